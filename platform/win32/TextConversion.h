@@ -1,0 +1,18 @@
+#pragma once
+// Code-page conversions: the ANSI code page is UTF-8; wide text is UTF-16 (char16_t).
+// Same contract as Win32: a size of -1 means "up to and including the terminating zero";
+// an output size of 0 asks for the size needed; the result counts output units written
+// (or needed), 0 on failure with GetLastError set.
+#include "platform/win32/WinTypes.h"
+
+constexpr UINT CP_ACP = 0;
+constexpr UINT CP_OEMCP = 1;
+constexpr UINT CP_UTF8 = 65001;
+constexpr DWORD MB_ERR_INVALID_CHARS = 0x08;
+
+int MultiByteToWideChar(UINT codePage, DWORD flags, const char* source, int sourceSize, WCHAR* target, int targetSize);
+int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* source, int sourceSize, char* target, int targetSize,
+                        const char* defaultChar, BOOL* usedDefaultChar);
+
+// Length of a zero-terminated wide text, in units.
+size_t WideLength(const WCHAR* text);
