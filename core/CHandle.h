@@ -31,18 +31,18 @@ public:
     // that would not fit.
     bool Insert(const unsigned char* data, ULONG len, ULONG pos);
 
-    ULONG GetSize() const { return m_size; }
-    ULONG GetAllocatedSize() const { return m_allocated; }
+    ULONG GetSize() const { return mSize; }
+    ULONG GetAllocatedSize() const { return mAllocated; }
     // Sets the used size without touching the buffer (drops bytes from the end). A size
     // that does not stay below the allocation is refused (false).
     bool SetSize(ULONG size);
     // Buffer start; null while nothing was allocated. Borrowed; valid until the next growth.
-    unsigned char* GetBuffer() const { return m_buffer; }
+    unsigned char* GetBuffer() const { return mBuffer; }
     // Buffer start plus offset, unchecked.
-    unsigned char* GetPtr(ULONG offset) const { return m_buffer + offset; }
+    unsigned char* GetPtr(ULONG offset) const { return mBuffer + offset; }
 
 private:
-    unsigned char* m_buffer = nullptr;
-    ULONG m_size = 0;
-    ULONG m_allocated = 0;
+    unsigned char* mBuffer = nullptr;
+    ULONG mSize = 0;
+    ULONG mAllocated = 0;
 };

@@ -15,7 +15,7 @@ public:
     virtual ~CPointerList();
     CPointerList& operator=(const CPointerList& other);
 
-    void SetCompareFunction(CompareFunction compare) { m_compare = compare; }
+    void SetCompareFunction(CompareFunction compare) { mCompare = compare; }
     // Ordered insertion (after items comparing equal), or append without a compare function.
     // Returns p's index, -1 when memory runs out.
     int Add(const void* p);
@@ -36,6 +36,6 @@ public:
     void RemoveAll();
 
 private:
-    CompareFunction m_compare = nullptr;
-    CHandle m_items;
+    CompareFunction mCompare = nullptr;
+    CHandle mItems;
 };
