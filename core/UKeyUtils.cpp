@@ -1,0 +1,11 @@
+#include "core/UKeyUtils.h"
+
+#include "platform/win32/Keyboard.h"
+
+namespace {
+bool IsDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
+}  // namespace
+
+bool UKeyUtils::IsControlDown() { return IsDown(VK_CONTROL); }
+bool UKeyUtils::IsShiftDown() { return IsDown(VK_SHIFT); }
+bool UKeyUtils::IsAltDown() { return IsDown(VK_MENU); }
