@@ -1,0 +1,57 @@
+#pragma once
+// Owning handles for FFmpeg's contexts, frames and packets. This folder is the one place that
+// includes FFmpeg's headers; every handle frees its object with FFmpeg's own release call.
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/avutil.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include <memory>
+#include <string>
+
+namespace av {
+
+struct InputFormatDeleter {
+    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+};
+// An output context also owns its open file (closed here when the muxer opened one).
+struct OutputFormatDeleter {
+    void operator()(AVFormatContext* context) const;
+};
+struct CodecContextDeleter {
+    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+};
+struct FrameDeleter {
+    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+struct PacketDeleter {
+    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+struct ScaleDeleter {
+    void operator()(SwsContext* context) const { sws_freeContext(context); }
+};
+struct ResampleDeleter {
+    void operator()(SwrContext* context) const { swr_free(&context); }
+};
+
+using InputFormat = std::unique_ptr<AVFormatContext, InputFormatDeleter>;
+using OutputFormat = std::unique_ptr<AVFormatContext, OutputFormatDeleter>;
+using CodecContext = std::unique_ptr<AVCodecContext, CodecContextDeleter>;
+using Frame = std::unique_ptr<AVFrame, FrameDeleter>;
+using Packet = std::unique_ptr<AVPacket, PacketDeleter>;
+using Scale = std::unique_ptr<SwsContext, ScaleDeleter>;
+using Resample = std::unique_ptr<SwrContext, ResampleDeleter>;
+
+inline Frame MakeFrame() { return Frame(av_frame_alloc()); }
+inline Packet MakePacket() { return Packet(av_packet_alloc()); }
+
+// Opens a file for reading and reads its stream information; null when FFmpeg cannot.
+InputFormat OpenInput(const std::string& path);
+
+// FFmpeg's text for an error code.
+std::string ErrorText(int error);
+
+}  // namespace av
