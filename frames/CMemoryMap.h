@@ -1,0 +1,3 @@
+#pragma once
+// CMemoryMap lives beside its base, the index map.
+#include "frames/CResizeMap.h"

@@ -1,0 +1,108 @@
+#include "frames/CYuvVideoScaler.h"
+
+#include <cstdlib>
+
+#include "frames/ScalerKernels.h"
+
+using namespace ktframes;
+
+void CYuvVideoScaler::InitializeInputOffset() { YuvOffsets(mInputColor, mInYOffset, mInUOffset, mInVOffset); }
+void CYuvVideoScaler::InitializeOutputOffset() { YuvOffsets(mOutputColor, mYOffset, mUOffset, mVOffset); }
+void CYuvVideoScaler::InitializeTempData() {}
+
+void CYuvVideoScaler::InitializeXMaps()
+{
+    CVideoScaler::InitializeXMaps();
+    BuildMap(mXMaps[0], GetInputYBytePerPixel(), GetInputYWidth(), GetOutputPlaneWidth(0));
+    BuildMap(mXMaps[1], GetInputUBytePerPixel(), GetInputUWidth(), GetOutputPlaneWidth(1));
+    BuildMap(mXMaps[2], GetInputVBytePerPixel(), GetInputVWidth(), GetOutputPlaneWidth(2));
+}
+
+void CYuvVideoScaler::InitializeYMaps()
+{
+    CVideoScaler::InitializeYMaps();
+    BuildMap(mYMaps[0], GetInputYLineSize(), GetInputYHeight(), GetOutputPlaneHeight(0));
+    BuildMap(mYMaps[1], GetInputULineSize(), GetInputUHeight(), GetOutputPlaneHeight(1));
+    BuildMap(mYMaps[2], GetInputVLineSize(), GetInputVHeight(), GetOutputPlaneHeight(2));
+}
+
+void CYuvVideoScaler::ColorScaleSelf()
+{
+    switch (mOutputColor) {
+    case kColorGrey: ScaleSelfY(); return;
+    case kColorAyuv: ColorScaleSelfYuv444(); return;
+    case kColorUyvy:
+    case kColorYuy2:
+    case kColorYvyu: ColorScaleSelfYuv422(); return;
+    case kColorIyuv:
+    case kColorYv12: ColorScaleSelfYuv420Planar(); return;
+    case kColorYvu9: ColorScaleSelfYuv9Planar(); return;
+    default: return;
+    }
+}
+
+void CYuvVideoScaler::GreyScaleScaleSelf()
+{
+    switch (mOutputColor) {
+    case kColorGrey: ScaleSelfY(); return;
+    case kColorAyuv: GreyScaleScaleSelfYuv444(); return;
+    case kColorUyvy:
+    case kColorYuy2:
+    case kColorYvyu: GreyScaleScaleSelfYuv422(); return;
+    case kColorIyuv:
+    case kColorYv12: GreyScaleScaleSelfYuv420Planar(); return;
+    case kColorYvu9: GreyScaleScaleSelfYuv9Planar(); return;
+    default: return;
+    }
+}
+
+void CYuvVideoScaler::ScaleSelfY() { Draw(false, 1); }
+void CYuvVideoScaler::ColorScaleSelfYuv444()
+{
+    if (!CopyRows())
+        Draw(false, 3);
+}
+void CYuvVideoScaler::ColorScaleSelfYuv422()
+{
+    if (!CopyRows())
+        Draw(false, 3);
+}
+void CYuvVideoScaler::ColorScaleSelfYuv420Planar() { Draw(false, 3); }
+void CYuvVideoScaler::ColorScaleSelfYuv9Planar() { Draw(false, 3); }
+void CYuvVideoScaler::GreyScaleScaleSelfYuv444() { Draw(true, 3); }
+void CYuvVideoScaler::GreyScaleScaleSelfYuv422() { Draw(true, 3); }
+void CYuvVideoScaler::GreyScaleScaleSelfYuv420Planar() { Draw(true, 3); }
+void CYuvVideoScaler::GreyScaleScaleSelfYuv9Planar() { Draw(true, 3); }
+
+// Same packed layout at the same width without a mask: each output row is the input row that
+// the luma map picks, copied whole.
+bool CYuvVideoScaler::CopyRows()
+{
+    if (mInputColor != mOutputColor || mInputWidth != mOutputWidth || mMask)
+        return false;
+    const unsigned char* in = GetInputYDataStart();
+    unsigned char* out = GetOutputYDataStart();
+    const ptrdiff_t outLine = GetOutputYLineSize();
+    const size_t bytes = static_cast<size_t>(std::abs(GetInputProcessingAreaLineSize()));
+    const LONG* rows = mYMaps[0].GetMap();
+    for (int j = 0; j < mOutputHeight; ++j)
+        std::memcpy(out + j * outLine, in + rows[j], bytes);
+    return true;
+}
+
+void CYuvVideoScaler::Draw(bool grey, int planes)
+{
+    unsigned char* bases[3] = {GetInputYDataStart() + mInYOffset, GetInputUDataStart() + mInUOffset,
+        GetInputVDataStart() + mInVOffset};
+    for (int p = 0; p < planes; ++p) {
+        STarget target;
+        FillOutputPlane(p, target);
+        if (grey && p > 0) {
+            FillPlane(target, p == 1 ? mGreyU : mGreyV);
+            continue;
+        }
+        SMaskGate gate;
+        FillPlaneGate(gate, p, 1);
+        CopyPlane(MakeSource(bases[p], mXMaps[p], mYMaps[p]), target, mMask ? &gate : nullptr);
+    }
+}
