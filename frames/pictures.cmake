@@ -1,0 +1,24 @@
+# Converters, aspect-ratio fitting, motion detection, overlay settings, bitmap image, noise
+# reducer and audio level indicator: sources of ktcore.
+target_sources(ktcore PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/CVideoOverlay.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/CBitmapImage.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/CAudioIndicator.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/CAudioIndicatorImage.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/CNoiceReducer.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/CAspectRatioConverter.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/CVideoConverter.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/CVideoConverterScalers.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/CAutoVideoConverter.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/CMotionDetector.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/CCameraVelocity.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/CMotionVideoConverter.cpp
+)
+
+kt_add_test(ktframes_pictures_tests
+  SOURCES
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/CBitmapImageTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/CAudioIndicatorTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/CNoiceReducerTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/CAspectRatioConverterTest.cpp
+  LIBS ktcore)
