@@ -18,3 +18,16 @@ target_sources(ktcore PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/CYuvVideoScaler.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/CVideoEffect.cpp
 )
+
+kt_add_test(ktframes_scaling_tests
+  SOURCES
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/UColorSpaceTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/UColorPreferenceTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/CVideoProcessorTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/CVideoScalerTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/CRgbScalersTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/CRgbYuvScalersTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/CYuvVideoScalerTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/CVideoEffectTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/ScalerSweepTest.cpp
+  LIBS ktcore)

@@ -1,0 +1,93 @@
+// Every format pair the scalers serve, at odd sizes and odd rectangles, flipped and not, with and
+// without a mask, in colour and grey mode. Buffers are exactly as large as the formats need, so
+// the address sanitizer sees any byte written or read past them; and every byte outside the
+// output rectangle and its border bands must keep its value.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "frames/tests/ScalerTestSupport.h"
+
+using namespace scalertest;
+
+namespace {
+
+const int kFormats[] = {101, 102, 103, 104, 105, 106, 107, 200, 201, 204, 205, 207, 208, 209, 1000};
+
+struct Geometry {
+    int w, h, x, y, iw, ih;      // input picture and rectangle
+    int W, H, ox, oy, ow, oh;    // target picture and rectangle
+};
+
+const Geometry kGeometries[] = {
+    {13, 7, 0, 0, 13, 7, 9, 11, 0, 0, 9, 11},     // odd enlargement
+    {17, 9, 3, 1, 11, 7, 23, 13, 5, 3, 15, 9},    // odd rectangles both sides
+    {21, 15, 1, 2, 19, 11, 7, 5, 1, 1, 5, 3},     // reduction
+    {5, 5, 0, 0, 5, 5, 5, 5, 0, 0, 5, 5},         // same size, odd
+};
+
+}  // namespace
+
+TEST(ScalerSweepTest, EveryPairStaysInsideItsBuffers)
+{
+    std::mt19937 random(7);
+    int runs = 0;
+    for (int from : kFormats)
+        for (int to : kFormats)
+            for (const Geometry& g : kGeometries)
+                for (int variant = 0; variant < 4; ++variant) {
+                    const bool flip = variant & 1, masked = variant & 2;
+                    std::unique_ptr<CVideoScaler> s = MakeScaler(from, to);
+                    s->SetFlip(flip);
+                    s->SetOriginalWidth(static_cast<unsigned short>(g.w));
+                    s->SetOriginalHeight(static_cast<unsigned short>(g.h));
+                    s->SetInputX(static_cast<unsigned short>(g.x));
+                    s->SetInputY(static_cast<unsigned short>(g.y));
+                    s->SetInputWidth(static_cast<unsigned short>(g.iw));
+                    s->SetInputHeight(static_cast<unsigned short>(g.ih));
+                    s->SetInputColor(static_cast<EColorFormat>(from));
+                    s->SetTargetWidth(static_cast<unsigned short>(g.W));
+                    s->SetTargetHeight(static_cast<unsigned short>(g.H));
+                    s->SetOutputX(static_cast<unsigned short>(g.ox));
+                    s->SetOutputY(static_cast<unsigned short>(g.oy));
+                    s->SetOutputWidth(static_cast<unsigned short>(g.ow));
+                    s->SetOutputHeight(static_cast<unsigned short>(g.oh));
+                    s->SetOutputColor(static_cast<EColorFormat>(to));
+                    s->SetColor(variant != 3);
+
+                    std::vector<unsigned char> in(BufferSize(from, g.w, g.h));
+                    for (auto& b : in)
+                        b = static_cast<unsigned char>(random());
+                    std::vector<unsigned char> out(BufferSize(to, g.W, g.H), 0x5C);
+                    std::vector<unsigned char> mask(static_cast<size_t>(g.w) * g.h);
+                    for (auto& b : mask)
+                        b = static_cast<unsigned char>(random() & 1);
+                    s->SetInputData(in.data());
+                    s->SetOutputData(out.data());
+                    if (masked)
+                        s->SetMask(mask.data());
+                    s->Scale();
+                    s->Scale();
+                    ++runs;
+                    // With a mask, nothing outside the rectangle may change (no borders);
+                    // for planar and packed layouts a pixel's bytes can lie in shared groups,
+                    // so check the RGB and grey layouts, whose pixels are bytes of their own.
+                    if (masked && (Family(to) != 2 || to == 1000)) {
+                        const int bpp = to == 1000 ? 1 : (to <= 102 ? 2 : (to == 103 ? 3 : 4));
+                        const int line = to == 103 ? (3 * g.W + 3) / 4 * 4 : bpp * g.W;
+                        const int ox = g.ox & ~1;
+                        const bool mirrored = flip && to != 1000;
+                        const int first = mirrored ? g.H - g.oy - g.oh : g.oy;
+                        for (int r = 0; r < g.H; ++r)
+                            for (int c = 0; c < g.W; ++c) {
+                                if (r >= first && r < first + g.oh && c >= ox && c < ox + g.ow)
+                                    continue;
+                                for (int k = 0; k < bpp; ++k)
+                                    ASSERT_EQ(out[r * line + c * bpp + k], 0x5C)
+                                        << from << "->" << to << " variant " << variant << " at " << c << "," << r;
+                            }
+                    }
+                }
+    EXPECT_EQ(runs, 15 * 15 * 4 * 4);
+}
