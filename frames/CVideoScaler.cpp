@@ -36,10 +36,25 @@ void CVideoScaler::ResetFlags()
     mBlacked = false;
 }
 
+// The input layouts the scalers know how to read. 0, 100, 202, 203 and 206 have no layout here
+// (no component offsets, no plane sizes), so reading them would run past their buffers.
+static bool HasReadableLayout(EColorFormat c)
+{
+    switch (c) {
+    case kColorRgb555: case kColorRgb565: case kColorRgb24: case kColorRgba32: case kColorAbgr32:
+    case kColorArgb32: case kColorRgb32: case kColorAyuv: case kColorUyvy: case kColorYuy2: case kColorYvyu:
+    case kColorIyuv: case kColorYv12: case kColorYvu9: case kColorGrey:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void CVideoScaler::Scale()
 {
-    // A row too long for the 16-bit line sizes would wrap the offsets: refuse the frame.
-    if (!InputLineSizesFit() || !OutputLineSizesFit())
+    // A row too long for the 16-bit line sizes would wrap the offsets, and an input without a
+    // layout cannot be read: refuse the frame, drawing nothing.
+    if (!HasReadableLayout(mInputColor) || !InputLineSizesFit() || !OutputLineSizesFit())
         return;
     if (!mPrepared) {
         Initialize();

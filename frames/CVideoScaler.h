@@ -32,7 +32,8 @@ public:
     // Clears the prepared and the blacked flag.
     void ResetFlags() override;
     // Prepares when needed, blacks the borders when needed, then draws. Draws nothing at all
-    // when a row of the input or the output is too long for the 16-bit line sizes.
+    // when a row of the input or the output is too long for the 16-bit line sizes, or when the
+    // input is in a format without a layout (0, 100, 202, 203, 206).
     virtual void Scale();
 
     // Preparation: InitializeInputOffset, InitializeOutputOffset, InitializeTempData,

@@ -14,6 +14,8 @@ using namespace scalertest;
 namespace {
 
 const int kFormats[] = {101, 102, 103, 104, 105, 106, 107, 200, 201, 204, 205, 207, 208, 209, 1000};
+// Formats without a layout: no scaler reads them, and none draws them.
+const int kOpaque[] = {0, 100, 202, 203, 206};
 
 struct Geometry {
     int w, h, x, y, iw, ih;      // input picture and rectangle
@@ -90,4 +92,22 @@ TEST(ScalerSweepTest, EveryPairStaysInsideItsBuffers)
                     }
                 }
     EXPECT_EQ(runs, 15 * 15 * 4 * 4);
+}
+
+TEST(ScalerSweepTest, FormatsWithoutLayoutAreNeitherReadNorDrawn)
+{
+    for (int opaque : kOpaque)
+        for (int other : kFormats)
+            for (int direction = 0; direction < 2; ++direction) {
+                const int from = direction ? other : opaque, to = direction ? opaque : other;
+                std::unique_ptr<CVideoScaler> s = MakeScaler(from, to);
+                SetupScaler(*s, from, 9, 5, to, 7, 3);
+                std::vector<unsigned char> in(BufferSize(from, 9, 5), 0x21);
+                std::vector<unsigned char> out(BufferSize(to, 7, 3), 0x5C);
+                s->SetInputData(in.data());
+                s->SetOutputData(out.data());
+                s->Scale();
+                for (unsigned char b : out)
+                    ASSERT_EQ(b, 0x5C) << from << "->" << to;
+            }
 }
