@@ -142,7 +142,7 @@ bool CPersistStorage::Load(CHandle& block) {
     return size == 0 || Load(block.GetBuffer(), size);
 }
 
-bool CPersistStorage::Load(char* buffer, ULONG capacity) {
+bool CPersistStorage::LoadText(char* buffer, ULONG capacity) {
     if (buffer && capacity) buffer[0] = 0;
     ULONG count = 0;
     if (!Load(count)) return false;
@@ -157,6 +157,21 @@ bool CPersistStorage::Load(char* buffer, ULONG capacity) {
     if (count == 0) return true;
     const bool whole = Load(reinterpret_cast<unsigned char*>(buffer), count);
     buffer[count - 1] = 0;  // a stored text always ends here
+    return whole;
+}
+
+bool CPersistStorage::LoadText(std::string& text) {
+    text.clear();
+    ULONG count = 0;
+    if (!Load(count)) return false;
+    if (!CanRead(count)) {
+        MarkReadPastEnd();
+        return false;
+    }
+    if (count == 0) return true;
+    std::string bytes(count, '\0');
+    const bool whole = Load(reinterpret_cast<unsigned char*>(bytes.data()), count);
+    text.assign(bytes.c_str());  // up to the stored zero
     return whole;
 }
 

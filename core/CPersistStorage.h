@@ -10,6 +10,8 @@
 // yields zero bytes and sets HasReadPastEnd; a text or block whose stored length exceeds what
 // remains, or the caller's capacity, is refused without writing past any buffer.
 // One storage is used by one thread at a time; the tables are built on first use.
+#include <string>
+
 #include "core/CHandle.h"
 #include "platform/win32/WinTypes.h"
 
@@ -45,9 +47,6 @@ public:
     // is emptied and the storage counts as read to its end.
     virtual bool Load(CHandle& block);
     virtual bool Load(LONG* value);
-    // Reads a text into buffer, which holds capacity bytes; the result is always terminated
-    // (capacity > 0). A text longer than the buffer is skipped and buffer gets an empty text.
-    virtual bool Load(char* buffer, ULONG capacity);
     virtual bool Load(float& value);
     virtual bool Load(double& value);
     virtual bool Load(LONG& value);
@@ -61,6 +60,13 @@ public:
     virtual bool Load(unsigned char* data, ULONG n);
     bool Load(long&) = delete;
     bool Load(unsigned long&) = delete;
+
+    // Reads a text (its count, then the bytes and the zero) into buffer, which holds capacity
+    // bytes; the result is always terminated (capacity > 0). A text longer than the buffer is
+    // skipped and buffer gets an empty text; a count beyond what remains is refused.
+    virtual bool LoadText(char* buffer, ULONG capacity);
+    // The same into a string, which takes any length that the data really holds.
+    bool LoadText(std::string& text);
 
     // Whether n more bytes can be read. A storage over another medium that cannot tell
     // answers true.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "core/UByteSwapper.h"
@@ -101,7 +102,7 @@ TEST(CPersistStorageTest, EveryTypeRoundTripsThroughAnotherStorage) {
     char ch;
     unsigned char uc;
     EXPECT_TRUE(t.Load(loaded));
-    EXPECT_TRUE(t.Load(text, sizeof text));
+    EXPECT_TRUE(t.LoadText(text, sizeof text));
     EXPECT_TRUE(t.Load(f));
     EXPECT_TRUE(t.Load(d));
     EXPECT_TRUE(t.Load(&l));
@@ -167,7 +168,7 @@ TEST(CPersistStorageTest, LengthsThatLieAreRefused) {
     const unsigned char abc[] = {'a', 'b', 'c'};
     lying.Save(abc, 3);
     std::vector<char> buffer(8, '#');
-    EXPECT_FALSE(lying.Load(buffer.data(), 4));
+    EXPECT_FALSE(lying.LoadText(buffer.data(), 4));
     EXPECT_EQ(buffer[0], 0);
     EXPECT_EQ(buffer[1], '#');  // nothing beyond the empty text was written
     EXPECT_TRUE(lying.HasReadPastEnd());
@@ -188,13 +189,24 @@ TEST(CPersistStorageTest, LengthsThatLieAreRefused) {
     longText.Save("a long text");
     longText.Save(LONG{77});
     char small[4] = {'#', '#', '#', '#'};
-    EXPECT_FALSE(longText.Load(small, sizeof small));
+    EXPECT_FALSE(longText.LoadText(small, sizeof small));
     EXPECT_EQ(small[0], 0);
     EXPECT_EQ(small[1], '#');
     LONG next = 0;
     EXPECT_TRUE(longText.Load(next));
     EXPECT_EQ(next, 77);
     EXPECT_FALSE(longText.HasReadPastEnd());
+
+    // Into a string: the real length is taken, a lying one refused.
+    longText.ResetLoad(true);
+    std::string whole;
+    EXPECT_TRUE(longText.LoadText(whole));
+    EXPECT_EQ(whole, "a long text");
+    lying.ResetLoad(true);
+    whole = "old";
+    EXPECT_FALSE(lying.LoadText(whole));
+    EXPECT_EQ(whole, "");
+    EXPECT_TRUE(lying.HasReadPastEnd());
 }
 
 TEST(UByteSwapperTest, ReversesBytes) {

@@ -39,7 +39,7 @@ public:
         s.Load(x);
         s.Load(y);
         char buffer[64];
-        s.Load(buffer, sizeof buffer);
+        s.LoadText(buffer, sizeof buffer);
         name = buffer;
     }
     bool operator==(const CTestPoint& o) const { return x == o.x && y == o.y && name == o.name; }
