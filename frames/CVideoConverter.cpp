@@ -44,11 +44,6 @@ bool HasDrawing(EColorFormat format)
     }
 }
 
-unsigned short RoundUpTo4(unsigned short v)
-{
-    return static_cast<unsigned short>(std::min<unsigned>(0xFFFC, (v + 3u) & ~3u));
-}
-
 }  // namespace
 
 CVideoConverter::CVideoConverter()
@@ -258,13 +253,13 @@ void CVideoConverter::Initialize()
 {
     if (mFirstScaler)
         return;
+    // A side without a layout (0, 100, 202, 203, 206) is neither read nor drawn.
+    if (!HasDrawing(mInputColor) || !HasDrawing(mOutputColor))
+        return;
     EColorFormat format = kColorNone;
     unsigned short width = 0;
     unsigned short height = 0;
     const bool bridge = NeedBridge(format, width, height);
-    // A bridge in a format that no scaler draws would be read without ever being written.
-    if (bridge && !HasDrawing(format))
-        return;
     BuildScalers(bridge, format);
     InitializeScalers();
     if (bridge)
@@ -341,11 +336,9 @@ void CVideoConverter::InitializeWithBridge(EColorFormat format, unsigned short w
     mFirstScaler->SetOutputColor(format);
     mSecondScaler->SetInputColor(format);
 
-    // The scalers address the bridge as width x height; the allocation is rounded up to whole
-    // groups of four pixels both ways, so that the pixel pairs of 4:2:2 rows and the quarter-size
-    // chroma of 4:1:0 at odd sizes stay inside it. Cleared, so that bytes no scaler writes (the
-    // fourth byte of 32-bit RGB) are never read uninitialised.
-    const ULONG size = GetBufferSize(format, RoundUpTo4(width), RoundUpTo4(height));
+    // Cleared, so that bytes no scaler writes (the fourth byte of 32-bit RGB, the odd last column
+    // of 4:2:2) are never read uninitialised by the second scaler.
+    const ULONG size = GetBufferSize(format, width, height);
     mBridge = new (std::nothrow) unsigned char[size ? size : 1]();
     if (!mBridge) {
         DropScalers();
