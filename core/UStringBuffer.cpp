@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "platform/win32/TextConversion.h"
 
@@ -96,7 +97,7 @@ char* UStringBuffer::Reserve(size_t n) {
     if (n >= kRingSize) {
         auto& slot = ring.large[ring.nextLarge];
         ring.nextLarge = (ring.nextLarge + 1) % kLargeBlocks;
-        slot.reset(new char[n + 1]());
+        slot.reset(new (std::nothrow) char[n + 1]());
         return slot.get();
     }
     if (ring.position + n < kRingSize) {
@@ -112,16 +113,19 @@ char* UStringBuffer::Text(const char* text) {
     if (!text) text = "";
     const size_t length = std::strlen(text);
     char* block = Reserve(length + 2);
+    if (!block) return nullptr;
     std::memcpy(block, text, length + 1);
     block[length + 1] = 0;
     return block;
 }
 
 char* UStringBuffer::Text(const char* data, unsigned int n) {
-    char* block = Reserve(static_cast<size_t>(n) + 2);
+    // Sized by what is really copied, so a large n with a short text costs nothing.
     const size_t length = data ? strnlen(data, n) : 0;
+    char* block = Reserve(length + 2);
+    if (!block) return nullptr;
     if (length) std::memcpy(block, data, length);
-    std::memset(block + length, 0, static_cast<size_t>(n) + 2 - length);
+    block[length] = block[length + 1] = 0;
     return block;
 }
 
@@ -136,6 +140,7 @@ WCHAR* UStringBuffer::ToWide(const char* text) {
     const size_t units = length + 1;  // a UTF-8 byte never yields more than one UTF-16 unit
     // One spare byte so that the wide text can start on an even address.
     char* raw = Reserve(units * sizeof(WCHAR) + 1);
+    if (!raw) return nullptr;
     auto* block = reinterpret_cast<WCHAR*>(raw + (reinterpret_cast<uintptr_t>(raw) & 1));
     WideInto(text, block, units);
     return block;
@@ -145,6 +150,7 @@ char* UStringBuffer::ToMultiByte(const WCHAR* text) {
     const size_t length = text ? WideLength(text) : 0;
     const size_t bytes = 3 * length + 1;  // a UTF-16 unit never yields more than three bytes
     char* block = Reserve(bytes);
+    if (!block) return nullptr;
     MultiByteInto(text, block, bytes);
     return block;
 }

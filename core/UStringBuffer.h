@@ -26,7 +26,8 @@ public:
 
     // A copy of text (null gives an empty text).
     static char* Text(const char* text);
-    // The first n characters of data (fewer when data is shorter), terminated.
+    // The first n characters of data (fewer when data is shorter), terminated; the block is
+    // sized by the characters copied, not by n.
     static char* Text(const char* data, unsigned int n);
     // The value as "%d".
     static char* Text(int value);

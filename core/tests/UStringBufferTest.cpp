@@ -43,6 +43,7 @@ TEST(UStringBufferTest, Texts) {
     EXPECT_STREQ(UStringBuffer::Text(-2147483647 - 1), "-2147483648");
     EXPECT_STREQ(UStringBuffer::Text("abcdef", 3), "abc");
     EXPECT_STREQ(UStringBuffer::Text("ab", 10), "ab");
+    EXPECT_STREQ(UStringBuffer::Text("ab", 0xFFFFFFFFu), "ab");  // no 4 GB block for a short text
     EXPECT_STREQ(UStringBuffer::Text("hello"), "hello");
     EXPECT_STREQ(UStringBuffer::Text(nullptr), "");
 }
