@@ -70,6 +70,7 @@ void CPersistList::LoadSelf(CPersistStorage& storage) {
         LONG type = 0;
         if (!storage.Load(type)) return;
         // Items carry no length: an item that cannot be made cannot be skipped either.
+        if (!AcceptsItemType(type)) return;
         CPersistObject* item = CMetaClassController::CreateOne(type);
         if (!item) return;
         if (!AcceptsItem(item)) {
@@ -101,4 +102,5 @@ void CPersistList::Remove(CPersistObject* item) {
     Notify(msgListItemRemoved, reinterpret_cast<LONG_PTR>(item), 0);
 }
 
+bool CPersistList::AcceptsItemType(LONG) const { return true; }
 bool CPersistList::AcceptsItem(const CPersistObject*) const { return true; }

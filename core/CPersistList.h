@@ -4,7 +4,7 @@
 // value1 the item) to its listeners. An owning list deletes the items that Clean removes; an
 // item added to an owning list more than once is deleted once, when its last entry goes.
 //
-// A list whose items must be of certain classes overrides AcceptsItem: on load, an item of a
+// A list whose items must be of certain classes overrides AcceptsItem (or AcceptsItemType): on load, an item of a
 // class it does not accept ends the load there, as an unknown type id does. A load that stops
 // early (unknown type id, refused item, data ending inside an item) keeps the items read before
 // and reports it through IsLoadComplete. One thread at a time.
@@ -44,6 +44,9 @@ public:
     // Removes the first occurrence (nothing when absent) and announces it in every case. Never
     // deletes: the caller owns a removed item.
     virtual void Remove(CPersistObject* item);
+    // Whether a stored item of this type id may be made when the list is loaded (checked before
+    // the object is created); base: any.
+    virtual bool AcceptsItemType(LONG type) const;
     // Whether an item of this class may stand in the list when it is loaded; base: any.
     virtual bool AcceptsItem(const CPersistObject* item) const;
 

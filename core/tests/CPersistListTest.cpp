@@ -240,6 +240,14 @@ TEST(CPersistListTest, AListOfOneClassRefusesAnotherOnLoad) {
     ASSERT_EQ(points.GetItemCount(), 1);
     EXPECT_TRUE(Same(points.GetAt(0), mixed.GetAt(0)));
     EXPECT_FALSE(points.IsLoadComplete());
+    // Refused by type id: no object of the refused class is even made.
+    CNoTagList noTags;
+    s.ResetLoad(true);
+    const ULONG nextId = CPersistObject::GetNextObjectId();
+    noTags.Load(s);
+    EXPECT_EQ(noTags.GetItemCount(), 1);
+    EXPECT_FALSE(noTags.IsLoadComplete());
+    EXPECT_EQ(CPersistObject::GetNextObjectId(), nextId + 1);  // only the first point was made
     // A list of points only loads whole.
     CPersistList only(true);
     only.Add(Point(4, 4, "p4"));

@@ -95,4 +95,10 @@ public:
     bool AcceptsItem(const CPersistObject* item) const override { return item->IsInstanceOf(kTypePoint); }
 };
 
+// A list that refuses tags by their stored type id, before any object is made.
+class CNoTagList : public CPersistList {
+public:
+    bool AcceptsItemType(LONG type) const override { return type != kTypeTag; }
+};
+
 }  // namespace kttest
