@@ -4,7 +4,10 @@
 
 CObjectDisplay::CObjectDisplay(CObjectDisplay* parent) : mParent(parent) {}
 
-CObjectDisplay::~CObjectDisplay() { SetObject(nullptr); }
+CObjectDisplay::~CObjectDisplay() {
+    SetObject(nullptr);
+    SetChildList(nullptr);  // a child list set without an object goes too
+}
 
 bool CObjectDisplay::ListenToMessage(LONG message, const void* data1, const void* data2) {
     if (message == msgBroadcasterDestroyed && data1) {
