@@ -1,0 +1,139 @@
+#pragma once
+// Test helpers for the data model: a listener that records every notice it hears, and a byte
+// stream storage that also records each typed value as the numbered-key settings form would
+// hold it (one key per value, two per text: its length, then the text).
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/CListener.h"
+#include "core/CPersistObject.h"
+#include "core/CPersistStorage.h"
+
+namespace mediatest {
+
+inline LONG Code(const char (&text)[5]) { return static_cast<LONG>(BigEndianCode(text)); }
+
+struct SNotice {
+    LONG what;
+    CBroadcaster* sender;
+    LONG_PTR value1;
+    LONG_PTR value2;
+};
+
+class CNoticeRecorder : public CListener {
+public:
+    void Listen(CBroadcaster& broadcaster) { broadcaster.AddListener(this); }
+    bool Respond(LONG what, CBroadcaster* sender, LONG_PTR value1, LONG_PTR value2) override {
+        mNotices.push_back({what, sender, value1, value2});
+        return true;
+    }
+    std::vector<LONG> Codes() const {
+        std::vector<LONG> codes;
+        for (const SNotice& n : mNotices) codes.push_back(n.what);
+        return codes;
+    }
+    const std::vector<SNotice>& Notices() const { return mNotices; }
+    void Clear() { mNotices.clear(); }
+
+private:
+    std::vector<SNotice> mNotices;
+};
+
+// One numbered key: the kind of value ('L' long, 'U' unsigned long, 'S' unsigned short,
+// 'C' unsigned char, 'B' bool, 'D' double, 'N' text length, 'T' text) and its text.
+struct SKey {
+    char kind;
+    std::string text;
+    bool operator==(const SKey& other) const { return kind == other.kind && text == other.text; }
+};
+
+inline std::string Dec(long long v) { return std::to_string(v); }
+inline std::string Dbl(double v) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.17g", v);
+    return text;
+}
+
+class CRecordingStorage : public CPersistStorage {
+public:
+    using CPersistStorage::Load;
+    using CPersistStorage::Save;
+
+    void Save(const char* text) override {
+        const std::string s = text ? text : "";
+        mKeys.push_back({'N', Dec(static_cast<long long>(s.size()))});
+        mKeys.push_back({'T', s});
+        CPersistStorage::Save(text);
+    }
+    void Save(double value) override {
+        mKeys.push_back({'D', Dbl(value)});
+        CPersistStorage::Save(value);
+    }
+    void Save(LONG value) override {
+        mKeys.push_back({'L', Dec(value)});
+        CPersistStorage::Save(value);
+    }
+    void Save(ULONG value) override {
+        mKeys.push_back({'U', Dec(value)});
+        CPersistStorage::Save(value);
+    }
+    void Save(USHORT value) override {
+        mKeys.push_back({'S', Dec(value)});
+        CPersistStorage::Save(value);
+    }
+    void Save(bool value) override {
+        mKeys.push_back({'B', Dec(value ? 1 : 0)});
+        CPersistStorage::Save(value);
+    }
+    void Save(unsigned char value) override {
+        mKeys.push_back({'C', Dec(value)});
+        CPersistStorage::Save(value);
+    }
+    // Kinds the data model never saves: recorded so that a test sees them.
+    void Save(float value) override {
+        mKeys.push_back({'?', "float"});
+        CPersistStorage::Save(value);
+    }
+    void Save(SHORT value) override {
+        mKeys.push_back({'?', "short"});
+        CPersistStorage::Save(value);
+    }
+    void Save(char value) override {
+        mKeys.push_back({'?', "char"});
+        CPersistStorage::Save(value);
+    }
+
+    const std::vector<SKey>& Keys() const { return mKeys; }
+
+private:
+    std::vector<SKey> mKeys;
+};
+
+// Builds an expected key sequence from the save order of a class.
+class CKeys {
+public:
+    CKeys& Header(const CPersistObject& object) {
+        return U(object.GetSerial()).U(object.GetObjectId()).U(2000);
+    }
+    CKeys& L(long long v) { return Add('L', Dec(v)); }
+    CKeys& U(unsigned long long v) { return Add('U', Dec(static_cast<long long>(v))); }
+    CKeys& S(unsigned v) { return Add('S', Dec(v)); }
+    CKeys& C(unsigned v) { return Add('C', Dec(v)); }
+    CKeys& B(bool v) { return Add('B', Dec(v ? 1 : 0)); }
+    CKeys& D(double v) { return Add('D', Dbl(v)); }
+    CKeys& T(const std::string& s) { return Add('N', Dec(static_cast<long long>(s.size()))).Add('T', s); }
+    const std::vector<SKey>& Keys() const { return mKeys; }
+
+private:
+    CKeys& Add(char kind, std::string text) {
+        mKeys.push_back({kind, std::move(text)});
+        return *this;
+    }
+    std::vector<SKey> mKeys;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const SKey& key) { return out << key.kind << ':' << key.text; }
+
+}  // namespace mediatest
