@@ -90,10 +90,40 @@ bool CYuvVideoScaler::CopyRows()
     return true;
 }
 
+// Packed 4:2:2 output read across without resampling (planar rows of the same width, or packed
+// rows of the same width): each output pair is assembled in one step instead of three passes.
+bool CYuvVideoScaler::PackRows(unsigned char* const* bases)
+{
+    if (mMask || !(mOutputColor == kColorUyvy || mOutputColor == kColorYuy2 || mOutputColor == kColorYvyu))
+        return false;
+    const SSource y = MakeSource(bases[0], mXMaps[0], mYMaps[0]);
+    const SSource u = MakeSource(bases[1], mXMaps[1], mYMaps[1]);
+    const SSource v = MakeSource(bases[2], mXMaps[2], mYMaps[2]);
+    const bool planar = y.identityGap == 1 && u.identityGap == 1 && v.identityGap == 1;
+    const bool packed = y.identityGap == 2 && u.identityGap == 4 && v.identityGap == 4;
+    if (!planar && !packed)
+        return false;
+    unsigned char* out = GetOutputYDataStart();
+    const ptrdiff_t line = GetOutputYLineSize();
+    const int pairs = mOutputWidth / 2;
+    for (int j = 0; j < mOutputHeight; ++j) {
+        const unsigned char* ry = y.base + y.rows[j];
+        const unsigned char* ru = u.base + u.rows[j];
+        const unsigned char* rv = v.base + v.rows[j];
+        if (planar)
+            PackRow422<1, 1>(mOutputColor, ry, ru, rv, out + j * line, pairs);
+        else
+            PackRow422<2, 4>(mOutputColor, ry, ru, rv, out + j * line, pairs);
+    }
+    return true;
+}
+
 void CYuvVideoScaler::Draw(bool grey, int planes)
 {
     unsigned char* bases[3] = {GetInputYDataStart() + mInYOffset, GetInputUDataStart() + mInUOffset,
         GetInputVDataStart() + mInVOffset};
+    if (!grey && planes == 3 && PackRows(bases))
+        return;
     for (int p = 0; p < planes; ++p) {
         STarget target;
         FillOutputPlane(p, target);

@@ -35,6 +35,7 @@ public:
 private:
     void Draw(bool grey, int planes);
     bool CopyRows();
+    bool PackRows(unsigned char* const* bases);
 
     CResizeMap mXMaps[3];  // per plane Y, U, V: input plane bytes per pixel across
     CResizeMap mYMaps[3];  // per plane: input plane line size down

@@ -6,15 +6,49 @@ using namespace ktframes;
 
 namespace {
 
-// One row of pixels with the byte layout fixed at compile time, so that the loop vectorises.
-template <int Bytes, int R, int G, int B>
-void StoreRow(const unsigned char* y, const unsigned char* u, const unsigned char* v, unsigned char* out, int width)
+// 32-bit pixels blue, green, red, x: each word is rewritten with its fourth byte kept, so that
+// the loop runs over whole words.
+void StoreRow32(const uint32_t* __restrict bgr, unsigned char* __restrict out, int width)
 {
     for (int i = 0; i < width; ++i) {
-        unsigned char* o = out + i * Bytes;
-        o[R] = ToR(y[i], u[i], v[i]);
-        o[G] = ToG(y[i], u[i], v[i]);
-        o[B] = ToB(y[i], u[i], v[i]);
+        uint32_t word;
+        std::memcpy(&word, out + 4 * i, 4);
+        word = (word & 0xFF000000u) | bgr[i];
+        std::memcpy(out + 4 * i, &word, 4);
+    }
+}
+
+// 24-bit pixels blue, green, red: four pixels at a time as three words.
+void StoreRow24(const uint32_t* __restrict bgr, unsigned char* __restrict out, int width)
+{
+    const int groups = width / 4;
+    for (int k = 0; k < groups; ++k) {
+        const uint32_t* p = bgr + 4 * k;
+        const uint32_t w0 = p[0] | (p[1] << 24);
+        const uint32_t w1 = (p[1] >> 8) | (p[2] << 16);
+        const uint32_t w2 = (p[2] >> 16) | (p[3] << 8);
+        std::memcpy(out + 12 * k, &w0, 4);
+        std::memcpy(out + 12 * k + 4, &w1, 4);
+        std::memcpy(out + 12 * k + 8, &w2, 4);
+    }
+    for (int i = 4 * groups; i < width; ++i) {
+        out[3 * i] = static_cast<unsigned char>(bgr[i]);
+        out[3 * i + 1] = static_cast<unsigned char>(bgr[i] >> 8);
+        out[3 * i + 2] = static_cast<unsigned char>(bgr[i] >> 16);
+    }
+}
+
+// Any layout, pixel by pixel, optionally gated.
+void StorePixels(const uint32_t* bgr, unsigned char* out, int width, int bytes, int r, int g, int b,
+    const SMaskGate* gate, const unsigned char* maskRow)
+{
+    for (int i = 0; i < width; ++i) {
+        if (gate && !gate->At(maskRow, i))
+            continue;
+        unsigned char* o = out + i * bytes;
+        o[r] = static_cast<unsigned char>(bgr[i] >> 16);
+        o[g] = static_cast<unsigned char>(bgr[i] >> 8);
+        o[b] = static_cast<unsigned char>(bgr[i]);
     }
 }
 
@@ -27,7 +61,8 @@ void CYuvtoRgbVideoScaler::InitializeTempData()
 {
     mOutBytes = GetOutputBytePerPixel();
     mOutLine = GetOutputLineSize();
-    mRow.assign(3 * static_cast<size_t>(mOutputWidth) + 3, 0);
+    mRow.assign(3 * (static_cast<size_t>(mOutputWidth) + 1), 0);
+    mPixels.assign(static_cast<size_t>(mOutputWidth) + 1, 0);
 }
 
 void CYuvtoRgbVideoScaler::InitializeXMaps()
@@ -70,32 +105,20 @@ void CYuvtoRgbVideoScaler::Draw(bool grey)
     unsigned char* y = mRow.data();
     unsigned char* u = y + width + 1;
     unsigned char* v = u + width + 1;
+    uint32_t* bgr = mPixels.data();
     unsigned char* out = GetOutputDataStart();
     const bool standard = mOutR == 2 && mOutG == 1 && mOutB == 0;
     for (int j = 0; j < mOutputHeight; ++j) {
         GatherYuvRow(src, j, width, grey, mGreyU, mGreyV, y, u, v);
+        ConvertYuvRow(y, u, v, bgr, width);
         unsigned char* row = out + j * static_cast<ptrdiff_t>(mOutLine);
-        if (mMask) {
-            const unsigned char* m = gate.Row(j);
-            for (int i = 0; i < width; ++i) {
-                if (!gate.At(m, i))
-                    continue;
-                unsigned char* o = row + i * mOutBytes;
-                o[mOutR] = ToR(y[i], u[i], v[i]);
-                o[mOutG] = ToG(y[i], u[i], v[i]);
-                o[mOutB] = ToB(y[i], u[i], v[i]);
-            }
-        } else if (standard && mOutBytes == 3) {
-            StoreRow<3, 2, 1, 0>(y, u, v, row, width);
-        } else if (standard && mOutBytes == 4) {
-            StoreRow<4, 2, 1, 0>(y, u, v, row, width);
-        } else {
-            for (int i = 0; i < width; ++i) {
-                unsigned char* o = row + i * mOutBytes;
-                o[mOutR] = ToR(y[i], u[i], v[i]);
-                o[mOutG] = ToG(y[i], u[i], v[i]);
-                o[mOutB] = ToB(y[i], u[i], v[i]);
-            }
-        }
+        if (mMask)
+            StorePixels(bgr, row, width, mOutBytes, mOutR, mOutG, mOutB, &gate, gate.Row(j));
+        else if (standard && mOutBytes == 3)
+            StoreRow24(bgr, row, width);
+        else if (standard && mOutBytes == 4)
+            StoreRow32(bgr, row, width);
+        else
+            StorePixels(bgr, row, width, mOutBytes, mOutR, mOutG, mOutB, nullptr, nullptr);
     }
 }

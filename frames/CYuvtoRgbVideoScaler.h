@@ -4,6 +4,7 @@
 // output is never written. Grey drawing (grey mode, or a grey input): luma with the scaler's
 // grey chroma pair, which is plain grey for the default pair 128, 128 and keeps a tint (sepia)
 // for another pair. Ownership and threads as CVideoScaler.
+#include <cstdint>
 #include <vector>
 
 #include "frames/CVideoScaler.h"
@@ -38,4 +39,5 @@ private:
     short mOutLine = 0;
     unsigned char mOutR = 0, mOutG = 0, mOutB = 0;
     std::vector<unsigned char> mRow;  // three output rows of gathered Y, U, V samples
+    std::vector<uint32_t> mPixels;    // one output row of converted pixels
 };

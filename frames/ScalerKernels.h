@@ -5,6 +5,7 @@
 // written out, so that the compiler can vectorise it; the results are identical.
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "frames/CResizeMap.h"
@@ -40,6 +41,7 @@ struct SSource {
     const LONG* rows = nullptr;
     const LONG* cols = nullptr;
     int identityGap = 0;
+    int pairGap = 0;  // cols[i] == (i / 2) * pairGap for every i: each sample serves two
 };
 
 // An output plane: sample i of row j at start + j * line + i * step.
@@ -235,6 +237,8 @@ inline SSource MakeSource(const unsigned char* base, const CResizeMap& x, const 
     s.cols = x.GetMap();
     if (x.GetInputLength() == x.GetOutputLength() && x.GetGap() > 0)
         s.identityGap = x.GetGap();
+    if (x.GetOutputLength() == 2 * x.GetInputLength() && x.GetGap() > 0)
+        s.pairGap = x.GetGap();  // floor(i * n / 2n) = i / 2
     return s;
 }
 
@@ -278,6 +282,32 @@ inline void YuvOffsets(int format, unsigned char& y, unsigned char& u, unsigned 
     case 204: y = 0; u = 1; v = 3; return;
     case 205: y = 0; u = 3; v = 1; return;
     default: y = 0; u = 0; v = 0; return;
+    }
+}
+
+// One packed 4:2:2 output row from Y, U and V rows read at fixed steps: Y0 at byte Y of each
+// pair, Y1 at byte Y + 2, U at byte U, V at byte V (the compiler interleaves whole vectors).
+template <int YStep, int CStep, int Y, int U, int V>
+inline void PackRow422(const unsigned char* __restrict y, const unsigned char* __restrict u,
+    const unsigned char* __restrict v, unsigned char* __restrict out, int pairs)
+{
+    for (int k = 0; k < pairs; ++k) {
+        out[4 * k + Y] = y[2 * k * YStep];
+        out[4 * k + Y + 2] = y[(2 * k + 1) * YStep];
+        out[4 * k + U] = u[k * CStep];
+        out[4 * k + V] = v[k * CStep];
+    }
+}
+
+template <int YStep, int CStep>
+inline bool PackRow422(int format, const unsigned char* y, const unsigned char* u, const unsigned char* v,
+    unsigned char* out, int pairs)
+{
+    switch (format) {
+    case 201: PackRow422<YStep, CStep, 1, 0, 2>(y, u, v, out, pairs); return true;
+    case 204: PackRow422<YStep, CStep, 0, 1, 3>(y, u, v, out, pairs); return true;
+    case 205: PackRow422<YStep, CStep, 0, 3, 1>(y, u, v, out, pairs); return true;
+    default: return false;
     }
 }
 

@@ -228,3 +228,52 @@ TEST(CRgbYuvScalersTest, Yvu9OutputIsDrawn)
             EXPECT_EQ(out[68 + v * 2 + u], RefCb(r, g, b)) << "U plane";
         }
 }
+
+TEST(CRgbYuvScalersTest, YuvToRgbAtTheSameSizeMatchesThePlaneRule)
+{
+    // Widths that exercise whole groups of four pixels, a tail, and the generic chroma walk.
+    for (int from : {204, 201, 207}) {
+        for (int to : {103, 107, 106, 104}) {
+            for (int w : {10, 9, 4}) {
+                const int h = 4;
+                std::vector<unsigned char> in(BufferSize(from, w, h));
+                for (size_t i = 0; i < in.size(); ++i)
+                    in[i] = static_cast<unsigned char>(i * 53 + 17);
+                CYuvtoRgbVideoScaler s;
+                const std::vector<unsigned char> out = RunScaler(s, in, from, w, h, to, w, h);
+                const int bpp = to == 103 ? 3 : 4;
+                const int line = to == 103 ? (3 * w + 3) / 4 * 4 : 4 * w;
+                const int ro = to == 104 ? 0 : 2, bo = to == 104 ? 2 : 0;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        int Y, U, V;
+                        if (from == 207) {
+                            const int cw = w / 2, ch = h / 2, cx = x * cw / w, cy = y * ch / h;
+                            Y = in[y * w + x];
+                            U = in[w * h + cy * (w / 2) + cx];
+                            V = in[w * h * 5 / 4 + cy * (w / 2) + cx];
+                        } else {
+                            const int group = 4 * (x * (w / 2) / w);
+                            const unsigned char* row = &in[static_cast<size_t>(y) * 2 * w];
+                            const int yo = from == 201 ? 1 : 0, uo = from == 201 ? 0 : 1, vo = from == 201 ? 2 : 3;
+                            Y = row[2 * x + yo];
+                            U = row[group + uo];
+                            V = row[group + vo];
+                        }
+                        const unsigned char* p = &out[y * line + x * bpp];
+                        ASSERT_EQ(p[ro], RefR(Y, U, V)) << from << "->" << to << " w " << w << " at " << x << "," << y;
+                        ASSERT_EQ(p[1], RefG(Y, U, V));
+                        ASSERT_EQ(p[bo], RefB(Y, U, V));
+                        if (bpp == 4) {
+                            ASSERT_EQ(p[3], 0xA5) << "fourth byte kept";
+                        }
+                    }
+                if (to == 103) {
+                    for (int y = 0; y < h; ++y)
+                        for (int b = 3 * w; b < line; ++b)
+                            ASSERT_EQ(out[y * line + b], 0xA5) << "row padding untouched";
+                }
+            }
+        }
+    }
+}

@@ -140,3 +140,46 @@ TEST(CYuvVideoScalerTest, Yvu9IsReadAndDrawn)
             EXPECT_EQ(p[3], yvu9[32 + x / 4]);
         }
 }
+
+TEST(CYuvVideoScalerTest, RepackingAtTheSameSizeMatchesThePlaneRule)
+{
+    struct Layout {
+        int format, y, u, v;
+    };
+    const Layout layouts[] = {{201, 1, 0, 2}, {204, 0, 1, 3}, {205, 0, 3, 1}};
+    for (int from : {207, 208, 204, 201}) {
+        for (const Layout& to : layouts) {
+            for (int w : {6, 5}) {
+                const int h = 4;
+                std::vector<unsigned char> in = Counting(BufferSize(from, w, h), 3);
+                CYuvVideoScaler s;
+                const std::vector<unsigned char> out = RunScaler(s, in, from, w, h, to.format, w, h);
+                for (int y = 0; y < h; ++y)
+                    for (int k = 0; k < w / 2; ++k) {
+                        int Y0, Y1, U, V;
+                        if (from == 207 || from == 208) {
+                            const int P = w * h, cw = w / 2;
+                            const int uPlane = from == 207 ? P : P * 5 / 4, vPlane = from == 207 ? P * 5 / 4 : P;
+                            const int cx = k * (w / 2) / (w / 2), cy = y * (h / 2) / h;
+                            Y0 = in[y * w + 2 * k];
+                            Y1 = in[y * w + 2 * k + 1];
+                            U = in[uPlane + cy * cw + cx];
+                            V = in[vPlane + cy * cw + cx];
+                        } else {
+                            const unsigned char* row = &in[static_cast<size_t>(y) * 2 * w];
+                            const int yo = from == 201 ? 1 : 0, uo = from == 201 ? 0 : 1, vo = from == 201 ? 2 : 3;
+                            Y0 = row[4 * k + yo];
+                            Y1 = row[4 * k + yo + 2];
+                            U = row[4 * k + uo];
+                            V = row[4 * k + vo];
+                        }
+                        const unsigned char* p = &out[y * 2 * w + 4 * k];
+                        ASSERT_EQ(p[to.y], Y0) << from << "->" << to.format << " w " << w;
+                        ASSERT_EQ(p[to.y + 2], Y1);
+                        ASSERT_EQ(p[to.u], U);
+                        ASSERT_EQ(p[to.v], V);
+                    }
+            }
+        }
+    }
+}
