@@ -24,3 +24,12 @@ kt_add_test(ktframes_pictures_tests
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/CVideoConverterTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/CMotionDetectorTest.cpp
   LIBS ktcore)
+
+# The converter against libswscale's point scaler (scripts/bench builds and runs it). Only the
+# benchmark, as the comparator, reaches FFmpeg directly.
+if(LUMETRA_BENCH)
+  find_package(benchmark REQUIRED)
+  pkg_check_modules(KT_BENCH_SWSCALE REQUIRED IMPORTED_TARGET libswscale libavutil)
+  add_executable(ktframes_bench ${CMAKE_CURRENT_SOURCE_DIR}/bench/ConverterBench.cpp)
+  target_link_libraries(ktframes_bench PRIVATE ktcore benchmark::benchmark PkgConfig::KT_BENCH_SWSCALE)
+endif()
