@@ -1,0 +1,455 @@
+// Device contexts: window, paint, memory and screen DCs; the paint path of window widgets.
+#include <QPaintEvent>
+
+#include "platform/user/GdiPainter.h"
+#include "platform/user/MessageFunctions.h"
+#include "platform/user/WindowFunctions.h"
+#include "platform/user/WindowObject.h"
+#include "platform/user/WindowWidget.h"
+
+namespace {
+
+HDC MakeScratchDc(EDcKind kind, HWND hwnd, int width, int height)
+{
+    auto dc = std::make_unique<CDeviceContext>();
+    dc->kind = kind;
+    dc->hwnd = hwnd;
+    dc->scratch = QImage(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
+    dc->scratch.fill(Qt::white);
+    return RegisterDc(std::move(dc));
+}
+
+}  // namespace
+
+CDcPainter::CDcPainter(HDC hdc)
+{
+    mDc = DcOf(hdc);
+    if (mDc == nullptr)
+        return;
+    if (mDc->borrowedPainter != nullptr) {
+        mPainter = mDc->borrowedPainter;
+        mPainter->save();
+        mPainter->translate(mDc->painterOffset);
+    } else {
+        QImage* surface = SurfaceOfDc(*mDc);
+        if (surface == nullptr || surface->isNull())
+            return;
+        if (mDc->kind == EDcKind::Memory) {
+            mDib = BitmapOf(mDc->state.bitmap);
+            if (mDib != nullptr && !mDib->dib)
+                mDib = nullptr;
+            if (mDib != nullptr)
+                mDib->LoadFromBits();
+        }
+        if (!mOwn.begin(surface))
+            return;
+        mPainter = &mOwn;
+    }
+    if (mDc->state.clipped) {
+        const RECT& c = mDc->state.clip;
+        mPainter->setClipRect(QRect(c.left + mDc->state.origin.x, c.top + mDc->state.origin.y, c.right - c.left,
+                                    c.bottom - c.top),
+                              Qt::IntersectClip);
+    }
+    mPainter->translate(mDc->state.origin.x, mDc->state.origin.y);
+    mPainter->setRenderHint(QPainter::Antialiasing, false);
+}
+
+CDcPainter::~CDcPainter()
+{
+    if (mPainter == nullptr)
+        return;
+    if (mPainter == &mOwn) {
+        mOwn.end();
+        if (mDib != nullptr)
+            mDib->StoreToBits();
+    } else {
+        mPainter->restore();
+    }
+}
+
+QPen CDcPainter::Pen() const
+{
+    HPEN handle = mDc->state.pen;
+    CGdiPen* pen = PenOf(handle);
+    if (pen == nullptr || pen->style == PS_NULL)
+        return QPen(Qt::NoPen);
+    const COLORREF color = handle == GetStockObject(DC_PEN) ? mDc->state.dcPenColor : pen->color;
+    QPen result(ToQColor(color));
+    result.setWidth(std::max(1, pen->width));
+    result.setCapStyle(Qt::FlatCap);
+    result.setJoinStyle(Qt::MiterJoin);
+    switch (pen->style) {
+    case PS_DASH:
+        result.setStyle(Qt::DashLine);
+        break;
+    case PS_DOT:
+        result.setStyle(Qt::DotLine);
+        break;
+    case PS_DASHDOT:
+        result.setStyle(Qt::DashDotLine);
+        break;
+    case PS_DASHDOTDOT:
+        result.setStyle(Qt::DashDotDotLine);
+        break;
+    default:
+        result.setStyle(Qt::SolidLine);
+        break;
+    }
+    return result;
+}
+
+QBrush QtBrushOf(HBRUSH handle, COLORREF)
+{
+    CGdiBrush* brush = BrushOf(handle);
+    if (brush == nullptr || brush->style == BS_NULL)
+        return QBrush(Qt::NoBrush);
+    if (brush->style == BS_PATTERN)
+        return QBrush(brush->pattern);
+    if (brush->style == BS_HATCHED) {
+        static const Qt::BrushStyle hatches[] = {Qt::HorPattern,   Qt::VerPattern,   Qt::BDiagPattern,
+                                                 Qt::FDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
+        const int h = brush->hatch >= 0 && brush->hatch <= 5 ? brush->hatch : 0;
+        return QBrush(ToQColor(brush->color), hatches[h]);
+    }
+    return QBrush(ToQColor(brush->color));
+}
+
+QBrush CDcPainter::Brush() const
+{
+    if (mDc->state.brush == GetStockObject(DC_BRUSH))
+        return QBrush(ToQColor(mDc->state.dcBrushColor));
+    return QtBrushOf(mDc->state.brush, mDc->state.bkColor);
+}
+
+QFont CDcPainter::Font() const { return QtFontOf(mDc->state.font); }
+
+void CDcPainter::ApplyRop2()
+{
+    switch (mDc->state.rop2) {
+    case R2_NOT:
+        mPainter->setCompositionMode(QPainter::RasterOp_NotDestination);
+        break;
+    case R2_XORPEN:
+        mPainter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        break;
+    default:
+        mPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        break;
+    }
+}
+
+QImage* SurfaceOfDc(CDeviceContext& dc)
+{
+    if (dc.kind == EDcKind::Memory) {
+        CGdiBitmap* bitmap = BitmapOf(dc.state.bitmap);
+        return bitmap != nullptr ? &bitmap->image : nullptr;
+    }
+    if (dc.borrowedPainter != nullptr) {
+        QPaintDevice* device = dc.borrowedPainter->device();
+        return device != nullptr && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+    }
+    return dc.scratch.isNull() ? nullptr : &dc.scratch;
+}
+
+HDC GetDC(HWND hwnd)
+{
+    if (hwnd == nullptr || hwnd == GetDesktopWindow())
+        return MakeScratchDc(EDcKind::Screen, nullptr, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    RECT client;
+    if (!GetClientRect(hwnd, &client))
+        return nullptr;
+    return MakeScratchDc(EDcKind::Window, hwnd, client.right, client.bottom);
+}
+
+HDC GetWindowDC(HWND hwnd)
+{
+    RECT r;
+    if (hwnd == nullptr || !GetWindowRect(hwnd, &r))
+        return GetDC(nullptr);
+    return MakeScratchDc(EDcKind::Window, hwnd, r.right - r.left, r.bottom - r.top);
+}
+
+int ReleaseDC(HWND, HDC hdc)
+{
+    CDeviceContext* dc = DcOf(hdc);
+    if (dc == nullptr || dc->kind == EDcKind::Memory || dc->kind == EDcKind::Paint)
+        return 0;
+    UnregisterDc(hdc);
+    return 1;
+}
+
+HDC CreateCompatibleDC(HDC)
+{
+    auto dc = std::make_unique<CDeviceContext>();
+    dc->kind = EDcKind::Memory;
+    return RegisterDc(std::move(dc));
+}
+
+HDC CreateDCA(LPCSTR, LPCSTR, LPCSTR, const void*) { return GetDC(nullptr); }
+
+BOOL DeleteDC(HDC hdc)
+{
+    if (DcOf(hdc) == nullptr)
+        return FALSE;
+    UnregisterDc(hdc);
+    return TRUE;
+}
+
+int SaveDC(HDC hdc)
+{
+    std::lock_guard lock(GdiMutex());
+    CDeviceContext* dc = DcOf(hdc);
+    if (dc == nullptr)
+        return 0;
+    dc->saved.push_back(dc->state);
+    // The saved copy holds its objects too.
+    for (HGDIOBJ h : {static_cast<HGDIOBJ>(dc->state.pen), static_cast<HGDIOBJ>(dc->state.brush),
+                      static_cast<HGDIOBJ>(dc->state.font), static_cast<HGDIOBJ>(dc->state.bitmap)})
+        if (CGdiObject* o = GdiObjectOf(h); o != nullptr && !o->stock)
+            ++o->selectedCount;
+    return static_cast<int>(dc->saved.size());
+}
+
+BOOL RestoreDC(HDC hdc, int level)
+{
+    std::lock_guard lock(GdiMutex());
+    CDeviceContext* dc = DcOf(hdc);
+    if (dc == nullptr || dc->saved.empty())
+        return FALSE;
+    const int count = static_cast<int>(dc->saved.size());
+    const int target = level < 0 ? count + level + 1 : level;
+    if (target < 1 || target > count)
+        return FALSE;
+    while (static_cast<int>(dc->saved.size()) >= target) {
+        CDcState restored = dc->saved.back();
+        dc->saved.pop_back();
+        // Select the saved objects back; each SelectObject drops what is current.
+        SelectObject(hdc, restored.pen);
+        SelectObject(hdc, restored.brush);
+        SelectObject(hdc, restored.font);
+        if (dc->kind == EDcKind::Memory)
+            SelectObject(hdc, restored.bitmap);
+        for (HGDIOBJ h : {static_cast<HGDIOBJ>(restored.pen), static_cast<HGDIOBJ>(restored.brush),
+                          static_cast<HGDIOBJ>(restored.font), static_cast<HGDIOBJ>(restored.bitmap)})
+            if (CGdiObject* o = GdiObjectOf(h); o != nullptr && !o->stock && o->selectedCount > 0)
+                --o->selectedCount;
+        const CDcState current = dc->state;
+        dc->state = restored;
+        dc->state.pen = current.pen;
+        dc->state.brush = current.brush;
+        dc->state.font = current.font;
+        dc->state.bitmap = current.bitmap;
+    }
+    return TRUE;
+}
+
+int GetDeviceCaps(HDC hdc, int index)
+{
+    CDeviceContext* dc = DcOf(hdc);
+    switch (index) {
+    case HORZRES:
+        return GetSystemMetrics(SM_CXSCREEN);
+    case VERTRES:
+        return GetSystemMetrics(SM_CYSCREEN);
+    case BITSPIXEL:
+        if (dc != nullptr && dc->kind == EDcKind::Memory)
+            if (CGdiBitmap* b = BitmapOf(dc->state.bitmap); b != nullptr && b->monochrome)
+                return 1;
+        return 32;
+    case PLANES:
+        return 1;
+    case NUMCOLORS:
+        return -1;
+    case LOGPIXELSX:
+    case LOGPIXELSY:
+        return 96;
+    default:
+        return 0;
+    }
+}
+
+HWND WindowFromDC(HDC hdc)
+{
+    CDeviceContext* dc = DcOf(hdc);
+    return dc != nullptr ? dc->hwnd : nullptr;
+}
+
+BOOL SetViewportOrgEx(HDC hdc, int x, int y, POINT* old)
+{
+    CDeviceContext* dc = DcOf(hdc);
+    if (dc == nullptr)
+        return FALSE;
+    if (old != nullptr)
+        *old = dc->state.origin;
+    dc->state.origin = POINT{x, y};
+    return TRUE;
+}
+
+BOOL GetViewportOrgEx(HDC hdc, POINT* origin)
+{
+    CDeviceContext* dc = DcOf(hdc);
+    if (dc == nullptr || origin == nullptr)
+        return FALSE;
+    *origin = dc->state.origin;
+    return TRUE;
+}
+
+BOOL OffsetViewportOrgEx(HDC hdc, int dx, int dy, POINT* old)
+{
+    CDeviceContext* dc = DcOf(hdc);
+    if (dc == nullptr)
+        return FALSE;
+    if (old != nullptr)
+        *old = dc->state.origin;
+    dc->state.origin.x += dx;
+    dc->state.origin.y += dy;
+    return TRUE;
+}
+
+int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom)
+{
+    CDeviceContext* dc = DcOf(hdc);
+    if (dc == nullptr)
+        return ERROR_REGION;
+    RECT r{left, top, right, bottom};
+    if (dc->state.clipped)
+        IntersectRect(&r, &dc->state.clip, &r);
+    dc->state.clip = r;
+    dc->state.clipped = true;
+    return IsRectEmpty(&r) ? NULLREGION : SIMPLEREGION;
+}
+
+int GetClipBox(HDC hdc, RECT* rect)
+{
+    CDeviceContext* dc = DcOf(hdc);
+    if (dc == nullptr || rect == nullptr)
+        return ERROR_REGION;
+    if (dc->state.clipped) {
+        *rect = dc->state.clip;
+    } else if (QImage* surface = SurfaceOfDc(*dc)) {
+        *rect = RECT{0, 0, surface->width(), surface->height()};
+    } else if (dc->hwnd != nullptr) {
+        GetClientRect(dc->hwnd, rect);
+    } else {
+        *rect = RECT{};
+    }
+    return SIMPLEREGION;
+}
+
+HDC CreatePainterDc(HWND hwnd, QPainter* painter, const QPoint& offset)
+{
+    auto dc = std::make_unique<CDeviceContext>();
+    dc->kind = EDcKind::Paint;
+    dc->hwnd = hwnd;
+    dc->borrowedPainter = painter;
+    dc->painterOffset = offset;
+    return RegisterDc(std::move(dc));
+}
+
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint)
+{
+    WindowRef window = FindWindowObject(hwnd);
+    if (!window || paint == nullptr)
+        return nullptr;
+    *paint = PAINTSTRUCT{};
+    HDC hdc;
+    bool erase;
+    {
+        std::lock_guard lock(WindowsMutex());
+        paint->rcPaint = window->updateRect;
+        erase = window->updateErase;
+        window->updateRect = RECT{};
+        window->updateErase = false;
+        hdc = window->paintDC;
+        window->activePaint = paint;
+    }
+    if (hdc == nullptr) {
+        // No paint event in progress (a window without a widget): a scratch surface.
+        RECT client;
+        GetClientRect(hwnd, &client);
+        if (IsRectEmpty(&paint->rcPaint))
+            paint->rcPaint = client;
+        hdc = MakeScratchDc(EDcKind::Paint, hwnd, client.right, client.bottom);
+        paint->fRestore = TRUE;  // marks a DC that EndPaint releases
+    }
+    paint->hdc = hdc;
+    if (erase)
+        paint->fErase = SendMessageA(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0) != 0 ? FALSE : TRUE;
+    return hdc;
+}
+
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint)
+{
+    if (paint == nullptr)
+        return FALSE;
+    if (WindowRef window = FindWindowObject(hwnd)) {
+        std::lock_guard lock(WindowsMutex());
+        if (window->activePaint == paint)
+            window->activePaint = nullptr;
+    }
+    if (paint->fRestore)
+        UnregisterDc(paint->hdc);
+    return TRUE;
+}
+
+namespace {
+
+void DrawChildFrame(QPainter& painter, const CWindowObject& window, const QSize& size)
+{
+    const RECT insets = NonClientInsets(window.style, window.exStyle);
+    if (insets.left == 0 && insets.top == 0)
+        return;
+    const QColor shadow = ToQColor(GetSysColor(COLOR_BTNSHADOW));
+    const QColor light = ToQColor(GetSysColor(COLOR_BTNHIGHLIGHT));
+    const QColor dark = ToQColor(GetSysColor(COLOR_3DDKSHADOW));
+    const QRect r(0, 0, size.width(), size.height());
+    if ((window.exStyle & WS_EX_CLIENTEDGE) != 0) {
+        painter.setPen(shadow);
+        painter.drawLine(r.left(), r.top(), r.right(), r.top());
+        painter.drawLine(r.left(), r.top(), r.left(), r.bottom());
+        painter.setPen(light);
+        painter.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+        painter.drawLine(r.right(), r.top(), r.right(), r.bottom());
+        painter.setPen(dark);
+        painter.drawRect(r.adjusted(1, 1, -2, -2));
+    } else {
+        painter.setPen(ToQColor(GetSysColor(COLOR_WINDOWFRAME)));
+        painter.drawRect(r.adjusted(0, 0, -1, -1));
+    }
+}
+
+}  // namespace
+
+void PaintWindowWidget(QWidget* widget, const QRect& area)
+{
+    HWND hwnd = WindowOfWidget(widget);
+    WindowRef window = FindWindowObject(hwnd);
+    if (!window)
+        return;
+    QPainter painter(widget);
+    const QPoint offset = ClientOffsetInWidget(*window);
+    DrawChildFrame(painter, *window, widget->size());
+    const SIZE client = ClientSizeOf(*window);
+    painter.setClipRect(QRect(offset, QSize(client.cx, client.cy)));
+    HDC hdc = CreatePainterDc(hwnd, &painter, offset);
+    {
+        std::lock_guard lock(WindowsMutex());
+        // What Qt asks to repaint joins the window's own update area.
+        const RECT asked{area.left() - offset.x(), area.top() - offset.y(), area.right() + 1 - offset.x(),
+                         area.bottom() + 1 - offset.y()};
+        const RECT whole{0, 0, client.cx, client.cy};
+        RECT clipped;
+        if (IntersectRect(&clipped, &asked, &whole))
+            UnionRect(&window->updateRect, &window->updateRect, &clipped);
+        window->updateErase = true;  // Qt's surface holds nothing from before
+        window->paintDC = hdc;
+    }
+    SendMessageA(hwnd, WM_PAINT, 0, 0);
+    if (WindowRef still = FindWindowObject(hwnd)) {
+        std::lock_guard lock(WindowsMutex());
+        still->paintDC = nullptr;
+        still->updateRect = RECT{};
+    }
+    UnregisterDc(hdc);
+}

@@ -1,0 +1,98 @@
+// Rectangle helpers with the Win32 rules: a rectangle with right <= left or bottom <= top is
+// empty; the right and bottom edges are outside.
+#include <algorithm>
+
+#include "platform/user/WindowFunctions.h"
+
+BOOL SetRect(RECT* rect, int left, int top, int right, int bottom)
+{
+    if (rect == nullptr)
+        return FALSE;
+    *rect = RECT{left, top, right, bottom};
+    return TRUE;
+}
+
+BOOL SetRectEmpty(RECT* rect) { return SetRect(rect, 0, 0, 0, 0); }
+
+BOOL IsRectEmpty(const RECT* rect)
+{
+    return rect == nullptr || rect->right <= rect->left || rect->bottom <= rect->top ? TRUE : FALSE;
+}
+
+BOOL CopyRect(RECT* to, const RECT* from)
+{
+    if (to == nullptr || from == nullptr)
+        return FALSE;
+    *to = *from;
+    return TRUE;
+}
+
+BOOL InflateRect(RECT* rect, int dx, int dy)
+{
+    if (rect == nullptr)
+        return FALSE;
+    rect->left -= dx;
+    rect->right += dx;
+    rect->top -= dy;
+    rect->bottom += dy;
+    return TRUE;
+}
+
+BOOL OffsetRect(RECT* rect, int dx, int dy)
+{
+    if (rect == nullptr)
+        return FALSE;
+    rect->left += dx;
+    rect->right += dx;
+    rect->top += dy;
+    rect->bottom += dy;
+    return TRUE;
+}
+
+BOOL UnionRect(RECT* out, const RECT* a, const RECT* b)
+{
+    if (out == nullptr || a == nullptr || b == nullptr)
+        return FALSE;
+    if (IsRectEmpty(a)) {
+        *out = *b;
+    } else if (IsRectEmpty(b)) {
+        *out = *a;
+    } else {
+        *out = RECT{std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right),
+                    std::max(a->bottom, b->bottom)};
+    }
+    if (IsRectEmpty(out)) {
+        SetRectEmpty(out);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL IntersectRect(RECT* out, const RECT* a, const RECT* b)
+{
+    if (out == nullptr || a == nullptr || b == nullptr)
+        return FALSE;
+    *out = RECT{std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right),
+                std::min(a->bottom, b->bottom)};
+    if (IsRectEmpty(out)) {
+        SetRectEmpty(out);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL PtInRect(const RECT* rect, POINT point)
+{
+    return rect != nullptr && point.x >= rect->left && point.x < rect->right && point.y >= rect->top &&
+                   point.y < rect->bottom
+               ? TRUE
+               : FALSE;
+}
+
+BOOL EqualRect(const RECT* a, const RECT* b)
+{
+    return a != nullptr && b != nullptr && a->left == b->left && a->top == b->top && a->right == b->right &&
+                   a->bottom == b->bottom
+               ? TRUE
+               : FALSE;
+}
