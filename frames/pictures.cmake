@@ -22,6 +22,7 @@ kt_add_test(ktframes_pictures_tests
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/CNoiceReducerTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/CAspectRatioConverterTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/CVideoConverterTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/CAutoVideoConverterTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/CMotionDetectorTest.cpp
   LIBS ktcore)
 

@@ -304,6 +304,31 @@ TEST(CMotionVideoConverterTest, TheOutputShowsTheCameraWindowOfTheMotion)
         }
 }
 
+TEST(CMotionVideoConverterTest, BottomUpInputsAreZoomedWhereTheMotionIsShown)
+{
+    // RGB32 stored bottom-up into a top-down output: the motion near the top of the picture as
+    // shown lies in the last memory rows.
+    const int w = 160, h = 120;
+    Picture still(kColorRgb32, w, h, 40);
+    Picture moving = still;
+    for (int y = 8; y < 24; ++y)      // shown rows 8 .. 23
+        for (int x = 100; x < 130; ++x)
+            moving.SetRgb(x, h - 1 - y, {40, 250, 40});
+    CMotionVideoConverter c;
+    c.SetInputFormat(kColorRgb32, w, h);
+    c.SetOutputFormat(kColorRgb32, w, h);
+    c.SetInputTopDown(false);
+    std::vector<unsigned char> out(c.GetOutputBufferSize());
+    c.Convert(still.bytes.data(), out.data(), 0);
+    for (int i = 1; i <= 8; ++i)
+        c.Convert((i % 2 ? moving : still).bytes.data(), out.data(), i * 0.04);
+    ASSERT_GT(c.GetMotionRecordCount(), 0);
+    // The input rectangle counts rows from the top as shown: it holds rows 8 .. 23.
+    EXPECT_LE(c.GetInputY(), 8);
+    EXPECT_GE(c.GetInputY() + c.GetInputHeight(), 24);
+    EXPECT_LT(c.GetInputY() + c.GetInputHeight() / 2, h / 2);
+}
+
 TEST(CMotionVideoConverterTest, CopiesStartWithoutRecordsOrScalers)
 {
     MotionRun run(64, 48, 64, 48);
