@@ -156,37 +156,42 @@ enum class EYuvComponent { kY, kCb, kCr };
 // Each output sample of the plane is one component computed from the input pixel that the
 // plane's own offsets pick.
 template <EYuvComponent C, class Reader>
-inline void ConvertPlane(const SSource& s, const STarget& d, const Reader& read, const SMaskGate* gate)
+inline void ConvertPlane(const SSource& s, const STarget& d, const Reader& reader, const SMaskGate* gate,
+    int firstRow, int endRow)
 {
-    for (int j = 0; j < d.height; ++j) {
+    const Reader read = reader;  // a local copy: the stores below cannot change it
+    const LONG* __restrict cols = s.cols;
+    const int step = d.step;
+    for (int j = firstRow; j < endRow; ++j) {
         const unsigned char* in = s.base + s.rows[j];
         unsigned char* out = d.start + j * d.line;
         const unsigned char* m = gate ? gate->Row(j) : nullptr;
         for (int i = 0; i < d.width; ++i) {
-            if (gate && !gate->At(m, i))
+            if (m && !gate->At(m, i))
                 continue;
             int r, g, b;
-            read(in + s.cols[i], r, g, b);
+            read(in + cols[i], r, g, b);
             if constexpr (C == EYuvComponent::kY)
-                out[i * d.step] = ToY(r, g, b);
+                out[i * step] = ToY(r, g, b);
             else if constexpr (C == EYuvComponent::kCb)
-                out[i * d.step] = ToCb(r, g, b);
+                out[i * step] = ToCb(r, g, b);
             else
-                out[i * d.step] = ToCr(r, g, b);
+                out[i * step] = ToCr(r, g, b);
         }
     }
 }
 
+// Rows firstRow to endRow - 1 of the plane.
 template <class Reader>
 inline void ConvertPlane(EYuvComponent c, const SSource& s, const STarget& d, const Reader& read,
-    const SMaskGate* gate)
+    const SMaskGate* gate, int firstRow, int endRow)
 {
     if (c == EYuvComponent::kY)
-        ConvertPlane<EYuvComponent::kY>(s, d, read, gate);
+        ConvertPlane<EYuvComponent::kY>(s, d, read, gate, firstRow, endRow);
     else if (c == EYuvComponent::kCb)
-        ConvertPlane<EYuvComponent::kCb>(s, d, read, gate);
+        ConvertPlane<EYuvComponent::kCb>(s, d, read, gate, firstRow, endRow);
     else
-        ConvertPlane<EYuvComponent::kCr>(s, d, read, gate);
+        ConvertPlane<EYuvComponent::kCr>(s, d, read, gate, firstRow, endRow);
 }
 
 // Byte offsets of red, green and blue in a 24- or 32-bit layout; other formats keep 0.
