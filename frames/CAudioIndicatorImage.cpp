@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "frames/PictureRules.h"
 #include "frames/UColorSpace.h"
 
 CAudioIndicatorImage::CAudioIndicatorImage()
@@ -49,26 +50,20 @@ void CAudioIndicatorImage::DeleteLevels()
 
 void CAudioIndicatorImage::SetColor(EColorFormat color)
 {
-    if (color == mColor)
-        return;
-    mColor = color;
-    MakeImage();
+    if (ktpictures::StoreChanged(mColor, color))
+        MakeImage();
 }
 
 void CAudioIndicatorImage::SetWidth(unsigned short width)
 {
-    if (width == mWidth)
-        return;
-    mWidth = width;
-    MakeImage();
+    if (ktpictures::StoreChanged(mWidth, width))
+        MakeImage();
 }
 
 void CAudioIndicatorImage::SetTopDown(bool topDown)
 {
-    if (topDown == mTopDown)
-        return;
-    mTopDown = topDown;
-    MakeImage();
+    if (ktpictures::StoreChanged(mTopDown, topDown))
+        MakeImage();
 }
 
 void CAudioIndicatorImage::MakePixel(unsigned char* pixel, unsigned char red, unsigned char green,

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "frames/CAspectRatioConverter.h"
+#include "frames/PictureRules.h"
 
 namespace {
 
@@ -16,10 +17,8 @@ bool SameRatio(double a, double b)
 
 void CAutoVideoConverter::SetVideoScaling(TVideoScaling scaling)
 {
-    if (scaling == mVideoScaling)
-        return;
-    mVideoScaling = scaling;
-    Reset();
+    if (ktpictures::StoreChanged(mVideoScaling, scaling))
+        Reset();
 }
 
 void CAutoVideoConverter::SetInputAspectRatio(double ratio)

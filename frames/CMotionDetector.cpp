@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "frames/PictureRules.h"
+
 CMotionDetector::CMotionDetector(const CMotionDetector& other) : CVideoScaler(other)
 {
     mOutputData = nullptr;  // the other's picture stays the other's
@@ -114,20 +116,9 @@ void CMotionDetector::InitializeTempData()
         mLineSize = GetInputLineSize();
         return;
     }
-    switch (mInputColor) {
-    case kColorAyuv:
-    case kColorUyvy:
-    case kColorYuy2:
-    case kColorYvyu:
-    case kColorIyuv:
-    case kColorYv12:
-    case kColorYvu9:
-    case kColorGrey:
+    if (ktpictures::HasLumaPlane(mInputColor)) {
         mBytesPerPixel = GetInputYBytePerPixel();
         mLineSize = GetInputYLineSize();
-        break;
-    default:
-        break;
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "frames/PictureRules.h"
+
 void CNoiceReducer::Process()
 {
     ProcessY();
@@ -31,26 +33,9 @@ void CNoiceReducer::ProcessData(unsigned char& pixel, unsigned short left, ULONG
         pixel = static_cast<unsigned char>((n[0] + n[1] + n[2] + n[3]) / 4);
 }
 
-bool CNoiceReducer::HasLumaPlane() const
-{
-    switch (mInputColor) {
-    case kColorAyuv:
-    case kColorUyvy:
-    case kColorYuy2:
-    case kColorYvyu:
-    case kColorIyuv:
-    case kColorYv12:
-    case kColorYvu9:
-    case kColorGrey:
-        return true;
-    default:
-        return false;
-    }
-}
-
 void CNoiceReducer::ProcessY()
 {
-    if (!mInputData || !HasLumaPlane() || mInputWidth < 3 || mInputHeight < 3 || !InputLineSizesFit())
+    if (!mInputData || !ktpictures::HasLumaPlane(mInputColor) || mInputWidth < 3 || mInputHeight < 3 || !InputLineSizesFit())
         return;
     const ptrdiff_t step = GetInputYBytePerPixel();
     const ptrdiff_t line = GetInputYLineSize();

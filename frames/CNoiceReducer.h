@@ -17,8 +17,9 @@ public:
     void Process();
     // The luma pass, rows 1 to height - 2 and columns 1 to width - 2 of the rectangle, top to
     // bottom and left to right, so the left and upper neighbours are already processed. Refused
-    // (nothing touched) without data, for a format without luma, for a rectangle narrower or
-    // lower than 3 samples, or for rows too long for the 16-bit line sizes.
+    // (nothing touched) without data, for a format without luma (the luma addressing would walk
+    // an RGB or sizes-only picture past its rows), for a rectangle narrower or lower than 3
+    // samples, or for rows too long for the 16-bit line sizes.
     void ProcessY();
     // Chroma is left as it is.
     void ProcessU() {}
@@ -28,9 +29,6 @@ public:
         unsigned short down) const;
 
 private:
-    // Whether the input format has luma samples: the YUV layouts and grey. The luma addressing
-    // would walk an RGB or sizes-only picture past its rows, so those are refused.
-    bool HasLumaPlane() const;
     // Byte of the luma sample inside the pixel group that GetInputYDataStart addresses.
     unsigned char GetLumaOffset() const;
 };

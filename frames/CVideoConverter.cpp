@@ -5,46 +5,11 @@
 #include <new>
 
 #include "frames/CVideoScaler.h"
+#include "frames/PictureRules.h"
 #include "frames/UColorSpace.h"
 
-namespace {
-
-// Stores value into field when it differs; answers whether it did.
-template <typename T>
-bool StoreChanged(T& field, T value)
-{
-    if (field == value)
-        return false;
-    field = value;
-    return true;
-}
-
-// Formats that some scaler draws and reads; the others (0, 100, 202, 203, 206) have sizes only.
-bool HasDrawing(EColorFormat format)
-{
-    switch (format) {
-    case kColorRgb555:
-    case kColorRgb565:
-    case kColorRgb24:
-    case kColorRgba32:
-    case kColorAbgr32:
-    case kColorArgb32:
-    case kColorRgb32:
-    case kColorAyuv:
-    case kColorUyvy:
-    case kColorYuy2:
-    case kColorYvyu:
-    case kColorIyuv:
-    case kColorYv12:
-    case kColorYvu9:
-    case kColorGrey:
-        return true;
-    default:
-        return false;
-    }
-}
-
-}  // namespace
+using ktpictures::HasLayout;
+using ktpictures::StoreChanged;
 
 CVideoConverter::CVideoConverter()
 {
@@ -254,7 +219,7 @@ void CVideoConverter::Initialize()
     if (mFirstScaler)
         return;
     // A side without a layout (0, 100, 202, 203, 206) is neither read nor drawn.
-    if (!HasDrawing(mInputColor) || !HasDrawing(mOutputColor))
+    if (!HasLayout(mInputColor) || !HasLayout(mOutputColor))
         return;
     EColorFormat format = kColorNone;
     unsigned short width = 0;

@@ -1,18 +1,8 @@
 #include "frames/CVideoOverlay.h"
 
-namespace {
+#include "frames/PictureRules.h"
 
-// Stores value into field when it differs; answers whether it did.
-template <typename T>
-bool StoreChanged(T& field, T value)
-{
-    if (field == value)
-        return false;
-    field = value;
-    return true;
-}
-
-}  // namespace
+using ktpictures::StoreChanged;
 
 void CVideoOverlay::ResetFlags()
 {
