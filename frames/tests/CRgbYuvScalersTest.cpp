@@ -277,3 +277,23 @@ TEST(CRgbYuvScalersTest, YuvToRgbAtTheSameSizeMatchesThePlaneRule)
         }
     }
 }
+
+TEST(CRgbYuvScalersTest, FlipTurnsTheRowOrder)
+{
+    // Top-down YUY2 into a bottom-up RGB32 picture: output memory row r is input row h - 1 - r.
+    const int w = 2, h = 3;
+    std::vector<unsigned char> in(BufferSize(204, w, h));
+    for (size_t i = 0; i < in.size(); ++i)
+        in[i] = static_cast<unsigned char>(40 + 13 * i);
+    CYuvtoRgbVideoScaler s;
+    s.SetFlip(true);
+    const std::vector<unsigned char> out = RunScaler(s, in, 204, w, h, 107, w, h);
+    for (int r = 0; r < h; ++r) {
+        const unsigned char* row = &in[(h - 1 - r) * 4];
+        for (int x = 0; x < w; ++x) {
+            const int Y = row[2 * x], U = row[1], V = row[3];
+            EXPECT_EQ(out[(r * w + x) * 4 + 2], RefR(Y, U, V)) << r << "," << x;
+            EXPECT_EQ(out[(r * w + x) * 4 + 0], RefB(Y, U, V)) << r << "," << x;
+        }
+    }
+}

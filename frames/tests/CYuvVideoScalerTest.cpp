@@ -183,3 +183,40 @@ TEST(CYuvVideoScalerTest, RepackingAtTheSameSizeMatchesThePlaneRule)
         }
     }
 }
+
+TEST(CYuvVideoScalerTest, MasksGateLumaByPixelAndChromaByItsPixel)
+{
+    // YUY2 4 x 2 to YUY2: pixel 0 of each row forbidden, the rest allowed.
+    std::vector<unsigned char> in = Counting(16, 100);
+    const unsigned char mask[8] = {0, 1, 1, 1, 0, 1, 1, 1};
+    CYuvVideoScaler s;
+    SetupScaler(s, 204, 4, 2, 204, 4, 2);
+    std::vector<unsigned char> out(16, 0xA5);
+    s.SetInputData(in.data());
+    s.SetOutputData(out.data());
+    s.SetMask(mask);
+    s.Scale();
+    for (int y = 0; y < 2; ++y) {
+        const unsigned char* o = &out[y * 8];
+        const unsigned char* i = &in[y * 8];
+        EXPECT_EQ(o[0], 0xA5) << "luma of a forbidden pixel";
+        EXPECT_EQ(o[1], 0xA5) << "chroma of a pair follows its first pixel";
+        EXPECT_EQ(o[3], 0xA5);
+        EXPECT_EQ(o[2], i[2]);
+        EXPECT_EQ(o[4], i[4]);
+        EXPECT_EQ(o[5], i[5]);
+        EXPECT_EQ(o[7], i[7]);
+    }
+
+    // 4:2:0 chroma follows pixel (2u + 1, 2v): allowed here although pixel (0, 0) is not.
+    std::vector<unsigned char> planar = Counting(BufferSize(207, 2, 2), 50);
+    const unsigned char corner[4] = {0, 1, 0, 0};
+    CYuvVideoScaler p;
+    SetupScaler(p, 207, 2, 2, 207, 2, 2);
+    std::vector<unsigned char> o(BufferSize(207, 2, 2), 0xA5);
+    p.SetInputData(planar.data());
+    p.SetOutputData(o.data());
+    p.SetMask(corner);
+    p.Scale();
+    EXPECT_EQ(o, (std::vector<unsigned char>{0xA5, planar[1], 0xA5, 0xA5, planar[4], planar[5]}));
+}
