@@ -157,3 +157,15 @@ TEST(CVideoEffectTest, SepiaTintsEveryOutputFamily)
     EXPECT_EQ(px[0], px[2]);
     EXPECT_EQ(px[0], UColorSpace::GreytoColor(90));
 }
+
+TEST(CVideoEffectTest, PicturesTooWideForLineSizesAreLeftAlone)
+{
+    const int w = 8192;
+    std::vector<unsigned char> ayuv(static_cast<size_t>(4) * w, 100);
+    ayuv[5] = 10;
+    const std::vector<unsigned char> before = ayuv;
+    CSculptureVideoEffect e;
+    Describe(e, ayuv, kColorAyuv, w, 1);
+    e.Apply();
+    EXPECT_EQ(ayuv, before);
+}

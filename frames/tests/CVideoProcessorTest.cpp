@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "frames/CFieldRemover.h"
@@ -227,4 +228,22 @@ TEST(CFieldRemoverTest, LayoutsAndRowOrder)
         f.Process();
         EXPECT_EQ(untouched, (std::vector<unsigned char>{1, 2, 3, 4, 5, 6, 7, 8}));
     }
+}
+
+TEST(CFieldRemoverTest, PicturesTooWideForLineSizesAreLeftAlone)
+{
+    // 8192 pixels of 4 bytes: a row no 16-bit line size can hold.
+    const int w = 8192;
+    std::vector<unsigned char> picture(static_cast<size_t>(4) * w * 2);
+    for (size_t i = 0; i < picture.size(); ++i)
+        picture[i] = static_cast<unsigned char>(i % 251);
+    const std::vector<unsigned char> before = picture;
+    CFieldRemover f;
+    f.SetVideoFrame(picture.data(), kColorRgb32, w, 2, false);
+    f.Process();
+    EXPECT_EQ(picture, before);
+    // Half as wide fits and is processed.
+    f.SetVideoFrame(picture.data(), kColorRgb32, w / 2, 2, false);
+    f.Process();
+    EXPECT_EQ(0, std::memcmp(picture.data() + 4 * (w / 2), picture.data(), 4 * (w / 2)));
 }
