@@ -8,6 +8,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -99,7 +100,13 @@ void BM_Lumetra(benchmark::State& state, const SCase* c)
     CVideoConverter converter;
     converter.SetInputFormat(c->from, static_cast<unsigned short>(c->w), static_cast<unsigned short>(c->h));
     converter.SetOutputFormat(c->to, static_cast<unsigned short>(c->tw), static_cast<unsigned short>(c->th));
-    std::vector<unsigned char> out(converter.GetOutputBufferSize());
+    std::vector<unsigned char> out(converter.GetOutputBufferSize(), 0xA5);
+    // A conversion that draws nothing would time an empty call.
+    converter.Convert(in.data(), out.data(), 0);
+    if (std::all_of(out.begin(), out.end(), [](unsigned char b) { return b == 0xA5; })) {
+        state.SkipWithError("the converter drew nothing");
+        return;
+    }
     for (auto _ : state) {
         converter.Convert(in.data(), out.data(), 0);
         benchmark::DoNotOptimize(out.data());
