@@ -262,6 +262,30 @@ TEST(CVideoConverterTest, CopiesBuildTheirOwnScalers)
     EXPECT_EQ(a.bytes, d.bytes);
 }
 
+TEST(CVideoConverterTest, PicturesTooWideForTheLineSizesAreRefusedWithAndWithoutBridge)
+{
+    // 8192 pixels of 4 bytes make rows of 32768 bytes, beyond the 16-bit line size.
+    const struct {
+        EColorFormat from;
+        int w, h;
+        EColorFormat to;
+        int tw, th;
+    } cases[] = {
+        {kColorYuy2, 8192, 4, kColorRgb32, 8192, 8},   // bridge in RGB32 at 8192 x 4
+        {kColorRgb32, 8192, 2, kColorRgb32, 8192, 2},  // one scaler
+        {kColorRgb32, 8192, 2, kColorYuy2, 4096, 2},   // input rows too long
+    };
+    for (const auto& c : cases) {
+        CVideoConverter converter;
+        Describe(converter, c.from, c.w, c.h, c.to, c.tw, c.th);
+        Picture in(c.from, c.w, c.h, 90);
+        std::vector<unsigned char> out(converter.GetOutputBufferSize(), 0xA5);
+        converter.Convert(in.bytes.data(), out.data(), 0);
+        for (unsigned char b : out)
+            ASSERT_EQ(b, 0xA5) << c.from << " -> " << c.to;
+    }
+}
+
 // Every pair of drawable formats at odd sizes and odd rectangles, with and without a bridge,
 // into buffers of exactly the stated size: the address sanitizer catches any write or read past
 // them, and every drawn output must differ from its fill.
