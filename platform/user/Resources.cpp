@@ -89,7 +89,7 @@ const KtResourceEntry* Find(HINSTANCE instance, LPCSTR name, LPCSTR type, const 
             return e;
         }
     }
-    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    SetLastError(1814);  // ERROR_RESOURCE_NAME_NOT_FOUND
     return nullptr;
 }
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/user/Controls.h"
 #include "platform/user/FocusState.h"
 #include "platform/user/MessageFunctions.h"
 #include "platform/user/MessageQueue.h"
@@ -53,6 +54,7 @@ std::shared_ptr<CWindowClass> ClassByNameOrAtom(LPCSTR name)
 {
     if (name == nullptr)
         return nullptr;
+    RegisterStandardControls();
     if (!IS_INTRESOURCE(name))
         return FindWindowClass(name);
     return FindWindowClassByAtom(static_cast<ATOM>(reinterpret_cast<uintptr_t>(name)));

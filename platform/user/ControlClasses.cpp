@@ -1,0 +1,2 @@
+// The implemented standard controls register here.
+void RegisterControlClasses() {}
