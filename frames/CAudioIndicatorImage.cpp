@@ -15,8 +15,16 @@ CAudioIndicatorImage::CAudioIndicatorImage(const CAudioIndicatorImage& other)
       mStopped(other.mStopped)
 {
     MakeImage();
-    for (int i = 0; i < other.mLevels.GetItemCount(); ++i)
-        mLevels.Add(new SLevelRecord(*static_cast<SLevelRecord*>(other.mLevels.GetAt(i))));
+    CopyLevels(other);
+}
+
+void CAudioIndicatorImage::CopyLevels(const CAudioIndicatorImage& other)
+{
+    for (int i = 0; i < other.mLevels.GetItemCount(); ++i) {
+        auto* record = new SLevelRecord(*static_cast<SLevelRecord*>(other.mLevels.GetAt(i)));
+        if (mLevels.Add(record) < 0)
+            delete record;
+    }
 }
 
 CAudioIndicatorImage& CAudioIndicatorImage::operator=(const CAudioIndicatorImage& other)
@@ -30,8 +38,7 @@ CAudioIndicatorImage& CAudioIndicatorImage::operator=(const CAudioIndicatorImage
     mStopped = other.mStopped;
     MakeImage();
     DeleteLevels();
-    for (int i = 0; i < other.mLevels.GetItemCount(); ++i)
-        mLevels.Add(new SLevelRecord(*static_cast<SLevelRecord*>(other.mLevels.GetAt(i))));
+    CopyLevels(other);
     return *this;
 }
 
@@ -127,7 +134,9 @@ void CAudioIndicatorImage::AddSamples(const unsigned char* data, ULONG length, L
 {
     // Full scale (32768) would be 256 and wrap to 0 in eight bits: it is held at 255.
     const unsigned level = Process(data, length) >> 7;
-    mLevels.Add(new SLevelRecord{start, stop, static_cast<unsigned char>(level > 255 ? 255 : level)});
+    auto* record = new SLevelRecord{start, stop, static_cast<unsigned char>(level > 255 ? 255 : level)};
+    if (mLevels.Add(record) < 0)
+        delete record;  // the list could not grow: the level is lost, not leaked
 }
 
 bool CAudioIndicatorImage::GetNextImage(unsigned char* output, LONGLONG& start, LONGLONG& stop)

@@ -52,6 +52,8 @@ private:
     void MakePixel(unsigned char* pixel, unsigned char red, unsigned char green, unsigned char blue) const;
     void FillRow(unsigned char* row, unsigned char red, unsigned char green, unsigned char blue) const;
     void DeleteLevels();
+    // Appends copies of the other's queued levels.
+    void CopyLevels(const CAudioIndicatorImage& other);
 
     CPointerList mLevels;  // owned SLevelRecord*, oldest first
     EColorFormat mColor = kColorRgb32;
