@@ -50,11 +50,33 @@ static bool HasReadableLayout(EColorFormat c)
     }
 }
 
+// Whether a picture holds at least one whole chroma group of its layout: 4:2:2 pairs, 4:2:0
+// 2x2 blocks, YVU9's 4x4 blocks. A smaller one has chroma planes or pairs of no size at all,
+// which the row kernels would still read or write.
+static bool HoldsAChromaGroup(EColorFormat c, unsigned short width, unsigned short height)
+{
+    switch (c) {
+    case kColorUyvy: case kColorYuy2: case kColorYvyu:
+        return width >= 2;
+    case kColorIyuv: case kColorYv12:
+        return width >= 2 && height >= 2;
+    case kColorYvu9:
+        return width >= 4 && height >= 4;
+    default:
+        return true;
+    }
+}
+
 void CVideoScaler::Scale()
 {
-    // A row too long for the 16-bit line sizes would wrap the offsets, and an input without a
-    // layout cannot be read: refuse the frame, drawing nothing.
+    // A row too long for the 16-bit line sizes would wrap the offsets, an input without a
+    // layout cannot be read, and a picture smaller than one chroma group has no chroma to
+    // address: refuse the frame, drawing nothing.
     if (!HasReadableLayout(mInputColor) || !InputLineSizesFit() || !OutputLineSizesFit())
+        return;
+    const unsigned short inputHeight = mInputImageHeight ? mInputImageHeight : mOriginalHeight;
+    if (!HoldsAChromaGroup(mInputColor, GetInputRowPixels(), inputHeight) ||
+        !HoldsAChromaGroup(mOutputColor, GetOutputRowPixels(), mTargetHeight))
         return;
     if (!mPrepared) {
         Initialize();

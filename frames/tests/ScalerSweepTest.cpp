@@ -4,6 +4,7 @@
 // output rectangle and its border bands must keep its value.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -27,6 +28,11 @@ const Geometry kGeometries[] = {
     {17, 9, 3, 1, 11, 7, 23, 13, 5, 3, 15, 9},    // odd rectangles both sides
     {21, 15, 1, 2, 19, 11, 7, 5, 1, 1, 5, 3},     // reduction
     {5, 5, 0, 0, 5, 5, 5, 5, 0, 0, 5, 5},         // same size, odd
+    // Pictures smaller than a chroma group of their layout (4:2:x pairs, YVU9's 4x4 blocks).
+    {1, 1, 0, 0, 1, 1, 1, 1, 0, 0, 1, 1},
+    {1, 5, 0, 0, 1, 5, 3, 2, 0, 0, 3, 2},
+    {3, 1, 0, 0, 3, 1, 2, 3, 0, 0, 2, 3},
+    {3, 3, 1, 1, 2, 2, 7, 5, 1, 1, 3, 3},
 };
 
 }  // namespace
@@ -91,7 +97,7 @@ TEST(ScalerSweepTest, EveryPairStaysInsideItsBuffers)
                             }
                     }
                 }
-    EXPECT_EQ(runs, 15 * 15 * 4 * 4);
+    EXPECT_EQ(runs, static_cast<int>(15 * 15 * 4 * std::size(kGeometries)));
 }
 
 TEST(ScalerSweepTest, FormatsWithoutLayoutAreNeitherReadNorDrawn)
@@ -110,4 +116,39 @@ TEST(ScalerSweepTest, FormatsWithoutLayoutAreNeitherReadNorDrawn)
                 for (unsigned char b : out)
                     ASSERT_EQ(b, 0x5C) << from << "->" << to;
             }
+}
+
+// A picture smaller than one chroma group of its layout has no chroma to read or write: the
+// frame is refused and the output keeps every byte, while a picture of one whole group draws.
+TEST(ScalerSweepTest, PicturesSmallerThanAChromaGroupAreRefused)
+{
+    struct Case {
+        int from, to, w, h;
+        bool draws;
+    } cases[] = {
+        {204, 107, 1, 1, false}, {204, 107, 2, 1, true},   // packed 4:2:2 needs a pixel pair
+        {207, 107, 2, 1, false}, {207, 107, 2, 2, true},   // 4:2:0 needs a 2x2 block
+        {209, 107, 3, 4, false}, {209, 107, 4, 4, true},   // YVU9 needs a 4x4 block
+        {107, 208, 1, 2, false}, {107, 208, 2, 2, true},   // the same on the output side
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<CVideoScaler> s = MakeScaler(c.from, c.to);
+        s->SetOriginalWidth(static_cast<unsigned short>(c.w));
+        s->SetOriginalHeight(static_cast<unsigned short>(c.h));
+        s->SetInputWidth(static_cast<unsigned short>(c.w));
+        s->SetInputHeight(static_cast<unsigned short>(c.h));
+        s->SetInputColor(static_cast<EColorFormat>(c.from));
+        s->SetTargetWidth(static_cast<unsigned short>(c.w));
+        s->SetTargetHeight(static_cast<unsigned short>(c.h));
+        s->SetOutputWidth(static_cast<unsigned short>(c.w));
+        s->SetOutputHeight(static_cast<unsigned short>(c.h));
+        s->SetOutputColor(static_cast<EColorFormat>(c.to));
+        std::vector<unsigned char> in(BufferSize(c.from, c.w, c.h), 0x80);
+        std::vector<unsigned char> out(BufferSize(c.to, c.w, c.h), 0x5C);
+        s->SetInputData(in.data());
+        s->SetOutputData(out.data());
+        s->Scale();
+        const bool changed = std::any_of(out.begin(), out.end(), [](unsigned char b) { return b != 0x5C; });
+        EXPECT_EQ(c.draws, changed) << c.from << "->" << c.to << " at " << c.w << "x" << c.h;
+    }
 }
