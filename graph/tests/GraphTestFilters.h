@@ -1,0 +1,43 @@
+#pragma once
+// Small filters of the graph tests' own, registered in the process class table under test
+// CLSIDs: a pushing source whose output pin seeks (frames of a tiny RGB32 picture at 25 frames
+// a second, optionally failing at one frame), an in-place pass-through and a counting sink.
+// The source reads its settings from SGraphTestSettings when it is made.
+#include <atomic>
+
+#include "platform/dshow/CMediaType.h"
+
+namespace graphtest {
+
+DEFINE_GUID(kClsidTestSource, 0x7E3B2C10, 0x41A5, 0x4C8E, 0xA1, 0x52, 0x10, 0x20, 0x30, 0x40, 0x50, 0x01);
+DEFINE_GUID(kClsidTestInPlace, 0x7E3B2C10, 0x41A5, 0x4C8E, 0xA1, 0x52, 0x10, 0x20, 0x30, 0x40, 0x50, 0x02);
+DEFINE_GUID(kClsidTestSink, 0x7E3B2C10, 0x41A5, 0x4C8E, 0xA1, 0x52, 0x10, 0x20, 0x30, 0x40, 0x50, 0x03);
+DEFINE_GUID(kClsidNotRegistered, 0x7E3B2C10, 0x41A5, 0x4C8E, 0xA1, 0x52, 0x10, 0x20, 0x30, 0x40, 0x50, 0xFF);
+
+constexpr unsigned short kWidth = 8;
+constexpr unsigned short kHeight = 4;
+constexpr REFERENCE_TIME kFrameTime = 400000;  // 40 ms
+
+struct SGraphTestSettings {
+    LONG frameCount = 25;
+    LONG failAt = -1;        // frame at which FillBuffer fails; -1: never
+    HRESULT failHr = S_OK;
+};
+// The settings the next source is made with (set them before Create).
+SGraphTestSettings& Settings();
+
+// Counters of the sink made last (reset when a sink is made).
+struct SSinkCounters {
+    std::atomic<int> samples{0};
+    std::atomic<int> endOfStreams{0};
+    std::atomic<REFERENCE_TIME> firstStart{-1};
+};
+SSinkCounters& SinkCounters();
+
+// The RGB32 type the source offers.
+CMediaType SourceType();
+
+// Registers the three classes once; safe to call from every test.
+void RegisterTestFilters();
+
+}  // namespace graphtest
