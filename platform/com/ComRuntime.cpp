@@ -25,7 +25,11 @@ struct LoadedModule {
 // The process class table and the loaded server modules; one lock guards both.
 struct ClassTable {
     std::mutex lock;
-    std::map<GUID, ComCreateFunction> classes;   // guarded by lock
+    struct Entry {
+        ComCreateFunction plain = nullptr;
+        ComCreateWithIdFunction withId = nullptr;
+    };
+    std::map<GUID, Entry> classes;               // guarded by lock
     std::vector<void (*)()> pendingRegistrars;   // guarded by lock; run once each
     std::vector<LoadedModule> modules;           // guarded by lock
 };
@@ -48,18 +52,21 @@ void RunPendingRegistrars()
         registrar();
 }
 
-ComCreateFunction FindBuiltin(REFCLSID clsid)
+bool FindBuiltin(REFCLSID clsid, ClassTable::Entry* entry)
 {
     RunPendingRegistrars();
     std::lock_guard<std::mutex> guard(Table().lock);
     auto it = Table().classes.find(clsid);
-    return it == Table().classes.end() ? nullptr : it->second;
+    if (it == Table().classes.end())
+        return false;
+    *entry = it->second;
+    return true;
 }
 
 // A class factory over a factory function of the class table.
 class BuiltinFactory final : public IClassFactory {
 public:
-    explicit BuiltinFactory(ComCreateFunction create) : mCreate(create) {}
+    BuiltinFactory(REFCLSID clsid, const ClassTable::Entry& entry) : mClsid(clsid), mEntry(entry) {}
     virtual ~BuiltinFactory() = default;
     HRESULT QueryInterface(REFIID riid, void** ppv) override
     {
@@ -86,12 +93,13 @@ public:
         if (!ppv)
             return E_POINTER;
         *ppv = nullptr;
-        return mCreate(outer, riid, ppv);
+        return mEntry.plain ? mEntry.plain(outer, riid, ppv) : mEntry.withId(mClsid, outer, riid, ppv);
     }
     HRESULT LockServer(BOOL) override { return S_OK; }
 
 private:
-    ComCreateFunction mCreate;
+    CLSID mClsid;
+    ClassTable::Entry mEntry;
     ULONG mRefs = 1;
 };
 
@@ -155,8 +163,20 @@ bool ComRegisterClass(REFCLSID clsid, ComCreateFunction create)
 {
     if (!create)
         return false;
+    ClassTable::Entry entry;
+    entry.plain = create;
     std::lock_guard<std::mutex> guard(Table().lock);
-    return Table().classes.emplace(clsid, create).second;
+    return Table().classes.emplace(clsid, entry).second;
+}
+
+bool ComRegisterClassWithId(REFCLSID clsid, ComCreateWithIdFunction create)
+{
+    if (!create)
+        return false;
+    ClassTable::Entry entry;
+    entry.withId = create;
+    std::lock_guard<std::mutex> guard(Table().lock);
+    return Table().classes.emplace(clsid, entry).second;
 }
 
 bool ComRevokeClass(REFCLSID clsid)
@@ -178,8 +198,9 @@ HRESULT CoGetClassObject(REFCLSID clsid, DWORD, void*, REFIID riid, void** ppv)
     if (!ppv)
         return E_POINTER;
     *ppv = nullptr;
-    if (ComCreateFunction create = FindBuiltin(clsid)) {
-        auto* factory = new BuiltinFactory(create);
+    ClassTable::Entry entry;
+    if (FindBuiltin(clsid, &entry)) {
+        auto* factory = new BuiltinFactory(clsid, entry);
         HRESULT hr = factory->QueryInterface(riid, ppv);
         factory->Release();
         return hr;

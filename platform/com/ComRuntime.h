@@ -36,6 +36,9 @@ void CoFreeUnusedLibraries();
 // The platform's own classes register through ComRegisterBuiltinClasses hooks on first use.
 using ComCreateFunction = HRESULT (*)(IUnknown* outer, REFIID riid, void** ppv);
 bool ComRegisterClass(REFCLSID clsid, ComCreateFunction create);
+// The same with a factory function that is told which class to make (one function, many classes).
+using ComCreateWithIdFunction = HRESULT (*)(REFCLSID clsid, IUnknown* outer, REFIID riid, void** ppv);
+bool ComRegisterClassWithId(REFCLSID clsid, ComCreateWithIdFunction create);
 bool ComRevokeClass(REFCLSID clsid);
 // Adds a routine that registers a group of built-in classes; it runs once, the first time a
 // class is looked up after it was added (never from static initialisation order).

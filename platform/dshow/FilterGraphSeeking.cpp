@@ -1,0 +1,365 @@
+// The filter graph manager's seeking (over its sinks) and its video window (forwarded).
+#include <algorithm>
+#include <functional>
+
+#include "platform/dshow/FilterGraph.h"
+
+namespace {
+
+void ReleaseAll(std::vector<IMediaSeeking*>& seekers)
+{
+    for (IMediaSeeking* seeker : seekers)
+        seeker->Release();
+    seekers.clear();
+}
+
+// The seeking interface nearest to a filter's input side: the filter's own, else that of the
+// output pins connected to its inputs, searched upstream. Referenced; null when none.
+IMediaSeeking* SeekingOf(IBaseFilter* filter, int depth = 0)
+{
+    IMediaSeeking* seeking = nullptr;
+    if (SUCCEEDED(filter->QueryInterface(IID_IMediaSeeking, reinterpret_cast<void**>(&seeking))) && seeking)
+        return seeking;
+    if (depth > 32)
+        return nullptr;
+    IEnumPins* pins = nullptr;
+    if (FAILED(filter->EnumPins(&pins)) || !pins)
+        return nullptr;
+    IPin* pin = nullptr;
+    ULONG fetched = 0;
+    while (!seeking && pins->Next(1, &pin, &fetched) == S_OK && fetched == 1) {
+        PIN_DIRECTION direction = PINDIR_OUTPUT;
+        pin->QueryDirection(&direction);
+        IPin* upstream = nullptr;
+        if (direction == PINDIR_INPUT && pin->ConnectedTo(&upstream) == S_OK && upstream) {
+            if (FAILED(upstream->QueryInterface(IID_IMediaSeeking, reinterpret_cast<void**>(&seeking))))
+                seeking = nullptr;
+            if (!seeking) {
+                PIN_INFO info{};
+                if (SUCCEEDED(upstream->QueryPinInfo(&info)) && info.pFilter) {
+                    seeking = SeekingOf(info.pFilter, depth + 1);
+                    info.pFilter->Release();
+                }
+            }
+            upstream->Release();
+        }
+        pin->Release();
+    }
+    pins->Release();
+    return seeking;
+}
+
+}  // namespace
+
+std::vector<IMediaSeeking*> CFilterGraph::SeekersLocked()
+{
+    std::vector<IMediaSeeking*> seekers;
+    for (IBaseFilter* sink : SinksLocked())
+        if (IMediaSeeking* seeking = SeekingOf(sink))
+            seekers.push_back(seeking);
+    return seekers;
+}
+
+HRESULT CFilterGraph::GetCapabilities(DWORD* capabilities)
+{
+    CheckPointer(capabilities, E_POINTER);
+    CAutoLock lock(&mLock);
+    auto seekers = SeekersLocked();
+    if (seekers.empty()) {
+        *capabilities = 0;
+        return E_NOTIMPL;
+    }
+    DWORD all = 0xFFFFFFFF;
+    for (IMediaSeeking* seeker : seekers) {
+        DWORD one = 0;
+        if (SUCCEEDED(seeker->GetCapabilities(&one)))
+            all &= one;
+        else
+            all = 0;
+    }
+    ReleaseAll(seekers);
+    *capabilities = all;
+    return S_OK;
+}
+
+HRESULT CFilterGraph::CheckCapabilities(DWORD* capabilities)
+{
+    CheckPointer(capabilities, E_POINTER);
+    DWORD have = 0;
+    HRESULT hr = GetCapabilities(&have);
+    if (FAILED(hr))
+        return hr;
+    const DWORD wanted = *capabilities;
+    *capabilities = wanted & have;
+    return *capabilities == wanted ? S_OK : (*capabilities ? S_FALSE : E_FAIL);
+}
+
+HRESULT CFilterGraph::IsFormatSupported(const GUID* format)
+{
+    CheckPointer(format, E_POINTER);
+    if (*format == TIME_FORMAT_MEDIA_TIME)
+        return S_OK;
+    CAutoLock lock(&mLock);
+    auto seekers = SeekersLocked();
+    HRESULT result = seekers.empty() ? S_FALSE : S_OK;
+    for (IMediaSeeking* seeker : seekers)
+        if (seeker->IsFormatSupported(format) != S_OK)
+            result = S_FALSE;
+    ReleaseAll(seekers);
+    return result;
+}
+
+HRESULT CFilterGraph::QueryPreferredFormat(GUID* format)
+{
+    CheckPointer(format, E_POINTER);
+    *format = TIME_FORMAT_MEDIA_TIME;
+    return S_OK;
+}
+
+HRESULT CFilterGraph::GetTimeFormat(GUID* format)
+{
+    CheckPointer(format, E_POINTER);
+    CAutoLock lock(&mLock);
+    *format = mTimeFormat;
+    return S_OK;
+}
+
+HRESULT CFilterGraph::IsUsingTimeFormat(const GUID* format)
+{
+    CheckPointer(format, E_POINTER);
+    CAutoLock lock(&mLock);
+    return *format == mTimeFormat ? S_OK : S_FALSE;
+}
+
+HRESULT CFilterGraph::SetTimeFormat(const GUID* format)
+{
+    CheckPointer(format, E_POINTER);
+    CAutoLock lock(&mLock);
+    if (mState != State_Stopped)
+        return VFW_E_WRONG_STATE;
+    auto seekers = SeekersLocked();
+    HRESULT result = S_OK;
+    for (IMediaSeeking* seeker : seekers) {
+        HRESULT hr = seeker->SetTimeFormat(format);
+        if (FAILED(hr) && SUCCEEDED(result))
+            result = hr;
+    }
+    ReleaseAll(seekers);
+    if (SUCCEEDED(result))
+        mTimeFormat = *format;
+    return result;
+}
+
+namespace {
+// Runs a read over every seeker and combines the answers; E_NOTIMPL when none answers.
+HRESULT CombinePositions(std::vector<IMediaSeeking*>& seekers, LONGLONG* value,
+                         const std::function<HRESULT(IMediaSeeking*, LONGLONG*)>& read, bool smallest)
+{
+    CheckPointer(value, E_POINTER);
+    bool any = false;
+    LONGLONG combined = 0;
+    for (IMediaSeeking* seeker : seekers) {
+        LONGLONG one = 0;
+        if (FAILED(read(seeker, &one)))
+            continue;
+        combined = !any ? one : (smallest ? std::min(combined, one) : std::max(combined, one));
+        any = true;
+    }
+    ReleaseAll(seekers);
+    if (!any)
+        return E_NOTIMPL;
+    *value = combined;
+    return S_OK;
+}
+}  // namespace
+
+HRESULT CFilterGraph::GetDuration(LONGLONG* duration)
+{
+    CAutoLock lock(&mLock);
+    auto seekers = SeekersLocked();
+    return CombinePositions(seekers, duration, [](IMediaSeeking* s, LONGLONG* v) { return s->GetDuration(v); }, false);
+}
+
+HRESULT CFilterGraph::GetStopPosition(LONGLONG* stop)
+{
+    CAutoLock lock(&mLock);
+    auto seekers = SeekersLocked();
+    return CombinePositions(seekers, stop, [](IMediaSeeking* s, LONGLONG* v) { return s->GetStopPosition(v); }, false);
+}
+
+HRESULT CFilterGraph::GetCurrentPosition(LONGLONG* current)
+{
+    // The stream is as far as its slowest sink.
+    CAutoLock lock(&mLock);
+    auto seekers = SeekersLocked();
+    return CombinePositions(seekers, current, [](IMediaSeeking* s, LONGLONG* v) { return s->GetCurrentPosition(v); }, true);
+}
+
+HRESULT CFilterGraph::GetPositions(LONGLONG* current, LONGLONG* stop)
+{
+    HRESULT hr = S_OK;
+    if (current)
+        hr = GetCurrentPosition(current);
+    if (SUCCEEDED(hr) && stop)
+        hr = GetStopPosition(stop);
+    return hr;
+}
+
+HRESULT CFilterGraph::ConvertTimeFormat(LONGLONG* target, const GUID* targetFormat, LONGLONG source,
+                                        const GUID* sourceFormat)
+{
+    CheckPointer(target, E_POINTER);
+    GUID from = sourceFormat ? *sourceFormat : mTimeFormat;
+    GUID to = targetFormat ? *targetFormat : mTimeFormat;
+    if (from == to) {
+        *target = source;
+        return S_OK;
+    }
+    CAutoLock lock(&mLock);
+    auto seekers = SeekersLocked();
+    HRESULT hr = E_NOTIMPL;
+    for (IMediaSeeking* seeker : seekers)
+        if (SUCCEEDED(hr = seeker->ConvertTimeFormat(target, &to, source, &from)))
+            break;
+    ReleaseAll(seekers);
+    return hr;
+}
+
+HRESULT CFilterGraph::SetPositions(LONGLONG* current, DWORD currentFlags, LONGLONG* stop, DWORD stopFlags)
+{
+    HRESULT result = S_OK;
+    {
+        CAutoLock lock(&mLock);
+        auto seekers = SeekersLocked();
+        if (seekers.empty())
+            return E_NOTIMPL;
+        for (IMediaSeeking* seeker : seekers) {
+            // Each sink gets the same request: copies, so that one's answer never moves another's.
+            LONGLONG currentCopy = current ? *current : 0;
+            LONGLONG stopCopy = stop ? *stop : 0;
+            HRESULT hr = seeker->SetPositions(current ? &currentCopy : nullptr, currentFlags, stop ? &stopCopy : nullptr,
+                                              stopFlags);
+            if (FAILED(hr) && SUCCEEDED(result))
+                result = hr;
+        }
+        ReleaseAll(seekers);
+    }
+    // A new position starts a new run of the stream toward its end.
+    if ((currentFlags & AM_SEEKING_PositioningBitsMask) != AM_SEEKING_NoPositioning)
+        ResetCompletion();
+    return result;
+}
+
+HRESULT CFilterGraph::GetAvailable(LONGLONG* earliest, LONGLONG* latest)
+{
+    if (earliest)
+        *earliest = 0;
+    return latest ? GetDuration(latest) : S_OK;
+}
+
+HRESULT CFilterGraph::SetRate(double rate)
+{
+    if (rate <= 0)
+        return E_INVALIDARG;
+    CAutoLock lock(&mLock);
+    auto seekers = SeekersLocked();
+    HRESULT result = seekers.empty() ? E_NOTIMPL : S_OK;
+    for (IMediaSeeking* seeker : seekers) {
+        HRESULT hr = seeker->SetRate(rate);
+        if (FAILED(hr) && SUCCEEDED(result))
+            result = hr;
+    }
+    ReleaseAll(seekers);
+    return result;
+}
+
+HRESULT CFilterGraph::GetRate(double* rate)
+{
+    CheckPointer(rate, E_POINTER);
+    *rate = 1.0;
+    CAutoLock lock(&mLock);
+    auto seekers = SeekersLocked();
+    if (!seekers.empty())
+        seekers.front()->GetRate(rate);
+    ReleaseAll(seekers);
+    return S_OK;
+}
+
+HRESULT CFilterGraph::GetPreroll(LONGLONG* preroll)
+{
+    CheckPointer(preroll, E_POINTER);
+    *preroll = 0;
+    return S_OK;
+}
+
+IUnknown* CFilterGraph::FindInterfaceLocked(REFIID riid)
+{
+    for (Member& member : mMembers) {
+        IUnknown* found = nullptr;
+        if (SUCCEEDED(member.filter->QueryInterface(riid, reinterpret_cast<void**>(&found))) && found)
+            return found;
+    }
+    return nullptr;
+}
+
+// Forwards one call to the first filter with the interface; E_NOINTERFACE when none has it.
+#define KT_FORWARD(Interface, call)                                                    \
+    Interface* target = nullptr;                                                       \
+    {                                                                                  \
+        CAutoLock lock(&mLock);                                                        \
+        target = static_cast<Interface*>(FindInterfaceLocked(IID_##Interface));       \
+    }                                                                                  \
+    if (!target)                                                                       \
+        return E_NOINTERFACE;                                                          \
+    HRESULT hr = target->call;                                                         \
+    target->Release();                                                                 \
+    return hr
+
+HRESULT CFilterGraph::put_Caption(BSTR v) { KT_FORWARD(IVideoWindow, put_Caption(v)); }
+HRESULT CFilterGraph::get_Caption(BSTR* v) { KT_FORWARD(IVideoWindow, get_Caption(v)); }
+HRESULT CFilterGraph::put_WindowStyle(LONG v) { KT_FORWARD(IVideoWindow, put_WindowStyle(v)); }
+HRESULT CFilterGraph::get_WindowStyle(LONG* v) { KT_FORWARD(IVideoWindow, get_WindowStyle(v)); }
+HRESULT CFilterGraph::put_WindowStyleEx(LONG v) { KT_FORWARD(IVideoWindow, put_WindowStyleEx(v)); }
+HRESULT CFilterGraph::get_WindowStyleEx(LONG* v) { KT_FORWARD(IVideoWindow, get_WindowStyleEx(v)); }
+HRESULT CFilterGraph::put_AutoShow(LONG v) { KT_FORWARD(IVideoWindow, put_AutoShow(v)); }
+HRESULT CFilterGraph::get_AutoShow(LONG* v) { KT_FORWARD(IVideoWindow, get_AutoShow(v)); }
+HRESULT CFilterGraph::put_WindowState(LONG v) { KT_FORWARD(IVideoWindow, put_WindowState(v)); }
+HRESULT CFilterGraph::get_WindowState(LONG* v) { KT_FORWARD(IVideoWindow, get_WindowState(v)); }
+HRESULT CFilterGraph::put_BackgroundPalette(LONG v) { KT_FORWARD(IVideoWindow, put_BackgroundPalette(v)); }
+HRESULT CFilterGraph::get_BackgroundPalette(LONG* v) { KT_FORWARD(IVideoWindow, get_BackgroundPalette(v)); }
+HRESULT CFilterGraph::put_Visible(LONG v) { KT_FORWARD(IVideoWindow, put_Visible(v)); }
+HRESULT CFilterGraph::get_Visible(LONG* v) { KT_FORWARD(IVideoWindow, get_Visible(v)); }
+HRESULT CFilterGraph::put_Left(LONG v) { KT_FORWARD(IVideoWindow, put_Left(v)); }
+HRESULT CFilterGraph::get_Left(LONG* v) { KT_FORWARD(IVideoWindow, get_Left(v)); }
+HRESULT CFilterGraph::put_Width(LONG v) { KT_FORWARD(IVideoWindow, put_Width(v)); }
+HRESULT CFilterGraph::get_Width(LONG* v) { KT_FORWARD(IVideoWindow, get_Width(v)); }
+HRESULT CFilterGraph::put_Top(LONG v) { KT_FORWARD(IVideoWindow, put_Top(v)); }
+HRESULT CFilterGraph::get_Top(LONG* v) { KT_FORWARD(IVideoWindow, get_Top(v)); }
+HRESULT CFilterGraph::put_Height(LONG v) { KT_FORWARD(IVideoWindow, put_Height(v)); }
+HRESULT CFilterGraph::get_Height(LONG* v) { KT_FORWARD(IVideoWindow, get_Height(v)); }
+HRESULT CFilterGraph::put_Owner(OAHWND v) { KT_FORWARD(IVideoWindow, put_Owner(v)); }
+HRESULT CFilterGraph::get_Owner(OAHWND* v) { KT_FORWARD(IVideoWindow, get_Owner(v)); }
+HRESULT CFilterGraph::put_MessageDrain(OAHWND v) { KT_FORWARD(IVideoWindow, put_MessageDrain(v)); }
+HRESULT CFilterGraph::get_MessageDrain(OAHWND* v) { KT_FORWARD(IVideoWindow, get_MessageDrain(v)); }
+HRESULT CFilterGraph::get_BorderColor(LONG* v) { KT_FORWARD(IVideoWindow, get_BorderColor(v)); }
+HRESULT CFilterGraph::put_BorderColor(LONG v) { KT_FORWARD(IVideoWindow, put_BorderColor(v)); }
+HRESULT CFilterGraph::get_FullScreenMode(LONG* v) { KT_FORWARD(IVideoWindow, get_FullScreenMode(v)); }
+HRESULT CFilterGraph::put_FullScreenMode(LONG v) { KT_FORWARD(IVideoWindow, put_FullScreenMode(v)); }
+HRESULT CFilterGraph::SetWindowForeground(LONG v) { KT_FORWARD(IVideoWindow, SetWindowForeground(v)); }
+HRESULT CFilterGraph::NotifyOwnerMessage(OAHWND w, LONG m, LONG_PTR wp, LONG_PTR lp)
+{
+    KT_FORWARD(IVideoWindow, NotifyOwnerMessage(w, m, wp, lp));
+}
+HRESULT CFilterGraph::SetWindowPosition(LONG l, LONG t, LONG w, LONG h) { KT_FORWARD(IVideoWindow, SetWindowPosition(l, t, w, h)); }
+HRESULT CFilterGraph::GetWindowPosition(LONG* l, LONG* t, LONG* w, LONG* h) { KT_FORWARD(IVideoWindow, GetWindowPosition(l, t, w, h)); }
+HRESULT CFilterGraph::GetMinIdealImageSize(LONG* w, LONG* h) { KT_FORWARD(IVideoWindow, GetMinIdealImageSize(w, h)); }
+HRESULT CFilterGraph::GetMaxIdealImageSize(LONG* w, LONG* h) { KT_FORWARD(IVideoWindow, GetMaxIdealImageSize(w, h)); }
+HRESULT CFilterGraph::GetRestorePosition(LONG* l, LONG* t, LONG* w, LONG* h) { KT_FORWARD(IVideoWindow, GetRestorePosition(l, t, w, h)); }
+HRESULT CFilterGraph::HideCursor(LONG v) { KT_FORWARD(IVideoWindow, HideCursor(v)); }
+HRESULT CFilterGraph::IsCursorHidden(LONG* v) { KT_FORWARD(IVideoWindow, IsCursorHidden(v)); }
+
+HRESULT CFilterGraph::get_AvgTimePerFrame(REFTIME* v) { KT_FORWARD(IBasicVideo, get_AvgTimePerFrame(v)); }
+HRESULT CFilterGraph::get_VideoWidth(LONG* v) { KT_FORWARD(IBasicVideo, get_VideoWidth(v)); }
+HRESULT CFilterGraph::get_VideoHeight(LONG* v) { KT_FORWARD(IBasicVideo, get_VideoHeight(v)); }
+HRESULT CFilterGraph::GetVideoSize(LONG* w, LONG* h) { KT_FORWARD(IBasicVideo, GetVideoSize(w, h)); }
+HRESULT CFilterGraph::GetCurrentImage(LONG* size, LONG* image) { KT_FORWARD(IBasicVideo, GetCurrentImage(size, image)); }
