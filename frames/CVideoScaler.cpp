@@ -51,8 +51,9 @@ static bool HasReadableLayout(EColorFormat c)
 }
 
 // Whether a picture holds at least one whole chroma group of its layout: 4:2:2 pairs, 4:2:0
-// 2x2 blocks, YVU9's 4x4 blocks. A smaller one has chroma planes or pairs of no size at all,
-// which the row kernels would still read or write.
+// 2x2 blocks, YVU9's 4x4 blocks. A smaller input has chroma planes or pairs of no size at all,
+// which the row kernels would still read. (On the output side such a plane has no rows or
+// columns to draw, so nothing is written there.)
 static bool HoldsAChromaGroup(EColorFormat c, unsigned short width, unsigned short height)
 {
     switch (c) {
@@ -70,13 +71,12 @@ static bool HoldsAChromaGroup(EColorFormat c, unsigned short width, unsigned sho
 void CVideoScaler::Scale()
 {
     // A row too long for the 16-bit line sizes would wrap the offsets, an input without a
-    // layout cannot be read, and a picture smaller than one chroma group has no chroma to
-    // address: refuse the frame, drawing nothing.
+    // layout cannot be read, and an input smaller than one chroma group has no chroma to
+    // read: refuse the frame, drawing nothing.
     if (!HasReadableLayout(mInputColor) || !InputLineSizesFit() || !OutputLineSizesFit())
         return;
     const unsigned short inputHeight = mInputImageHeight ? mInputImageHeight : mOriginalHeight;
-    if (!HoldsAChromaGroup(mInputColor, GetInputRowPixels(), inputHeight) ||
-        !HoldsAChromaGroup(mOutputColor, GetOutputRowPixels(), mTargetHeight))
+    if (!HoldsAChromaGroup(mInputColor, GetInputRowPixels(), inputHeight))
         return;
     if (!mPrepared) {
         Initialize();

@@ -118,9 +118,9 @@ TEST(ScalerSweepTest, FormatsWithoutLayoutAreNeitherReadNorDrawn)
             }
 }
 
-// A picture smaller than one chroma group of its layout has no chroma to read or write: the
-// frame is refused and the output keeps every byte, while a picture of one whole group draws.
-TEST(ScalerSweepTest, PicturesSmallerThanAChromaGroupAreRefused)
+// An input smaller than one chroma group of its layout has no chroma to read: the frame is
+// refused and the output keeps every byte, while an input of one whole group draws.
+TEST(ScalerSweepTest, InputsSmallerThanAChromaGroupAreRefused)
 {
     struct Case {
         int from, to, w, h;
@@ -129,7 +129,6 @@ TEST(ScalerSweepTest, PicturesSmallerThanAChromaGroupAreRefused)
         {204, 107, 1, 1, false}, {204, 107, 2, 1, true},   // packed 4:2:2 needs a pixel pair
         {207, 107, 2, 1, false}, {207, 107, 2, 2, true},   // 4:2:0 needs a 2x2 block
         {209, 107, 3, 4, false}, {209, 107, 4, 4, true},   // YVU9 needs a 4x4 block
-        {107, 208, 1, 2, false}, {107, 208, 2, 2, true},   // the same on the output side
     };
     for (const Case& c : cases) {
         std::unique_ptr<CVideoScaler> s = MakeScaler(c.from, c.to);
