@@ -49,6 +49,8 @@ using PVOID = void*;
 using LPBYTE = BYTE*;
 using LPDWORD = DWORD*;
 using LPLONG = LONG*;
+using PLONG = LONG*;
+using PDWORD = DWORD*;
 
 #ifndef TRUE
 #define TRUE 1

@@ -1,9 +1,17 @@
 #pragma once
 // The Windows base in one include, for code that wants all of it.
+#include "platform/win32/Files.h"
 #include "platform/win32/Guid.h"
+#include "platform/win32/Handles.h"
 #include "platform/win32/HResult.h"
 #include "platform/win32/Interlocked.h"
 #include "platform/win32/Keyboard.h"
+#include "platform/win32/Modules.h"
 #include "platform/win32/Sleep.h"
+#include "platform/win32/Sync.h"
+#include "platform/win32/SystemError.h"
 #include "platform/win32/TextConversion.h"
+#include "platform/win32/Threads.h"
+#include "platform/win32/Time.h"
+#include "platform/win32/UserFolder.h"
 #include "platform/win32/WinTypes.h"
