@@ -11,8 +11,6 @@
 
 namespace {
 
-DEFINE_GUID(CLSID_AsyncReader, 0xE436EBB5, 0x524F, 0x11CE, 0x9F, 0x53, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70);
-
 // The filter that owns a pin, referenced; null when the pin does not say.
 IBaseFilter* OwnerOf(IPin* pin)
 {

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/com/ComRuntime.h"
+#include "platform/dshow/CBasePropertyPage.h"
+#include "platform/dshow/tests/TestFilters.h"
+
+using namespace kttest;
+
+namespace {
+
+// A file source of the test's own under the class AddSourceFilter makes: keeps the path it is given.
+class RecordingFileSource : public CSource, public IFileSourceFilter {
+public:
+    RecordingFileSource() : CSource("Recording file source", nullptr, CLSID_AsyncReader) {}
+    virtual ~RecordingFileSource() = default;
+    DECLARE_IUNKNOWN
+    HRESULT NonDelegatingQueryInterface(REFIID riid, void** ppv) override
+    {
+        if (riid == IID_IFileSourceFilter)
+            return GetInterface(static_cast<IFileSourceFilter*>(this), ppv);
+        return CSource::NonDelegatingQueryInterface(riid, ppv);
+    }
+    HRESULT Load(LPCOLESTR file, const AM_MEDIA_TYPE*) override
+    {
+        if (!file)
+            return E_POINTER;
+        mPath = file;
+        return S_OK;
+    }
+    HRESULT GetCurFile(LPOLESTR* file, AM_MEDIA_TYPE* type) override
+    {
+        if (type)
+            std::memset(type, 0, sizeof *type);
+        return AMGetWideString(mPath.c_str(), file);
+    }
+    static HRESULT Create(IUnknown* outer, REFIID riid, void** ppv)
+    {
+        if (outer)
+            return CLASS_E_NOAGGREGATION;
+        auto* source = new RecordingFileSource;
+        source->NonDelegatingAddRef();
+        HRESULT hr = source->NonDelegatingQueryInterface(riid, ppv);
+        source->NonDelegatingRelease();
+        return hr;
+    }
+
+private:
+    std::u16string mPath;
+};
+
+TEST(SourceFilterTest, AddSourceFilterHandsTheSourceTheWholePath)
+{
+    ASSERT_TRUE(ComRegisterClass(CLSID_AsyncReader, RecordingFileSource::Create));
+    Ref<IGraphBuilder> graph;
+    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, graph.outVoid()));
+    // Longer than any fixed path buffer, with text beyond ASCII.
+    std::u16string path = u"/tmp";
+    while (path.size() < 1500)
+        path += u"/d\u00e9j\u00e0 vu";
+    path += u"/clip.avi";
+    std::u16string caller = path;  // the caller's buffer, reused as soon as the call returns
+    Ref<IBaseFilter> source;
+    ASSERT_EQ(S_OK, graph->AddSourceFilter(caller.c_str(), nullptr, source.out()));
+    std::fill(caller.begin(), caller.end(), u'x');
+
+    Ref<IFileSourceFilter> file;
+    ASSERT_EQ(S_OK, source->QueryInterface(IID_IFileSourceFilter, file.outVoid()));
+    LPOLESTR loaded = nullptr;
+    ASSERT_EQ(S_OK, file->GetCurFile(&loaded, nullptr));
+    EXPECT_EQ(path, std::u16string(loaded));
+    CoTaskMemFree(loaded);
+    FILTER_INFO info{};
+    ASSERT_EQ(S_OK, source->QueryFilterInfo(&info));
+    EXPECT_EQ(path.substr(0, MAX_FILTER_NAME - 1), std::u16string(info.achName)) << "the name is the path, cut to fit";
+    info.pGraph->Release();
+    ComRevokeClass(CLSID_AsyncReader);
+
+    Ref<IBaseFilter> none;
+    EXPECT_EQ(VFW_E_CANNOT_LOAD_SOURCE_FILTER, graph->AddSourceFilter(path.c_str(), u"File", none.out()));
+}
+
+struct FakeSite final : IPropertyPageSite {
+    HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+    ULONG AddRef() override { return ++refs; }
+    ULONG Release() override { return --refs; }
+    HRESULT OnStatusChange(DWORD flags) override
+    {
+        lastFlags = flags;
+        return S_OK;
+    }
+    HRESULT GetLocaleID(DWORD*) override { return E_NOTIMPL; }
+    HRESULT GetPageContainer(IUnknown**) override { return E_NOTIMPL; }
+    HRESULT TranslateAccelerator(MSG*) override { return E_NOTIMPL; }
+    ULONG refs = 1;
+    DWORD lastFlags = 0;
+};
+
+class CountingPage : public CBasePropertyPage {
+public:
+    CountingPage() : CBasePropertyPage("Counting page", nullptr, 101, 7) {}
+    HRESULT OnConnect(IUnknown* object) override
+    {
+        connected = object;
+        return S_OK;
+    }
+    HRESULT OnDisconnect() override
+    {
+        connected = nullptr;
+        return S_OK;
+    }
+    HRESULT OnApplyChanges() override
+    {
+        ++applied;
+        return S_OK;
+    }
+    IUnknown* connected = nullptr;
+    int applied = 0;
+};
+
+TEST(PropertyPageTest, ConnectsTracksDirtinessAndApplies)
+{
+    PropertyPageHost host;
+    host.loadString = [](int id) { return id == 7 ? std::u16string(u"Frame Rate") : std::u16string(); };
+    SetPropertyPageHost(host);
+
+    auto* page = new CountingPage;
+    Ref<IPropertyPage> pages;
+    ASSERT_EQ(S_OK, page->NonDelegatingQueryInterface(IID_IPropertyPage, pages.outVoid()));
+    FakeSite site;
+    ASSERT_EQ(S_OK, pages->SetPageSite(&site));
+    EXPECT_EQ(2u, site.refs);
+    Ref<IBaseFilter> filter(Make(new TestSink));
+    IUnknown* objects[] = {filter.get()};
+    ASSERT_EQ(S_OK, pages->SetObjects(1, objects));
+    EXPECT_EQ(static_cast<IUnknown*>(filter.get()), page->connected);
+
+    EXPECT_EQ(S_FALSE, pages->IsPageDirty());
+    page->SetDirty();
+    EXPECT_EQ(PROPPAGESTATUS_DIRTY, site.lastFlags);
+    EXPECT_EQ(S_OK, pages->IsPageDirty());
+    ASSERT_EQ(S_OK, pages->Apply());
+    EXPECT_EQ(1, page->applied);
+    EXPECT_EQ(S_FALSE, pages->IsPageDirty());
+    ASSERT_EQ(S_OK, pages->Apply());
+    EXPECT_EQ(1, page->applied) << "a clean page applies nothing";
+
+    PROPPAGEINFO info{};
+    ASSERT_EQ(S_OK, pages->GetPageInfo(&info));
+    EXPECT_EQ(std::u16string(u"Frame Rate"), std::u16string(info.pszTitle));
+    CoTaskMemFree(info.pszTitle);
+    RECT rect{0, 0, 100, 100};
+    EXPECT_EQ(E_NOTIMPL, pages->Activate(nullptr, &rect, FALSE)) << "no dialogs without the window system";
+
+    ASSERT_EQ(S_OK, pages->SetObjects(0, nullptr));
+    EXPECT_EQ(nullptr, page->connected);
+    pages->SetPageSite(nullptr);
+    EXPECT_EQ(1u, site.refs);
+    SetPropertyPageHost(PropertyPageHost{});
+}
+
+}  // namespace
