@@ -89,6 +89,8 @@ bool CDirectShowGraph::Create()
 void CDirectShowGraph::Release()
 {
     ++mReleaseCount;
+    mPending.clear();  // events of the manager being let go of
+    mFailed = false;
     DisconnectSeeker();
     LetGo(mControl);
     LetGo(mEvents);
@@ -207,25 +209,66 @@ bool CDirectShowGraph::SetNotifyWindow(HWND window)
     return true;
 }
 
+bool CDirectShowGraph::TakeEvent(SEvent& event)
+{
+    if (!mPending.empty()) {
+        event = mPending.front();
+        mPending.pop_front();
+        return true;
+    }
+    LONG_PTR param2 = 0;
+    if (mEvents == nullptr || FAILED(mEvents->GetEvent(&event.code, &event.param1, &param2, 0)))
+        return false;
+    mEvents->FreeEventParams(event.code, event.param1, param2);
+    return true;
+}
+
 void CDirectShowGraph::HandleEvent(WPARAM, LPARAM)
 {
     if (mEvents == nullptr)
         return;
-    LONG code = 0;
-    LONG_PTR param1 = 0;
-    LONG_PTR param2 = 0;
-    while (mEvents != nullptr && SUCCEEDED(mEvents->GetEvent(&code, &param1, &param2, 0))) {
-        mEvents->FreeEventParams(code, param1, param2);
-        if (code == EC_COMPLETE) {
-            BroadcastEvent(msgGraphComplete, nullptr);
-            return;  // later events stay queued until the next message
-        }
-        if (IsErrorEvent(code)) {
-            const HRESULT error = static_cast<HRESULT>(param1);
-            BroadcastEvent(msgGraphError, &error);
+    SEvent event{};
+    while (TakeEvent(event)) {
+        if (mFailed)
+            continue;  // a run that failed reports once: its later errors and completion are dropped
+        if (IsErrorEvent(event.code)) {
+            BroadcastError(event.param1);
             return;
         }
+        if (event.code != EC_COMPLETE)
+            continue;  // dropped
+        // The streams also end when a filter fails; when its error is queued already, the run
+        // failed. What else was queued is served at the next messages, one event each.
+        SEvent later{};
+        while (mEvents != nullptr && mPending.size() < kMaxPending && TakeQueuedEvent(later))
+            mPending.push_back(later);
+        for (auto it = mPending.begin(); it != mPending.end(); ++it) {
+            if (IsErrorEvent(it->code)) {
+                const LONG_PTR error = it->param1;
+                mPending.erase(it);
+                BroadcastError(error);
+                return;
+            }
+        }
+        BroadcastEvent(msgGraphComplete, nullptr);
+        return;  // later events wait for the next message
     }
+}
+
+bool CDirectShowGraph::TakeQueuedEvent(SEvent& event)
+{
+    LONG_PTR param2 = 0;
+    if (FAILED(mEvents->GetEvent(&event.code, &event.param1, &param2, 0)))
+        return false;
+    mEvents->FreeEventParams(event.code, event.param1, param2);
+    return true;
+}
+
+void CDirectShowGraph::BroadcastError(LONG_PTR param1)
+{
+    mFailed = true;
+    const HRESULT error = static_cast<HRESULT>(param1);
+    BroadcastEvent(msgGraphError, &error);
 }
 
 bool CDirectShowGraph::BroadcastEvent(LONG message, const void* data2)
@@ -257,6 +300,7 @@ bool CDirectShowGraph::Play()
 {
     if (mBuilder == nullptr || mControl == nullptr || IsPlaying())
         return false;
+    mFailed = false;
     const HRESULT hr = mControl->Run();
     Broadcast(msgGraphStateChanged, nullptr, nullptr);
     return SUCCEEDED(hr);

@@ -16,12 +16,15 @@
 // takes care of the event (stops, rewinds or releases the graph) stores TRUE (1) into it. When
 // no listener did, the graph stops and rewinds itself. 1004 is sent, instead of 1002, when the
 // graph stopped on an error (EC_ERRORABORT, EC_ERRORABORTEX, EC_STREAM_ERROR_STOPPED), with
-// the error the graph reported, so that an owner can count the item as failed and go on.
+// the error the graph reported, so that an owner can count the item as failed and go on. A run
+// that failed sends no 1002: an error queued behind the streams' completion wins over it, and
+// the completion and further errors after the error are dropped until the next Play.
 //
 // Releasing from inside an event broadcast: a listener of 1002 or 1004 may Release the graph
 // or end it with Dispose (never with delete while it broadcasts). The interfaces it lets go of,
 // and the object itself, are then freed once the broadcast has returned, so the broadcast and
 // the rest of HandleEvent never touch freed memory.
+#include <deque>
 #include <vector>
 
 #include "core/CBroadcaster.h"
@@ -101,7 +104,17 @@ public:
     bool ShowFullScreen(bool on);
 
 private:
+    struct SEvent {
+        LONG code;
+        LONG_PTR param1;
+    };
+    static constexpr size_t kMaxPending = 64;
+
     bool IsInState(FILTER_STATE wanted);
+    // The next event: one taken earlier and kept, else one from the manager's queue (freed).
+    bool TakeEvent(SEvent& event);
+    bool TakeQueuedEvent(SEvent& event);
+    void BroadcastError(LONG_PTR param1);
     // Releases the interface now, or keeps it for after the running event broadcast.
     void LetGo(IUnknown* object);
     // Broadcasts an event code with the handled flag; stops and rewinds when nobody handled it
@@ -117,6 +130,8 @@ private:
     IBasicVideo* mBasicVideo = nullptr;
     IVideoWindow* mVideoWindowInterface = nullptr;
 
+    std::deque<SEvent> mPending;           // taken from the queue behind a completion, not yet served
+    bool mFailed = false;                  // an error was broadcast since the last Play
     int mEventDepth = 0;                   // event broadcasts running on this graph
     unsigned mReleaseCount = 0;            // Release calls so far; tells a release inside a broadcast
     bool mDisposePending = false;          // Dispose came during an event broadcast

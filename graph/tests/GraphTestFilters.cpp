@@ -52,8 +52,11 @@ public:
     HRESULT FillBuffer(IMediaSample* sample) override
     {
         const LONG frame = mNext++;
-        if (frame == mSettings.failAt)
-            return mSettings.failHr;
+        if (frame == mSettings.failAt) {
+            // The error is raised before the stream ends, as a reader that fails reports it.
+            m_pFilter->NotifyEvent(EC_ERRORABORT, mSettings.failHr, 0);
+            return S_FALSE;
+        }
         if (frame >= mSettings.frameCount)
             return S_FALSE;
         BYTE* data = nullptr;

@@ -41,3 +41,60 @@ CMediaType SourceType();
 void RegisterTestFilters();
 
 }  // namespace graphtest
+
+// Wrappers of the three test filters, as the engine's own wrappers are made.
+#include "graph/CInlineFilter.h"
+#include "graph/CInputFilter.h"
+#include "graph/COutputFilter.h"
+
+namespace graphtest {
+
+class CTestSourceFilter : public CInputFilter {
+public:
+    CTestSourceFilter(CDirectShowGraph* graph, const char* name) : CInputFilter(graph, name)
+    {
+        mClsid = kClsidTestSource;
+    }
+};
+
+class CTestInPlaceFilter : public CInlineFilter {
+public:
+    CTestInPlaceFilter(CDirectShowGraph* graph, const char* name) : CInlineFilter(graph, name)
+    {
+        mClsid = kClsidTestInPlace;
+        MakePins("Input", GUID_NULL, "Output", MEDIATYPE_Video);
+    }
+};
+
+class CTestSinkFilter : public COutputFilter {
+public:
+    CTestSinkFilter(CDirectShowGraph* graph, const char* name) : COutputFilter(graph, name)
+    {
+        mClsid = kClsidTestSink;
+    }
+};
+
+// Source, in-place filter and sink of one graph, created and connected in order.
+struct SChain {
+    explicit SChain(CDirectShowGraph* graph)
+        : source(graph, "Source"), inPlace(graph, "In Place"), sink(graph, "Sink")
+    {
+    }
+    bool Build()
+    {
+        return source.Create() && inPlace.Create() && sink.Create() &&
+               source.GetOutputPin()->Connect(inPlace.GetInputPin(), nullptr) &&
+               inPlace.GetOutputPin()->Connect(sink.GetInputPin(), nullptr);
+    }
+    void Release()
+    {
+        source.Release();
+        inPlace.Release();
+        sink.Release();
+    }
+    CTestSourceFilter source;
+    CTestInPlaceFilter inPlace;
+    CTestSinkFilter sink;
+};
+
+}  // namespace graphtest

@@ -1,0 +1,43 @@
+#pragma once
+// What the graph tests share: COM for the test's thread, the test filters, a listener that
+// records broadcasts and may act on them, and a pump for the thread's messages that counts the
+// graph event messages delivered to one window.
+#include <functional>
+#include <vector>
+
+#include "core/CListener.h"
+#include "platform/win32/WinTypes.h"
+
+namespace graphtest {
+
+class CRecorder : public CListener {
+public:
+    struct SMessage {
+        LONG code;
+        const void* data1;
+        const void* data2;
+    };
+    bool ListenToMessage(LONG message, const void* data1, const void* data2) override;
+    int Count(LONG code) const;
+
+    std::vector<SMessage> messages;
+    // Called for each message after it is recorded; may be empty.
+    std::function<void(LONG code, const void* data1, const void* data2)> onMessage;
+};
+
+// Serves the thread's messages until done() answers true or the timeout passes; true when done.
+// Counts into notifications the graph event messages that reach window (may be null).
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs, HWND window = nullptr, int* notifications = nullptr);
+// Serves the messages that arrive within the time.
+void PumpFor(int milliseconds, HWND window = nullptr, int* notifications = nullptr);
+
+// COM for the calling thread and the test filters, for one test.
+class StCom {
+public:
+    StCom();
+    StCom(const StCom&) = delete;
+    StCom& operator=(const StCom&) = delete;
+    virtual ~StCom();
+};
+
+}  // namespace graphtest
