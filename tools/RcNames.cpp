@@ -1,0 +1,120 @@
+// The standard names of resource scripts, with the values the window layer uses.
+#include "platform/user/Controls.h"
+#include "platform/user/DialogFunctions.h"
+#include "platform/user/Menus.h"
+#include "platform/user/Styles.h"
+#include "platform/win32/Keyboard.h"
+#include "tools/RcLexer.h"
+
+namespace ktrc {
+
+const std::map<std::string, int64_t>& BuiltInNames()
+{
+    static const std::map<std::string, int64_t>* names = [] {
+        auto* m = new std::map<std::string, int64_t>{
+#define N(x) {#x, static_cast<int64_t>(x)}
+            N(WS_OVERLAPPED), N(WS_POPUP), N(WS_CHILD), N(WS_MINIMIZE), N(WS_VISIBLE), N(WS_DISABLED),
+            N(WS_CLIPSIBLINGS), N(WS_CLIPCHILDREN), N(WS_MAXIMIZE), N(WS_CAPTION), N(WS_BORDER), N(WS_DLGFRAME),
+            N(WS_VSCROLL), N(WS_HSCROLL), N(WS_SYSMENU), N(WS_THICKFRAME), N(WS_GROUP), N(WS_TABSTOP),
+            N(WS_MINIMIZEBOX), N(WS_MAXIMIZEBOX), N(WS_OVERLAPPEDWINDOW), N(WS_POPUPWINDOW), N(WS_CHILDWINDOW),
+            N(WS_EX_DLGMODALFRAME), N(WS_EX_NOPARENTNOTIFY), N(WS_EX_TOPMOST), N(WS_EX_ACCEPTFILES),
+            N(WS_EX_TRANSPARENT), N(WS_EX_TOOLWINDOW), N(WS_EX_WINDOWEDGE), N(WS_EX_CLIENTEDGE),
+            N(WS_EX_CONTROLPARENT), N(WS_EX_STATICEDGE), N(WS_EX_APPWINDOW),
+            N(DS_ABSALIGN), N(DS_SYSMODAL), N(DS_3DLOOK), N(DS_FIXEDSYS), N(DS_NOFAILCREATE), N(DS_LOCALEDIT),
+            N(DS_SETFONT), N(DS_MODALFRAME), N(DS_NOIDLEMSG), N(DS_SETFOREGROUND), N(DS_CONTROL), N(DS_CENTER),
+            N(DS_CENTERMOUSE), N(DS_CONTEXTHELP), N(DS_SHELLFONT),
+            N(BS_PUSHBUTTON), N(BS_DEFPUSHBUTTON), N(BS_CHECKBOX), N(BS_AUTOCHECKBOX), N(BS_RADIOBUTTON),
+            N(BS_3STATE), N(BS_AUTO3STATE), N(BS_GROUPBOX), N(BS_USERBUTTON), N(BS_AUTORADIOBUTTON),
+            N(BS_OWNERDRAW), N(BS_LEFTTEXT), N(BS_ICON), N(BS_BITMAP), N(BS_LEFT), N(BS_RIGHT), N(BS_CENTER),
+            N(BS_TOP), N(BS_BOTTOM), N(BS_VCENTER), N(BS_PUSHLIKE), N(BS_MULTILINE), N(BS_NOTIFY), N(BS_FLAT),
+            N(SS_LEFT), N(SS_CENTER), N(SS_RIGHT), N(SS_ICON), N(SS_BLACKRECT), N(SS_GRAYRECT), N(SS_WHITERECT),
+            N(SS_BLACKFRAME), N(SS_GRAYFRAME), N(SS_WHITEFRAME), N(SS_SIMPLE), N(SS_LEFTNOWORDWRAP),
+            N(SS_OWNERDRAW), N(SS_BITMAP), N(SS_ETCHEDHORZ), N(SS_ETCHEDVERT), N(SS_ETCHEDFRAME), N(SS_NOPREFIX),
+            N(SS_NOTIFY), N(SS_CENTERIMAGE), N(SS_RIGHTJUST), N(SS_SUNKEN),
+            N(ES_LEFT), N(ES_CENTER), N(ES_RIGHT), N(ES_MULTILINE), N(ES_UPPERCASE), N(ES_LOWERCASE),
+            N(ES_PASSWORD), N(ES_AUTOVSCROLL), N(ES_AUTOHSCROLL), N(ES_NOHIDESEL), N(ES_READONLY),
+            N(ES_WANTRETURN), N(ES_NUMBER),
+            N(CBS_SIMPLE), N(CBS_DROPDOWN), N(CBS_DROPDOWNLIST), N(CBS_OWNERDRAWFIXED), N(CBS_OWNERDRAWVARIABLE),
+            N(CBS_AUTOHSCROLL), N(CBS_SORT), N(CBS_HASSTRINGS), N(CBS_NOINTEGRALHEIGHT),
+            N(LBS_NOTIFY), N(LBS_SORT), N(LBS_NOINTEGRALHEIGHT), N(LBS_HASSTRINGS),
+            N(IDOK), N(IDCANCEL), N(IDABORT), N(IDRETRY), N(IDIGNORE), N(IDYES), N(IDNO), N(IDCLOSE), N(IDHELP),
+            N(VK_BACK), N(VK_TAB), N(VK_RETURN), N(VK_SHIFT), N(VK_CONTROL), N(VK_MENU), N(VK_ESCAPE),
+            N(VK_SPACE), N(VK_PRIOR), N(VK_NEXT), N(VK_END), N(VK_HOME), N(VK_LEFT), N(VK_UP), N(VK_RIGHT),
+            N(VK_DOWN), N(VK_INSERT), N(VK_DELETE), N(VK_F1),
+#undef N
+            {"IDC_STATIC", -1},
+            {"VS_VERSION_INFO", 1},
+            {"VS_FF_DEBUG", 1},
+            {"VS_FF_PRERELEASE", 2},
+            {"VS_FFI_FILEFLAGSMASK", 0x3F},
+            {"VOS_NT_WINDOWS32", 0x40004},
+            {"VOS__WINDOWS32", 4},
+            {"VFT_APP", 1},
+            {"VFT_DLL", 2},
+            {"VFT2_UNKNOWN", 0},
+            {"LANG_ENGLISH", 9},
+            {"LANG_NEUTRAL", 0},
+            {"SUBLANG_ENGLISH_US", 1},
+            {"SUBLANG_NEUTRAL", 0},
+            {"SUBLANG_DEFAULT", 1},
+            {"SBS_HORZ", 0},
+            {"SBS_VERT", 1},
+            {"TBS_HORZ", 0},
+            {"TBS_VERT", 2},
+            {"TBS_AUTOTICKS", 1},
+            {"TBS_NOTICKS", 0x10},
+            {"TBS_BOTH", 8},
+            {"TBS_TOP", 4},
+            {"TBS_BOTTOM", 0},
+            {"LVS_REPORT", 1},
+            {"LVS_LIST", 3},
+            {"LVS_SINGLESEL", 4},
+            {"LVS_SHOWSELALWAYS", 8},
+            {"LVS_SORTASCENDING", 0x10},
+            {"LVS_EDITLABELS", 0x200},
+            {"LVS_NOCOLUMNHEADER", 0x4000},
+            {"LVS_NOSORTHEADER", 0x8000},
+            {"LVS_ALIGNLEFT", 0x800},
+            {"TCS_TABS", 0},
+            {"TCS_MULTILINE", 0x200},
+            {"TVS_HASBUTTONS", 1},
+            {"TVS_HASLINES", 2},
+            {"TVS_LINESATROOT", 4},
+            {"TVS_EDITLABELS", 8},
+            {"TVS_SHOWSELALWAYS", 0x20},
+            {"PBS_SMOOTH", 1},
+            {"UDS_ARROWKEYS", 0x20},
+            {"ID_FILE_NEW", 0xE100},
+            {"ID_FILE_OPEN", 0xE101},
+            {"ID_FILE_CLOSE", 0xE102},
+            {"ID_FILE_SAVE", 0xE103},
+            {"ID_FILE_SAVE_AS", 0xE104},
+            {"ID_FILE_MRU_FILE1", 0xE110},
+            {"ID_APP_EXIT", 0xE141},
+            {"ID_EDIT_CLEAR", 0xE120},
+            {"ID_EDIT_COPY", 0xE122},
+            {"ID_EDIT_CUT", 0xE123},
+            {"ID_EDIT_PASTE", 0xE125},
+            {"ID_EDIT_SELECT_ALL", 0xE12A},
+            {"ID_EDIT_UNDO", 0xE12B},
+            {"ID_EDIT_REDO", 0xE12C},
+            {"ID_APP_ABOUT", 0xE140},
+            {"ID_HELP_INDEX", 0xE142},
+            {"ID_HELP_FINDER", 0xE143},
+            {"ID_HELP", 0xE146},
+            {"ID_VIEW_TOOLBAR", 0xE800},
+            {"ID_VIEW_STATUS_BAR", 0xE801},
+            {"ID_VIEW_REBAR", 0xE804},
+            {"ID_INDICATOR_CAPS", 0xE701},
+            {"ID_INDICATOR_NUM", 0xE702},
+            {"ID_INDICATOR_SCRL", 0xE703},
+            {"ID_SEPARATOR", 0},
+            {"AFX_IDS_APP_TITLE", 0xE000},
+            {"AFX_IDS_IDLEMESSAGE", 0xE001},
+        };
+        return m;
+    }();
+    return *names;
+}
+
+}  // namespace ktrc
