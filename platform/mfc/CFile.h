@@ -75,8 +75,9 @@ public:
     CFile(const CFile&) = delete;
     CFile& operator=(const CFile&) = delete;
 
-    // Opens path (closing any file this object had open). modeCreate makes the file (truncating
-    // an existing one unless modeNoTruncate is given); without it the file must exist. Folders
+    // Opens path (closing any file this object had open). modeCreate makes the file and, with
+    // write access, truncates an existing one unless modeNoTruncate is given (with modeRead alone
+    // an existing file keeps its bytes); without modeCreate the file must exist. Folders
     // are refused (accessDenied). An existing file is truncated only after the share lock is
     // held, so an open refused for sharing never empties the other opener's file.
     virtual bool Open(const char* path, UINT openFlags, CFileException* error = nullptr);
