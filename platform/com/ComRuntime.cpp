@@ -288,6 +288,8 @@ HRESULT CoGetMalloc(DWORD, IMalloc** malloc)
     return S_OK;
 }
 
+HRESULT SHGetMalloc(IMalloc** malloc) { return CoGetMalloc(1, malloc); }
+
 int StringFromGUID2(REFGUID guid, LPOLESTR text, int size)
 {
     std::string narrow = GuidToString(guid);

@@ -49,6 +49,8 @@ void* CoTaskMemAlloc(SIZE_T size);
 void* CoTaskMemRealloc(void* block, SIZE_T size);
 void CoTaskMemFree(void* block);
 HRESULT CoGetMalloc(DWORD context, IMalloc** malloc);
+// The shell's allocator: the same task allocator.
+HRESULT SHGetMalloc(IMalloc** malloc);
 
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" in wide text: writes 39 units with the terminating
 // zero and answers 39, or 0 when the buffer is shorter.

@@ -1,6 +1,8 @@
 #pragma once
 // Property pages: the page interface a frame drives, the site a page reports to, and the
 // page information a frame shows. Pages run on the user-interface thread.
+#include <string>
+
 #include "platform/com/ComInterfaces.h"
 
 DEFINE_GUID(IID_IPropertyPage2, 0x01E44665, 0x24AC, 0x101B, 0x84, 0xED, 0x08, 0x00, 0x2B, 0x2E, 0xC7, 0x13);
@@ -41,3 +43,21 @@ struct IPropertyPage : IUnknown {
     virtual HRESULT Help(LPCOLESTR helpDir) = 0;
     virtual HRESULT TranslateAccelerator(MSG* message) = 0;
 };
+
+// What a property frame is asked to show: borrowed for the call.
+struct PropertyFrameRequest {
+    HWND owner;
+    std::u16string caption;
+    ULONG objectCount;
+    IUnknown** objects;
+    ULONG pageCount;
+    const CLSID* pages;
+};
+// Shows the frame modally and answers when it closes. The window system sets one; tests set
+// their own. With none, the pages are made, connected to the objects and released again, as if
+// the frame were cancelled at once.
+using PropertyFrameHandler = HRESULT (*)(const PropertyFrameRequest& request);
+PropertyFrameHandler SetPropertyFrameHandler(PropertyFrameHandler handler);
+
+HRESULT OleCreatePropertyFrame(HWND owner, UINT x, UINT y, LPCOLESTR caption, ULONG objectCount, IUnknown** objects,
+                               ULONG pageCount, const CLSID* pages, DWORD locale, DWORD reserved, void* reserved2);

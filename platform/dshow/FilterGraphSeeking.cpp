@@ -138,14 +138,18 @@ HRESULT CFilterGraph::SetTimeFormat(const GUID* format)
     if (mState != State_Stopped)
         return VFW_E_WRONG_STATE;
     auto seekers = SeekersLocked();
+    // The graph changes its format only when every sink takes it (S_FALSE is a refusal).
     HRESULT result = S_OK;
     for (IMediaSeeking* seeker : seekers) {
         HRESULT hr = seeker->SetTimeFormat(format);
-        if (FAILED(hr) && SUCCEEDED(result))
+        if (hr != S_OK && result == S_OK)
             result = hr;
     }
+    if (result != S_OK)
+        for (IMediaSeeking* seeker : seekers)
+            seeker->SetTimeFormat(&mTimeFormat);
     ReleaseAll(seekers);
-    if (SUCCEEDED(result))
+    if (result == S_OK)
         mTimeFormat = *format;
     return result;
 }

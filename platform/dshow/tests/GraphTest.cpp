@@ -210,6 +210,10 @@ TEST(GraphTest, SeeksThroughTheChainAndStops)
     graph.events->SetNotifyWindow(reinterpret_cast<OAHWND>(window.Window()), kNotifyMessage, kInstance);
 
     ASSERT_EQ(S_OK, graph.seeking->SetTimeFormat(&TIME_FORMAT_MEDIA_TIME));
+    EXPECT_NE(S_OK, graph.seeking->SetTimeFormat(&TIME_FORMAT_FRAME)) << "the source seeks in media time only";
+    GUID format{};
+    ASSERT_EQ(S_OK, graph.seeking->GetTimeFormat(&format));
+    EXPECT_EQ(TIME_FORMAT_MEDIA_TIME, format) << "a refused format changes nothing";
     LONGLONG duration = 0;
     ASSERT_EQ(S_OK, graph.seeking->GetDuration(&duration));
     EXPECT_EQ(kFrames * kFrameTime, duration) << "the duration comes from the source through the transform";

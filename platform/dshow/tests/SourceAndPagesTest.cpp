@@ -103,13 +103,27 @@ public:
     HRESULT OnConnect(IUnknown* object) override
     {
         connected = object;
+        ++sConnects;
         return S_OK;
     }
     HRESULT OnDisconnect() override
     {
         connected = nullptr;
+        ++sDisconnects;
         return S_OK;
     }
+    static HRESULT Create(IUnknown* outer, REFIID riid, void** ppv)
+    {
+        if (outer)
+            return CLASS_E_NOAGGREGATION;
+        auto* page = new CountingPage;
+        page->NonDelegatingAddRef();
+        HRESULT hr = page->NonDelegatingQueryInterface(riid, ppv);
+        page->NonDelegatingRelease();
+        return hr;
+    }
+    static inline int sConnects = 0;
+    static inline int sDisconnects = 0;
     HRESULT OnApplyChanges() override
     {
         ++applied;
@@ -158,6 +172,40 @@ TEST(PropertyPageTest, ConnectsTracksDirtinessAndApplies)
     pages->SetPageSite(nullptr);
     EXPECT_EQ(1u, site.refs);
     SetPropertyPageHost(PropertyPageHost{});
+}
+
+DEFINE_GUID(kClsidCountingPage, 0x77A1B2C3, 0x0D4E, 0x4F50, 0x91, 0x62, 0x73, 0x84, 0x95, 0xA6, 0xB7, 0xC8);
+
+PropertyFrameRequest gSeen{};
+std::u16string gSeenCaption;
+HRESULT RecordFrame(const PropertyFrameRequest& request)
+{
+    gSeen = request;
+    gSeenCaption = request.caption;
+    return S_OK;
+}
+
+TEST(PropertyPageTest, PropertyFrameIsAnsweredByItsHandler)
+{
+    ASSERT_TRUE(ComRegisterClass(kClsidCountingPage, CountingPage::Create));
+    Ref<IBaseFilter> filter(Make(new TestSink));
+    IUnknown* objects[] = {filter.get()};
+    const int connectsBefore = CountingPage::sConnects;
+    const int disconnectsBefore = CountingPage::sDisconnects;
+    EXPECT_EQ(S_OK, OleCreatePropertyFrame(nullptr, 0, 0, u"Sink", 1, objects, 1, &kClsidCountingPage, 0, 0, nullptr));
+    EXPECT_EQ(connectsBefore + 1, CountingPage::sConnects) << "with no window the frame is cancelled at once";
+    EXPECT_EQ(disconnectsBefore + 1, CountingPage::sDisconnects);
+
+    PropertyFrameHandler previous = SetPropertyFrameHandler(RecordFrame);
+    EXPECT_EQ(S_OK, OleCreatePropertyFrame(nullptr, 0, 0, u"Sink settings", 1, objects, 1, &kClsidCountingPage, 0, 0,
+                                           nullptr));
+    EXPECT_EQ(std::u16string(u"Sink settings"), gSeenCaption);
+    EXPECT_EQ(1u, gSeen.pageCount);
+    EXPECT_EQ(kClsidCountingPage, gSeen.pages[0]);
+    EXPECT_EQ(static_cast<IUnknown*>(filter.get()), gSeen.objects[0]);
+    EXPECT_EQ(connectsBefore + 1, CountingPage::sConnects) << "the handler decides what is shown";
+    SetPropertyFrameHandler(previous);
+    ComRevokeClass(kClsidCountingPage);
 }
 
 }  // namespace
