@@ -7,6 +7,8 @@
 #include "platform/win32/Interlocked.h"
 #include "platform/win32/Keyboard.h"
 #include "platform/win32/Modules.h"
+#include "platform/win32/Profile.h"
+#include "platform/win32/Registry.h"
 #include "platform/win32/Sleep.h"
 #include "platform/win32/Sync.h"
 #include "platform/win32/SystemError.h"

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/win32/AtomicFile.h"
+#include "platform/win32/Profile.h"
+#include "platform/win32/UserFolder.h"
+#include "testsupport/TempHome.h"
+
+namespace {
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The names of the folder's entries that start with the prefix.
+std::vector<std::string> EntriesStartingWith(const std::string& folder, const std::string& prefix)
+{
+    std::vector<std::string> names;
+    DIR* dir = opendir(folder.c_str());
+    while (dirent* entry = dir ? readdir(dir) : nullptr)
+        if (std::string(entry->d_name).rfind(prefix, 0) == 0) names.push_back(entry->d_name);
+    if (dir) closedir(dir);
+    return names;
+}
+
+class ProfileTest : public ::testing::Test {
+protected:
+    std::string Get(const char* section, const char* key, const char* defaultValue = "none")
+    {
+        char buffer[1024];
+        GetPrivateProfileStringA(section, key, defaultValue, buffer, 1023, mFile.c_str());
+        return buffer;
+    }
+
+    kttest::TempHome mHome;
+    std::string mFile = mHome.Path() + "/test.ini";
+};
+
+TEST_F(ProfileTest, NamesCompareWithoutCaseAndMissingValuesGiveTheDefault)
+{
+    ASSERT_TRUE(WritePrivateProfileStringA("Settings", "Has Data", "1", mFile.c_str()));
+    EXPECT_EQ(Get("settings", "HAS DATA"), "1");
+    EXPECT_EQ(Get(" SETTINGS ", "has data"), "1");
+    EXPECT_EQ(Get("Settings", "missing", "fallback"), "fallback");
+    EXPECT_EQ(Get("Other", "Has Data", "fallback"), "fallback");
+    EXPECT_EQ(Get("Settings", "missing", nullptr), "");
+    // Writing under another case replaces the value instead of adding a second key.
+    ASSERT_TRUE(WritePrivateProfileStringA("SETTINGS", "has data", "2", mFile.c_str()));
+    EXPECT_EQ(Get("Settings", "Has Data"), "2");
+    EXPECT_EQ(ReadFile(mFile), "[Settings]\nhas data=2\n");
+}
+
+TEST_F(ProfileTest, NullValueDeletesTheKeyAndNullKeyTheSection)
+{
+    WritePrivateProfileStringA("A", "one", "1", mFile.c_str());
+    WritePrivateProfileStringA("A", "two", "2", mFile.c_str());
+    WritePrivateProfileStringA("B", "three", "3", mFile.c_str());
+    ASSERT_TRUE(WritePrivateProfileStringA("a", "ONE", nullptr, mFile.c_str()));
+    EXPECT_EQ(Get("A", "one"), "none");
+    EXPECT_EQ(Get("A", "two"), "2");
+    ASSERT_TRUE(WritePrivateProfileStringA("a", nullptr, nullptr, mFile.c_str()));
+    EXPECT_EQ(Get("A", "two"), "none");
+    EXPECT_EQ(Get("B", "three"), "3");
+    EXPECT_EQ(ReadFile(mFile).find("[A]"), std::string::npos);
+}
+
+TEST_F(ProfileTest, IntegersReadTheirLeadingNumberAndNegativesRoundTrip)
+{
+    struct Case {
+        const char* text;
+        UINT expected;
+    };
+    const Case cases[] = {{"42", 42u}, {"-1", 0xFFFFFFFFu}, {"  17 apples", 17u}, {"abc", 0u}, {"+5", 5u}, {"3.9", 3u}};
+    for (const Case& c : cases) {
+        WritePrivateProfileStringA("N", "v", c.text, mFile.c_str());
+        EXPECT_EQ(GetPrivateProfileIntA("N", "v", 99, mFile.c_str()), c.expected) << c.text;
+    }
+    EXPECT_EQ(GetPrivateProfileIntA("N", "missing", -7, mFile.c_str()), static_cast<UINT>(-7));
+    EXPECT_EQ(static_cast<INT>(GetPrivateProfileIntA("N", "missing", -1, mFile.c_str())), -1);
+}
+
+TEST_F(ProfileTest, HandWrittenFilesKeepTheirOtherLines)
+{
+    std::ofstream(mFile) << "; a comment\r\n[Link]\r\n  Home = \"http://example.org\" \r\n\r\n[Next]\r\nx=1\r\n";
+    EXPECT_EQ(Get("link", "home"), "http://example.org");  // spaces and quotes go
+    ASSERT_TRUE(WritePrivateProfileStringA("Link", "Mail", "m", mFile.c_str()));
+    EXPECT_EQ(ReadFile(mFile), "; a comment\n[Link]\n  Home = \"http://example.org\" \nMail=m\n\n[Next]\nx=1\n");
+}
+
+TEST_F(ProfileTest, ValuesAreCutToTheBufferAndListsEndInTwoZeros)
+{
+    WritePrivateProfileStringA("S", "k", "abcdef", mFile.c_str());
+    WritePrivateProfileStringA("T", "k", "x", mFile.c_str());
+    char small[4];
+    EXPECT_EQ(GetPrivateProfileStringA("S", "k", "", small, sizeof(small), mFile.c_str()), 3u);
+    EXPECT_STREQ(small, "abc");
+
+    char list[64];
+    const DWORD n = GetPrivateProfileSectionNamesA(list, sizeof(list), mFile.c_str());
+    EXPECT_EQ(std::string(list, n), std::string("S\0T\0", 4));
+    EXPECT_EQ(list[n], '\0');
+    char keys[64];
+    EXPECT_EQ(GetPrivateProfileStringA("s", nullptr, "", keys, sizeof(keys), mFile.c_str()), 2u);
+    EXPECT_STREQ(keys, "k");
+    char cut[3];
+    EXPECT_EQ(GetPrivateProfileSectionNamesA(cut, sizeof(cut), mFile.c_str()), 1u);
+    EXPECT_EQ(cut[1], '\0');
+    EXPECT_EQ(cut[2], '\0');
+}
+
+TEST_F(ProfileTest, ANameWithoutFolderIsAFileOfTheUserFolder)
+{
+    ASSERT_TRUE(WritePrivateProfileStringA("Settings", "0", "zero", "Lumetra.ini"));
+    EXPECT_EQ(ReadFile(mHome.Path() + "/Lumetra.ini"), "[Settings]\n0=zero\n");
+    char buffer[16];
+    GetPrivateProfileStringA("Settings", "0", "", buffer, sizeof(buffer), "Lumetra.ini");
+    EXPECT_STREQ(buffer, "zero");
+}
+
+TEST_F(ProfileTest, AWriteIntoAMissingFolderFails)
+{
+    const std::string missing = mHome.Path() + "/no/such.ini";
+    EXPECT_FALSE(WritePrivateProfileStringA("S", "k", "v", missing.c_str()));
+    EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+}
+
+bool Crash(const std::string&) { return false; }
+
+TEST_F(ProfileTest, ACrashBetweenWritesLeavesThePreviousCompleteFile)
+{
+    ASSERT_TRUE(WritePrivateProfileStringA("S", "k", "first", mFile.c_str()));
+    const std::string before = ReadFile(mFile);
+    ktwin32::SetReplaceInterruption(&Crash);
+    EXPECT_FALSE(WritePrivateProfileStringA("S", "k", "second", mFile.c_str()));
+    ktwin32::SetReplaceInterruption(nullptr);
+    EXPECT_EQ(ReadFile(mFile), before);
+    EXPECT_EQ(Get("S", "k"), "first");
+    // The crash left its complete temporary file beside the target: it is never read...
+    const std::vector<std::string> leftOver = EntriesStartingWith(mHome.Path(), "test.ini.tmp-");
+    ASSERT_EQ(leftOver.size(), 1u);
+    EXPECT_NE(ReadFile(mHome.Path() + "/" + leftOver[0]).find("second"), std::string::npos);
+    // ...and does not stand in the way of the next write.
+    ASSERT_TRUE(WritePrivateProfileStringA("S", "k", "third", mFile.c_str()));
+    EXPECT_EQ(Get("S", "k"), "third");
+}
+
+TEST_F(ProfileTest, WritersOnSeveralThreadsLoseNothing)
+{
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 4; ++t) {
+        writers.emplace_back([this, t] {
+            for (int i = 0; i < 25; ++i) {
+                const std::string key = std::to_string(t) + "-" + std::to_string(i);
+                WritePrivateProfileStringA("Shared", key.c_str(), key.c_str(), mFile.c_str());
+            }
+        });
+    }
+    for (std::thread& writer : writers) writer.join();
+    for (int t = 0; t < 4; ++t)
+        for (int i = 0; i < 25; ++i) {
+            const std::string key = std::to_string(t) + "-" + std::to_string(i);
+            EXPECT_EQ(Get("Shared", key.c_str()), key);
+        }
+}
+
+}  // namespace
