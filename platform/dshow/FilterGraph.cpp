@@ -183,6 +183,7 @@ ULONG CFilterGraph::NonDelegatingRelease()
         mDeletePending = true;
         return 0;
     }
+    mDeleting = true;
     life.unlock();
     m_cRef = 1;
     delete this;
@@ -200,7 +201,12 @@ void CFilterGraph::LeaveOutwardCall()
     bool destroy = false;
     {
         std::lock_guard<std::mutex> life(mLifeLock);
-        destroy = --mOutwardCalls == 0 && mDeletePending;
+        // A notification raised while the graph is being torn down never starts a second teardown.
+        destroy = --mOutwardCalls == 0 && mDeletePending && !mDeleting;
+        if (destroy) {
+            mDeleting = true;
+            mDeletePending = false;
+        }
     }
     if (!destroy)
         return;

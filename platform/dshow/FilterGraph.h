@@ -204,8 +204,9 @@ private:
     LONG_PTR mNotifyInstance = 0;         // guarded by mEventLock
     LONG mNotifyFlags = 0;                // guarded by mEventLock
 
-    std::mutex mLifeLock;                 // guards the three below
+    std::mutex mLifeLock;                 // guards the four below
     int mOutwardCalls = 0;
     bool mDeletePending = false;
+    bool mDeleting = false;
     std::thread::id mHomeThread;
 };
