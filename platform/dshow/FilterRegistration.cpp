@@ -5,6 +5,7 @@
 
 #include "platform/com/ComRuntime.h"
 #include "platform/com/InprocServers.h"
+#include "platform/win32/Registry.h"
 #include "platform/win32/TextConversion.h"
 
 namespace {
@@ -23,16 +24,6 @@ std::string Narrow(LPCWSTR text)
     return result;
 }
 
-// The category records of this process, guarded by the lock.
-struct CategoryStore {
-    std::mutex lock;
-    std::map<GUID, std::map<GUID, FilterRecord>> categories;  // guarded by lock
-};
-CategoryStore& Store()
-{
-    static CategoryStore* store = new CategoryStore;
-    return *store;
-}
 }  // namespace
 
 CClassFactory::CClassFactory(const CFactoryTemplate* factoryTemplate)
@@ -179,31 +170,104 @@ bool TemplatesRegisterInProcess(const CFactoryTemplate* templates, int count)
     return all;
 }
 
+namespace {
+std::string InstanceKey(REFCLSID category) { return "CLSID\\" + GuidToString(category) + "\\Instance"; }
+
+std::u16string Wide(const std::string& text)
+{
+    int size = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
+    if (size <= 1)
+        return {};
+    std::u16string result(static_cast<size_t>(size), u'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, result.data(), size);
+    result.resize(static_cast<size_t>(size - 1));
+    return result;
+}
+
+bool ReadRecordText(HKEY key, const char* name, std::string* text)
+{
+    DWORD type = 0;
+    DWORD size = 0;
+    if (RegQueryValueExA(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_SZ)
+        return false;
+    std::string buffer(size + 1, '\0');
+    DWORD got = size + 1;
+    if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<LPBYTE>(buffer.data()), &got) != ERROR_SUCCESS)
+        return false;
+    buffer.resize(got);
+    while (!buffer.empty() && buffer.back() == '\0')
+        buffer.pop_back();
+    *text = buffer;
+    return true;
+}
+}  // namespace
+
 bool RegisterFilterRecord(const AMOVIESETUP_FILTER& setup, REFCLSID category)
 {
     if (!setup.clsID)
         return false;
-    std::lock_guard<std::mutex> guard(Store().lock);
-    Store().categories[category][*setup.clsID] = FilterRecord{*setup.clsID, setup.strName ? setup.strName : u"", setup.dwMerit};
-    return true;
+    const std::string clsidText = GuidToString(*setup.clsID);
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(HKEY_CLASSES_ROOT, (InstanceKey(category) + "\\" + clsidText).c_str(), 0, nullptr,
+                        REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return false;
+    const std::string name = Narrow(setup.strName);
+    const DWORD merit = setup.dwMerit;
+    bool written =
+        RegSetValueExA(key, "FriendlyName", 0, REG_SZ, reinterpret_cast<const BYTE*>(name.c_str()),
+                       static_cast<DWORD>(name.size() + 1)) == ERROR_SUCCESS &&
+        RegSetValueExA(key, "CLSID", 0, REG_SZ, reinterpret_cast<const BYTE*>(clsidText.c_str()),
+                       static_cast<DWORD>(clsidText.size() + 1)) == ERROR_SUCCESS &&
+        RegSetValueExA(key, "Merit", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&merit), sizeof merit) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    return written;
 }
 
 bool UnregisterFilterRecord(const AMOVIESETUP_FILTER& setup, REFCLSID category)
 {
     if (!setup.clsID)
         return false;
-    std::lock_guard<std::mutex> guard(Store().lock);
-    auto it = Store().categories.find(category);
-    return it != Store().categories.end() && it->second.erase(*setup.clsID) > 0;
+    return RegDeleteTreeA(HKEY_CLASSES_ROOT, (InstanceKey(category) + "\\" + GuidToString(*setup.clsID)).c_str()) ==
+           ERROR_SUCCESS;
 }
 
 std::vector<FilterRecord> FilterRecordsOf(REFCLSID category)
 {
     std::vector<FilterRecord> records;
-    std::lock_guard<std::mutex> guard(Store().lock);
-    auto it = Store().categories.find(category);
-    if (it != Store().categories.end())
-        for (auto& entry : it->second)
-            records.push_back(entry.second);
+    HKEY instances = nullptr;
+    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, InstanceKey(category).c_str(), 0, KEY_READ, &instances) != ERROR_SUCCESS)
+        return records;
+    for (DWORD index = 0;; ++index) {
+        std::string name(64, '\0');
+        DWORD size = static_cast<DWORD>(name.size());
+        LSTATUS status = RegEnumKeyExA(instances, index, name.data(), &size, nullptr, nullptr, nullptr, nullptr);
+        if (status == ERROR_MORE_DATA) {
+            name.assign(size + 1, '\0');
+            size = static_cast<DWORD>(name.size());
+            status = RegEnumKeyExA(instances, index, name.data(), &size, nullptr, nullptr, nullptr, nullptr);
+        }
+        if (status != ERROR_SUCCESS)
+            break;
+        name.resize(size);
+        HKEY entry = nullptr;
+        if (RegOpenKeyExA(instances, name.c_str(), 0, KEY_READ, &entry) != ERROR_SUCCESS)
+            continue;
+        FilterRecord record{};
+        std::string text;
+        bool valid = ReadRecordText(entry, "CLSID", &text) && GuidFromString(text.c_str(), &record.clsid);
+        if (valid && ReadRecordText(entry, "FriendlyName", &text))
+            record.name = Wide(text);
+        DWORD merit = 0;
+        DWORD type = 0;
+        DWORD meritSize = sizeof merit;
+        if (RegQueryValueExA(entry, "Merit", nullptr, &type, reinterpret_cast<LPBYTE>(&merit), &meritSize) ==
+                ERROR_SUCCESS &&
+            type == REG_DWORD)
+            record.merit = merit;
+        RegCloseKey(entry);
+        if (valid)
+            records.push_back(std::move(record));
+    }
+    RegCloseKey(instances);
     return records;
 }

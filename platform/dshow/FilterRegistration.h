@@ -89,7 +89,8 @@ HRESULT TemplatesRegisterServer(const CFactoryTemplate* templates, int count, co
 // tests use this instead of a module).
 bool TemplatesRegisterInProcess(const CFactoryTemplate* templates, int count);
 
-// Filter-category records: each filter's name, CLSID and merit under the category.
+// Filter-category records in the registry store: HKEY_CLASSES_ROOT\CLSID\{category}\Instance\{clsid}
+// with "FriendlyName", "CLSID" and "Merit".
 struct FilterRecord {
     CLSID clsid;
     std::u16string name;
