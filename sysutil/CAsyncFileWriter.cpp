@@ -75,7 +75,8 @@ bool CAsyncFileWriter::OpenSelf() {
 }
 
 void CAsyncFileWriter::CloseSelf() {
-    WaitForBuffers(true);
+    // Blocks that never reached the file before the time-out are a failed write.
+    if (!WaitForBuffers(true)) mFailed = true;
     CloseHandle(mFile);
     mFile = INVALID_HANDLE_VALUE;
 }

@@ -97,6 +97,19 @@ TEST_F(CRegistryTest, ValuesLiveUnderTheApplicationsKey) {
     EXPECT_EQ(text, "Yes");
 }
 
+TEST(UApplicationUtilsTest, NamesFollowTheApplicationId) {
+    EXPECT_EQ(UApplicationUtils::GetRegistryName(kApplicationId), CString("Lumetra"));
+    EXPECT_EQ(UApplicationUtils::GetApplicationName(kApplicationId), CString("Halvex Lumetra"));
+    for (ULONG other : {0u, 1u, kApplicationId + 1}) {
+        EXPECT_EQ(UApplicationUtils::GetRegistryName(other), CString("Software"));
+        EXPECT_EQ(UApplicationUtils::GetApplicationName(other), CString("Halvex Software"));
+    }
+    // Without a running application the registry name is the neutral one.
+    EXPECT_EQ(StApplicationId::Id(), 0u);
+    CRegistry value("Section", "Key", nullptr);
+    EXPECT_EQ(value.GetApplicationKey(), CString("Software"));
+}
+
 TEST_F(CRegistryTest, RegistryTextsAndMissingValues) {
     CRegistry open("Open", "File Type", nullptr);
     EXPECT_EQ(open.GetTextValue("none"), CString("none"));
