@@ -185,6 +185,9 @@ bool Encode(AVFormatContext* muxer, Track* track, const AVFrame* frame, std::str
             return true;
         if (r < 0)
             return Fail(error, "encoder failed", r);
+        // A frame lasts one tick of the encoder's clock; without it QuickTime's last frame has no length.
+        if (packet->duration == 0 && track->codec->codec_type == AVMEDIA_TYPE_VIDEO)
+            packet->duration = 1;
         av_packet_rescale_ts(packet.get(), track->codec->time_base, track->stream->time_base);
         packet->stream_index = track->stream->index;
         if (int w = av_interleaved_write_frame(muxer, packet.get()); w < 0)
@@ -303,6 +306,7 @@ std::vector<NamedClip> StandardClips()
         {"mpeg4.mp4", clip("mp4", "mpeg4", "aac")},
         {"theora.ogg", clip("ogg", "libtheora", "libvorbis")},
         {"camcorder.dv", rawDv},
+        {"tone.ac3", clip("ac3", "", "ac3")},
     };
 }
 

@@ -8,7 +8,7 @@
 namespace av::testing {
 
 struct ClipSpec {
-    std::string container;       // FFmpeg muxer name: "avi", "mpeg", "vob", "wav", "asf", "mov", "mp4", "ogg", "dv"
+    std::string container;       // FFmpeg muxer name: "avi", "mpeg", "vob", "wav", "asf", "mov", "mp4", "ogg", "dv", "ac3"
     std::string videoCodec;      // FFmpeg encoder name; empty for no video
     int width = 160;
     int height = 120;
@@ -35,7 +35,7 @@ struct NamedClip {
 };
 
 // The standard set: AVI (uncompressed, MJPEG, DV), MPEG-1 and MPEG-2 program streams, WAV,
-// ASF/WMV, QuickTime, MP4, Ogg and raw DV, with and without audio.
+// ASF/WMV, QuickTime, MP4, Ogg, raw DV and AC-3, with and without audio.
 std::vector<NamedClip> StandardClips();
 
 }  // namespace av::testing
