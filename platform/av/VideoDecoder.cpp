@@ -1,0 +1,211 @@
+#include "platform/av/VideoDecoder.h"
+
+#include <cstring>
+
+#include "platform/av/AvHandles.h"
+
+namespace av {
+namespace {
+
+constexpr AVRational kUnits = {1, static_cast<int>(kUnitsPerSecond)};
+
+bool Fail(std::string* error, const std::string& what)
+{
+    if (error)
+        *error = what;
+    return false;
+}
+
+}  // namespace
+
+struct VideoDecoder::Context {
+    CodecContext codec;        // null for raw input
+    PictureLayout inputLayout; // raw input only
+    Frame frame = MakeFrame(); // the decoded picture waiting to be taken
+    bool framePending = false;
+    bool rawPending = false;   // raw input: a packet waiting to be converted
+    std::vector<uint8_t> raw;
+    int64_t rawStart = kNoTime, rawStop = kNoTime;
+    Scale scale;
+    int scaleWidth = 0, scaleHeight = 0;
+    AVPixelFormat scaleFormat = AV_PIX_FMT_NONE;
+};
+
+VideoDecoder::VideoDecoder() : mContext(std::make_unique<Context>()) {}
+
+VideoDecoder::~VideoDecoder() = default;
+
+std::unique_ptr<VideoDecoder> VideoDecoder::Open(const StreamInfo& stream, RawVideo output, bool bottomUp,
+                                                 std::string* error, int threads)
+{
+    if (stream.kind != MediaKind::Video || !UsablePictureSize(stream.width, stream.height)) {
+        Fail(error, "unusable picture size");
+        return nullptr;
+    }
+    std::unique_ptr<VideoDecoder> decoder(new VideoDecoder);
+    decoder->mStream = stream;
+    decoder->mOutput = output;
+    decoder->mBottomUp = bottomUp;
+    if (!ComputePictureLayout(output, stream.width, stream.height, &decoder->mLayout)) {
+        Fail(error, "the output layout cannot hold this picture");
+        return nullptr;
+    }
+    if (stream.rateNumerator > 0 && stream.rateDenominator > 0)
+        decoder->mFrameLength = kUnitsPerSecond * stream.rateDenominator / stream.rateNumerator;
+    Context& c = *decoder->mContext;
+    if (stream.rawVideo != RawVideo::None) {
+        if (!ComputePictureLayout(stream.rawVideo, stream.width, stream.height, &c.inputLayout)) {
+            Fail(error, "the input layout cannot hold this picture");
+            return nullptr;
+        }
+        return decoder;
+    }
+    const AVCodecID id = VideoCodecFromFourCC(stream.fourCC);
+    const AVCodec* codec = id == AV_CODEC_ID_NONE ? nullptr : avcodec_find_decoder(id);
+    if (!codec) {
+        Fail(error, "no video decoder for " + stream.codecName);
+        return nullptr;
+    }
+    c.codec.reset(avcodec_alloc_context3(codec));
+    AVCodecContext* ctx = c.codec.get();
+    if (!ctx || !c.frame) {
+        Fail(error, "out of memory");
+        return nullptr;
+    }
+    ctx->width = stream.width;
+    ctx->height = stream.height;
+    ctx->codec_tag = stream.fourCC;
+    ctx->bits_per_coded_sample = stream.bitsPerSample;
+    ctx->pkt_timebase = kUnits;
+    ctx->thread_count = threads;
+    if (!stream.extradata.empty()) {
+        ctx->extradata = static_cast<uint8_t*>(av_mallocz(stream.extradata.size() + AV_INPUT_BUFFER_PADDING_SIZE));
+        if (!ctx->extradata) {
+            Fail(error, "out of memory");
+            return nullptr;
+        }
+        std::memcpy(ctx->extradata, stream.extradata.data(), stream.extradata.size());
+        ctx->extradata_size = static_cast<int>(stream.extradata.size());
+    }
+    if (int r = avcodec_open2(ctx, codec, nullptr); r < 0) {
+        Fail(error, "cannot open the video decoder: " + ErrorText(r));
+        return nullptr;
+    }
+    return decoder;
+}
+
+bool VideoDecoder::Send(const uint8_t* data, size_t size, int64_t start, int64_t stop, bool keyFrame)
+{
+    Context& c = *mContext;
+    if (mEnded)
+        return Fail(&mLastError, "the stream has ended");
+    if (!c.codec) {
+        if (size < c.inputLayout.size)
+            return Fail(&mLastError, "a raw picture shorter than its format needs");
+        if (c.rawPending)
+            return Fail(&mLastError, "the previous picture has not been taken");
+        c.raw.assign(data, data + c.inputLayout.size);
+        c.rawStart = start;
+        c.rawStop = stop;
+        c.rawPending = true;
+        return true;
+    }
+    Packet packet = MakePacket();
+    if (!packet || av_new_packet(packet.get(), static_cast<int>(size)) < 0)
+        return Fail(&mLastError, "out of memory");
+    std::memcpy(packet->data, data, size);
+    packet->pts = start == kNoTime ? AV_NOPTS_VALUE : start;
+    packet->duration = start != kNoTime && stop != kNoTime && stop > start ? stop - start : 0;
+    if (keyFrame)
+        packet->flags |= AV_PKT_FLAG_KEY;
+    const int r = avcodec_send_packet(c.codec.get(), packet.get());
+    if (r < 0 && r != AVERROR(EAGAIN))
+        return Fail(&mLastError, "the decoder refused a packet: " + ErrorText(r));
+    return r >= 0;
+}
+
+void VideoDecoder::SendEnd()
+{
+    if (mEnded)
+        return;
+    mEnded = true;
+    if (mContext->codec)
+        avcodec_send_packet(mContext->codec.get(), nullptr);
+}
+
+VideoDecoder::Receive VideoDecoder::ReceivePicture(uint8_t* buffer, size_t capacity, int64_t* start, int64_t* stop)
+{
+    Context& c = *mContext;
+    if (!c.codec) {
+        if (!c.rawPending)
+            return mEnded ? Receive::End : Receive::NeedInput;
+    } else if (!c.framePending) {
+        const int r = avcodec_receive_frame(c.codec.get(), c.frame.get());
+        if (r == AVERROR(EAGAIN))
+            return Receive::NeedInput;
+        if (r == AVERROR_EOF)
+            return Receive::End;
+        if (r < 0) {
+            Fail(&mLastError, "the decoder failed: " + ErrorText(r));
+            return Receive::Error;
+        }
+        c.framePending = true;
+    }
+    if (!buffer || capacity < mLayout.size) {
+        Fail(&mLastError, "an output buffer shorter than its format needs");
+        return Receive::Error;
+    }
+    const bool converted = Convert(buffer, start, stop);
+    c.framePending = false;
+    c.rawPending = false;
+    av_frame_unref(c.frame.get());
+    return converted ? Receive::Picture : Receive::Error;
+}
+
+bool VideoDecoder::Convert(uint8_t* buffer, int64_t* start, int64_t* stop)
+{
+    Context& c = *mContext;
+    uint8_t* source[4] = {};
+    int sourceLines[4] = {};
+    int width = mStream.width, height = mStream.height;
+    AVPixelFormat format;
+    int64_t time;
+    if (!c.codec) {
+        PicturePlanes(mStream.rawVideo, c.inputLayout, c.raw.data(), mStream.bottomUp, source, sourceLines);
+        format = FindRawVideo(mStream.rawVideo)->pixelFormat;
+        time = c.rawStart;
+    } else {
+        AVFrame* f = c.frame.get();
+        if (f->width != mStream.width || f->height != mStream.height)
+            return Fail(&mLastError, "the picture changed size to " + std::to_string(f->width) + "x" +
+                                         std::to_string(f->height));
+        for (int p = 0; p < 4; ++p) {
+            source[p] = f->data[p];
+            sourceLines[p] = f->linesize[p];
+        }
+        format = static_cast<AVPixelFormat>(f->format);
+        time = f->best_effort_timestamp != AV_NOPTS_VALUE ? f->best_effort_timestamp : f->pts;
+        if (time == AV_NOPTS_VALUE)
+            time = kNoTime;
+    }
+    if (!c.scale || c.scaleWidth != width || c.scaleHeight != height || c.scaleFormat != format) {
+        c.scale.reset(sws_getContext(width, height, format, width, height, FindRawVideo(mOutput)->pixelFormat,
+                                     SWS_POINT, nullptr, nullptr, nullptr));
+        c.scaleWidth = width, c.scaleHeight = height, c.scaleFormat = format;
+        if (!c.scale)
+            return Fail(&mLastError, "no conversion to the output layout");
+    }
+    uint8_t* target[4];
+    int targetLines[4];
+    PicturePlanes(mOutput, mLayout, buffer, mBottomUp, target, targetLines);
+    sws_scale(c.scale.get(), source, sourceLines, 0, height, target, targetLines);
+
+    if (time == kNoTime)
+        time = mNextStart;
+    *start = time;
+    *stop = c.codec || c.rawStop == kNoTime ? time + mFrameLength : c.rawStop;
+    mNextStart = *stop;
+    return true;
+}
+
+}  // namespace av
