@@ -65,50 +65,58 @@ public:
         const std::string s = text ? text : "";
         mKeys.push_back({'N', Dec(static_cast<long long>(s.size()))});
         mKeys.push_back({'T', s});
+        // The byte stream writes a text's count through the typed saves: not a key of its own.
+        mInText = true;
         CPersistStorage::Save(text);
+        mInText = false;
     }
     void Save(double value) override {
-        mKeys.push_back({'D', Dbl(value)});
+        Record('D', Dbl(value));
         CPersistStorage::Save(value);
     }
     void Save(LONG value) override {
-        mKeys.push_back({'L', Dec(value)});
+        Record('L', Dec(value));
         CPersistStorage::Save(value);
     }
     void Save(ULONG value) override {
-        mKeys.push_back({'U', Dec(value)});
+        Record('U', Dec(value));
         CPersistStorage::Save(value);
     }
     void Save(USHORT value) override {
-        mKeys.push_back({'S', Dec(value)});
+        Record('S', Dec(value));
         CPersistStorage::Save(value);
     }
     void Save(bool value) override {
-        mKeys.push_back({'B', Dec(value ? 1 : 0)});
+        Record('B', Dec(value ? 1 : 0));
         CPersistStorage::Save(value);
     }
     void Save(unsigned char value) override {
-        mKeys.push_back({'C', Dec(value)});
+        Record('C', Dec(value));
         CPersistStorage::Save(value);
     }
     // Kinds the data model never saves: recorded so that a test sees them.
     void Save(float value) override {
-        mKeys.push_back({'?', "float"});
+        Record('?', "float");
         CPersistStorage::Save(value);
     }
     void Save(SHORT value) override {
-        mKeys.push_back({'?', "short"});
+        Record('?', "short");
         CPersistStorage::Save(value);
     }
     void Save(char value) override {
-        mKeys.push_back({'?', "char"});
+        Record('?', "char");
         CPersistStorage::Save(value);
     }
 
     const std::vector<SKey>& Keys() const { return mKeys; }
 
 private:
+    void Record(char kind, std::string text) {
+        if (!mInText) mKeys.push_back({kind, std::move(text)});
+    }
+
     std::vector<SKey> mKeys;
+    bool mInText = false;
 };
 
 // Builds an expected key sequence from the save order of a class.
