@@ -5,6 +5,7 @@
 #include "graph/UDirectShowUtils.h"
 #include "platform/com/ComRuntime.h"
 #include "platform/dshow/CBaseInputPin.h"
+#include "platform/dshow/CBaseOutputPin.h"
 #include "platform/dshow/CSource.h"
 #include "platform/dshow/CTransInPlaceFilter.h"
 
@@ -20,6 +21,27 @@ SSinkCounters& SinkCounters()
 {
     static SSinkCounters counters;
     return counters;
+}
+
+std::vector<CMediaType>& SplitterVideoTypes()
+{
+    static std::vector<CMediaType> types;
+    return types;
+}
+
+std::vector<CMediaType>& SplitterAudioTypes()
+{
+    static std::vector<CMediaType> types;
+    return types;
+}
+
+CMediaType AudioType(ULONG rate, WORD channels, WORD bits)
+{
+    CMediaType type(&MEDIATYPE_Audio);
+    type.SetSubtype(&MEDIASUBTYPE_PCM);
+    type.SetFormatType(&FORMAT_WaveFormatEx);
+    UDirectShowUtils::MakeAudioInfo(&type, rate, static_cast<char>(channels), static_cast<char>(bits));
+    return type;
 }
 
 CMediaType SourceType()
@@ -122,7 +144,14 @@ public:
         *duration = mSettings.frameCount * kFrameTime;
         return S_OK;
     }
-    HRESULT GetStopPosition(LONGLONG* stop) override { return GetDuration(stop); }
+    HRESULT GetStopPosition(LONGLONG* stop) override
+    {
+        if (mStop.load() >= 0) {
+            *stop = mStop;
+            return S_OK;
+        }
+        return GetDuration(stop);
+    }
     HRESULT GetCurrentPosition(LONGLONG* current) override
     {
         *current = mNext.load() * kFrameTime;
@@ -133,18 +162,20 @@ public:
         *target = source;
         return S_OK;
     }
-    HRESULT SetPositions(LONGLONG* current, DWORD currentFlags, LONGLONG*, DWORD) override
+    HRESULT SetPositions(LONGLONG* current, DWORD currentFlags, LONGLONG* stop, DWORD stopFlags) override
     {
         if ((currentFlags & AM_SEEKING_PositioningBitsMask) == AM_SEEKING_AbsolutePositioning && current != nullptr) {
             mStart = static_cast<LONG>(*current / kFrameTime);
             mNext = mStart.load();
         }
+        if ((stopFlags & AM_SEEKING_PositioningBitsMask) == AM_SEEKING_AbsolutePositioning && stop != nullptr)
+            mStop = *stop;
         return S_OK;
     }
     HRESULT GetPositions(LONGLONG* current, LONGLONG* stop) override
     {
         GetCurrentPosition(current);
-        return GetDuration(stop);
+        return GetStopPosition(stop);
     }
     HRESULT GetAvailable(LONGLONG* earliest, LONGLONG* latest) override
     {
@@ -167,6 +198,7 @@ private:
     SGraphTestSettings mSettings;
     std::atomic<LONG> mStart{0};
     std::atomic<LONG> mNext{0};
+    std::atomic<LONGLONG> mStop{-1};  // -1: the end
 };
 
 class CTestSource : public CSource {
@@ -237,6 +269,70 @@ private:
     CTestSinkPin* mPin;
 };
 
+// An output pin that offers a fixed list of types and streams nothing.
+class CTestOfferingPin : public CBaseOutputPin {
+public:
+    CTestOfferingPin(CBaseFilter* filter, CCritSec* lock, LPCWSTR name, std::vector<CMediaType> offered)
+        : CBaseOutputPin("test offering pin", filter, lock, nullptr, name), mOffered(std::move(offered))
+    {
+    }
+    HRESULT CheckMediaType(const CMediaType* type) override
+    {
+        for (const CMediaType& offered : mOffered)
+            if (offered == *type)
+                return S_OK;
+        return S_FALSE;
+    }
+    HRESULT GetMediaType(int position, CMediaType* type) override
+    {
+        if (position < 0)
+            return E_INVALIDARG;
+        if (position >= static_cast<int>(mOffered.size()))
+            return VFW_S_NO_MORE_ITEMS;
+        *type = mOffered[static_cast<size_t>(position)];
+        return S_OK;
+    }
+    HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) override
+    {
+        ALLOCATOR_PROPERTIES wanted = *request;
+        wanted.cBuffers = 1;
+        wanted.cbBuffer = 4096;
+        ALLOCATOR_PROPERTIES actual{};
+        return allocator->SetProperties(&wanted, &actual);
+    }
+
+private:
+    std::vector<CMediaType> mOffered;
+};
+
+class CAnyInputPin : public CBaseInputPin {
+public:
+    CAnyInputPin(CBaseFilter* filter, CCritSec* lock) : CBaseInputPin("any input", filter, lock, nullptr, u"Input") {}
+    HRESULT CheckMediaType(const CMediaType*) override { return S_OK; }
+    HRESULT GetMediaType(int, CMediaType*) override { return VFW_S_NO_MORE_ITEMS; }
+};
+
+class CTestSplitter : public CBaseFilter {
+public:
+    CTestSplitter() : CBaseFilter("test splitter", nullptr, &mLock, kClsidTestSplitter)
+    {
+        mPins[0] = new CAnyInputPin(this, &mLock);
+        mPins[1] = new CTestOfferingPin(this, &mLock, u"Video Out", SplitterVideoTypes());
+        mPins[2] = new CTestOfferingPin(this, &mLock, u"Audio Out", SplitterAudioTypes());
+    }
+    ~CTestSplitter() override
+    {
+        for (CBasePin* pin : mPins)
+            delete pin;
+    }
+    int GetPinCount() override { return 3; }
+    CBasePin* GetPin(int index) override { return index >= 0 && index < 3 ? mPins[index] : nullptr; }
+
+private:
+    CCritSec mLock;
+    CBasePin* mPins[3];
+};
+
 template <typename T>
 HRESULT Make(IUnknown* outer, REFIID riid, void** ppv)
 {
@@ -257,6 +353,7 @@ void RegisterTestFilters()
         ComRegisterClass(kClsidTestSource, &Make<CTestSource>);
         ComRegisterClass(kClsidTestInPlace, &Make<CTestInPlace>);
         ComRegisterClass(kClsidTestSink, &Make<CTestSink>);
+        ComRegisterClass(kClsidTestSplitter, &Make<CTestSplitter>);
         return true;
     }();
     (void)registered;

@@ -4,6 +4,7 @@
 // a second, optionally failing at one frame), an in-place pass-through and a counting sink.
 // The source reads its settings from SGraphTestSettings when it is made.
 #include <atomic>
+#include <vector>
 
 #include "platform/dshow/CMediaType.h"
 
@@ -12,6 +13,7 @@ namespace graphtest {
 DEFINE_GUID(kClsidTestSource, 0x7E3B2C10, 0x41A5, 0x4C8E, 0xA1, 0x52, 0x10, 0x20, 0x30, 0x40, 0x50, 0x01);
 DEFINE_GUID(kClsidTestInPlace, 0x7E3B2C10, 0x41A5, 0x4C8E, 0xA1, 0x52, 0x10, 0x20, 0x30, 0x40, 0x50, 0x02);
 DEFINE_GUID(kClsidTestSink, 0x7E3B2C10, 0x41A5, 0x4C8E, 0xA1, 0x52, 0x10, 0x20, 0x30, 0x40, 0x50, 0x03);
+DEFINE_GUID(kClsidTestSplitter, 0x7E3B2C10, 0x41A5, 0x4C8E, 0xA1, 0x52, 0x10, 0x20, 0x30, 0x40, 0x50, 0x04);
 DEFINE_GUID(kClsidNotRegistered, 0x7E3B2C10, 0x41A5, 0x4C8E, 0xA1, 0x52, 0x10, 0x20, 0x30, 0x40, 0x50, 0xFF);
 
 constexpr unsigned short kWidth = 8;
@@ -33,6 +35,13 @@ struct SSinkCounters {
     std::atomic<REFERENCE_TIME> firstStart{-1};
 };
 SSinkCounters& SinkCounters();
+
+// The types the next test splitter's "Video Out" and "Audio Out" pins offer (pins in order:
+// "Input", "Video Out", "Audio Out"; the splitter streams nothing).
+std::vector<CMediaType>& SplitterVideoTypes();
+std::vector<CMediaType>& SplitterAudioTypes();
+// A PCM type.
+CMediaType AudioType(ULONG rate, WORD channels, WORD bits);
 
 // The RGB32 type the source offers.
 CMediaType SourceType();
