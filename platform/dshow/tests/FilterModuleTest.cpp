@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/com/ComRuntime.h"
+#include "platform/com/InprocServers.h"
+#include "platform/dshow/FilterRegistration.h"
+#include "platform/dshow/SystemDeviceEnum.h"
+#include "platform/dshow/tests/TestFilters.h"
+#include "testsupport/TempHome.h"
+
+extern char** environ;
+
+using namespace kttest;
+
+namespace {
+
+std::string BinaryFolder()
+{
+    std::string path(4096, '\0');
+    ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
+    if (length <= 0)
+        return ".";
+    path.resize(static_cast<size_t>(length));
+    return path.substr(0, path.rfind('/'));
+}
+
+int RunRegsvr32(const std::vector<std::string>& arguments)
+{
+    const std::string tool = BinaryFolder() + "/regsvr32";
+    std::vector<char*> argv{const_cast<char*>(tool.c_str())};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawn(&child, tool.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST(FilterModuleTest, RegisteredModuleServesItsFiltersAndListsThemInTheCategory)
+{
+    kttest::TempHome home;
+    const std::string module = BinaryFolder() + "/ktdshow_testfilters.ax";
+    ASSERT_EQ(0, RunRegsvr32({"/s", module}));
+    std::string path;
+    ASSERT_TRUE(ComFindInprocServer(kClsidTestSink, &path));
+    EXPECT_EQ(module, path);
+
+    std::vector<FilterRecord> records = FilterRecordsOf(CLSID_LegacyAmFilterCategory);
+    ASSERT_EQ(2u, records.size());
+    EXPECT_EQ(std::u16string(u"Module Test Sink"), records[0].name);
+    EXPECT_EQ(kClsidTestSink, records[0].clsid);
+    EXPECT_EQ(MERIT_DO_NOT_USE, records[0].merit);
+    EXPECT_EQ(kClsidTestSource, records[1].clsid);
+
+    {
+        // The test binary has its own classes of these ids only in its code, not in the class
+        // table: creation goes to the module.
+        Ref<IBaseFilter> sink;
+        ASSERT_EQ(S_OK, CoCreateInstance(kClsidTestSink, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, sink.outVoid()));
+        CLSID clsid{};
+        ASSERT_EQ(S_OK, sink->GetClassID(&clsid));
+        EXPECT_EQ(kClsidTestSink, clsid);
+        Ref<IPin> in(PinOf(sink.get(), u"In"));
+        EXPECT_NE(nullptr, in.get());
+
+        Ref<ICreateDevEnum> devices;
+        ASSERT_EQ(S_OK, CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER, IID_ICreateDevEnum,
+                                         devices.outVoid()));
+        Ref<IEnumMoniker> filters;
+        ASSERT_EQ(S_OK, devices->CreateClassEnumerator(CLSID_LegacyAmFilterCategory, filters.out(), 0));
+        Ref<IMoniker> first;
+        ULONG fetched = 0;
+        ASSERT_EQ(S_OK, filters->Next(1, first.out(), &fetched));
+        Ref<IPropertyBag> bag;
+        ASSERT_EQ(S_OK, first->BindToStorage(nullptr, nullptr, IID_IPropertyBag, bag.outVoid()));
+        VARIANT name;
+        VariantInit(&name);
+        ASSERT_EQ(S_OK, bag->Read(u"FriendlyName", &name, nullptr));
+        EXPECT_EQ(std::u16string(u"Module Test Sink"), std::u16string(name.bstrVal));
+        VariantClear(&name);
+        Ref<IBaseFilter> bound;
+        ASSERT_EQ(S_OK, first->BindToObject(nullptr, nullptr, IID_IBaseFilter, bound.outVoid()));
+    }
+    CoFreeUnusedLibraries();
+
+    ASSERT_EQ(0, RunRegsvr32({"/u", "/s", module}));
+    EXPECT_FALSE(ComFindInprocServer(kClsidTestSink, nullptr));
+    EXPECT_TRUE(FilterRecordsOf(CLSID_LegacyAmFilterCategory).empty()) << "unregistering removes the records";
+}
+
+}  // namespace
