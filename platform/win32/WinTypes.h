@@ -51,6 +51,7 @@ using LPDWORD = DWORD*;
 using LPLONG = LONG*;
 using PLONG = LONG*;
 using PDWORD = DWORD*;
+using PUINT = UINT*;
 
 #ifndef TRUE
 #define TRUE 1
