@@ -413,6 +413,13 @@ void DrawChildFrame(QPainter& painter, const CWindowObject& window, const QSize&
         painter.drawLine(r.right(), r.top(), r.right(), r.bottom());
         painter.setPen(dark);
         painter.drawRect(r.adjusted(1, 1, -2, -2));
+    } else if ((window.exStyle & WS_EX_STATICEDGE) != 0 && (window.style & WS_BORDER) == 0) {
+        painter.setPen(shadow);
+        painter.drawLine(r.left(), r.top(), r.right(), r.top());
+        painter.drawLine(r.left(), r.top(), r.left(), r.bottom());
+        painter.setPen(light);
+        painter.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+        painter.drawLine(r.right(), r.top(), r.right(), r.bottom());
     } else {
         painter.setPen(ToQColor(GetSysColor(COLOR_WINDOWFRAME)));
         painter.drawRect(r.adjusted(0, 0, -1, -1));
@@ -452,4 +459,77 @@ void PaintWindowWidget(QWidget* widget, const QRect& area)
         still->updateRect = RECT{};
     }
     UnregisterDc(hdc);
+}
+
+namespace {
+
+// Paints a window whole (frame, background, WM_PAINT) and then its visible children, bottom
+// of the z-order first, onto painter with the window's top-left corner at origin.
+void PaintTree(QPainter& painter, const WindowRef& window, const QPoint& origin)
+{
+    const HWND hwnd = window->hwnd;
+    RECT wr;
+    GetWindowRect(hwnd, &wr);
+    const QSize size(wr.right - wr.left, wr.bottom - wr.top);
+    const RECT insets = NonClientInsets(window->style, window->exStyle);
+    painter.save();
+    painter.translate(origin);
+    painter.setClipRect(QRect(QPoint(0, 0), size), Qt::IntersectClip);
+    if ((window->style & WS_CHILD) != 0)
+        DrawChildFrame(painter, *window, size);
+    const QPoint offset(insets.left, insets.top);
+    const SIZE client = ClientSizeOf(*window);
+    painter.setClipRect(QRect(offset, QSize(client.cx, client.cy)), Qt::IntersectClip);
+    if (window->widget != nullptr && (window->widget->isVisible() || window->widget->parentWidget() != nullptr) &&
+        window->windowClass && window->windowClass->makeWidget != nullptr) {
+        // A control that is a Qt widget of its own paints itself.
+        painter.drawImage(offset, window->widget->grab(QRect(ClientOffsetInWidget(*window), QSize(client.cx, client.cy)))
+                                      .toImage());
+    } else {
+        HDC hdc = CreatePainterDc(hwnd, &painter, offset);
+        {
+            std::lock_guard lock(WindowsMutex());
+            window->updateRect = RECT{0, 0, client.cx, client.cy};
+            window->updateErase = true;
+            window->paintDC = hdc;
+        }
+        SendMessageA(hwnd, WM_PAINT, 0, 0);
+        if (WindowRef still = FindWindowObject(hwnd)) {
+            std::lock_guard lock(WindowsMutex());
+            still->paintDC = nullptr;
+            still->updateRect = RECT{};
+        }
+        UnregisterDc(hdc);
+    }
+    std::vector<HWND> children;
+    {
+        std::lock_guard lock(WindowsMutex());
+        children = window->children;
+    }
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        WindowRef child = FindWindowObject(*it);
+        if (!child || (child->style & WS_VISIBLE) == 0)
+            continue;
+        PaintTree(painter, child, offset + QPoint(child->rect.left, child->rect.top));
+    }
+    painter.restore();
+}
+
+}  // namespace
+
+QImage RenderWindowToImage(HWND hwnd)
+{
+    WindowRef window = FindWindowObject(hwnd);
+    if (!window)
+        return QImage();
+    RECT wr;
+    GetWindowRect(hwnd, &wr);
+    const RECT insets = NonClientInsets(window->style, window->exStyle);
+    const SIZE client = ClientSizeOf(*window);
+    QImage image(std::max(1, static_cast<int>(client.cx)), std::max(1, static_cast<int>(client.cy)), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    PaintTree(painter, window, QPoint(-insets.left, -insets.top));
+    painter.end();
+    return image;
 }

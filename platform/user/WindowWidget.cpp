@@ -297,7 +297,7 @@ bool ForwardMouse(QWidget* widget, QMouseEvent* event, UINT message)
     return true;
 }
 
-bool ForwardKey(QWidget* widget, QKeyEvent* event, bool down)
+bool ForwardKey(QWidget* widget, QKeyEvent* event, bool down, bool characters)
 {
     HWND hwnd = WindowOfWidget(widget);
     if (hwnd == nullptr)
@@ -306,7 +306,7 @@ bool ForwardKey(QWidget* widget, QKeyEvent* event, bool down)
     CWidgetEventScope scope(widget);
     if (vk != 0)
         SendMessageA(hwnd, down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(vk), down ? 1 : static_cast<LPARAM>(0xC0000001u));
-    if (down && IsWindow(hwnd)) {
+    if (down && characters && IsWindow(hwnd)) {
         const QString text = event->text();
         for (QChar c : text) {
             if (c.unicode() >= 0x20 || c.unicode() == '\r' || c.unicode() == '\b' || c.unicode() == 0x1b)

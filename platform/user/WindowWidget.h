@@ -46,7 +46,8 @@ private:
 class QMouseEvent;
 class QKeyEvent;
 bool ForwardMouse(QWidget* widget, QMouseEvent* event, UINT message);
-bool ForwardKey(QWidget* widget, QKeyEvent* event, bool down);
+// characters: also WM_CHAR for the typed text (not for widgets that take the text themselves).
+bool ForwardKey(QWidget* widget, QKeyEvent* event, bool down, bool characters = true);
 void ForwardFocusIn(QWidget* widget);
 int VirtualKeyFromQt(int qtKey);
 

@@ -1,0 +1,404 @@
+// "ComboBox": drop-down (editable) and drop-list combo boxes over QComboBox. The items, their
+// data and the selection live with the window, so the control works before and without its
+// widget; the widget shows them and reports the user's choices as CBN_ notifications.
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <cstring>
+#include <strings.h>
+
+#include "platform/user/ControlSupport.h"
+#include "platform/user/WindowWidget.h"
+
+namespace {
+
+struct CComboItem {
+    std::string text;
+    LPARAM data = 0;
+};
+
+class CComboState : public CControlBase {
+public:
+    std::vector<CComboItem> items;
+    int selection = -1;
+    int listHeight = 0;
+    int droppedWidth = 0;
+    int itemHeight = 15;
+    size_t editStart = 0, editEnd = 0;
+    int syncing = 0;
+};
+
+constexpr int kClosedHeight = 21;  // the edit part with the 8-point dialog font
+
+DWORD KindOf(HWND hwnd) { return StyleOf(hwnd) & 0x3; }
+bool HasEdit(HWND hwnd) { return KindOf(hwnd) != CBS_DROPDOWNLIST; }
+
+QComboBox* WidgetOf(HWND hwnd)
+{
+    WindowRef window = FindWindowObject(hwnd);
+    return window ? qobject_cast<QComboBox*>(window->widget) : nullptr;
+}
+
+std::string WindowText(HWND hwnd)
+{
+    WindowRef window = FindWindowObject(hwnd);
+    if (!window)
+        return std::string();
+    std::lock_guard lock(WindowsMutex());
+    return window->text;
+}
+
+void StoreText(HWND hwnd, const std::string& text)
+{
+    if (WindowRef window = FindWindowObject(hwnd)) {
+        std::lock_guard lock(WindowsMutex());
+        window->text = text;
+    }
+}
+
+void PushToWidget(HWND hwnd, CComboState* state)
+{
+    QComboBox* combo = WidgetOf(hwnd);
+    if (combo == nullptr)
+        return;
+    ++state->syncing;
+    combo->clear();
+    for (const CComboItem& item : state->items)
+        combo->addItem(QString::fromUtf8(item.text.c_str()));
+    combo->setCurrentIndex(state->selection);
+    if (combo->isEditable())
+        combo->setEditText(QString::fromUtf8(WindowText(hwnd).c_str()));
+    if (state->droppedWidth > 0)
+        combo->view()->setMinimumWidth(state->droppedWidth);
+    --state->syncing;
+}
+
+// Windows compares combo items without case (CBS_SORT, CB_FINDSTRING).
+int Compare(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()); }
+
+int Find(const CComboState* state, WPARAM start, const char* text, bool exact)
+{
+    if (text == nullptr)
+        return static_cast<int>(CB_ERR);
+    const int count = static_cast<int>(state->items.size());
+    const int first = static_cast<int>(static_cast<int32_t>(start));
+    const size_t length = std::strlen(text);
+    for (int n = 0; n < count; ++n) {
+        const int i = ((first < 0 ? -1 : first) + 1 + n) % count;
+        const std::string& item = state->items[static_cast<size_t>(i)].text;
+        const bool hit = exact ? strcasecmp(item.c_str(), text) == 0 : strncasecmp(item.c_str(), text, length) == 0;
+        if (hit)
+            return i;
+    }
+    return static_cast<int>(CB_ERR);
+}
+
+void Select(HWND hwnd, CComboState* state, int index)
+{
+    state->selection = index;
+    StoreText(hwnd, index >= 0 ? state->items[static_cast<size_t>(index)].text : std::string());
+    PushToWidget(hwnd, state);
+}
+
+LRESULT CopyItemText(const CComboState* state, WPARAM index, LPARAM buffer)
+{
+    if (index >= state->items.size())
+        return CB_ERR;
+    const std::string& text = state->items[index].text;
+    if (buffer != 0)
+        std::memcpy(reinterpret_cast<char*>(buffer), text.c_str(), text.size() + 1);
+    return static_cast<LRESULT>(text.size());
+}
+
+class CComboWidget : public QComboBox {
+public:
+    CComboWidget(HWND hwnd, QWidget* parent) : QComboBox(parent) { BindWidget(this, hwnd); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Keys typed into the edit part reach the combo's window as key messages.
+        if (watched == lineEdit() && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease))
+            ForwardKey(this, static_cast<QKeyEvent*>(event), event->type() == QEvent::KeyPress, false);
+        return QComboBox::eventFilter(watched, event);
+    }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QComboBox::focusInEvent(event);
+        ForwardFocusIn(this);
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        QComboBox::focusOutEvent(event);
+        HWND hwnd = WindowOfWidget(this);
+        if (hwnd != nullptr && event->reason() != Qt::PopupFocusReason && GetFocus() == hwnd) {
+            CWidgetEventScope scope(this);
+            SetFocus(nullptr);
+        }
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (!isEditable())
+            ForwardKey(this, event, true, false);
+        QComboBox::keyPressEvent(event);
+    }
+    void keyReleaseEvent(QKeyEvent* event) override
+    {
+        if (!isEditable())
+            ForwardKey(this, event, false, false);
+        QComboBox::keyReleaseEvent(event);
+    }
+    void showPopup() override
+    {
+        if (HWND hwnd = WindowOfWidget(this)) {
+            CWidgetEventScope scope(this);
+            NotifyParent(hwnd, CBN_DROPDOWN);
+        }
+        QComboBox::showPopup();
+    }
+    void hidePopup() override
+    {
+        QComboBox::hidePopup();
+        if (HWND hwnd = WindowOfWidget(this)) {
+            CWidgetEventScope scope(this);
+            NotifyParent(hwnd, CBN_CLOSEUP);
+        }
+    }
+};
+
+}  // namespace
+
+QWidget* MakeComboBoxWidget(HWND hwnd, QWidget* parent)
+{
+    auto* combo = new CComboWidget(hwnd, parent);
+    combo->setEditable(HasEdit(hwnd));
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    if (combo->lineEdit() != nullptr)
+        combo->lineEdit()->installEventFilter(combo);
+    QObject::connect(combo, QOverload<int>::of(&QComboBox::activated), combo, [hwnd, combo](int index) {
+        CComboState* state = ControlStateOf<CComboState>(hwnd);
+        if (state == nullptr || state->syncing > 0 || index < 0 || index >= static_cast<int>(state->items.size()))
+            return;
+        CWidgetEventScope scope(combo);
+        state->selection = index;
+        StoreText(hwnd, state->items[static_cast<size_t>(index)].text);
+        NotifyParent(hwnd, CBN_SELCHANGE);
+        if (IsWindow(hwnd))
+            NotifyParent(hwnd, CBN_SELENDOK);
+    });
+    // Only what the user types: a choice from the list changes the edit text too, and that is
+    // CBN_SELCHANGE alone.
+    if (combo->lineEdit() != nullptr)
+        QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, combo, [hwnd, combo](const QString& text) {
+        CComboState* state = ControlStateOf<CComboState>(hwnd);
+        if (state == nullptr || state->syncing > 0)
+            return;
+        CWidgetEventScope scope(combo);
+        StoreText(hwnd, text.toUtf8().toStdString());
+        state->selection = -1;
+        NotifyParent(hwnd, CBN_EDITUPDATE);
+        NotifyParent(hwnd, CBN_EDITCHANGE);
+    });
+    if (CComboState* state = ControlStateOf<CComboState>(hwnd)) {
+        combo->setFont(QtFontOf(state->font));
+        ++state->syncing;
+        for (const CComboItem& item : state->items)
+            combo->addItem(QString::fromUtf8(item.text.c_str()));
+        combo->setCurrentIndex(state->selection);
+        if (combo->isEditable())
+            combo->setEditText(QString::fromUtf8(WindowText(hwnd).c_str()));
+        --state->syncing;
+    }
+    return combo;
+}
+
+LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CComboState* state = ControlStateOf<CComboState>(hwnd);
+    LRESULT result = 0;
+    if (HandleFontMessage(state, hwnd, message, wParam, lParam, &result))
+        return result;
+    switch (message) {
+    case WM_CREATE: {
+        // The template's height is the dropped list's; the window is as high as its edit part.
+        RECT r;
+        GetWindowRect(hwnd, &r);
+        state->listHeight = r.bottom - r.top;
+        SetWindowPos(hwnd, nullptr, 0, 0, r.right - r.left, state->listHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        PushToWidget(hwnd, state);
+        return 0;
+    }
+    case WM_WINDOWPOSCHANGING: {
+        auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
+        if ((pos->flags & SWP_NOSIZE) == 0 && pos->cy != kClosedHeight) {
+            state->listHeight = pos->cy;
+            pos->cy = kClosedHeight;
+        }
+        return 0;
+    }
+    case CB_ADDSTRING:
+    case CB_INSERTSTRING: {
+        CComboItem item;
+        const char* text = reinterpret_cast<const char*>(lParam);
+        item.text = text != nullptr ? text : "";
+        size_t index = state->items.size();
+        if (message == CB_ADDSTRING && (StyleOf(hwnd) & CBS_SORT) != 0) {
+            index = 0;
+            while (index < state->items.size() && Compare(state->items[index].text, item.text) <= 0)
+                ++index;
+        } else if (message == CB_INSERTSTRING && static_cast<int32_t>(wParam) >= 0) {
+            if (wParam > state->items.size())
+                return CB_ERR;
+            index = wParam;
+        }
+        state->items.insert(state->items.begin() + static_cast<std::ptrdiff_t>(index), item);
+        if (state->selection >= static_cast<int>(index))
+            ++state->selection;
+        PushToWidget(hwnd, state);
+        return static_cast<LRESULT>(index);
+    }
+    case CB_DELETESTRING:
+        if (wParam >= state->items.size())
+            return CB_ERR;
+        state->items.erase(state->items.begin() + static_cast<std::ptrdiff_t>(wParam));
+        if (state->selection == static_cast<int>(wParam))
+            state->selection = -1;
+        else if (state->selection > static_cast<int>(wParam))
+            --state->selection;
+        PushToWidget(hwnd, state);
+        return static_cast<LRESULT>(state->items.size());
+    case CB_RESETCONTENT:
+        state->items.clear();
+        state->selection = -1;
+        if (!HasEdit(hwnd))
+            StoreText(hwnd, "");
+        PushToWidget(hwnd, state);
+        return CB_OKAY;
+    case CB_GETCOUNT:
+        return static_cast<LRESULT>(state->items.size());
+    case CB_GETCURSEL:
+        return state->selection >= 0 ? state->selection : CB_ERR;
+    case CB_SETCURSEL: {
+        const int index = static_cast<int>(static_cast<int32_t>(wParam));
+        if (index < 0 || index >= static_cast<int>(state->items.size())) {
+            Select(hwnd, state, -1);
+            return CB_ERR;
+        }
+        Select(hwnd, state, index);
+        return index;
+    }
+    case CB_GETLBTEXT:
+        return CopyItemText(state, wParam, lParam);
+    case CB_GETLBTEXTLEN:
+        return wParam < state->items.size() ? static_cast<LRESULT>(state->items[wParam].text.size()) : CB_ERR;
+    case CB_FINDSTRING:
+    case CB_FINDSTRINGEXACT:
+        return Find(state, wParam, reinterpret_cast<const char*>(lParam), message == CB_FINDSTRINGEXACT);
+    case CB_SELECTSTRING: {
+        const int index = Find(state, wParam, reinterpret_cast<const char*>(lParam), false);
+        if (index >= 0)
+            Select(hwnd, state, index);
+        return index;
+    }
+    case CB_GETITEMDATA:
+        return wParam < state->items.size() ? state->items[wParam].data : CB_ERR;
+    case CB_SETITEMDATA:
+        if (wParam >= state->items.size())
+            return CB_ERR;
+        state->items[wParam].data = lParam;
+        return CB_OKAY;
+    case CB_GETEDITSEL: {
+        if (!HasEdit(hwnd))
+            return CB_ERR;
+        if (QComboBox* combo = WidgetOf(hwnd); combo != nullptr && combo->lineEdit() != nullptr) {
+            QLineEdit* edit = combo->lineEdit();
+            const int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+            const int end = edit->hasSelectedText() ? start + static_cast<int>(edit->selectedText().size()) : start;
+            state->editStart = static_cast<size_t>(edit->text().left(start).toUtf8().size());
+            state->editEnd = static_cast<size_t>(edit->text().left(end).toUtf8().size());
+        }
+        if (wParam != 0)
+            *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(state->editStart);
+        if (lParam != 0)
+            *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(state->editEnd);
+        return static_cast<LRESULT>(MAKELONG(state->editStart, state->editEnd));
+    }
+    case CB_SETEDITSEL: {
+        if (!HasEdit(hwnd))
+            return CB_ERR;
+        const size_t length = WindowText(hwnd).size();
+        const auto start = static_cast<int16_t>(LOWORD(static_cast<uintptr_t>(lParam)));
+        const auto end = static_cast<int16_t>(HIWORD(static_cast<uintptr_t>(lParam)));
+        state->editStart = start < 0 ? length : std::min<size_t>(static_cast<size_t>(start), length);
+        state->editEnd = end < 0 ? length : std::min<size_t>(static_cast<size_t>(end), length);
+        if (QComboBox* combo = WidgetOf(hwnd); combo != nullptr && combo->lineEdit() != nullptr) {
+            const std::string text = WindowText(hwnd);
+            const int a = static_cast<int>(QString::fromUtf8(text.data(), static_cast<qsizetype>(state->editStart)).size());
+            const int b = static_cast<int>(QString::fromUtf8(text.data(), static_cast<qsizetype>(state->editEnd)).size());
+            combo->lineEdit()->setSelection(a, b - a);
+        }
+        return TRUE;
+    }
+    case CB_LIMITTEXT:
+        return TRUE;
+    case CB_SETDROPPEDWIDTH:
+        state->droppedWidth = static_cast<int>(wParam);
+        PushToWidget(hwnd, state);
+        return state->droppedWidth;
+    case CB_GETDROPPEDWIDTH: {
+        RECT r;
+        GetWindowRect(hwnd, &r);
+        return std::max<LRESULT>(state->droppedWidth, r.right - r.left);
+    }
+    case CB_SHOWDROPDOWN:
+        if (QComboBox* combo = WidgetOf(hwnd))
+            wParam != 0 ? combo->showPopup() : combo->hidePopup();
+        return TRUE;
+    case CB_GETDROPPEDSTATE:
+        return FALSE;
+    case CB_SETITEMHEIGHT:
+        state->itemHeight = static_cast<int>(lParam);
+        return 0;
+    case CB_GETITEMHEIGHT:
+        return state->itemHeight;
+    case WM_SETTEXT: {
+        const char* text = reinterpret_cast<const char*>(lParam);
+        if (!HasEdit(hwnd)) {
+            // A drop list shows only its items: the text selects the item that matches.
+            const int index = Find(state, static_cast<WPARAM>(-1), text, true);
+            Select(hwnd, state, index);
+            return index >= 0 ? TRUE : CB_ERR;
+        }
+        StoreText(hwnd, text != nullptr ? text : "");
+        state->selection = Find(state, static_cast<WPARAM>(-1), text, true);
+        PushToWidget(hwnd, state);
+        return TRUE;
+    }
+    case WM_SETFOCUS:
+        NotifyParent(hwnd, CBN_SETFOCUS);
+        return 0;
+    case WM_KILLFOCUS:
+        NotifyParent(hwnd, CBN_KILLFOCUS);
+        return 0;
+    case WM_CUT:
+    case WM_COPY:
+    case WM_PASTE:
+    case WM_CLEAR:
+        if (QComboBox* combo = WidgetOf(hwnd); combo != nullptr && combo->lineEdit() != nullptr) {
+            QLineEdit* edit = combo->lineEdit();
+            message == WM_CUT ? edit->cut() : message == WM_COPY ? edit->copy() : message == WM_PASTE ? edit->paste() : edit->del();
+        }
+        return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        BeginPaint(hwnd, &ps);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    default:
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
+}
