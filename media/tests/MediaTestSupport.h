@@ -2,7 +2,9 @@
 // Test helpers for the data model: a listener that records every notice it hears, and a byte
 // stream storage that also records each typed value as the numbered-key settings form would
 // hold it (one key per value, two per text: its length, then the text).
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -117,6 +119,99 @@ private:
 
     std::vector<SKey> mKeys;
     bool mInText = false;
+};
+
+// A storage in the numbered-key settings form: one text key per value, two per text (its length
+// in bytes, then the text); integers in decimal (unsigned long stored signed, the small types
+// zero- or sign-extended), floating-point values as "%f" text; byte blocks take no key. Loading
+// reads the keys back in the same order, narrowing numbers to the loaded type; a missing key
+// reads as 0. The text half of a text load copies at most the asked bytes and ends them with a
+// zero byte.
+class CTextKeyStorage : public CPersistStorage {
+public:
+    using CPersistStorage::Load;
+    using CPersistStorage::Save;
+
+    void Save(const char* text) override {
+        const std::string s = text ? text : "";
+        Put(std::to_string(s.size()));
+        Put(s);
+    }
+    void Save(float value) override { Save(static_cast<double>(value)); }
+    void Save(double value) override {
+        char text[512];
+        std::snprintf(text, sizeof text, "%f", value);
+        Put(text);
+    }
+    void Save(LONG value) override { Put(std::to_string(value)); }
+    void Save(ULONG value) override { Put(std::to_string(static_cast<LONG>(value))); }
+    void Save(SHORT value) override { Put(std::to_string(value)); }
+    void Save(USHORT value) override { Put(std::to_string(value)); }
+    void Save(bool value) override { Put(value ? "1" : "0"); }
+    void Save(char value) override { Put(std::to_string(static_cast<int>(value))); }
+    void Save(unsigned char value) override { Put(std::to_string(value)); }
+    void Save(const unsigned char*, ULONG) override {}
+
+    void ResetLoad(bool force) override {
+        if (force) mNext = 0;
+    }
+    bool Load(double& value) override {
+        value = std::strtod(Next().c_str(), nullptr);
+        return true;
+    }
+    bool Load(float& value) override {
+        value = static_cast<float>(std::strtod(Next().c_str(), nullptr));
+        return true;
+    }
+    bool Load(LONG& value) override {
+        value = static_cast<LONG>(Number());
+        return true;
+    }
+    bool Load(ULONG& value) override {
+        value = static_cast<ULONG>(Number());
+        return true;
+    }
+    bool Load(SHORT& value) override {
+        value = static_cast<SHORT>(Number() & 0xFFFF);
+        return true;
+    }
+    bool Load(USHORT& value) override {
+        value = static_cast<USHORT>(Number() & 0xFFFF);
+        return true;
+    }
+    bool Load(bool& value) override {
+        value = Number() != 0;
+        return true;
+    }
+    bool Load(char& value) override {
+        value = static_cast<char>(Number() & 0xFF);
+        return true;
+    }
+    bool Load(unsigned char& value) override {
+        value = static_cast<unsigned char>(Number() & 0xFF);
+        return true;
+    }
+    bool Load(unsigned char* data, ULONG n) override {
+        const std::string text = Next();
+        const size_t count = text.size() < n ? text.size() : n;
+        std::copy(text.begin(), text.begin() + static_cast<long>(count), data);
+        data[count] = 0;
+        return true;
+    }
+    bool CanRead(ULONG) override { return true; }
+
+    const std::vector<std::string>& Keys() const { return mKeys; }
+    std::vector<std::string>& Keys() { return mKeys; }
+    // The number of keys read so far.
+    size_t GetKeysRead() const { return mNext; }
+
+private:
+    void Put(std::string text) { mKeys.push_back(std::move(text)); }
+    std::string Next() { return mNext < mKeys.size() ? mKeys[mNext++] : (++mNext, std::string()); }
+    long long Number() { return std::strtoll(Next().c_str(), nullptr, 10); }
+
+    std::vector<std::string> mKeys;
+    size_t mNext = 0;
 };
 
 // Builds an expected key sequence from the save order of a class.
