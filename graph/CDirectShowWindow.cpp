@@ -1,10 +1,6 @@
 #include "graph/CDirectShowWindow.h"
 
-#include <algorithm>
-#include <filesystem>
-#include <system_error>
-#include <vector>
-
+#include "appkit/CPath.h"
 #include "graph/CDirectShowGraph.h"
 #include "platform/dshow/GraphNotify.h"
 #include "platform/user/MessageFunctions.h"
@@ -107,22 +103,20 @@ LRESULT CDirectShowWindow::OnGraphNotify(WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-bool CDirectShowWindow::ImportPath(const char* path)
+bool CDirectShowWindow::ImportPath(CPath* path)
 {
     if (path == nullptr)
         return false;
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-        std::vector<std::filesystem::path> entries;
-        for (const auto& entry : std::filesystem::directory_iterator(path, error))
-            entries.push_back(entry.path());
-        std::sort(entries.begin(), entries.end());
-        for (const auto& entry : entries)
-            if (ImportPath(entry.c_str()))
+    if (path->IsDir()) {
+        auto* folder = dynamic_cast<CDirectoryPath*>(path);
+        if (folder == nullptr)
+            return false;  // a folder that was never expanded has no paths to offer
+        for (int i = 0; i < folder->GetPathCount(); ++i)
+            if (ImportPath(folder->GetPath(i)))
                 return true;
         return false;
     }
     bool accepted = false;
-    Broadcast(msgPathDropped, path, &accepted);
+    Broadcast(msgPathDropped, path->GetFilePath().GetString(), &accepted);
     return accepted;
 }

@@ -14,6 +14,8 @@
 #include "platform/user/UserTypes.h"
 
 class CDirectShowGraph;
+class CDropFileList;
+class CPath;
 
 constexpr LONG msgPathDropped = 21773488;
 
@@ -36,9 +38,13 @@ public:
     // Stored; takes effect at the next paint.
     void SetDrawText(const char* text);
 
-    // Offers one file path to the listeners (msgPathDropped); a folder offers its files in
-    // order, recursively, up to the first accepted. True when one was accepted.
-    bool ImportPath(const char* path);
+    // Offers one path to the listeners (msgPathDropped) and answers whether it was accepted; a
+    // folder path offers its contained paths in order, recursively, up to the first accepted.
+    // Null: false. path: borrowed.
+    bool ImportPath(CPath* path);
+    // What a drop does with its paths: offers them in the drop's order, up to the first
+    // accepted (a wait cursor shows meanwhile). True when one was accepted. Borrowed.
+    bool ImportDroppedPaths(CDropFileList* paths);
 
     LRESULT OnGraphNotify(WPARAM wParam, LPARAM lParam);
     void OnPaint();

@@ -1,7 +1,9 @@
-// The painting of the video window, apart from the graph side: the drawing declarations of the
-// window system and the media runtime's bitmap header may not meet in one source.
+// The drawing parts of the video window (painting, the wait cursor of a drop), apart from the
+// graph side: the drawing declarations of the window system and the media runtime's bitmap
+// header may not meet in one source.
 #include "graph/CDirectShowWindow.h"
 
+#include "appkit/CDropFileList.h"
 #include "platform/user/Gdi.h"
 #include "platform/user/WindowFunctions.h"
 
@@ -26,4 +28,16 @@ void CDirectShowWindow::OnPaint()
         SelectObject(dc, previous);
     }
     EndPaint(mHwnd, &paint);
+}
+
+bool CDirectShowWindow::ImportDroppedPaths(CDropFileList* paths)
+{
+    if (paths == nullptr)
+        return false;
+    HCURSOR previous = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+    bool accepted = false;
+    for (int i = 0; i < paths->GetPathCount() && !accepted; ++i)
+        accepted = ImportPath(paths->GetPath(i));
+    SetCursor(previous);
+    return accepted;
 }

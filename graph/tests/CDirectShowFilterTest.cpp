@@ -127,6 +127,17 @@ TEST_F(FilterTest, CreateAddsTheFilterUnderItsNameAndReleaseRemovesIt)
     sink.Release();  // repeatable
     ASSERT_TRUE(sink.Create());  // and creatable again
     EXPECT_EQ(FilterNames().size(), 1u);
+
+    // A name longer than the shared text ring reaches the graph whole.
+    std::string longName(3000, 'n');
+    longName += "-end";
+    CTestSinkFilter named(&graph, longName.c_str());
+    ASSERT_TRUE(named.Create());
+    const std::u16string wide = UWideText::ToWide(longName.c_str());
+    IBaseFilter* found = nullptr;
+    ASSERT_TRUE(SUCCEEDED(graph.GetGraph()->FindFilterByName(wide.c_str(), &found)));
+    EXPECT_EQ(found, named.GetFilter());
+    found->Release();
 }
 
 TEST_F(FilterTest, ASecondCreateFailsAndReleasesTheWrapper)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "appkit/CDropFileList.h"
 #include "graph/CDirectShowGraph.h"
 #include "graph/CDirectShowWindow.h"
 #include "graph/tests/GraphTestFilters.h"
@@ -284,6 +285,12 @@ TEST_F(GraphTest, WindowAndGraphAttachBothWays)
 
 TEST_F(GraphTest, DroppedPathsAreOfferedUntilOneIsTaken)
 {
+    const std::string dir = kttest::MakeTempDir();
+    for (const char* name : {"a.avi", "b.avi", "c.avi"})
+        fclose(fopen((dir + "/" + name).c_str(), "w"));
+    const std::string loose = kttest::MakeTempDir() + "/after.avi";
+    fclose(fopen(loose.c_str(), "w"));
+
     CDirectShowWindow window;
     CRecorder taker;
     window.AddListener(&taker);
@@ -291,21 +298,27 @@ TEST_F(GraphTest, DroppedPathsAreOfferedUntilOneIsTaken)
     taker.onMessage = [&](LONG code, const void* data1, const void* data2) {
         if (code != msgPathDropped)
             return;
+        EXPECT_EQ(*static_cast<const bool*>(data2), false);
         offered.push_back(static_cast<const char*>(data1));
-        if (offered.back().find("b.avi") != std::string::npos)
+        if (offered.size() == 2)  // the second file inside the folder is taken
             *static_cast<bool*>(const_cast<void*>(data2)) = true;
     };
-    const std::string dir = kttest::MakeTempDir();
-    for (const char* name : {"a.avi", "b.avi", "c.avi"})
-        fclose(fopen((dir + "/" + name).c_str(), "w"));
-    EXPECT_TRUE(window.ImportPath(dir.c_str()));
-    ASSERT_EQ(offered.size(), 2u);  // a.avi, then b.avi was taken; c.avi never offered
-    EXPECT_EQ(offered[0], dir + "/a.avi");
-    EXPECT_FALSE(window.ImportPath(nullptr));
+    CDropFileList drop;
+    drop.AddDroppedName(dir.c_str());
+    drop.AddDroppedName(loose.c_str());
+    EXPECT_TRUE(window.ImportDroppedPaths(&drop));
+    ASSERT_EQ(offered.size(), 2u);  // neither the folder's third file nor the file after it
+    for (const std::string& path : offered)
+        EXPECT_EQ(path.rfind(dir, 0), 0u) << path;
+
     offered.clear();
-    EXPECT_FALSE(window.ImportPath((dir + "/c.avi").c_str()));
-    EXPECT_EQ(offered.size(), 1u);
+    CFilePath file;
+    file.SetFilePath(loose.c_str());
+    EXPECT_FALSE(window.ImportPath(&file));  // offered, not taken
+    EXPECT_EQ(offered, std::vector<std::string>{loose});
+    EXPECT_FALSE(window.ImportPath(nullptr));
     kttest::RemoveTree(dir);
+    kttest::RemoveTree(loose.substr(0, loose.rfind('/')));
 }
 
 }  // namespace
