@@ -102,10 +102,6 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWOR
     if (flags & FILE_FLAG_WRITE_THROUGH) mode |= O_DSYNC;
     struct stat before {};
     const bool existed = stat(path, &before) == 0;
-    if (existed && S_ISDIR(before.st_mode)) {  // folders are not opened as files
-        SetLastError(ERROR_ACCESS_DENIED);
-        return INVALID_HANDLE_VALUE;
-    }
     int fd;
     do {
         fd = open(path, mode, 0666);
@@ -116,6 +112,12 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWOR
         } else {
             SetLastErrorFromErrnoForPath(path);
         }
+        return INVALID_HANDLE_VALUE;
+    }
+    struct stat opened {};
+    if (fstat(fd, &opened) == 0 && S_ISDIR(opened.st_mode)) {  // folders are not opened as files
+        close(fd);
+        SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
     auto object = std::make_shared<FileObject>(fd, reading, writing, path);
@@ -269,12 +271,16 @@ DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD metho
     move.QuadPart = distanceHigh ? static_cast<LONGLONG>((static_cast<ULONGLONG>(static_cast<DWORD>(*distanceHigh)) << 32) |
                                                          static_cast<DWORD>(distance))
                                  : static_cast<LONGLONG>(distance);
+    LARGE_INTEGER previous{};
+    if (!SetFilePointerEx(file, LARGE_INTEGER{}, &previous, FILE_CURRENT)) return INVALID_SET_FILE_POINTER;
     LARGE_INTEGER position{};
     if (!SetFilePointerEx(file, move, &position, method)) return INVALID_SET_FILE_POINTER;
     if (distanceHigh) {
         *distanceHigh = position.u.HighPart;
     } else if (position.QuadPart > 0xFFFFFFFFll) {
-        SetLastError(ERROR_INVALID_PARAMETER);  // the new position does not fit the one result
+        // The new position does not fit the one result: refuse, and stay where the file was.
+        SetFilePointerEx(file, previous, nullptr, FILE_BEGIN);
+        SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_SET_FILE_POINTER;
     }
     SetLastError(ERROR_SUCCESS);

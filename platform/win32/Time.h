@@ -35,7 +35,7 @@ UINT timeBeginPeriod(UINT period);
 UINT timeEndPeriod(UINT period);
 constexpr UINT TIMERR_NOERROR = 0;
 
-// Test hook: GetTickCount and timeGetTime answer this function while it is set (null restores
+// Test hook: GetTickCount, GetTickCount64 and timeGetTime answer this function while it is set (null restores
 // the real clock). Returns the previous source.
 using TickCountSource = DWORD (*)();
 TickCountSource SetTickCountSource(TickCountSource source);

@@ -229,6 +229,11 @@ TEST_F(FilesTest, PositionsAndSizesPastFourGiBOnASparseFile)
     char two[3] = {};
     ASSERT_TRUE(ReadFile(file, two, 2, &read, &at));
     EXPECT_STREQ(two, "ai");
+    // Without a high half, a position past 4 GiB is refused and the file stays where it was.
+    ASSERT_EQ(SetFilePointer(file, 16, nullptr, FILE_BEGIN), 16u);
+    EXPECT_EQ(SetFilePointer(file, -2, nullptr, FILE_END), INVALID_SET_FILE_POINTER);
+    EXPECT_NE(GetLastError(), ERROR_SUCCESS);
+    EXPECT_EQ(SetFilePointer(file, 0, nullptr, FILE_CURRENT), 16u);
     // Before the start is refused.
     move.QuadPart = -1;
     EXPECT_FALSE(SetFilePointerEx(file, move, nullptr, FILE_BEGIN));

@@ -90,6 +90,17 @@ TEST(Modules, WindowsNamesMapToOurSharedObjects)
     EXPECT_EQ(LoadLibraryA(""), nullptr);
 }
 
+TEST(Modules, ALibraryTheLoaderBroughtInIsFoundByItsWindowsName)
+{
+    // The test links libktwin32.so: it is loaded without any LoadLibraryA.
+    HMODULE module = GetModuleHandleA("ktwin32.dll");
+    ASSERT_NE(module, nullptr);
+    EXPECT_NE(GetModuleFileNameText(module).find("libktwin32.so"), std::string::npos);
+    EXPECT_EQ(GetModuleFileNameText(module), GetModulePathOfAddress(reinterpret_cast<const void*>(&LoadLibraryA)));
+    EXPECT_EQ(GetModuleHandleA("ktnotloaded.dll"), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
+}
+
 TEST(Modules, TheCheckedRuntimeModulesAnswerPresent)
 {
     for (const char* name : {"DDRAW.DLL", "D3D8.DLL", "dpnhpast.dll", "ddraw.dll"}) {
