@@ -1,13 +1,13 @@
 #pragma once
 // The Windows base in one include, for code that wants all of it.
+#include "platform/win32/Atoms.h"
 #include "platform/win32/Files.h"
+#include "platform/win32/GlobalMemory.h"
 #include "platform/win32/Guid.h"
-#include "platform/win32/Handles.h"
 #include "platform/win32/HResult.h"
+#include "platform/win32/Handles.h"
 #include "platform/win32/Interlocked.h"
 #include "platform/win32/Keyboard.h"
-#include "platform/win32/Atoms.h"
-#include "platform/win32/GlobalMemory.h"
 #include "platform/win32/Modules.h"
 #include "platform/win32/Process.h"
 #include "platform/win32/Profile.h"
