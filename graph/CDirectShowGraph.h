@@ -41,6 +41,12 @@ constexpr LONG msgGraphStateChanged = 1003;
 constexpr LONG msgGraphError = 1004;
 constexpr UINT kWmGraphNotify = 0x480;
 
+// The handled flag of 1002 and 1004 as a listener reaches it from data1.
+inline BOOL* GraphEventHandledFlag(const void* data1)
+{
+    return static_cast<BOOL*>(const_cast<void*>(data1));
+}
+
 class CDirectShowGraph : public CBroadcaster {
 public:
     CDirectShowGraph();

@@ -313,6 +313,52 @@ TEST_F(FilterTest, PinsResolveByTypeNameAndPosition)
     EXPECT_EQ(nameOf(indexed.GetPin()), "Audio Out");
 }
 
+TEST_F(FilterTest, ADynamicPinIsLookedUpAgainUntilItIsConnected)
+{
+    SplitterVideoTypes().push_back(SourceType());
+    CTestSplitterFilter splitter(&graph, "Splitter");
+    CTestSinkFilter sink(&graph, "Sink");
+    ASSERT_TRUE(splitter.Create());
+    ASSERT_TRUE(sink.Create());
+    CFilterPin fixed(&splitter, "Video", false);
+    fixed.SetMediaType(MEDIATYPE_Video, GUID_NULL);
+    CFilterPin dynamic(&splitter, "Video", false);
+    dynamic.SetMediaType(MEDIATYPE_Video, GUID_NULL);
+    dynamic.MakeDynamic(true);
+    IPin* video = fixed.GetPin();
+    ASSERT_NE(video, nullptr);
+    ASSERT_EQ(dynamic.GetPin(), video);
+    // Connected behind the wrappers' back, the pin offers no type any more: the fixed pin keeps
+    // its cached answer, the dynamic one looks again and finds nothing.
+    ASSERT_TRUE(SUCCEEDED(graph.GetGraph()->ConnectDirect(video, sink.GetInputPin()->GetPin(), nullptr)));
+    EXPECT_EQ(fixed.GetPin(), video);
+    EXPECT_EQ(dynamic.GetPin(), nullptr);
+    graph.GetGraph()->Disconnect(video);
+    graph.GetGraph()->Disconnect(sink.GetInputPin()->GetPin());
+    // Connected through the wrapper, the dynamic pin keeps what it found.
+    ASSERT_TRUE(dynamic.Connect(sink.GetInputPin(), nullptr));
+    EXPECT_EQ(dynamic.GetPin(), video);
+    EXPECT_EQ(dynamic.GetPin(), video);
+    dynamic.Release();
+    fixed.Release();
+}
+
+TEST_F(FilterTest, ADmoThatCannotBeWrappedIsNotCreated)
+{
+    class CDmoProbe : public CDirectShowFilter {
+    public:
+        explicit CDmoProbe(CDirectShowGraph* graph) : CDirectShowFilter(graph, "Dmo")
+        {
+            mDmo = true;
+            mClsid = kClsidNotRegistered;
+            mDmoCategory = kClsidNotRegistered;
+        }
+    } probe(&graph);
+    EXPECT_FALSE(probe.Create());
+    EXPECT_EQ(probe.GetFilter(), nullptr);
+    EXPECT_TRUE(FilterNames().empty());
+}
+
 TEST_F(FilterTest, ASplitterRecreatedFindsThePinsOfTheNewFilter)
 {
     SplitterVideoTypes().push_back(SourceType());

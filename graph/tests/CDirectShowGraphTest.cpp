@@ -116,7 +116,7 @@ TEST_F(GraphTest, UnhandledCompletionStopsTheGraphAndHandledLeavesItRunning)
         if (code == msgGraphComplete) {
             // The flag is a BOOL, FALSE on entry.
             EXPECT_EQ(*static_cast<const BOOL*>(data1), FALSE);
-            *static_cast<BOOL*>(const_cast<void*>(data1)) = TRUE;
+            *GraphEventHandledFlag(data1) = TRUE;
         }
     };
     Raise(EC_COMPLETE);

@@ -93,7 +93,7 @@ TEST_F(GraphRunTest, HandledCompletionLeavesTheGraphAloneAndStopEndsIt)
     Build(graph, chain);
     recorder.onMessage = [](LONG code, const void* data1, const void*) {
         if (code == msgGraphComplete)
-            *static_cast<BOOL*>(const_cast<void*>(data1)) = TRUE;
+            *GraphEventHandledFlag(data1) = TRUE;
     };
     ASSERT_TRUE(graph.Play());
     ASSERT_TRUE(PumpUntil([&] { return recorder.Count(msgGraphComplete) > 0; }, kTimeoutMs, hwnd));
@@ -166,7 +166,7 @@ TEST_F(GraphRunTest, AGraphReleasedInsideItsOwnCompletionOutlivesTheBroadcast)
     recorder.onMessage = [&](LONG code, const void* data1, const void*) {
         if (code != msgGraphComplete)
             return;
-        *static_cast<BOOL*>(const_cast<void*>(data1)) = TRUE;
+        *GraphEventHandledFlag(data1) = TRUE;
         chain->Release();
         delete chain;
         chain = nullptr;
