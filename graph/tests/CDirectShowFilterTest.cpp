@@ -501,6 +501,26 @@ TEST_F(FilterTest, ReadersOfOfferedTypes)
     EXPECT_FALSE(ReadPinBestAudioFormat(splitter.GetStreamOutPin(), rate, channels, bits));
 }
 
+TEST_F(FilterTest, AnEncoderRunsWithoutClockAndNeedsNoCodecInterfaces)
+{
+    class CTestEncoder : public CVideoEncoderFilter {
+    public:
+        explicit CTestEncoder(CDirectShowGraph* graph) : CVideoEncoderFilter(graph, "Encoder")
+        {
+            mClsid = kClsidTestInPlace;
+        }
+        bool HasCodecInterfaces() const { return mCompressDialogs != nullptr || mVideoCompression != nullptr; }
+    } encoder(&graph);
+    ASSERT_TRUE(encoder.Create());
+    IReferenceClock* clock = reinterpret_cast<IReferenceClock*>(1);
+    ASSERT_TRUE(SUCCEEDED(encoder.GetFilter()->GetSyncSource(&clock)));
+    EXPECT_EQ(clock, nullptr);
+    EXPECT_FALSE(encoder.HasCodecInterfaces());  // the filter answers neither: not a failure
+    EXPECT_NE(encoder.GetOutputPin()->GetPin(), nullptr);
+    encoder.Release();
+    EXPECT_EQ(encoder.GetOutputPin()->GetPin(), nullptr);
+}
+
 TEST_F(FilterTest, FamiliesNameTheirPins)
 {
     CVideoDecoderFilter videoDecoder(&graph, "Video Decoder");
