@@ -10,6 +10,8 @@ void RegisterControlClasses()
     RegisterBuiltInClass(WC_COMBOBOXA, &ComboBoxProc, &MakeComboBoxWidget, 0, CS_DBLCLKS);
     RegisterBuiltInClass(WC_LISTBOXA, &ListBoxProc, nullptr, 0, CS_DBLCLKS);
     RegisterBuiltInClass(PROGRESS_CLASSA, &ProgressProc, nullptr, 0, 0);
+    RegisterBuiltInClass(WC_LISTVIEWA, &ListViewProc, nullptr, 0, CS_DBLCLKS);
+    RegisterBuiltInClass(WC_HEADERA, &ListViewHeaderProc, nullptr, 0, 0);
 }
 
 void NotifyParent(HWND control, WORD code)

@@ -51,5 +51,7 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ProgressProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT ListViewHeaderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 QWidget* MakeEditWidget(HWND hwnd, QWidget* parent);
 QWidget* MakeComboBoxWidget(HWND hwnd, QWidget* parent);

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 
 #include "platform/user/Controls.h"
+#include "platform/user/GdiObjects.h"
+#include "testsupport/TempHome.h"
 #include "platform/user/GdiTypes.h"
 #include "platform/win32/Keyboard.h"
 #include "platform/user/DialogFunctions.h"
@@ -273,4 +275,29 @@ TEST(Menus, TemplateMenusAcceleratorsAndPopups)
     DestroyMenu(menu);
     EXPECT_FALSE(IsMenu(file));
     DestroyWindow(hwnd);
+}
+
+TEST(Dialogs, RenderedDialogShowsItsControlsWhereTheTemplatePutsThem)
+{
+    ASSERT_TRUE(kttest::EnsureQtApp());
+    HWND dialog = CreateDialogIndirectParamA(nullptr, &kTemplate, nullptr, &TestDialogProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    ShowWindow(dialog, SW_SHOW);
+    const QImage shot = RenderWindowToImage(dialog);
+    const std::string folder = kttest::MakeTempDir("dialog-shot");
+    EXPECT_TRUE(shot.save(QString::fromStdString(folder + "/dialog.png"), "PNG"));
+    QImage reloaded(QString::fromStdString(folder + "/dialog.png"));
+    ASSERT_EQ(reloaded.size(), QSize(Px(173), Py(47)));
+    const QColor face = ToQColor(GetSysColor(COLOR_BTNFACE));
+    // The default push button: its black frame on its left edge, its face inside.
+    const KtDialogItem& ok = kItems[1];
+    const int left = Px(ok.x), top = Py(ok.y), bottom = Py(ok.y + ok.cy);
+    EXPECT_EQ(reloaded.pixelColor(left, (top + bottom) / 2), QColor(0, 0, 0));
+    EXPECT_EQ(reloaded.pixelColor(left - 1, (top + bottom) / 2), face);  // the dialog around it
+    EXPECT_EQ(reloaded.pixelColor(left + 4, top + 4), face);
+    // The hidden static leaves the dialog's background.
+    const KtDialogItem& hidden = kItems[3];
+    EXPECT_EQ(reloaded.pixelColor(Px(hidden.x) + 1, Py(hidden.y) + 1), face);
+    kttest::RemoveTree(folder);
+    DestroyWindow(dialog);
 }
