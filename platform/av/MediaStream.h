@@ -29,6 +29,7 @@ struct StreamInfo {
     int sampleRate = 0, channels = 0;
     int bitsPerSample = 0;         // audio: bits of one coded sample (0 when not fixed); video: bit count
     int blockAlign = 0;            // audio: bytes of one block (0 when not fixed)
+    int frameSize = 0;             // audio: samples of one coded frame, 0 when not fixed
     int64_t bitRate = 0;           // bits per second, 0 when unknown
     std::vector<uint8_t> extradata;  // the codec's private data (sequence headers, WAVEFORMATEX extra)
     int64_t duration = 0;          // 100-ns units, 0 when unknown

@@ -1,0 +1,195 @@
+#include "platform/av/VideoEncoder.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "platform/av/AvHandles.h"
+#include "platform/av/EncodedPackets.h"
+
+namespace av {
+namespace {
+
+bool Fail(std::string* error, const std::string& what)
+{
+    if (error)
+        *error = what;
+    return false;
+}
+
+// PAL or NTSC for DV, by the rate nearer to the input's.
+struct DvSystem {
+    int width, height, rateNumerator, rateDenominator;
+    AVPixelFormat format;
+};
+
+DvSystem DvSystemFor(int rateNumerator, int rateDenominator)
+{
+    const double rate = static_cast<double>(rateNumerator) / rateDenominator;
+    if (std::fabs(rate - 30000.0 / 1001) < std::fabs(rate - 25.0))
+        return {720, 480, 30000, 1001, AV_PIX_FMT_YUV411P};
+    return {720, 576, 25, 1, AV_PIX_FMT_YUV420P};
+}
+
+// The encoder's picture format: its first, except where a better-known one is offered.
+AVPixelFormat EncoderFormat(const AVCodec* codec)
+{
+    if (!codec->pix_fmts)
+        return AV_PIX_FMT_YUV420P;
+    for (const AVPixelFormat* f = codec->pix_fmts; *f != AV_PIX_FMT_NONE; ++f)
+        if (*f == AV_PIX_FMT_YUV420P || *f == AV_PIX_FMT_YUVJ420P)
+            return *f;
+    return codec->pix_fmts[0];
+}
+
+}  // namespace
+
+struct VideoEncoder::Context {
+    CodecContext codec;
+    Frame frame = MakeFrame();
+    Scale scale;
+    EncodedPackets packets;
+};
+
+VideoEncoder::VideoEncoder() : mContext(std::make_unique<Context>()) {}
+
+VideoEncoder::~VideoEncoder() = default;
+
+std::unique_ptr<VideoEncoder> VideoEncoder::Open(const std::string& name, const VideoEncoderSettings& settings,
+                                                 std::string* error)
+{
+    const AVCodec* codec = avcodec_find_encoder_by_name(name.c_str());
+    if (!codec || codec->type != AVMEDIA_TYPE_VIDEO) {
+        Fail(error, "no video encoder " + name);
+        return nullptr;
+    }
+    if (!UsablePictureSize(settings.width, settings.height) || settings.rateNumerator <= 0 ||
+        settings.rateDenominator <= 0) {
+        Fail(error, "unusable picture size or rate");
+        return nullptr;
+    }
+    std::unique_ptr<VideoEncoder> encoder(new VideoEncoder);
+    encoder->mSettings = settings;
+    const RawVideoFormat* input = FindRawVideo(settings.input);
+    if (!input || !ComputePictureLayout(settings.input, settings.width, settings.height, &encoder->mInputLayout)) {
+        Fail(error, "the input layout cannot hold this picture");
+        return nullptr;
+    }
+    Context& c = *encoder->mContext;
+    c.codec.reset(avcodec_alloc_context3(codec));
+    AVCodecContext* ctx = c.codec.get();
+    if (!ctx || !c.frame) {
+        Fail(error, "out of memory");
+        return nullptr;
+    }
+    int width = settings.width, height = settings.height;
+    AVRational rate{settings.rateNumerator, settings.rateDenominator};
+    AVPixelFormat format = EncoderFormat(codec);
+    if (codec->id == AV_CODEC_ID_DVVIDEO) {
+        const DvSystem dv = DvSystemFor(settings.rateNumerator, settings.rateDenominator);
+        width = dv.width, height = dv.height;
+        rate = AVRational{dv.rateNumerator, dv.rateDenominator};
+        format = dv.format;
+    }
+    ctx->width = width;
+    ctx->height = height;
+    ctx->framerate = rate;
+    ctx->time_base = av_inv_q(rate);
+    ctx->pix_fmt = format;
+    ctx->thread_count = settings.threads;
+    ctx->max_b_frames = 0;
+    if (settings.globalHeader)
+        ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (settings.keyFrameInterval > 0)
+        ctx->gop_size = settings.keyFrameInterval;
+    if (settings.bitRate > 0) {
+        ctx->bit_rate = settings.bitRate;
+    } else if (settings.quality >= 0) {
+        // Quality 1 is the finest quantiser, 0 the coarsest.
+        ctx->flags |= AV_CODEC_FLAG_QSCALE;
+        ctx->global_quality = static_cast<int>(FF_QP2LAMBDA * (1 + 30 * (1 - std::min(settings.quality, 1.0))));
+    }
+    if (int r = avcodec_open2(ctx, codec, nullptr); r < 0) {
+        Fail(error, "the encoder refused the settings: " + ErrorText(r));
+        return nullptr;
+    }
+    c.frame->format = format;
+    c.frame->width = width;
+    c.frame->height = height;
+    if (av_frame_get_buffer(c.frame.get(), 0) < 0) {
+        Fail(error, "out of memory");
+        return nullptr;
+    }
+    c.scale.reset(sws_getContext(settings.width, settings.height, input->pixelFormat, width, height, format,
+                                 width == settings.width && height == settings.height ? SWS_POINT : SWS_BICUBIC,
+                                 nullptr, nullptr, nullptr));
+    if (!c.scale) {
+        Fail(error, "no conversion to the encoder's format");
+        return nullptr;
+    }
+    StreamInfo& out = encoder->mOutput;
+    out.index = 0;
+    out.kind = MediaKind::Video;
+    out.codecName = avcodec_get_name(codec->id);
+    out.fourCC = FourCCFromVideoCodec(codec->id);
+    out.width = width;
+    out.height = height;
+    out.rateNumerator = rate.num;
+    out.rateDenominator = rate.den;
+    out.bitsPerSample = 24;
+    out.bitRate = ctx->bit_rate;
+    if (ctx->extradata && ctx->extradata_size > 0)
+        out.extradata.assign(ctx->extradata, ctx->extradata + ctx->extradata_size);
+    return encoder;
+}
+
+bool VideoEncoder::Send(const uint8_t* picture, size_t size, int64_t start)
+{
+    Context& c = *mContext;
+    if (mEnded)
+        return Fail(&mLastError, "the stream has ended");
+    if (!picture || size < mInputLayout.size)
+        return Fail(&mLastError, "a picture shorter than its format needs");
+    if (av_frame_make_writable(c.frame.get()) < 0)
+        return Fail(&mLastError, "out of memory");
+    uint8_t* planes[4];
+    int lines[4];
+    // The scaler only reads the planes.
+    PicturePlanes(mSettings.input, mInputLayout, const_cast<uint8_t*>(picture), mSettings.bottomUp, planes, lines);
+    sws_scale(c.scale.get(), planes, lines, 0, mSettings.height, c.frame->data, c.frame->linesize);
+    // Frame numbers from the times, never going back: one packet per picture in order.
+    int64_t pts = mLastPts + 1;
+    if (start != kNoTime)
+        pts = std::max(pts, av_rescale_q(start, AVRational{1, static_cast<int>(kUnitsPerSecond)}, c.codec->time_base));
+    c.frame->pts = pts;
+    mLastPts = pts;
+    if (int r = avcodec_send_frame(c.codec.get(), c.frame.get()); r < 0)
+        return Fail(&mLastError, "the encoder refused a picture: " + ErrorText(r));
+    return c.packets.Collect(c.codec.get(), false, &mLastError);
+}
+
+void VideoEncoder::SendEnd()
+{
+    if (mEnded)
+        return;
+    mEnded = true;
+    avcodec_send_frame(mContext->codec.get(), nullptr);
+}
+
+VideoEncoder::Receive VideoEncoder::ReceivePacket(MediaPacket* packet)
+{
+    Context& c = *mContext;
+    if (!c.packets.Collect(c.codec.get(), false, &mLastError))
+        return Receive::Error;
+    switch (c.packets.Next(packet)) {
+    case EncodedPackets::Take::Packet:
+        // One packet per picture: a packet without a length lasts one frame.
+        if (packet->stop == kNoTime && packet->start != kNoTime)
+            packet->stop = packet->start + av_rescale_q(1, c.codec->time_base, AVRational{1, static_cast<int>(kUnitsPerSecond)});
+        return Receive::Packet;
+    case EncodedPackets::Take::End: return Receive::End;
+    case EncodedPackets::Take::NeedInput: break;
+    }
+    return Receive::NeedInput;
+}
+
+}  // namespace av

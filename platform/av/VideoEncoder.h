@@ -1,0 +1,66 @@
+#pragma once
+// VideoEncoder: uncompressed pictures in (one layout at one size), compressed packets out, one
+// packet per picture in picture order (no reordering, as AVI writers expect). FFmpeg's encoder
+// and scaler live behind it. The DV encoder writes PAL (720x576, 25 fps) or NTSC (720x480,
+// 29.97 fps) as the input's frame rate is nearer to, scaling the picture to that size.
+// One thread at a time.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/av/MediaStream.h"
+
+namespace av {
+
+struct VideoEncoderSettings {
+    RawVideo input = RawVideo::Iyuv;   // layout of the pictures handed in
+    bool bottomUp = false;             // RGB input with the bottom row first
+    int width = 0, height = 0;         // of the pictures handed in
+    int rateNumerator = 25, rateDenominator = 1;
+    int64_t bitRate = 0;               // 0: the encoder's own choice from the quality
+    double quality = -1;               // 0..1 (1 best); negative: the encoder's default
+    int keyFrameInterval = 0;          // 0: the encoder's default
+    int threads = 1;
+    bool globalHeader = false;         // the muxer wants the codec's headers apart (MuxerWantsGlobalHeaders)
+};
+
+class VideoEncoder {
+public:
+    enum class Receive { Packet, NeedInput, End, Error };
+
+    virtual ~VideoEncoder();
+
+    // An encoder by FFmpeg's name (e.g. "mjpeg"); null, with a reason, when FFmpeg has none, the
+    // sizes are unusable or the encoder refuses the settings.
+    static std::unique_ptr<VideoEncoder> Open(const std::string& encoder, const VideoEncoderSettings& settings,
+                                              std::string* error = nullptr);
+
+    // What the encoder writes: FourCC, size, rate, extradata (ready for a muxer's AddStream).
+    const StreamInfo& Output() const { return mOutput; }
+    // Bytes one input picture takes.
+    size_t InputPictureSize() const { return mInputLayout.size; }
+
+    // Hands one picture (`picture` borrowed for the call) shown from `start` (100-ns units;
+    // kNoTime: right after the previous one). False for a picture shorter than its layout needs.
+    bool Send(const uint8_t* picture, size_t size, int64_t start);
+    // No more pictures: the encoder's held packets come out, then End.
+    void SendEnd();
+    Receive ReceivePacket(MediaPacket* packet);
+
+    const std::string& LastError() const { return mLastError; }
+
+private:
+    VideoEncoder();
+
+    struct Context;
+    std::unique_ptr<Context> mContext;
+    VideoEncoderSettings mSettings;
+    PictureLayout mInputLayout;
+    StreamInfo mOutput;
+    int64_t mLastPts = -1;
+    bool mEnded = false;
+    std::string mLastError;
+};
+
+}  // namespace av
