@@ -12,6 +12,9 @@ void RegisterControlClasses()
     RegisterBuiltInClass(PROGRESS_CLASSA, &ProgressProc, nullptr, 0, 0);
     RegisterBuiltInClass(WC_LISTVIEWA, &ListViewProc, nullptr, 0, CS_DBLCLKS);
     RegisterBuiltInClass(WC_HEADERA, &ListViewHeaderProc, nullptr, 0, 0);
+    RegisterBuiltInClass(TRACKBAR_CLASSA, &TrackbarProc, nullptr, 0, 0);
+    RegisterBuiltInClass(WC_TABCONTROLA, &TabControlProc, nullptr, 0, 0);
+    RegisterBuiltInClass(TOOLTIPS_CLASSA, &ToolTipProc, nullptr, 0, 0);
 }
 
 void NotifyParent(HWND control, WORD code)
