@@ -1,9 +1,10 @@
 #pragma once
 // CThreadBufferController: a two-buffer hand-off whose consumer runs on a thread of its own
-// (CDoubleBufferThread); a subclass makes the buffers (Create) and consumes them. The producer calls WriteData; the thread calls WriteInThread, which
-// passes the buffer in flight to WriteBufferInThread (a subclass consumes it there) with the
-// section held. One CKtCriticalSection guards the buffers and the in-flight pointer; it is
-// never held while the producer waits for a free buffer.
+// (CDoubleBufferThread). A subclass makes the buffers (Create), consumes them in
+// WriteBufferInThread and closes in its own destructor. The producer calls WriteData; the thread
+// calls WriteInThread, which passes the buffer in flight to WriteBufferInThread with the section
+// held. One CKtCriticalSection guards the buffers and the in-flight pointer; it is never held
+// while the producer waits for a free buffer.
 //
 // A producer waits for a free buffer only while the consumer thread runs, and at most the
 // wait time-out; Close lets the thread write every buffer still filled before it ends.
