@@ -15,7 +15,8 @@ public:
     // Deletes every path.
     virtual ~CDropFileList();
 
-    // Appends the dropped paths; a name that cannot be read is skipped.
+    // Appends the dropped paths; a name that cannot be read is skipped. (CDropFileListShell.cpp,
+    // built once the shell's DragQueryFileA exists.)
     void Populate(HDROP drop);
     // Appends one dropped name: a folder becomes an expanded CDirectoryPath, anything else a
     // CFilePath. An empty name is skipped.

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include "appkit/CIniProfile.h"
 #include "appkit/UApplicationUtils.h"
 #include "core/StApplicationId.h"
+#include "sysutil/CVersion.h"
 #include "testsupport/TempHome.h"
 
 namespace {
@@ -108,6 +110,13 @@ TEST(UApplicationUtilsTest, NamesFollowTheApplicationId) {
     EXPECT_EQ(StApplicationId::Id(), 0u);
     CRegistry value("Section", "Key", nullptr);
     EXPECT_EQ(value.GetApplicationKey(), CString("Software"));
+}
+
+TEST(UApplicationUtilsTest, TheNameWithVersionShowsTheProgramsVersion) {
+    const std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string expected = std::string("Halvex Lumetra ") + CVersion(exe.c_str()).GetSimpleVersionText();
+    EXPECT_EQ(std::string(static_cast<const char*>(UApplicationUtils::GetApplicationNameWithVersion(kApplicationId))),
+              expected);
 }
 
 TEST_F(CRegistryTest, RegistryTextsAndMissingValues) {
