@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "appkit/CDropFileList.h"
 #include "appkit/UDirectoryUtils.h"
@@ -169,6 +171,26 @@ TEST_F(CPathTest, ExistNeverMovesTheCurrentDirectory) {
     EXPECT_FALSE(UDirectoryUtils::Exist((mRoot + "missing").c_str()));
     EXPECT_FALSE(UDirectoryUtils::Exist((mRoot + "folder").c_str()));  // case kept
     EXPECT_EQ(std::filesystem::current_path(), before);
+
+    // Another thread asking all the while never sees the current directory move.
+    std::atomic<bool> done{false};
+    std::thread asker([&] {
+        for (int i = 0; i < 3000; ++i) UDirectoryUtils::Exist((mRoot + "Folder").c_str());
+        done = true;
+    });
+    bool moved = false;
+    while (!done) moved = moved || std::filesystem::current_path() != before;
+    asker.join();
+    EXPECT_FALSE(moved);
+}
+
+TEST_F(CPathTest, AFolderTextWithoutItsSlashStillPopulates) {
+    Touch(mRoot + "clip.avi");
+    CDirectoryPath root;
+    root.SetFilePath(mRoot.substr(0, mRoot.size() - 1).c_str());
+    root.Populate();
+    ASSERT_EQ(root.GetPathCount(), 1);
+    EXPECT_EQ(Text(root.GetPath(0)->GetFilePath()), mRoot + "clip.avi");
 }
 
 TEST_F(CPathTest, TheProgramsFolderIsTheExecutablesFolder) {
