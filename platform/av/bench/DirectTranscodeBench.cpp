@@ -1,0 +1,119 @@
+// The direct half of the conversion benchmark: a 720x576 MPEG-2 program stream with MP2 sound
+// converted to DV in AVI with PCM sound straight on FFmpeg's libraries, one thread. It prints the
+// time of one conversion and the peak memory of a process that does only that conversion, so
+// the graph's conversion of the same clip can be put beside it.
+#include <benchmark/benchmark.h>
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "platform/av/TestClips.h"
+#include "platform/av/bench/DirectTranscode.h"
+
+extern char** environ;
+
+namespace {
+
+struct Clip {
+    std::string folder;
+    std::string input;
+    std::string output;
+};
+
+const Clip& TheClip()
+{
+    static const Clip clip = [] {
+        Clip c;
+        char pattern[] = "/tmp/lumetra-avbench-XXXXXX";
+        const char* folder = mkdtemp(pattern);
+        if (!folder) {
+            std::perror("mkdtemp");
+            std::exit(1);
+        }
+        c.folder = folder;
+        c.input = c.folder + "/pal.mpg";
+        c.output = c.folder + "/pal-dv.avi";
+        av::testing::ClipSpec spec;
+        spec.container = "vob";
+        spec.videoCodec = "mpeg2video";
+        spec.width = 720;
+        spec.height = 576;
+        spec.frames = 250;
+        spec.audioCodec = "mp2";
+        spec.sampleRate = 48000;
+        std::string error;
+        if (!av::testing::WriteClip(spec, c.input, &error)) {
+            std::fprintf(stderr, "cannot write the clip: %s\n", error.c_str());
+            std::exit(1);
+        }
+        return c;
+    }();
+    return clip;
+}
+
+void DirectMpeg2ToDvAvi(benchmark::State& state)
+{
+    const Clip& clip = TheClip();
+    av::bench::TranscodeCounts counts;
+    for (auto _ : state) {
+        std::string error;
+        if (!av::bench::DirectTranscode(clip.input, clip.output, &counts, &error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+    }
+    state.counters["pictures"] = static_cast<double>(counts.pictures);
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(counts.pictures) * static_cast<double>(state.iterations()),
+                                               benchmark::Counter::kIsRate);
+}
+BENCHMARK(DirectMpeg2ToDvAvi)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// Runs this program again to do one conversion alone and answers its peak resident memory in KB.
+long PeakMemoryOfOneConversion(const Clip& clip)
+{
+    std::string self = std::filesystem::read_symlink("/proc/self/exe");
+    std::string flag = "--convert-once";
+    std::string in = clip.input, out = clip.output + ".once.avi";
+    char* argv[] = {self.data(), flag.data(), in.data(), out.data(), nullptr};
+    pid_t child = 0;
+    if (posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, environ) != 0)
+        return -1;
+    int status = 0;
+    struct rusage usage {};
+    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return usage.ru_maxrss;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 4 && std::strcmp(argv[1], "--convert-once") == 0) {
+        std::string error;
+        if (!av::bench::DirectTranscode(argv[2], argv[3], nullptr, &error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    const Clip& clip = TheClip();
+    const long peak = PeakMemoryOfOneConversion(clip);
+    std::printf("\nDirect conversion (MPEG-2 720x576 + MP2 -> DV AVI + PCM, one thread): peak memory %.1f MB\n",
+                peak > 0 ? static_cast<double>(peak) / 1024.0 : -1.0);
+    benchmark::Shutdown();
+    std::filesystem::remove_all(clip.folder);
+    return peak > 0 ? 0 : 1;
+}
