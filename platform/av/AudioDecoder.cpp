@@ -48,6 +48,14 @@ AudioDecoder::AudioDecoder() : mContext(std::make_unique<Context>()) {}
 
 AudioDecoder::~AudioDecoder() = default;
 
+bool AudioDecoder::CanDecode(const StreamInfo& stream)
+{
+    if (stream.kind != MediaKind::Audio || !stream.usable)
+        return false;
+    const AVCodecID id = AudioCodecFromTag(stream.formatTag, stream.bitsPerSample);
+    return id != AV_CODEC_ID_NONE && avcodec_find_decoder(id) != nullptr;
+}
+
 std::unique_ptr<AudioDecoder> AudioDecoder::Open(const StreamInfo& stream, bool pcm16, std::string* error)
 {
     if (stream.kind != MediaKind::Audio || stream.sampleRate <= 0 || stream.channels <= 0 || stream.channels > 16) {

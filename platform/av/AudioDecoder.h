@@ -31,6 +31,9 @@ public:
     // asks for 16-bit PCM, otherwise the source's sample format. Null, with a reason, when none fits.
     static std::unique_ptr<AudioDecoder> Open(const StreamInfo& stream, bool pcm16, std::string* error = nullptr);
 
+    // Whether a decoder exists for the stream's format tag and sample width.
+    static bool CanDecode(const StreamInfo& stream);
+
     // What the samples come out as.
     const PcmFormat& Output() const { return mOutput; }
 

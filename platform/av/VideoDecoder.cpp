@@ -35,6 +35,18 @@ VideoDecoder::VideoDecoder() : mContext(std::make_unique<Context>()) {}
 
 VideoDecoder::~VideoDecoder() = default;
 
+bool VideoDecoder::CanDecode(const StreamInfo& stream)
+{
+    if (stream.kind != MediaKind::Video || !stream.usable || !UsablePictureSize(stream.width, stream.height))
+        return false;
+    if (stream.rawVideo != RawVideo::None) {
+        PictureLayout layout;
+        return ComputePictureLayout(stream.rawVideo, stream.width, stream.height, &layout);
+    }
+    const AVCodecID id = VideoCodecFromFourCC(stream.fourCC);
+    return id != AV_CODEC_ID_NONE && avcodec_find_decoder(id) != nullptr;
+}
+
 std::unique_ptr<VideoDecoder> VideoDecoder::Open(const StreamInfo& stream, RawVideo output, bool bottomUp,
                                                  std::string* error, int threads)
 {

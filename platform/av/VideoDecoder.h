@@ -25,6 +25,10 @@ public:
     static std::unique_ptr<VideoDecoder> Open(const StreamInfo& stream, RawVideo output, bool bottomUp,
                                               std::string* error = nullptr, int threads = 1);
 
+    // Whether a decoder exists for the stream (its raw layout or its FourCC) at a usable size,
+    // so a file whose video nothing can decode is known as such before any picture is asked for.
+    static bool CanDecode(const StreamInfo& stream);
+
     // Bytes one output picture takes.
     size_t PictureSize() const { return mLayout.size; }
     const PictureLayout& Layout() const { return mLayout; }

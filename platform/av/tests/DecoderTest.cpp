@@ -109,6 +109,12 @@ TEST_F(DecoderTest, EveryClipDecodesToWhatWasWritten)
 {
     for (const auto& clip : ClipFolder::Get().Clips()) {
         SCOPED_TRACE(clip.name);
+        std::unique_ptr<av::Demuxer> demuxer = av::Demuxer::OpenFile(ClipFolder::Get().PathOf(clip.name), std::nullopt);
+        ASSERT_TRUE(demuxer);
+        for (const av::StreamInfo& s : demuxer->Streams()) {
+            EXPECT_TRUE(s.kind == av::MediaKind::Video ? av::VideoDecoder::CanDecode(s) : av::AudioDecoder::CanDecode(s))
+                << s.codecName;
+        }
         const Decoded d = DecodeFile(ClipFolder::Get().PathOf(clip.name));
         EXPECT_TRUE(d.ended);
         const double seconds = clip.spec.videoCodec.empty()
@@ -194,10 +200,15 @@ TEST_F(DecoderTest, UnknownFormatsAndUnusableSizesHaveNoDecoder)
     video.height = 120;
     video.fourCC = 0x5a5a5a5a;  // "ZZZZ"
     std::string error;
+    EXPECT_FALSE(av::VideoDecoder::CanDecode(video));
     EXPECT_EQ(nullptr, av::VideoDecoder::Open(video, av::RawVideo::Yuy2, false, &error));
     EXPECT_FALSE(error.empty());
     video.fourCC = av::FourCCFromVideoCodec(AV_CODEC_ID_MJPEG);
+    EXPECT_TRUE(av::VideoDecoder::CanDecode(video));
     EXPECT_NE(nullptr, av::VideoDecoder::Open(video, av::RawVideo::Yuy2, false));
+    video.usable = false;   // as the demuxer marks a stream it will not pass on
+    EXPECT_FALSE(av::VideoDecoder::CanDecode(video));
+    video.usable = true;
     EXPECT_EQ(nullptr, av::VideoDecoder::Open(video, av::RawVideo::Y211, false));  // a layout FFmpeg cannot fill
     video.width = av::kMaxPictureWidth + 1;
     EXPECT_EQ(nullptr, av::VideoDecoder::Open(video, av::RawVideo::Yuy2, false));
@@ -209,8 +220,10 @@ TEST_F(DecoderTest, UnknownFormatsAndUnusableSizesHaveNoDecoder)
     audio.sampleRate = 44100;
     audio.channels = 2;
     audio.formatTag = 0x1234;
+    EXPECT_FALSE(av::AudioDecoder::CanDecode(audio));
     EXPECT_EQ(nullptr, av::AudioDecoder::Open(audio, true));
     audio.formatTag = av::kWaveFormatMpegLayer3;
+    EXPECT_TRUE(av::AudioDecoder::CanDecode(audio));
     EXPECT_NE(nullptr, av::AudioDecoder::Open(audio, true));
     audio.channels = 0;
     EXPECT_EQ(nullptr, av::AudioDecoder::Open(audio, true));
