@@ -275,14 +275,16 @@ bool CDirectShowGraph::BroadcastEvent(LONG message, const void* data2)
 {
     BOOL handled = FALSE;
     const unsigned releases = mReleaseCount;
+    // The depth stays up through the stop and rewind, so that a listener of the 1003 they send
+    // may end the graph as well.
     ++mEventDepth;
     Broadcast(message, &handled, data2);
-    --mEventDepth;
-    const bool released = mReleaseCount != releases;
-    if (!handled && !released && !mDisposePending) {
+    if (!handled && mReleaseCount == releases && !mDisposePending) {
         Stop();
-        ResetPosition();
+        if (mReleaseCount == releases && !mDisposePending)
+            ResetPosition();
     }
+    --mEventDepth;
     if (mEventDepth > 0)
         return true;  // an outer broadcast is still running; it finishes the clean-up
     std::vector<IUnknown*> deferred;

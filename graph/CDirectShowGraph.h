@@ -20,10 +20,11 @@
 // that failed sends no 1002: an error queued behind the streams' completion wins over it, and
 // the completion and further errors after the error are dropped until the next Play.
 //
-// Releasing from inside an event broadcast: a listener of 1002 or 1004 may Release the graph
-// or end it with Dispose (never with delete while it broadcasts). The interfaces it lets go of,
-// and the object itself, are then freed once the broadcast has returned, so the broadcast and
-// the rest of HandleEvent never touch freed memory.
+// Releasing from inside an event broadcast: a listener of 1002 or 1004 (or of the 1003 that the
+// graph's own stop sends after an unhandled one) may Release the graph or end it with Dispose,
+// never with delete. The interfaces it lets go of, and the object itself, are then freed once
+// the broadcast has returned, so the broadcast and the rest of HandleEvent never touch freed
+// memory.
 #include <deque>
 #include <vector>
 

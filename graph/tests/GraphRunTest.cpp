@@ -183,6 +183,29 @@ TEST_F(GraphRunTest, AGraphReleasedInsideItsOwnCompletionOutlivesTheBroadcast)
     PumpFor(50, hwnd);  // events still posted for the gone graph find no graph
 }
 
+TEST_F(GraphRunTest, AGraphEndedByTheStopOfAnUnhandledCompletionOutlivesIt)
+{
+    Settings().frameCount = 5;
+    auto* graph = new CDirectShowGraph();
+    auto* chain = new SChain(graph);
+    Build(*graph, *chain);
+    bool ended = false;
+    // Nobody handles the completion; the graph stops itself, and a listener of that state
+    // change ends the graph.
+    recorder.onMessage = [&](LONG code, const void*, const void*) {
+        if (code != msgGraphStateChanged || recorder.Count(msgGraphComplete) == 0 || ended)
+            return;
+        ended = true;
+        chain->Release();
+        delete chain;
+        CDirectShowGraph::Dispose(graph);
+    };
+    ASSERT_TRUE(graph->Play());
+    ASSERT_TRUE(PumpUntil([&] { return ended; }, kTimeoutMs, hwnd));
+    EXPECT_EQ(recorder.GetBroadcasterCount(), 0);  // the graph is gone
+    PumpFor(50, hwnd);
+}
+
 TEST_F(GraphRunTest, AGraphReleasedAndRebuiltInsideItsCompletionRunsTheNextItem)
 {
     Settings().frameCount = 5;
