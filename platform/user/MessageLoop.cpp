@@ -6,6 +6,7 @@
 #include "platform/user/MessageQueue.h"
 #include "platform/user/WindowObject.h"
 #include "platform/user/Styles.h"
+#include "platform/user/WindowFunctions.h"
 #include "platform/win32/HResult.h"
 
 namespace {
@@ -24,6 +25,10 @@ LRESULT SendAcrossThreads(const WindowRef& window, UINT message, WPARAM wParam, 
     send->sender = mine;
     *completed = false;
     if (!window->queue->HandSend(send))
+        return 0;
+    // Destroyed while the send was handed in: nobody would serve it (the owner may be waiting
+    // for this thread), so it is withdrawn and answered with 0.
+    if (!IsWindow(window->hwnd) && !mine->WaitForReply(send, *window->queue, std::chrono::steady_clock::now()))
         return 0;
     if (!mine->WaitForReply(send, *window->queue, deadline)) {
         SetLastError(ERROR_TIMEOUT);

@@ -359,8 +359,11 @@ bool CMessageQueue::WaitForReply(const std::shared_ptr<CSentMessage>& send, CMes
         if (!mSends.empty())
             continue;
         if (std::chrono::steady_clock::now() >= deadline) {
-            std::erase(target.mSends, send);
-            return false;
+            if (std::erase(target.mSends, send) > 0)
+                return false;
+            // Already being served: its parameters may point at this thread's memory, so the
+            // sender waits for the end of it whatever the deadline.
+            deadline = std::chrono::steady_clock::time_point::max();
         }
     }
 }

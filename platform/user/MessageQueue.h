@@ -83,8 +83,8 @@ public:
     bool NextTimerDue(std::chrono::steady_clock::time_point* due);
 
     // Called by a sender on its own queue: waits until send is done, serving sends to this
-    // thread meanwhile. False when the deadline passed first (the send is withdrawn from target
-    // if it was not begun).
+    // thread meanwhile. False when the deadline passed before the target began serving it (the
+    // send is then withdrawn); a send being served is always waited for.
     bool WaitForReply(const std::shared_ptr<CSentMessage>& send, CMessageQueue& target,
                       std::chrono::steady_clock::time_point deadline);
 

@@ -103,12 +103,14 @@ void DestroyTree(const WindowRef& window)
         DestroyTree(c);
     }
     DeliverToWindow(hwnd, WM_NCDESTROY, 0, 0);
-    window->queue->ForgetWindow(hwnd);
     if (GetLockedWindow() == hwnd)
         LockWindowUpdate(nullptr);
     ReleaseWidget(window);
     Unlink(window);
+    // Out of the table first, then its queued messages and waiting senders are let go: a
+    // sender that hands its send in between sees the window gone and withdraws it.
     RemoveWindowObject(hwnd);
+    window->queue->ForgetWindow(hwnd);
     std::unique_ptr<CWindowAttachment> attachment;
     {
         std::lock_guard lock(WindowsMutex());

@@ -295,3 +295,22 @@ TEST(Messages, PeekFiltersAndKeepsWithNoRemove)
     EXPECT_EQ(msg.message, WM_APP + 20);
     DestroyWindow(hwnd);
 }
+
+TEST(Messages, DestroyingAWindowReleasesAWorkerWaitingToSendToIt)
+{
+    // The owner destroys its window without serving the worker's send (as a program that is
+    // closing): the worker must come back, with 0, so that the owner can wait for it.
+    HWND hwnd = MakeWindow();
+    std::atomic<bool> started{false};
+    std::atomic<LRESULT> answer{-1};
+    std::thread worker([&] {
+        started = true;
+        answer = SendMessageA(hwnd, kAsk, 1, 0);
+    });
+    while (!started)
+        std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));  // the send is most likely waiting now
+    DestroyWindow(hwnd);
+    worker.join();  // would hang if the send were left waiting
+    EXPECT_EQ(answer.load(), 0);  // nobody served it
+}
