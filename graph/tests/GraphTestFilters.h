@@ -1,11 +1,16 @@
 #pragma once
 // Small filters of the graph tests' own, registered in the process class table under test
 // CLSIDs: a pushing source whose output pin seeks (frames of a tiny RGB32 picture at 25 frames
-// a second, optionally failing at one frame), an in-place pass-through and a counting sink.
-// The source reads its settings from SGraphTestSettings when it is made.
+// a second, optionally raising an error at one frame), an in-place pass-through, a counting
+// sink and a splitter whose outputs offer set types; and wrappers of them. The source reads
+// its settings from SGraphTestSettings when it is made. Test thread only, but for the
+// counters, which the streaming threads update.
 #include <atomic>
 #include <vector>
 
+#include "graph/CInlineFilter.h"
+#include "graph/CInputFilter.h"
+#include "graph/COutputFilter.h"
 #include "platform/dshow/CMediaType.h"
 
 namespace graphtest {
@@ -51,12 +56,9 @@ void RegisterTestFilters();
 
 }  // namespace graphtest
 
-// Wrappers of the three test filters, as the engine's own wrappers are made.
-#include "graph/CInlineFilter.h"
-#include "graph/CInputFilter.h"
-#include "graph/COutputFilter.h"
-
 namespace graphtest {
+
+// Wrappers of the test filters, as the engine's own wrappers are made.
 
 class CTestSourceFilter : public CInputFilter {
 public:
