@@ -104,7 +104,9 @@ DWORD CAMThread::CallWorker(DWORD request)
     if (!m_thread.joinable())
         return static_cast<DWORD>(E_FAIL);
     m_dwParam = request;
+    m_bRequestPending = true;
     m_EventSend.Set();
+    OnRequestSent();
     m_EventComplete.Wait();
     return m_dwReturnVal;
 }
@@ -135,6 +137,7 @@ BOOL CAMThread::CheckRequest(DWORD* request)
 void CAMThread::Reply(DWORD result)
 {
     m_dwReturnVal = result;
+    m_bRequestPending = false;
     m_EventSend.Reset();
     m_EventComplete.Set();
 }

@@ -3,6 +3,7 @@
 // CUnknown with aggregation (a non-delegating inner unknown and a controlling outer one),
 // CCritSec/CAutoLock (recursive locks), CAMEvent and CAMThread (a worker thread driven by
 // commands with replies). Objects may be used from any thread under their own locks.
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -155,6 +156,10 @@ public:
     void Close();
     BOOL ThreadExists() const { return m_thread.joinable(); }
 
+    // True from the moment a command is sent until the worker replies: a worker that waits for
+    // something else (a free buffer) watches it so that it never keeps a command waiting.
+    const std::atomic<bool>* RequestPendingFlag() const { return &m_bRequestPending; }
+
     // Worker side: waits for a command.
     DWORD GetRequest();
     // Worker side: true and the command when one is pending, without waiting; the command
@@ -168,11 +173,15 @@ public:
 protected:
     // Required: the thread's body; its result ends the thread.
     virtual DWORD ThreadProc() = 0;
+    // Optional: called on the sending thread once a command is pending, before it waits for the
+    // reply; wakes whatever the worker may be waiting in.
+    virtual void OnRequestSent() {}
 
 private:
     CAMEvent m_EventSend{TRUE};  // manual: a command stays pending until the worker replies
     CAMEvent m_EventComplete;
     DWORD m_dwParam = 0;
     DWORD m_dwReturnVal = 0;
+    std::atomic<bool> m_bRequestPending{false};
     std::thread m_thread;
 };

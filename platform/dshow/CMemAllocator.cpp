@@ -312,6 +312,22 @@ HRESULT CBaseAllocator::Decommit()
 
 HRESULT CBaseAllocator::GetBuffer(IMediaSample** sample, REFERENCE_TIME*, REFERENCE_TIME*, DWORD flags)
 {
+    if (flags & AM_GBF_NOWAIT) {
+        const std::atomic<bool> now{true};
+        return GetBufferUnless(sample, &now);
+    }
+    return GetBufferUnless(sample, nullptr);
+}
+
+void CBaseAllocator::WakeWaiters()
+{
+    // Under the lock, so that a waiter between its check and its wait cannot miss the wake.
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_sampleFreed.notify_all();
+}
+
+HRESULT CBaseAllocator::GetBufferUnless(IMediaSample** sample, const std::atomic<bool>* interrupt)
+{
     CheckPointer(sample, E_POINTER);
     *sample = nullptr;
     std::unique_lock<std::mutex> guard(m_lock);
@@ -320,7 +336,7 @@ HRESULT CBaseAllocator::GetBuffer(IMediaSample** sample, REFERENCE_TIME*, REFERE
             return VFW_E_NOT_COMMITTED;
         if (!m_free.empty())
             break;
-        if (flags & AM_GBF_NOWAIT)
+        if (interrupt && *interrupt)
             return VFW_E_TIMEOUT;
         m_sampleFreed.wait(guard);
     }

@@ -4,6 +4,7 @@
 // CBaseAllocator keeps the free list: GetBuffer blocks until a sample is free and fails once
 // the allocator is decommitted. CMemAllocator backs the samples with one aligned memory block.
 // GetBuffer, ReleaseBuffer and Commit/Decommit may be called from any thread.
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
@@ -79,6 +80,10 @@ public:
     HRESULT ReleaseBuffer(IMediaSample* sample) override;
 
     BOOL IsCommitted() const { return m_bCommitted; }
+    // GetBuffer that also gives up, with VFW_E_TIMEOUT, once *interrupt is true (checked while
+    // waiting; WakeWaiters makes waiters look again).
+    HRESULT GetBufferUnless(IMediaSample** sample, const std::atomic<bool>* interrupt);
+    void WakeWaiters();
 
 protected:
     // Required: make m_lCount samples of m_lSize bytes into m_free.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/dshow/CMemAllocator.h"
 #include "platform/win32/Sleep.h"
 
 CSource::CSource(LPCTSTR name, LPUNKNOWN outer, CLSID clsid, HRESULT* result)
@@ -155,6 +156,19 @@ HRESULT CSourceStream::GetMediaType(int position, CMediaType* type)
 
 HRESULT CSourceStream::GetMediaType(CMediaType*) { return E_UNEXPECTED; }
 
+void CSourceStream::OnRequestSent()
+{
+    if (auto* allocator = dynamic_cast<CBaseAllocator*>(m_pAllocator))
+        allocator->WakeWaiters();
+}
+
+HRESULT CSourceStream::GetBufferOrCommand(IMediaSample** sample)
+{
+    if (auto* allocator = dynamic_cast<CBaseAllocator*>(m_pAllocator))
+        return allocator->GetBufferUnless(sample, RequestPendingFlag());
+    return GetDeliveryBuffer(sample, nullptr, nullptr, 0);  // another allocator: its own waiting
+}
+
 BOOL CSourceStream::CheckRequest(Command* command)
 {
     DWORD request = 0;
@@ -209,7 +223,9 @@ HRESULT CSourceStream::DoBufferProcessingLoop()
     do {
         while (!CheckRequest(&command)) {
             IMediaSample* sample = nullptr;
-            HRESULT hr = GetDeliveryBuffer(&sample, nullptr, nullptr, 0);
+            HRESULT hr = GetBufferOrCommand(&sample);
+            if (hr == VFW_E_TIMEOUT)
+                continue;  // a command is pending
             if (FAILED(hr)) {
                 // Decommitted: a stop is on its way.
                 Sleep(1);

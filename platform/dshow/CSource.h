@@ -5,7 +5,9 @@
 // CSourceStream: Active starts the worker thread (CMD_INIT, then CMD_PAUSE), Run sends CMD_RUN,
 // Inactive decommits the allocator (freeing a blocked GetDeliveryBuffer) and stops and joins the
 // thread. The worker loops in DoBufferProcessingLoop: FillBuffer (required) S_OK delivers the
-// sample, S_FALSE ends the stream, an error ends the stream and raises EC_ERRORABORT.
+// sample, S_FALSE ends the stream, an error ends the stream and raises EC_ERRORABORT. A worker
+// waiting for a free buffer still answers commands (a sink that holds every buffer while paused
+// never blocks Run).
 // m_cStateLock guards the filter's state and pin list.
 #include <vector>
 
@@ -70,6 +72,10 @@ public:
 
 protected:
     DWORD ThreadProc() override;
+    // Wakes the worker if it waits for a buffer, so that it sees the command.
+    void OnRequestSent() override;
+    // A buffer for FillBuffer, or VFW_E_TIMEOUT when a command came while none was free.
+    HRESULT GetBufferOrCommand(IMediaSample** sample);
     Command GetRequest() { return static_cast<Command>(CAMThread::GetRequest()); }
     BOOL CheckRequest(Command* command);
 

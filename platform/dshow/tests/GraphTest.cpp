@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <future>
+#include <memory>
 #include <thread>
 
 #include "platform/com/ComRuntime.h"
@@ -267,6 +272,119 @@ TEST(GraphTest, StopEndsAnEndlessStreamPromptly)
         EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5)) << "a stop is bounded";
         EXPECT_EQ(run + 1, source->threadsDestroyed.load());
     }
+}
+
+// Runs a call on a thread of its own; a call that does not return in time ends the test run
+// (a hang would otherwise stall every test after it).
+HRESULT WithinBound(const std::function<HRESULT()>& call, std::chrono::seconds bound)
+{
+    auto done = std::make_shared<std::promise<HRESULT>>();
+    std::future<HRESULT> result = done->get_future();
+    std::thread([call, done] { done->set_value(call()); }).detach();
+    if (result.wait_for(bound) != std::future_status::ready) {
+        ADD_FAILURE() << "the call did not return within its bound";
+        std::fflush(stdout);
+        std::_Exit(1);
+    }
+    return result.get();
+}
+
+TEST(GraphTest, StopFreesAStreamingThreadWaitingForABuffer)
+{
+    Graph graph;
+    auto* source = new TestSource(-1);
+    auto* sink = new TestSink;
+    sink->holdSamples = true;  // every buffer stays downstream: the source ends up waiting for one
+    Ref<IBaseFilter> s(Make(source)), k(Make(sink));
+    graph.Add(s.get(), u"Source");
+    graph.Add(k.get(), u"Sink");
+    ASSERT_EQ(S_OK, graph.Connect(s.get(), u"Out", k.get(), u"In"));
+    ASSERT_EQ(S_OK, graph.control->Pause());
+    for (auto waitEnd = std::chrono::steady_clock::now() + std::chrono::seconds(20);;) {
+        {
+            std::lock_guard<std::mutex> guard(sink->lock);
+            if (sink->held.size() >= 2)
+                break;
+        }
+        ASSERT_LT(std::chrono::steady_clock::now(), waitEnd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    // The streaming thread now waits for a buffer; running the graph must still get its answer.
+    IMediaControl* control = graph.control.get();
+    EXPECT_EQ(S_OK, WithinBound([control] { return control->Run(); }, std::chrono::seconds(10)));
+    const auto waitEnd = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    size_t held = 0;
+    while (std::chrono::steady_clock::now() < waitEnd) {
+        {
+            std::lock_guard<std::mutex> guard(sink->lock);
+            held = sink->held.size();
+        }
+        if (held >= 2)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_GE(held, 2u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    {
+        std::lock_guard<std::mutex> guard(sink->lock);
+        EXPECT_EQ(held, sink->held.size()) << "no buffer is free: the stream waits";
+    }
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_EQ(S_OK, graph.control->Stop());
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5)) << "a stop is bounded";
+    EXPECT_EQ(1, source->threadsDestroyed.load());
+    sink->ReleaseHeld();  // buffers come back to a decommitted allocator
+}
+
+TEST(GraphTest, SampleWithAnUnacceptableTypeIsRefusedAndReported)
+{
+    Graph graph;
+    auto* sink = new TestSink;
+    Ref<IBaseFilter> s(Make(new TestSource(0))), k(Make(sink));
+    graph.Add(s.get(), u"Source");
+    graph.Add(k.get(), u"Sink");
+    ASSERT_EQ(S_OK, graph.Connect(s.get(), u"Out", k.get(), u"In"));
+    ASSERT_EQ(S_OK, graph.control->Pause());
+    Ref<IPin> sinkIn(PinOf(k.get(), u"In"));
+    Ref<IMemInputPin> memInput;
+    ASSERT_EQ(S_OK, sinkIn->QueryInterface(IID_IMemInputPin, memInput.outVoid()));
+    Ref<IMemAllocator> allocator;
+    ASSERT_EQ(S_OK, memInput->GetAllocator(allocator.out()));
+    Ref<IMediaSample> sample;
+    ASSERT_EQ(S_OK, allocator->GetBuffer(sample.out(), nullptr, nullptr, 0));
+    // The source sends its end of stream at once (no frames): wait for it, then flush it away so
+    // that the pin takes samples again.
+    const auto waitEnd = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> guard(sink->lock);
+            if (sink->endOfStreams == 1)
+                break;
+        }
+        ASSERT_LT(std::chrono::steady_clock::now(), waitEnd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    sinkIn->BeginFlush();
+    sinkIn->EndFlush();
+    LONG code = 0;
+    LONG_PTR p1 = 0, p2 = 0;
+    while (graph.events->GetEvent(&code, &p1, &p2, 0) == S_OK) {
+    }
+
+    CMediaType same = MakeVideoType(MEDIASUBTYPE_RGB32);
+    reinterpret_cast<VIDEOINFOHEADER*>(same.Format())->bmiHeader.biHeight = -kHeight;  // top-down now
+    sample->SetMediaType(&same);
+    EXPECT_EQ(S_OK, memInput->Receive(sample.get())) << "an acceptable changed type passes";
+
+    CMediaType other = MakeVideoType(MEDIASUBTYPE_RGB24, 24);
+    sample->SetMediaType(&other);
+    EXPECT_EQ(VFW_E_INVALIDMEDIATYPE, memInput->Receive(sample.get()));
+    bool reported = false;
+    while (graph.events->GetEvent(&code, &p1, &p2, 0) == S_OK)
+        reported = reported || (code == EC_ERRORABORT && static_cast<HRESULT>(p1) == VFW_E_TYPE_NOT_ACCEPTED);
+    EXPECT_TRUE(reported) << "the refusal reaches the graph as an error";
+    sample->SetMediaType(nullptr);
+    EXPECT_NE(S_OK, memInput->Receive(sample.get())) << "after a run-time error the pin takes nothing until it stops";
 }
 
 TEST(GraphTest, GraphReleasedInsideItsOwnNotificationOutlivesThePost)

@@ -337,6 +337,10 @@ HRESULT TestSinkPin::Receive(IMediaSample* sample)
     std::lock_guard<std::mutex> guard(mSink->lock);
     mSink->position = record.stop + CurrentStartTime();
     mSink->received.push_back(std::move(record));
+    if (mSink->holdSamples) {
+        sample->AddRef();
+        mSink->held.push_back(sample);
+    }
     return S_OK;
 }
 
@@ -379,8 +383,20 @@ TestSink::TestSink(std::vector<CMediaType> preferred, std::vector<CMediaType> ac
 
 TestSink::~TestSink()
 {
+    ReleaseHeld();
     delete mPin;
     --sLive;
+}
+
+void TestSink::ReleaseHeld()
+{
+    std::vector<IMediaSample*> samples;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        samples.swap(held);
+    }
+    for (IMediaSample* sample : samples)
+        sample->Release();
 }
 
 CUnknown* TestSink::CreateInstance(LPUNKNOWN, HRESULT* result)

@@ -174,6 +174,11 @@ public:
     std::atomic<bool> inFlush{false};
     std::atomic<HRESULT> lastReceiveResult{S_OK};
     static std::atomic<int> sLive;  // sinks alive now
+    // Keeps a reference on every sample received (starving the upstream allocator) until
+    // ReleaseHeld; guarded by lock.
+    bool holdSamples = false;
+    std::vector<IMediaSample*> held;
+    void ReleaseHeld();
 
 private:
     friend class TestSinkPin;
