@@ -15,6 +15,8 @@ void RegisterControlClasses()
     RegisterBuiltInClass(TRACKBAR_CLASSA, &TrackbarProc, nullptr, 0, 0);
     RegisterBuiltInClass(WC_TABCONTROLA, &TabControlProc, nullptr, 0, 0);
     RegisterBuiltInClass(TOOLTIPS_CLASSA, &ToolTipProc, nullptr, 0, 0);
+    RegisterBuiltInClass(STATUSCLASSNAMEA, &StatusBarProc, nullptr, 0, 0);
+    RegisterBuiltInClass(TOOLBARCLASSNAMEA, &ToolbarProc, nullptr, 0, CS_DBLCLKS);
 }
 
 void NotifyParent(HWND control, WORD code)
