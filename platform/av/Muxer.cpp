@@ -123,6 +123,21 @@ int Muxer::AddStream(const StreamInfo& s)
         Fail(&mLastError, std::string(output->oformat->name) + " cannot hold " + s.codecName);
         return -1;
     }
+    // Everything is checked before the stream is made, so a refused stream leaves no trace.
+    const RawVideoFormat* raw = s.kind == MediaKind::Video ? FindRawVideo(s.rawVideo) : nullptr;
+    if (s.kind == MediaKind::Video) {
+        if (!UsablePictureSize(s.width, s.height) || s.rateNumerator <= 0 || s.rateDenominator <= 0) {
+            Fail(&mLastError, "unusable picture size or rate");
+            return -1;
+        }
+        if (raw && raw->rgb && mRawRgbStreams > 0 && s.bottomUp != mBottomUpRgb) {
+            Fail(&mLastError, "raw RGB streams of one AVI share one row order");
+            return -1;
+        }
+    } else if (s.sampleRate <= 0 || s.channels <= 0 || s.channels > 16) {
+        Fail(&mLastError, "unusable sound format");
+        return -1;
+    }
     AVStream* stream = avformat_new_stream(output, nullptr);
     if (!stream) {
         Fail(&mLastError, "out of memory");
@@ -132,10 +147,6 @@ int Muxer::AddStream(const StreamInfo& s)
     p->codec_id = id;
     p->bit_rate = s.bitRate;
     if (s.kind == MediaKind::Video) {
-        if (!UsablePictureSize(s.width, s.height) || s.rateNumerator <= 0 || s.rateDenominator <= 0) {
-            Fail(&mLastError, "unusable picture size or rate");
-            return -1;
-        }
         p->codec_type = AVMEDIA_TYPE_VIDEO;
         p->width = s.width;
         p->height = s.height;
@@ -143,16 +154,18 @@ int Muxer::AddStream(const StreamInfo& s)
         stream->time_base = AVRational{s.rateDenominator, s.rateNumerator};
         stream->avg_frame_rate = AVRational{s.rateNumerator, s.rateDenominator};
         stream->r_frame_rate = stream->avg_frame_rate;
-        if (s.rawVideo != RawVideo::None)
-            p->format = FindRawVideo(s.rawVideo)->pixelFormat;
+        if (raw) {
+            if (raw->rgb) {
+                ++mRawRgbStreams;
+                mBottomUpRgb = s.bottomUp;
+            }
+            p->format = raw->pixelFormat;
+            p->codec_tag = raw->compression;
+        }
         // The DV muxer picks its system by the picture's sampling: NTSC is 4:1:1, PAL 4:2:0.
         if (id == AV_CODEC_ID_DVVIDEO)
             p->format = s.height == 480 ? AV_PIX_FMT_YUV411P : AV_PIX_FMT_YUV420P;
     } else {
-        if (s.sampleRate <= 0 || s.channels <= 0 || s.channels > 16) {
-            Fail(&mLastError, "unusable sound format");
-            return -1;
-        }
         p->codec_type = AVMEDIA_TYPE_AUDIO;
         p->sample_rate = s.sampleRate;
         av_channel_layout_default(&p->ch_layout, s.channels);
@@ -168,6 +181,7 @@ int Muxer::AddStream(const StreamInfo& s)
     if (!s.extradata.empty()) {
         p->extradata = static_cast<uint8_t*>(av_mallocz(s.extradata.size() + AV_INPUT_BUFFER_PADDING_SIZE));
         if (!p->extradata) {
+            mBroken = true;   // the stream exists without its headers: the file cannot be begun
             Fail(&mLastError, "out of memory");
             return -1;
         }
@@ -182,9 +196,15 @@ bool Muxer::Begin()
 {
     if (mBegun)
         return Fail(&mLastError, "the header is written once");
-    if (mContext->output->nb_streams == 0)
-        return Fail(&mLastError, "no streams");
-    if (int r = avformat_write_header(mContext->output, nullptr); r < 0)
+    if (mContext->output->nb_streams == 0 || mBroken)
+        return Fail(&mLastError, mBroken ? "a stream could not be added whole" : "no streams");
+    // AVI states the row order of raw RGB once for the file; FFmpeg writes top-down unless told.
+    AVDictionary* options = nullptr;
+    if (mFormat == MuxFormat::Avi && mBottomUpRgb)
+        av_dict_set(&options, "flipped_raw_rgb", "1", 0);
+    const int r = avformat_write_header(mContext->output, &options);
+    av_dict_free(&options);
+    if (r < 0)
         return Fail(&mLastError, "the container refused the streams: " + ErrorText(r));
     mBegun = true;
     return true;

@@ -48,6 +48,9 @@ private:
     std::unique_ptr<Context> mContext;
     MuxFormat mFormat = MuxFormat::Avi;
     std::vector<int64_t> mNextTime;         // per stream: the time after its last packet, 100-ns units
+    int mRawRgbStreams = 0;
+    bool mBottomUpRgb = false;              // raw RGB pictures are stored bottom row first
+    bool mBroken = false;                   // a stream was made but not filled in
     bool mBegun = false;
     bool mFinished = false;
     std::string mLastError;

@@ -432,3 +432,65 @@ TEST_F(EncoderMuxerTest, RefusalsAreReportedNotCrashed)
 }
 
 }  // namespace
+
+namespace {
+
+// Raw RGB written bottom row first is marked so in the AVI and reads back the right way up.
+TEST_F(EncoderMuxerTest, RawRgbKeepsItsRowOrder)
+{
+    const int w = 16, h = 8;
+    for (bool bottomUp : {true, false}) {
+        SCOPED_TRACE(bottomUp ? "bottom-up" : "top-down");
+        av::StreamInfo raw;
+        raw.kind = av::MediaKind::Video;
+        raw.rawVideo = av::RawVideo::Rgb24;
+        raw.fourCC = av::kBiRgb;
+        raw.bitsPerSample = 24;
+        raw.bottomUp = bottomUp;
+        raw.width = w, raw.height = h;
+        raw.rateNumerator = 25, raw.rateDenominator = 1;
+        // An RGB picture made from the gradient by the encoder path's own conversion would test
+        // nothing; build it by hand: top row white, the rest black.
+        av::PictureLayout layout;
+        ASSERT_TRUE(av::ComputePictureLayout(av::RawVideo::Rgb24, w, h, &layout));
+        av::MediaPacket packet;
+        packet.data.assign(layout.size, 0);
+        const size_t topRow = bottomUp ? static_cast<size_t>(h - 1) * layout.stride[0] : 0;
+        std::memset(packet.data.data() + topRow, 255, static_cast<size_t>(w) * 3);
+        packet.keyFrame = true;
+        const std::string path = PathOf(bottomUp ? "raw-up.avi" : "raw-down.avi");
+        {
+            std::unique_ptr<av::Muxer> muxer = av::Muxer::CreateFile(av::MuxFormat::Avi, path);
+            ASSERT_TRUE(muxer);
+            ASSERT_EQ(0, muxer->AddStream(raw)) << muxer->LastError();
+            av::StreamInfo other = raw;
+            other.bottomUp = !bottomUp;
+            EXPECT_EQ(-1, muxer->AddStream(other));   // one row order a file
+            ASSERT_TRUE(muxer->Begin()) << muxer->LastError();
+            for (int f = 0; f < 2; ++f) {
+                packet.start = f * av::kUnitsPerSecond / 25;
+                ASSERT_TRUE(muxer->Write(0, packet));
+            }
+            ASSERT_TRUE(muxer->Finish());
+        }
+        std::unique_ptr<av::Demuxer> demuxer = av::Demuxer::OpenFile(path, av::Container::Avi);
+        ASSERT_TRUE(demuxer);
+        ASSERT_EQ(1u, demuxer->Streams().size());
+        const av::StreamInfo& back = demuxer->Streams()[0];
+        EXPECT_EQ(av::RawVideo::Rgb24, back.rawVideo);
+        EXPECT_EQ(bottomUp, back.bottomUp);
+        EXPECT_TRUE(back.extradata.empty());
+        auto decoder = av::VideoDecoder::Open(back, av::RawVideo::Iyuv, false);
+        ASSERT_TRUE(decoder);
+        av::MediaPacket in;
+        ASSERT_EQ(av::Demuxer::Read::Packet, demuxer->ReadPacket(&in));
+        ASSERT_TRUE(decoder->Send(in.data.data(), in.data.size(), in.start, in.stop, true));
+        std::vector<uint8_t> picture(decoder->PictureSize());
+        int64_t start, stop;
+        ASSERT_EQ(av::VideoDecoder::Receive::Picture, decoder->ReceivePicture(picture.data(), picture.size(), &start, &stop));
+        EXPECT_GT(picture[0], 200);                              // the white row is on top
+        EXPECT_LT(picture[static_cast<size_t>(w) * (h - 1)], 40);  // the bottom row is black
+    }
+}
+
+}  // namespace
