@@ -89,3 +89,55 @@ constexpr int kToolbarMargin = 2;
 // The text of the tool tip the toolbar shows now (asked from its parent with TTN_NEEDTEXTA
 // each time), empty when none shows.
 std::string ShownToolbarTipText(HWND toolbar);
+
+// Rebar ("ReBarWindow32"): bands holding child windows (a toolbar), stacked at the top of its
+// parent.
+constexpr DWORD RBS_BANDBORDERS = 0x0400;
+constexpr DWORD RBS_AUTOSIZE = 0x2000;
+constexpr UINT RBBS_BREAK = 0x0001;
+constexpr UINT RBBS_FIXEDSIZE = 0x0002;
+constexpr UINT RBBS_CHILDEDGE = 0x0004;
+constexpr UINT RBBS_HIDDEN = 0x0008;
+constexpr UINT RBBS_FIXEDBMP = 0x0020;
+constexpr UINT RBBS_GRIPPERALWAYS = 0x0080;
+constexpr UINT RBBIM_STYLE = 0x0001;
+constexpr UINT RBBIM_COLORS = 0x0002;
+constexpr UINT RBBIM_TEXT = 0x0004;
+constexpr UINT RBBIM_IMAGE = 0x0008;
+constexpr UINT RBBIM_CHILD = 0x0010;
+constexpr UINT RBBIM_CHILDSIZE = 0x0020;
+constexpr UINT RBBIM_SIZE = 0x0040;
+constexpr UINT RBBIM_BACKGROUND = 0x0080;
+constexpr UINT RBBIM_ID = 0x0100;
+constexpr UINT RB_INSERTBANDA = WM_USER + 1;
+constexpr UINT RB_DELETEBAND = WM_USER + 2;
+constexpr UINT RB_GETBANDCOUNT = WM_USER + 12;
+constexpr UINT RB_GETROWCOUNT = WM_USER + 13;
+constexpr UINT RB_GETBARHEIGHT = WM_USER + 27;
+#define RB_INSERTBAND RB_INSERTBANDA
+struct REBARBANDINFOA {
+    UINT cbSize;
+    UINT fMask;
+    UINT fStyle;
+    COLORREF clrFore;
+    COLORREF clrBack;
+    LPSTR lpText;
+    UINT cch;
+    int iImage;
+    HWND hwndChild;
+    UINT cxMinChild;
+    UINT cyMinChild;
+    UINT cx;
+    HBITMAP hbmBack;
+    UINT wID;
+    UINT cyChild;
+    UINT cyMaxChild;
+    UINT cyIntegral;
+    UINT cxIdeal;
+    LPARAM lParam;
+    UINT cxHeader;
+};
+using REBARBANDINFO = REBARBANDINFOA;
+// Each band: a gripper of kRebarGripper pixels, then its child, kRebarBorder around.
+constexpr int kRebarGripper = 10;
+constexpr int kRebarBorder = 2;

@@ -17,6 +17,7 @@ void RegisterControlClasses()
     RegisterBuiltInClass(TOOLTIPS_CLASSA, &ToolTipProc, nullptr, 0, 0);
     RegisterBuiltInClass(STATUSCLASSNAMEA, &StatusBarProc, nullptr, 0, 0);
     RegisterBuiltInClass(TOOLBARCLASSNAMEA, &ToolbarProc, nullptr, 0, CS_DBLCLKS);
+    RegisterBuiltInClass(REBARCLASSNAMEA, &RebarProc, nullptr, 0, 0);
 }
 
 void NotifyParent(HWND control, WORD code)

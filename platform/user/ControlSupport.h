@@ -58,5 +58,6 @@ LRESULT TabControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ToolTipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT StatusBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ToolbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT RebarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 QWidget* MakeEditWidget(HWND hwnd, QWidget* parent);
 QWidget* MakeComboBoxWidget(HWND hwnd, QWidget* parent);

@@ -139,3 +139,37 @@ TEST_F(BarsTest, ToolbarButtonsCommandCheckAskForTipsAndShowTheirImages)
               ToQColor(colors[1]));  // checked: drawn pressed in, one pixel down and right
     DeleteObject(strip);
 }
+
+TEST_F(BarsTest, RebarHoldsTheToolbarInABandAndPassesItsCommandsOn)
+{
+    HWND rebar = CreateWindowExA(0, REBARCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | RBS_BANDBORDERS, 0, 0, 0, 0, frame,
+                                 reinterpret_cast<HMENU>(0xE804), nullptr, nullptr);
+    HWND toolbar = CreateWindowExA(0, TOOLBARCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | CCS_NORESIZE | CCS_NOPARENTALIGN,
+                                   0, 0, 100, 26, rebar, reinterpret_cast<HMENU>(130), nullptr, nullptr);
+    TBBUTTON button{-1, 200, TBSTATE_ENABLED, BTNS_BUTTON, {}, 0, 0};
+    SendMessageA(toolbar, TB_ADDBUTTONSA, 1, reinterpret_cast<LPARAM>(&button));
+    REBARBANDINFOA band{};
+    band.cbSize = sizeof(band);
+    band.fMask = RBBIM_STYLE | RBBIM_CHILD | RBBIM_CHILDSIZE;
+    band.fStyle = RBBS_GRIPPERALWAYS | RBBS_FIXEDBMP;
+    band.hwndChild = toolbar;
+    band.cxMinChild = 100;
+    band.cyMinChild = 26;
+    ASSERT_TRUE(SendMessageA(rebar, RB_INSERTBANDA, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&band)));
+    EXPECT_EQ(SendMessageA(rebar, RB_GETBANDCOUNT, 0, 0), 1);
+    EXPECT_EQ(SendMessageA(rebar, RB_GETBARHEIGHT, 0, 0), 26 + 2 * kRebarBorder);
+    RECT r;
+    GetWindowRect(rebar, &r);
+    EXPECT_EQ(r.right - r.left, 300);
+    EXPECT_EQ(r.bottom - r.top, 26 + 2 * kRebarBorder);
+    RECT tool;
+    GetWindowRect(toolbar, &tool);
+    EXPECT_EQ(tool.left - r.left, kRebarGripper + kRebarBorder);
+    RECT item;
+    SendMessageA(toolbar, TB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
+    const LPARAM at = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+    SendMessageA(toolbar, WM_LBUTTONDOWN, 1, at);
+    SendMessageA(toolbar, WM_LBUTTONUP, 0, at);
+    ASSERT_EQ(gCommands.size(), 1u);  // reached the frame through the rebar
+    EXPECT_EQ(LOWORD(gCommands[0]), 200);
+}
