@@ -1,6 +1,7 @@
 // The filter graph manager's seeking (over its sinks) and its video window (forwarded).
 #include <algorithm>
 #include <functional>
+#include <set>
 
 #include "platform/dshow/FilterGraph.h"
 
@@ -193,10 +194,29 @@ HRESULT CFilterGraph::GetStopPosition(LONGLONG* stop)
 
 HRESULT CFilterGraph::GetCurrentPosition(LONGLONG* current)
 {
-    // The stream is as far as its slowest sink.
+    // The stream is as far as its slowest sink that is still going; once every sink has ended,
+    // as far as the longest.
+    CheckPointer(current, E_POINTER);
     CAutoLock lock(&mLock);
-    auto seekers = SeekersLocked();
-    return CombinePositions(seekers, current, [](IMediaSeeking* s, LONGLONG* v) { return s->GetCurrentPosition(v); }, true);
+    std::vector<IMediaSeeking*> going;
+    std::vector<IMediaSeeking*> ended;
+    {
+        std::vector<IBaseFilter*> sinks = SinksLocked();
+        std::set<IBaseFilter*> completed;
+        {
+            std::lock_guard<std::mutex> events(mEventLock);
+            completed = mCompleted;
+        }
+        for (IBaseFilter* sink : sinks)
+            if (IMediaSeeking* seeking = SeekingOf(sink))
+                (completed.count(sink) ? ended : going).push_back(seeking);
+    }
+    auto read = [](IMediaSeeking* s, LONGLONG* v) { return s->GetCurrentPosition(v); };
+    if (!going.empty()) {
+        ReleaseAll(ended);
+        return CombinePositions(going, current, read, true);
+    }
+    return CombinePositions(ended, current, read, false);
 }
 
 HRESULT CFilterGraph::GetPositions(LONGLONG* current, LONGLONG* stop)

@@ -260,10 +260,15 @@ TEST(DeviceEnumTest, EmptyCategoryAnswersNoneAndPublishedEntriesBind)
     EXPECT_EQ(S_FALSE, devices->CreateClassEnumerator(CLSID_VideoInputDeviceCategory, capture.out(), 0))
         << "no capture device here: none, not an error";
 
+    const int runsBefore = gProviderRuns;
     DShowAddDeviceProvider(PublishTools);
+    EXPECT_EQ(runsBefore, gProviderRuns) << "a provider waits for the first enumeration";
     Ref<IEnumMoniker> tools;
     ASSERT_EQ(S_OK, devices->CreateClassEnumerator(kToolCategory, tools.out(), 0));
-    EXPECT_EQ(1, gProviderRuns);
+    EXPECT_EQ(runsBefore + 1, gProviderRuns);
+    Ref<IEnumMoniker> again;
+    ASSERT_EQ(S_OK, devices->CreateClassEnumerator(kToolCategory, again.out(), 0));
+    EXPECT_EQ(runsBefore + 1, gProviderRuns) << "and runs once";
     Ref<IMoniker> moniker;
     ULONG fetched = 0;
     ASSERT_EQ(S_OK, tools->Next(1, moniker.out(), &fetched));

@@ -172,6 +172,54 @@ TEST(GraphTest, CompletionWaitsForEverySink)
         EXPECT_EQ(30u, secondSink->received.size());
     }
     EXPECT_FALSE(window.Take(&message, std::chrono::milliseconds(300))) << "exactly one completion";
+
+    // The graph's length is its longest stream's; its position, with every sink ended, the furthest.
+    LONGLONG duration = 0;
+    ASSERT_EQ(S_OK, graph.seeking->GetDuration(&duration));
+    EXPECT_EQ(30 * kFrameTime, duration);
+    LONGLONG current = 0;
+    ASSERT_EQ(S_OK, graph.seeking->GetCurrentPosition(&current));
+    EXPECT_EQ(30 * kFrameTime, current);
+}
+
+TEST(GraphTest, PositionFollowsTheSlowestSinkStillGoing)
+{
+    Graph graph;
+    auto* ended = new TestSink;
+    auto* going = new TestSink;
+    going->holdSamples = true;  // starves its source after a few frames: that stream stays unfinished
+    Ref<IBaseFilter> a(Make(new TestSource(1))), b(Make(new TestSource(-1))), c(Make(ended)), d(Make(going));
+    graph.Add(a.get(), u"Short");
+    graph.Add(b.get(), u"Endless");
+    graph.Add(c.get(), u"Ended");
+    graph.Add(d.get(), u"Going");
+    ASSERT_EQ(S_OK, graph.Connect(a.get(), u"Out", c.get(), u"In"));
+    ASSERT_EQ(S_OK, graph.Connect(b.get(), u"Out", d.get(), u"In"));
+    ASSERT_EQ(S_OK, graph.control->Run());
+    for (auto waitEnd = std::chrono::steady_clock::now() + std::chrono::seconds(20);;) {
+        bool ready = false;
+        {
+            std::lock_guard<std::mutex> first(ended->lock);
+            std::lock_guard<std::mutex> second(going->lock);
+            ready = ended->endOfStreams == 1 && going->held.size() >= 2;
+        }
+        if (ready)
+            break;
+        ASSERT_LT(std::chrono::steady_clock::now(), waitEnd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    LONGLONG goingAt = 0;
+    {
+        std::lock_guard<std::mutex> guard(going->lock);
+        goingAt = going->position;
+    }
+    LONGLONG current = 0;
+    ASSERT_EQ(S_OK, graph.seeking->GetCurrentPosition(&current));
+    EXPECT_EQ(goingAt, current) << "an ended sink does not hold the position back";
+    EXPECT_EQ(2 * kFrameTime, current) << "the held stream is two frames in, the ended one only one";
+    graph.control->Stop();
+    going->ReleaseHeld();
 }
 
 TEST(GraphTest, SourceErrorReachesTheQueueAsErrorAbort)
