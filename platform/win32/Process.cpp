@@ -13,6 +13,7 @@
 #include "platform/win32/KernelObject.h"
 #include "platform/win32/SystemError.h"
 #include "platform/win32/Threads.h"
+#include "platform/win32/UserFolder.h"
 
 extern char** environ;
 
@@ -154,6 +155,11 @@ BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIB
         }
     }
 
+    if (program.find('/') == std::string::npos) {
+        // As Windows looks in the program's own folder before the search path.
+        const std::string beside = GetProgramFilePath(program.c_str());
+        if (access(beside.c_str(), X_OK) == 0) program = beside;
+    }
     pid_t pid = 0;
     const bool search = program.find('/') == std::string::npos;
     const int result = search ? posix_spawnp(&pid, program.c_str(), &files.actions, nullptr, argv.data(),

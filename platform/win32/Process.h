@@ -15,6 +15,7 @@
 
 constexpr DWORD STARTF_USESHOWWINDOW = 0x00000001;
 constexpr DWORD STARTF_USESTDHANDLES = 0x00000100;
+constexpr DWORD CREATE_NEW_CONSOLE = 0x00000010;
 constexpr DWORD CREATE_NO_WINDOW = 0x08000000;
 constexpr DWORD DETACHED_PROCESS = 0x00000008;
 constexpr DWORD NORMAL_PRIORITY_CLASS = 0x00000020;
@@ -50,8 +51,9 @@ struct PROCESS_INFORMATION {
 using LPPROCESS_INFORMATION = PROCESS_INFORMATION*;
 
 // applicationName (when given) is the program's path and commandLine its arguments, the first
-// being the program's own name; without it the first argument is the program (looked up on PATH
-// when it has no '/'). environment: "NAME=value" texts, each zero-terminated, then one more zero;
+// being the program's own name; without it the first argument is the program. A program named
+// without '/' is looked for first in the program's folder (where the platform's tools such as
+// regsvr32 live), then on PATH. Console and window flags are accepted and change nothing. environment: "NAME=value" texts, each zero-terminated, then one more zero;
 // null keeps the caller's. currentDirectory: the child's folder, null keeps the caller's. FALSE with
 // ERROR_FILE_NOT_FOUND when the program cannot be run; CREATE_SUSPENDED is not supported
 // (ERROR_NOT_SUPPORTED).

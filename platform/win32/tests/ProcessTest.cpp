@@ -97,6 +97,15 @@ TEST_F(ProcessTest, ExitCodesFolderEnvironmentAndPathLookup)
     EXPECT_EQ(Run(nullptr, "/usr/bin/env", nullptr, environment), "ALPHA=1\nBETA=two words\n");
 }
 
+TEST_F(ProcessTest, AProgramBesideTheExecutableIsFoundFirst)
+{
+    // This test program is not on PATH; named alone it is still found in the program's folder.
+    DWORD code = 99;
+    const std::string output =
+        Run(nullptr, "ktwin32_kernel_tests --gtest_filter=CommandLines.* --gtest_brief=1", &code);
+    EXPECT_EQ(code, 0u) << output;
+}
+
 TEST_F(ProcessTest, WaitingForARunningChildTimesOutUntilItEnds)
 {
     STARTUPINFOA startup{};
