@@ -1,6 +1,7 @@
 #pragma once
 // The Windows base in one include, for code that wants all of it.
 #include "platform/win32/Atoms.h"
+#include "platform/win32/DebugOutput.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/GlobalMemory.h"
 #include "platform/win32/Guid.h"

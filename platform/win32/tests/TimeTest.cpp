@@ -4,6 +4,7 @@
 #include <ctime>
 #include <string>
 
+#include "platform/win32/DebugOutput.h"
 #include "platform/win32/Time.h"
 
 namespace {
@@ -134,6 +135,24 @@ TEST(Time, LocalTimeShiftsByTheZone)
     EXPECT_EQ(local.wHour, utc.wHour + 2);
     EXPECT_EQ(local.wMinute, utc.wMinute);
     EXPECT_EQ(local.wMilliseconds, utc.wMilliseconds);
+}
+
+}  // namespace
+
+namespace {
+
+std::string gTraced;
+void Collect(const char* text) { gTraced += text; }
+
+TEST(DebugOutput, TextsReachTheListenerAndGoNowhereWithoutOne)
+{
+    OutputDebugStringA("before\r\n");  // nobody listens: nothing happens
+    OutputDebugStringA(nullptr);
+    EXPECT_EQ(SetDebugOutputListener(&Collect), nullptr);
+    OutputDebugStringA("Couldn't LoadLibrary DDraw\r\n");
+    EXPECT_EQ(SetDebugOutputListener(nullptr), &Collect);
+    OutputDebugStringA("after");
+    EXPECT_EQ(gTraced, "Couldn't LoadLibrary DDraw\r\n");
 }
 
 }  // namespace
