@@ -117,9 +117,11 @@ bool AudioDecoder::Send(const uint8_t* data, size_t size, int64_t start, int64_t
     packet->pts = start == kNoTime ? AV_NOPTS_VALUE : start;
     packet->duration = start != kNoTime && stop != kNoTime && stop > start ? stop - start : 0;
     const int r = avcodec_send_packet(mContext->codec.get(), packet.get());
-    if (r < 0 && r != AVERROR(EAGAIN))
+    if (r == AVERROR(EAGAIN))
+        return Fail(&mLastError, "the decoder holds output not yet taken: receive until it needs input");
+    if (r < 0)
         return Fail(&mLastError, "the decoder refused a packet: " + ErrorText(r));
-    return r >= 0;
+    return true;
 }
 
 void AudioDecoder::SendEnd()

@@ -37,7 +37,8 @@ public:
     // What the samples come out as.
     const PcmFormat& Output() const { return mOutput; }
 
-    // Hands one packet (`data` borrowed for the call); false when the decoder refuses it.
+    // Hands one packet (`data` borrowed for the call); false when the decoder refuses it
+    // (damaged data, or samples not yet taken: call ReceiveSamples until NeedInput between packets).
     bool Send(const uint8_t* data, size_t size, int64_t start, int64_t stop);
     // No more packets: what the decoder still holds comes out, then End.
     void SendEnd();

@@ -131,9 +131,11 @@ bool VideoDecoder::Send(const uint8_t* data, size_t size, int64_t start, int64_t
     if (keyFrame)
         packet->flags |= AV_PKT_FLAG_KEY;
     const int r = avcodec_send_packet(c.codec.get(), packet.get());
-    if (r < 0 && r != AVERROR(EAGAIN))
+    if (r == AVERROR(EAGAIN))
+        return Fail(&mLastError, "the decoder holds output not yet taken: receive until it needs input");
+    if (r < 0)
         return Fail(&mLastError, "the decoder refused a packet: " + ErrorText(r));
-    return r >= 0;
+    return true;
 }
 
 void VideoDecoder::SendEnd()

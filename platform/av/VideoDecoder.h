@@ -34,7 +34,8 @@ public:
     const PictureLayout& Layout() const { return mLayout; }
 
     // Hands one packet (`data` borrowed for the call). False when the decoder refuses it
-    // (damaged data, a raw packet shorter than its picture); the stream may go on.
+    // (damaged data, a raw packet shorter than its picture, pictures not yet taken: call
+    // ReceivePicture until NeedInput between packets); the stream may go on.
     bool Send(const uint8_t* data, size_t size, int64_t start, int64_t stop, bool keyFrame);
     // No more packets: the pictures still held come out, then End.
     void SendEnd();
