@@ -70,6 +70,8 @@ std::string TrimTrailingBlanks(const char* text)
     return value;
 }
 
+bool HasAny(const char* text, const char* characters) { return std::strpbrk(text, characters) != nullptr; }
+
 // Serialises the updates of this process; the file's update lock serialises the processes.
 std::mutex& UpdateMutex()
 {
@@ -115,6 +117,12 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
     if (!section && !key && !value) return TRUE;  // the "flush" call: every write is on disk already
     const std::string path = ProfilePath(fileName);
     if (!section || path.empty()) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    // A text that would break the file's lines (a Linux file name may hold a line break) could
+    // add keys or sections of its own: such writes are refused, never stored.
+    if (HasAny(section, "\r\n]") || (key && HasAny(key, "\r\n=")) || (value && HasAny(value, "\r\n"))) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }

@@ -17,6 +17,8 @@ DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, 
 // The value's leading decimal number (an optional sign, then digits; 0 when it has none), as
 // UINT: -1 reads back as 0xFFFFFFFF. The default when the key is missing.
 UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName);
-// FALSE with the last error when the file cannot be written (its folder must exist).
+// FALSE with the last error when the file cannot be written (its folder must exist), and with
+// ERROR_INVALID_PARAMETER, writing nothing, for a text that would break the file's lines: a line
+// break anywhere, ']' in a section name, '=' in a key.
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);
 DWORD GetPrivateProfileSectionNamesA(LPSTR buffer, DWORD size, LPCSTR fileName);

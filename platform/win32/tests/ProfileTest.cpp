@@ -135,6 +135,20 @@ TEST_F(ProfileTest, AWriteIntoAMissingFolderFails)
     EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
 }
 
+TEST_F(ProfileTest, TextsThatWouldBreakTheLinesAreRefused)
+{
+    ASSERT_TRUE(WritePrivateProfileStringA("Batch", "0", "/videos/a.avi", mFile.c_str()));
+    const std::string before = ReadFile(mFile);
+    // A file name with a line break would otherwise add a section and a key of its own.
+    EXPECT_FALSE(WritePrivateProfileStringA("Batch", "1", "/videos/b\n[Settings]\nHas Data=1", mFile.c_str()));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    EXPECT_FALSE(WritePrivateProfileStringA("Batch", "k=v", "x", mFile.c_str()));
+    EXPECT_FALSE(WritePrivateProfileStringA("Bat]ch", "k", "x", mFile.c_str()));
+    EXPECT_FALSE(WritePrivateProfileStringA("Batch\r", nullptr, nullptr, mFile.c_str()));
+    EXPECT_EQ(ReadFile(mFile), before);
+    EXPECT_EQ(Get("Settings", "Has Data"), "none");
+}
+
 bool Crash(const std::string&) { return false; }
 
 TEST_F(ProfileTest, ACrashBetweenWritesLeavesThePreviousCompleteFile)
