@@ -4,39 +4,9 @@
 // and owned by the type; FreeMediaType frees the block, DeleteMediaType the block and the type.
 #include "platform/com/Unknown.h"
 #include "platform/dshow/DShowGuids.h"
+#include "platform/user/GdiTypes.h"  // BITMAPINFOHEADER and RGBQUAD: the one definition
 
-#ifndef KT_HAVE_BITMAPINFOHEADER
-#define KT_HAVE_BITMAPINFOHEADER 1
-constexpr DWORD BI_RGB = 0;
-constexpr DWORD BI_RLE8 = 1;
-constexpr DWORD BI_RLE4 = 2;
-constexpr DWORD BI_BITFIELDS = 3;
-struct BITMAPINFOHEADER {
-    DWORD biSize;
-    LONG biWidth;
-    LONG biHeight;  // negative: rows stored top to bottom
-    WORD biPlanes;
-    WORD biBitCount;
-    DWORD biCompression;
-    DWORD biSizeImage;
-    LONG biXPelsPerMeter;
-    LONG biYPelsPerMeter;
-    DWORD biClrUsed;
-    DWORD biClrImportant;
-};
-struct RGBQUAD {
-    BYTE rgbBlue;
-    BYTE rgbGreen;
-    BYTE rgbRed;
-    BYTE rgbReserved;
-};
-struct BITMAPINFO {
-    BITMAPINFOHEADER bmiHeader;
-    RGBQUAD bmiColors[1];
-};
-#endif
 using PBITMAPINFOHEADER = BITMAPINFOHEADER*;
-using LPBITMAPINFOHEADER = BITMAPINFOHEADER*;
 static_assert(sizeof(BITMAPINFOHEADER) == 40 && sizeof(RGBQUAD) == 4);
 
 struct AM_MEDIA_TYPE {
