@@ -89,7 +89,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                 ScreenToClient(parent, &origin);
             SendMessageA(hwnd, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
         }
-        if ((pos->flags & SWP_NOSIZE) == 0) {
+        if ((pos->flags & SWP_NOSIZE) == 0 || (pos->flags & SWP_FRAMECHANGED) != 0) {
             RECT client;
             GetClientRect(hwnd, &client);
             SendMessageA(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));

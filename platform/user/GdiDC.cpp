@@ -471,7 +471,7 @@ void PaintTree(QPainter& painter, const WindowRef& window, const QPoint& origin)
     RECT wr;
     GetWindowRect(hwnd, &wr);
     const QSize size(wr.right - wr.left, wr.bottom - wr.top);
-    const RECT insets = NonClientInsets(window->style, window->exStyle);
+    const RECT insets = WindowInsets(*window);
     painter.save();
     painter.translate(origin);
     painter.setClipRect(QRect(QPoint(0, 0), size), Qt::IntersectClip);
@@ -524,7 +524,7 @@ QImage RenderWindowToImage(HWND hwnd)
         return QImage();
     RECT wr;
     GetWindowRect(hwnd, &wr);
-    const RECT insets = NonClientInsets(window->style, window->exStyle);
+    const RECT insets = WindowInsets(*window);
     const SIZE client = ClientSizeOf(*window);
     QImage image(std::max(1, static_cast<int>(client.cx)), std::max(1, static_cast<int>(client.cy)), QImage::Format_RGB32);
     image.fill(Qt::white);

@@ -288,8 +288,16 @@ BOOL SetMenu(HWND hwnd, HMENU menu)
     WindowRef window = FindWindowObject(hwnd);
     if (!window || (window->style & WS_CHILD) != 0)
         return FALSE;
-    std::lock_guard lock(WindowsMutex());
-    window->menu = menu;
+    {
+        std::lock_guard lock(WindowsMutex());
+        window->menu = menu;
+    }
+    // The window keeps its rectangle; its client area gives the menu bar room.
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    if (OnWidgetThread()) {
+        SyncMenuBar(window);
+        SyncWidgetGeometry(window);
+    }
     return TRUE;
 }
 
@@ -302,7 +310,15 @@ HMENU GetMenu(HWND hwnd)
     return window->menu;
 }
 
-BOOL DrawMenuBar(HWND hwnd) { return IsWindow(hwnd); }
+BOOL DrawMenuBar(HWND hwnd)
+{
+    WindowRef window = FindWindowObject(hwnd);
+    if (!window)
+        return FALSE;
+    if (OnWidgetThread())
+        SyncMenuBar(window);
+    return TRUE;
+}
 
 HMENU LoadMenuFromTemplate(const KtMenuTemplate* menuTemplate)
 {

@@ -4,6 +4,7 @@
 
 #include "platform/user/Controls.h"
 #include "platform/user/FocusState.h"
+#include "platform/user/Menus.h"
 #include "platform/user/MessageFunctions.h"
 #include "platform/user/MessageQueue.h"
 #include "platform/user/WindowFunctions.h"
@@ -103,6 +104,9 @@ void DestroyTree(const WindowRef& window)
         DestroyTree(c);
     }
     DeliverToWindow(hwnd, WM_NCDESTROY, 0, 0);
+    // A top-level window's menu goes with it, as Windows destroys it.
+    if ((window->style & WS_CHILD) == 0 && window->menu != nullptr && IsMenu(window->menu))
+        DestroyMenu(window->menu);
     if (GetLockedWindow() == hwnd)
         LockWindowUpdate(nullptr);
     ReleaseWidget(window);
@@ -292,7 +296,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         std::lock_guard lock(WindowsMutex());
         r = window->rect;
     }
-    const RECT insets = NonClientInsets(window->style, window->exStyle);
+    const RECT insets = WindowInsets(*window);
     DeliverToWindow(hwnd, WM_MOVE, 0, MAKELPARAM(r.left + insets.left, r.top + insets.top));
     if (child && (exStyle & WS_EX_NOPARENTNOTIFY) == 0)
         SendMessageA(parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, window->id), reinterpret_cast<LPARAM>(hwnd));

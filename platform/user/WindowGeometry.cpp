@@ -17,7 +17,7 @@ POINT WindowOriginLocked(const CWindowObject& window);
 POINT ClientOriginLocked(const CWindowObject& window)
 {
     POINT origin = WindowOriginLocked(window);
-    const RECT insets = NonClientInsets(window.style, window.exStyle);
+    const RECT insets = WindowInsets(window);
     return POINT{origin.x + insets.left, origin.y + insets.top};
 }
 

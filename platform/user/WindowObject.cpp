@@ -8,6 +8,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "platform/user/Menus.h"
 #include "platform/user/Styles.h"
 #include "platform/user/SystemMetrics.h"
 
@@ -136,9 +137,22 @@ RECT NonClientInsets(DWORD style, DWORD exStyle)
     return RECT{edge, top, edge, edge};
 }
 
+int MenuBarHeight(const CWindowObject& window)
+{
+    return (window.style & WS_CHILD) == 0 && window.menu != nullptr && IsMenu(window.menu) ? GetSystemMetrics(SM_CYMENU)
+                                                                                          : 0;
+}
+
+RECT WindowInsets(const CWindowObject& window)
+{
+    RECT insets = NonClientInsets(window.style, window.exStyle);
+    insets.top += MenuBarHeight(window);
+    return insets;
+}
+
 SIZE ClientSizeOf(const CWindowObject& window)
 {
-    const RECT insets = NonClientInsets(window.style, window.exStyle);
+    const RECT insets = WindowInsets(window);
     const LONG w = window.rect.right - window.rect.left - insets.left - insets.right;
     const LONG h = window.rect.bottom - window.rect.top - insets.top - insets.bottom;
     return SIZE{std::max<LONG>(0, w), std::max<LONG>(0, h)};

@@ -100,5 +100,9 @@ bool IsUpdateLocked(HWND hwnd);
 
 // Whole-window frame widths for a style, in pixels: left, top (caption included), right, bottom.
 RECT NonClientInsets(DWORD style, DWORD exStyle);
+// The frame of the window itself: NonClientInsets of its styles, and its menu bar at the top
+// (a top-level window with a menu).
+RECT WindowInsets(const CWindowObject& window);
+int MenuBarHeight(const CWindowObject& window);
 // The client rectangle's width and height for a window rectangle.
 SIZE ClientSizeOf(const CWindowObject& window);

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QThread>
@@ -84,7 +85,7 @@ void BindWidget(QWidget* widget, HWND hwnd)
 QPoint ClientOffsetInWidget(const CWindowObject& window)
 {
     if ((window.style & WS_CHILD) == 0)
-        return QPoint(0, 0);
+        return QPoint(0, MenuBarHeight(window));  // a top-level widget is its menu bar and its client area
     const RECT insets = NonClientInsets(window.style, window.exStyle);
     return QPoint(insets.left, insets.top);
 }
@@ -122,6 +123,8 @@ QWidget* EnsureWidget(const WindowRef& window)
     }
     for (auto it = children.rbegin(); it != children.rend(); ++it)
         EnsureWidget(FindWindowObject(*it));
+    if ((window->style & WS_CHILD) == 0)
+        SyncMenuBar(window);
     SyncWidgetVisible(window);
     return widget;
 }
@@ -143,7 +146,8 @@ void SyncWidgetGeometry(const WindowRef& window)
         } else {
             const RECT insets = NonClientInsets(window->style, window->exStyle);
             const SIZE client = ClientSizeOf(*window);
-            geometry = QRect(r.left + insets.left, r.top + insets.top, client.cx, client.cy);
+            const int menu = MenuBarHeight(*window);
+            geometry = QRect(r.left + insets.left, r.top + insets.top, client.cx, client.cy + menu);
         }
     }
     ++tSyncingGeometry;
@@ -366,6 +370,8 @@ void CWindowWidget::closeEvent(QCloseEvent* event)
 
 void CWindowWidget::resizeEvent(QResizeEvent*)
 {
+    if (auto* bar = findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly))
+        bar->setGeometry(0, 0, width(), bar->height());
     if (tSyncingGeometry == 0 && isWindow())
         AdoptWidgetGeometry(this);
 }
@@ -382,7 +388,7 @@ void AdoptWidgetGeometry(QWidget* widget)
     if (!window)
         return;
     const QRect g = widget->geometry();
-    const RECT insets = NonClientInsets(window->style, window->exStyle);
+    const RECT insets = NonClientInsets(window->style, window->exStyle);  // the widget holds the menu bar
     CWidgetEventScope scope(widget);
     ++tSyncingGeometry;
     SetWindowPos(window->hwnd, nullptr, g.x() - insets.left, g.y() - insets.top, g.width() + insets.left + insets.right,

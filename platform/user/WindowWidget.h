@@ -18,6 +18,8 @@ void SyncWidgetGeometry(const WindowRef& window);
 void SyncWidgetVisible(const WindowRef& window);
 void SyncWidgetEnabled(const WindowRef& window);
 void SyncWidgetTitle(const WindowRef& window);
+// Builds the Qt menu bar of a top-level window from its menu (none without one).
+void SyncMenuBar(const WindowRef& window);
 // Destroys the window's widget (later, when it is in the middle of one of its own events).
 void ReleaseWidget(const WindowRef& window);
 

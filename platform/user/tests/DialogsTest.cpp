@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QWidget>
 
 #include "platform/user/Controls.h"
 #include "platform/user/GdiObjects.h"
@@ -12,6 +15,7 @@
 #include "platform/user/DialogFunctions.h"
 #include "platform/user/Menus.h"
 #include "platform/user/ModalHook.h"
+#include "platform/user/WindowObject.h"
 #include "platform/user/tests/UserTestSupport.h"
 
 namespace {
@@ -300,4 +304,61 @@ TEST(Dialogs, RenderedDialogShowsItsControlsWhereTheTemplatePutsThem)
     EXPECT_EQ(reloaded.pixelColor(Px(hidden.x) + 1, Py(hidden.y) + 1), face);
     kttest::RemoveTree(folder);
     DestroyWindow(dialog);
+}
+
+namespace {
+std::vector<WPARAM> gFrameCommands;
+std::vector<WPARAM> gPopupsOpened;
+LRESULT FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COMMAND) {
+        gFrameCommands.push_back(wParam);
+        return 0;
+    }
+    if (message == WM_INITMENUPOPUP) {
+        gPopupsOpened.push_back(wParam);
+        // As command routing does: the item's state is set just before the popup shows.
+        EnableMenuItem(reinterpret_cast<HMENU>(wParam), 57601, MF_BYCOMMAND | MF_GRAYED);
+        return 0;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+}  // namespace
+
+TEST(Menus, FrameMenuBarTakesItsRoomAndSendsCommands)
+{
+    ASSERT_TRUE(kttest::EnsureQtApp());
+    const KtMenuItem fileItems[] = {{MF_STRING, 57600, "&New", 0, nullptr}, {MF_STRING, 57601, "&Open...", 0, nullptr}};
+    const KtMenuItem top[] = {{MF_POPUP, 0, "&File", 2, fileItems}, {MF_STRING, 57664, "&About", 0, nullptr}};
+    const KtMenuTemplate menuTemplate{2, top};
+    HMENU menu = LoadMenuFromTemplate(&menuTemplate);
+    HWND frame = CreateWindowExA(0, kttest::ClassFor(&FrameProc), "Frame", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300,
+                                 nullptr, menu, nullptr, nullptr);
+    EXPECT_EQ(GetMenu(frame), menu);
+    RECT client;
+    GetClientRect(frame, &client);
+    RECT expected{0, 0, 400, 300};
+    // The client area is what the frame and the menu bar leave.
+    RECT frameOnly{0, 0, 0, 0};
+    AdjustWindowRectEx(&frameOnly, WS_OVERLAPPEDWINDOW, TRUE, 0);
+    EXPECT_EQ(client.right, expected.right - (frameOnly.right - frameOnly.left));
+    EXPECT_EQ(client.bottom, expected.bottom - (frameOnly.bottom - frameOnly.top));
+    ShowWindow(frame, SW_SHOW);
+    QWidget* widget = FindWindowObject(frame)->widget;
+    ASSERT_NE(widget, nullptr);
+    auto* bar = widget->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->actions().size(), 2);
+    QMenu* file = bar->actions()[0]->menu();
+    ASSERT_NE(file, nullptr);
+    gFrameCommands.clear();
+    gPopupsOpened.clear();
+    emit file->aboutToShow();
+    EXPECT_EQ(gPopupsOpened, std::vector<WPARAM>{reinterpret_cast<WPARAM>(GetSubMenu(menu, 0))});
+    EXPECT_FALSE(file->actions()[1]->isEnabled());  // refreshed after WM_INITMENUPOPUP
+    file->actions()[0]->trigger();
+    EXPECT_TRUE(kttest::PumpUntil([] { return !gFrameCommands.empty(); }));
+    EXPECT_EQ(LOWORD(gFrameCommands[0]), 57600);
+    DestroyWindow(frame);
+    EXPECT_FALSE(IsMenu(menu));  // destroyed with its window
 }
