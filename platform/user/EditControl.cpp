@@ -209,6 +209,11 @@ protected:
     }
 };
 
+bool Bordered(HWND hwnd)
+{
+    return (StyleOf(hwnd) & WS_BORDER) != 0 || (GetWindowLongPtrA(hwnd, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) != 0;
+}
+
 }  // namespace
 
 QWidget* MakeEditWidget(HWND hwnd, QWidget* parent)
@@ -217,7 +222,7 @@ QWidget* MakeEditWidget(HWND hwnd, QWidget* parent)
     QWidget* widget;
     if (multi) {
         auto* edit = new CEditWidget<QPlainTextEdit>(hwnd, parent);
-        edit->setFrameShape(QFrame::NoFrame);
+        edit->setFrameShape(Bordered(hwnd) ? QFrame::StyledPanel : QFrame::NoFrame);
         QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [hwnd] {
             CEditState* state = ControlStateOf<CEditState>(hwnd);
             if (state == nullptr || state->syncing > 0)
@@ -228,7 +233,7 @@ QWidget* MakeEditWidget(HWND hwnd, QWidget* parent)
         widget = edit;
     } else {
         auto* edit = new CEditWidget<QLineEdit>(hwnd, parent);
-        edit->setFrame(false);
+        edit->setFrame(Bordered(hwnd));  // the widget covers the whole window, its border too
         const DWORD style = StyleOf(hwnd);
         edit->setAlignment((style & ES_CENTER) != 0 ? Qt::AlignHCenter : (style & ES_RIGHT) != 0 ? Qt::AlignRight : Qt::AlignLeft);
         if ((style & ES_PASSWORD) != 0)
