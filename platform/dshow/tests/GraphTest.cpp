@@ -140,6 +140,48 @@ TEST(GraphTest, RunsUnpacedToOneCompletionThroughTheNotifyWindow)
     EXPECT_EQ(1, source->threadsDestroyed.load()) << "Stop joins the streaming thread";
 }
 
+// A transform that turns its output top-down from the third frame on.
+class FlippingTransform : public TestTransform {
+public:
+    HRESULT Transform(IMediaSample* in, IMediaSample* out) override
+    {
+        if (++mFrames == 3) {
+            CMediaType flipped = OutputPin()->CurrentMediaType();
+            reinterpret_cast<VIDEOINFOHEADER*>(flipped.Format())->bmiHeader.biHeight = -kHeight;
+            OutputPin()->SetMediaType(&flipped);
+        }
+        return TestTransform::Transform(in, out);
+    }
+    HRESULT CheckTransform(const CMediaType* input, const CMediaType* output) override
+    {
+        return *input->Subtype() == *output->Subtype() ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+    }
+
+private:
+    int mFrames = 0;
+};
+
+TEST(GraphTest, TransformOutputCarriesAChangedTypeOnce)
+{
+    FakeNotifyWindow window;
+    Graph graph;
+    auto* sink = new TestSink;
+    Ref<IBaseFilter> s(Make(new TestSource(5))), t(Make(new FlippingTransform)), k(Make(sink));
+    graph.Add(s.get(), u"Source");
+    graph.Add(t.get(), u"Flip");
+    graph.Add(k.get(), u"Sink");
+    ASSERT_EQ(S_OK, graph.Connect(s.get(), u"Out", t.get(), u"XForm In"));
+    ASSERT_EQ(S_OK, graph.Connect(t.get(), u"XForm Out", k.get(), u"In"));
+    graph.events->SetNotifyWindow(reinterpret_cast<OAHWND>(window.Window()), kNotifyMessage, kInstance);
+    ASSERT_EQ(S_OK, graph.control->Run());
+    Drained drained = Pump(window, graph.events.get(), EC_COMPLETE, std::chrono::seconds(20));
+    EXPECT_EQ(1, drained.completes());
+    std::lock_guard<std::mutex> guard(sink->lock);
+    ASSERT_EQ(5u, sink->received.size());
+    for (size_t f = 0; f < 5; ++f)
+        EXPECT_EQ(f == 2, sink->received[f].typeChanged) << "frame " << f;
+}
+
 TEST(GraphTest, CompletionWaitsForEverySink)
 {
     FakeNotifyWindow window;

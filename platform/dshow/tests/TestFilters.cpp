@@ -334,6 +334,7 @@ HRESULT TestSinkPin::Receive(IMediaSample* sample)
     record.start = record.stop = -1;
     sample->GetTime(&record.start, &record.stop);
     record.discontinuity = sample->IsDiscontinuity() == S_OK;
+    record.typeChanged = (SampleProps()->dwSampleFlags & AM_SAMPLE_TYPECHANGED) != 0;
     std::lock_guard<std::mutex> guard(mSink->lock);
     mSink->position = record.stop + CurrentStartTime();
     mSink->received.push_back(std::move(record));

@@ -165,6 +165,7 @@ public:
         REFERENCE_TIME start;
         REFERENCE_TIME stop;
         bool discontinuity;
+        bool typeChanged;  // a media type came attached to the sample
     };
     std::mutex lock;  // guards the records below
     std::vector<Received> received;
