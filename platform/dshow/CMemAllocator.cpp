@@ -169,7 +169,7 @@ HRESULT CMediaSample::GetMediaTime(LONGLONG* start, LONGLONG* end)
     if (start)
         *start = m_MediaStart;
     if (end)
-        *end = m_MediaStart + m_MediaEnd;
+        *end = m_MediaEnd;
     return S_OK;
 }
 
@@ -182,7 +182,7 @@ HRESULT CMediaSample::SetMediaTime(LONGLONG* start, LONGLONG* end)
     if (!end)
         return E_POINTER;
     m_MediaStart = *start;
-    m_MediaEnd = static_cast<LONG>(*end - *start);
+    m_MediaEnd = *end;
     m_mediaTimeValid = true;
     return S_OK;
 }

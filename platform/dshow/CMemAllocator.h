@@ -58,7 +58,7 @@ protected:
     REFERENCE_TIME m_Start = 0;
     REFERENCE_TIME m_End = 0;
     LONGLONG m_MediaStart = 0;
-    LONG m_MediaEnd = 0;            // stored as the difference from m_MediaStart
+    LONGLONG m_MediaEnd = 0;  // whole: media times may be byte offsets past 4 GB
     AM_MEDIA_TYPE* m_pMediaType = nullptr;  // owned (CreateMediaType)
     DWORD m_dwStreamId = AM_STREAM_MEDIA;
     volatile LONG m_cRef = 0;

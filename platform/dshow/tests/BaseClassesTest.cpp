@@ -90,6 +90,13 @@ TEST(AllocatorTest, SampleKeepsItsPropertiesUntilItReturns)
     sample->SetSyncPoint(TRUE);
     CMediaType type = MakeVideoType(MEDIASUBTYPE_RGB32);
     sample->SetMediaType(&type);
+    // Media times of a byte stream past 4 GB stay whole.
+    LONGLONG mediaStart = 5LL << 32, mediaEnd = (5LL << 32) + (3LL << 31);
+    ASSERT_EQ(S_OK, sample->SetMediaTime(&mediaStart, &mediaEnd));
+    LONGLONG readStart = 0, readEnd = 0;
+    ASSERT_EQ(S_OK, sample->GetMediaTime(&readStart, &readEnd));
+    EXPECT_EQ(mediaStart, readStart);
+    EXPECT_EQ(mediaEnd, readEnd);
 
     Ref<IMediaSample2> sample2;
     ASSERT_EQ(S_OK, sample->QueryInterface(IID_IMediaSample2, sample2.outVoid()));
@@ -111,6 +118,7 @@ TEST(AllocatorTest, SampleKeepsItsPropertiesUntilItReturns)
     EXPECT_EQ(S_FALSE, sample->GetMediaType(&attached)) << "a returned sample starts clean";
     EXPECT_EQ(nullptr, attached);
     EXPECT_EQ(VFW_E_SAMPLE_TIME_NOT_SET, sample->GetTime(&start, &stop));
+    EXPECT_EQ(VFW_E_MEDIA_TIME_NOT_SET, sample->GetMediaTime(&readStart, &readEnd));
     sample->Release();
     allocator->Decommit();
 }
