@@ -12,15 +12,6 @@
 
 namespace av {
 
-// An interleaved PCM format as WAVEFORMATEX states it.
-struct PcmFormat {
-    uint16_t formatTag = kWaveFormatPcm;   // PCM or IEEE float
-    int sampleRate = 0;
-    int channels = 0;
-    int bitsPerSample = 16;
-    int BlockAlign() const { return channels * bitsPerSample / 8; }
-};
-
 class AudioDecoder {
 public:
     enum class Receive { Samples, NeedInput, End, Error };

@@ -20,20 +20,6 @@ bool Fail(std::string* error, const std::string& what)
     return false;
 }
 
-AVSampleFormat SampleFormatOf(const PcmFormat& f)
-{
-    if (f.formatTag == kWaveFormatIeeeFloat)
-        return f.bitsPerSample == 64 ? AV_SAMPLE_FMT_DBL : f.bitsPerSample == 32 ? AV_SAMPLE_FMT_FLT : AV_SAMPLE_FMT_NONE;
-    if (f.formatTag != kWaveFormatPcm)
-        return AV_SAMPLE_FMT_NONE;
-    switch (f.bitsPerSample) {
-    case 8: return AV_SAMPLE_FMT_U8;
-    case 16: return AV_SAMPLE_FMT_S16;
-    case 32: return AV_SAMPLE_FMT_S32;
-    default: return AV_SAMPLE_FMT_NONE;
-    }
-}
-
 // The encoder's sample format: the first it offers, preferring 16-bit.
 AVSampleFormat EncoderFormat(const AVCodec* codec)
 {
@@ -89,7 +75,7 @@ std::unique_ptr<AudioEncoder> AudioEncoder::Open(const std::string& name, const 
         return nullptr;
     }
     const PcmFormat& in = settings.input;
-    const AVSampleFormat inFormat = SampleFormatOf(in);
+    const AVSampleFormat inFormat = SampleFormatOfPcm(in.formatTag, in.bitsPerSample);
     if (inFormat == AV_SAMPLE_FMT_NONE || in.sampleRate <= 0 || in.sampleRate > 768000 || in.channels <= 0 ||
         in.channels > 16) {
         Fail(error, "unusable input format");

@@ -3,6 +3,10 @@
 #include <cctype>
 #include <cstring>
 
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
 namespace av {
 namespace {
 
@@ -190,6 +194,18 @@ RawVideo RawVideoFromPixelFormat(AVPixelFormat format)
     return RawVideo::None;
 }
 
+bool CanConvertFrom(RawVideo id)
+{
+    const RawVideoFormat* f = FindRawVideo(id);
+    return f && f->pixelFormat != AV_PIX_FMT_NONE && sws_isSupportedInput(f->pixelFormat) > 0;
+}
+
+bool CanConvertTo(RawVideo id)
+{
+    const RawVideoFormat* f = FindRawVideo(id);
+    return f && f->pixelFormat != AV_PIX_FMT_NONE && sws_isSupportedOutput(f->pixelFormat) > 0;
+}
+
 bool UsablePictureSize(int width, int height)
 {
     return width > 0 && height > 0 && width <= kMaxPictureWidth && height <= kMaxPictureHeight;
@@ -276,6 +292,20 @@ uint16_t TagFromAudioCodec(AVCodecID codec)
         if (e.codec == codec)
             return e.tag;
     return 0;
+}
+
+AVSampleFormat SampleFormatOfPcm(uint16_t tag, int bitsPerSample)
+{
+    if (tag == kWaveFormatIeeeFloat)
+        return bitsPerSample == 64 ? AV_SAMPLE_FMT_DBL : bitsPerSample == 32 ? AV_SAMPLE_FMT_FLT : AV_SAMPLE_FMT_NONE;
+    if (tag != kWaveFormatPcm)
+        return AV_SAMPLE_FMT_NONE;
+    switch (bitsPerSample) {
+    case 8: return AV_SAMPLE_FMT_U8;
+    case 16: return AV_SAMPLE_FMT_S16;
+    case 32: return AV_SAMPLE_FMT_S32;
+    default: return AV_SAMPLE_FMT_NONE;
+    }
 }
 
 const std::vector<Container>& AllContainers()

@@ -9,6 +9,7 @@
 extern "C" {
 #include <libavcodec/codec_id.h>
 #include <libavutil/pixfmt.h>
+#include <libavutil/samplefmt.h>
 }
 
 #include <string>
@@ -66,6 +67,10 @@ constexpr int kMaxPictureWidth = 65535 / 4;
 constexpr int kMaxPictureHeight = kMaxPictureWidth;
 bool UsablePictureSize(int width, int height);
 
+// Whether FFmpeg's scaler reads / writes the layout (Y411 it reads only; Y211, IF09, AYUV neither).
+bool CanConvertFrom(RawVideo id);
+bool CanConvertTo(RawVideo id);
+
 // The layout of a width x height picture; false for None, layouts FFmpeg cannot fill, sizes
 // that are not positive, sizes that the layout's subsampling does not divide, or a picture
 // whose line size would exceed 65535 bytes.
@@ -106,6 +111,10 @@ constexpr uint16_t kWaveFormatExtensible = 0xFFFE;
 AVCodecID AudioCodecFromTag(uint16_t tag, int bitsPerSample);
 // The tag the engine writes for a codec; 0 when none.
 uint16_t TagFromAudioCodec(AVCodecID codec);
+
+// FFmpeg's interleaved sample format of uncompressed sound: PCM 8 (unsigned), 16, 32 bits or
+// IEEE float 32, 64 bits; AV_SAMPLE_FMT_NONE for anything else (24-bit PCM included).
+AVSampleFormat SampleFormatOfPcm(uint16_t tag, int bitsPerSample);
 
 // The containers the engine has a splitter for.
 enum class Container { Avi, Mpeg1System, Mpeg2Program, Wav, Dv, Ogg, Ac3, Asf, QuickTime };

@@ -37,6 +37,15 @@ struct StreamInfo {
     std::string problem;           // why it is unusable
 };
 
+// An interleaved PCM format as WAVEFORMATEX states it.
+struct PcmFormat {
+    uint16_t formatTag = kWaveFormatPcm;   // PCM or IEEE float
+    int sampleRate = 0;
+    int channels = 0;
+    int bitsPerSample = 16;
+    int BlockAlign() const { return channels * bitsPerSample / 8; }
+};
+
 // One compressed (or raw) unit of a stream.
 struct MediaPacket {
     int stream = -1;               // StreamInfo::index

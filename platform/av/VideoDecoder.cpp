@@ -41,7 +41,7 @@ bool VideoDecoder::CanDecode(const StreamInfo& stream)
         return false;
     if (stream.rawVideo != RawVideo::None) {
         PictureLayout layout;
-        return ComputePictureLayout(stream.rawVideo, stream.width, stream.height, &layout);
+        return CanConvertFrom(stream.rawVideo) && ComputePictureLayout(stream.rawVideo, stream.width, stream.height, &layout);
     }
     const AVCodecID id = VideoCodecFromFourCC(stream.fourCC);
     return id != AV_CODEC_ID_NONE && avcodec_find_decoder(id) != nullptr;
@@ -58,7 +58,7 @@ std::unique_ptr<VideoDecoder> VideoDecoder::Open(const StreamInfo& stream, RawVi
     decoder->mStream = stream;
     decoder->mOutput = output;
     decoder->mBottomUp = bottomUp;
-    if (!ComputePictureLayout(output, stream.width, stream.height, &decoder->mLayout)) {
+    if (!CanConvertTo(output) || !ComputePictureLayout(output, stream.width, stream.height, &decoder->mLayout)) {
         Fail(error, "the output layout cannot hold this picture");
         return nullptr;
     }
@@ -66,7 +66,8 @@ std::unique_ptr<VideoDecoder> VideoDecoder::Open(const StreamInfo& stream, RawVi
         decoder->mFrameLength = kUnitsPerSecond * stream.rateDenominator / stream.rateNumerator;
     Context& c = *decoder->mContext;
     if (stream.rawVideo != RawVideo::None) {
-        if (!ComputePictureLayout(stream.rawVideo, stream.width, stream.height, &c.inputLayout)) {
+        if (!CanConvertFrom(stream.rawVideo) ||
+            !ComputePictureLayout(stream.rawVideo, stream.width, stream.height, &c.inputLayout)) {
             Fail(error, "the input layout cannot hold this picture");
             return nullptr;
         }

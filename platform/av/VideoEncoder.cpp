@@ -70,7 +70,8 @@ std::unique_ptr<VideoEncoder> VideoEncoder::Open(const std::string& name, const 
     std::unique_ptr<VideoEncoder> encoder(new VideoEncoder);
     encoder->mSettings = settings;
     const RawVideoFormat* input = FindRawVideo(settings.input);
-    if (!input || !ComputePictureLayout(settings.input, settings.width, settings.height, &encoder->mInputLayout)) {
+    if (!input || !CanConvertFrom(settings.input) ||
+        !ComputePictureLayout(settings.input, settings.width, settings.height, &encoder->mInputLayout)) {
         Fail(error, "the input layout cannot hold this picture");
         return nullptr;
     }
