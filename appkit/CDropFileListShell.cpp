@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "appkit/CDropFileList.h"
-#include "platform/user/Shell.h"
+#include "platform/shell/Shell.h"
 
 CDropFileList::CDropFileList(HDROP drop) { Populate(drop); }
 
