@@ -120,6 +120,15 @@ void DescribeAudio(const AVCodecParameters* p, StreamInfo* info)
     }
 }
 
+// FFmpeg's guess of the demuxer for the data behind `io`; null when it has none.
+const AVInputFormat* ProbeFormat(AVIOContext* io)
+{
+    const AVInputFormat* format = nullptr;
+    if (av_probe_input_buffer2(io, &format, "", nullptr, 0, kProbeBytes) < 0)
+        return nullptr;
+    return format;
+}
+
 }  // namespace
 
 struct Demuxer::Context {
@@ -140,6 +149,15 @@ std::unique_ptr<Demuxer> Demuxer::Open(ByteSource* source, Container kind, std::
 std::unique_ptr<Demuxer> Demuxer::Probe(ByteSource* source, std::string* error)
 {
     return OpenWith(source, std::nullopt, error);
+}
+
+std::optional<Container> Demuxer::DetectContainer(ByteSource* source)
+{
+    if (!source || source->Size() == 0)
+        return std::nullopt;
+    IoContext io = MakeReadContext(source);
+    const AVInputFormat* format = io ? ProbeFormat(io.get()) : nullptr;
+    return format ? KindOf(format->name, source) : std::nullopt;
 }
 
 std::unique_ptr<Demuxer> Demuxer::OpenFile(const std::string& path, std::optional<Container> kind, std::string* error)
@@ -168,8 +186,8 @@ std::unique_ptr<Demuxer> Demuxer::OpenWith(ByteSource* source, std::optional<Con
         Fail(error, "out of memory");
         return nullptr;
     }
-    const AVInputFormat* format = nullptr;
-    if (av_probe_input_buffer2(c.io.get(), &format, "", nullptr, 0, kProbeBytes) < 0 || !format) {
+    const AVInputFormat* format = ProbeFormat(c.io.get());
+    if (!format) {
         Fail(error, "not a known container");
         return nullptr;
     }

@@ -27,6 +27,9 @@ public:
     static std::unique_ptr<Demuxer> Open(ByteSource* source, Container kind, std::string* error = nullptr);
     // Opens `source` (borrowed) as whatever FFmpeg detects; Kind() says which of ours it is.
     static std::unique_ptr<Demuxer> Probe(ByteSource* source, std::string* error = nullptr);
+    // Which of our containers the data is, from FFmpeg's probe alone (the file source's subtype);
+    // nothing when it is none of ours. `source` is borrowed for the call.
+    static std::optional<Container> DetectContainer(ByteSource* source);
     // Opens a file (the demuxer owns its source).
     static std::unique_ptr<Demuxer> OpenFile(const std::string& path, std::optional<Container> kind,
                                              std::string* error = nullptr);

@@ -70,6 +70,7 @@ TEST_F(DemuxerTest, EachClipOpensAsItsOwnContainerOnly)
         std::unique_ptr<av::Demuxer> probed = av::Demuxer::Probe(source.get());
         ASSERT_TRUE(probed);
         EXPECT_EQ(own, probed->Kind());
+        EXPECT_EQ(own, av::Demuxer::DetectContainer(source.get()));
 
         const av::StreamInfo* video = probed->FirstStream(av::MediaKind::Video);
         const av::StreamInfo* audio = probed->FirstStream(av::MediaKind::Audio);
@@ -228,6 +229,7 @@ TEST_F(DemuxerTest, EmptyAndForeignDataAreRefusedEverywhere)
     for (av::ByteSource* source : {static_cast<av::ByteSource*>(&empty), static_cast<av::ByteSource*>(&words)}) {
         for (av::Container kind : av::AllContainers())
             EXPECT_EQ(nullptr, av::Demuxer::Open(source, kind));
+        EXPECT_FALSE(av::Demuxer::DetectContainer(source).has_value());
         std::unique_ptr<av::Demuxer> any = av::Demuxer::Probe(source);
         if (any) {  // FFmpeg may take text for some raw format, but never for one of ours
             EXPECT_FALSE(any->Kind().has_value());
