@@ -223,6 +223,11 @@ bool CDirectShowGraph::TakeEvent(SEvent& event)
     return true;
 }
 
+bool CDirectShowGraph::SetNotificationWindow(const CWnd* window)
+{
+    return SetNotifyWindow(window != nullptr ? window->GetSafeHwnd() : nullptr);
+}
+
 void CDirectShowGraph::HandleEvent(WPARAM, LPARAM)
 {
     if (mEvents == nullptr)

@@ -34,6 +34,7 @@
 
 class CDirectShowWindow;
 class CFilterPin;
+class CWnd;
 
 constexpr LONG msgSeekerConnected = 1000;
 constexpr LONG msgSeekerDisconnected = 1001;
@@ -87,6 +88,8 @@ public:
     CDirectShowWindow* GetVideoWindow() const { return mVideoWindow; }
     bool SetDisplayWindow(HWND window);
     bool SetNotifyWindow(HWND window);
+    // SetNotifyWindow with the window's handle (null: none). Borrowed.
+    bool SetNotificationWindow(const CWnd* window);
 
     // Drains the event queue up to the first completion or error event and broadcasts it;
     // every other event is freed and dropped. Both arguments are ignored.

@@ -3,71 +3,27 @@
 #include "appkit/CPath.h"
 #include "graph/CDirectShowGraph.h"
 #include "platform/dshow/GraphNotify.h"
-#include "platform/user/MessageFunctions.h"
 #include "platform/user/Styles.h"
-#include "platform/user/WindowFunctions.h"
 
-namespace {
-
-constexpr char kClassName[] = "KtDirectShowWindow";
-
-// The class is registered on first use, never from static initialisation.
-bool RegisterWindowClass(WNDPROC proc)
-{
-    static const bool registered = [proc] {
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = proc;
-        wc.lpszClassName = kClassName;
-        return RegisterClassA(&wc) != 0;
-    }();
-    return registered;
-}
-
-}  // namespace
+BEGIN_MESSAGE_MAP(CDirectShowWindow, CWnd)
+ON_MESSAGE(kWmGraphNotify, OnGraphNotify)
+ON_WM_PAINT()
+END_MESSAGE_MAP()
 
 CDirectShowWindow::CDirectShowWindow() = default;
 
 CDirectShowWindow::~CDirectShowWindow()
 {
     SetGraph(nullptr);
-    if (mHwnd != nullptr) {
-        SetWindowLongPtrA(mHwnd, GWLP_USERDATA, 0);
-        DestroyWindow(mHwnd);
-        mHwnd = nullptr;
-    }
+    if (m_hWnd != nullptr)
+        DestroyWindow();  // while this object is whole, not from the base's destructor
 }
 
-bool CDirectShowWindow::Create(HWND parent, const RECT& rect, UINT id)
+BOOL CDirectShowWindow::CreateEventWindow()
 {
-    if (mHwnd != nullptr || !RegisterWindowClass(&CDirectShowWindow::WindowProc))
-        return false;
-    // The graph's events reach this window by posting; until the window system has wired the
-    // runtime to its queues, wire it here.
-    if (GetGraphNotifyPoster() == nullptr)
-        SetGraphNotifyPoster(&PostMessageA);
-    const bool child = parent != nullptr;
-    mHwnd = CreateWindowExA(0, kClassName, "", child ? (WS_CHILD | WS_VISIBLE) : 0, rect.left, rect.top,
-                            rect.right - rect.left, rect.bottom - rect.top, child ? parent : HWND_MESSAGE,
-                            child ? reinterpret_cast<HMENU>(static_cast<intptr_t>(id)) : nullptr, nullptr, this);
-    return mHwnd != nullptr;
-}
-
-LRESULT CDirectShowWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-        SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<CDirectShowWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-    if (self != nullptr) {
-        if (message == kWmGraphNotify)
-            return self->OnGraphNotify(wParam, lParam);
-        if (message == WM_PAINT) {
-            self->OnPaint();
-            return 0;
-        }
-    }
-    return DefWindowProcA(hwnd, message, wParam, lParam);
+    if (m_hWnd != nullptr)
+        return FALSE;
+    return CreateEx(0, nullptr, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr);
 }
 
 void CDirectShowWindow::SetGraph(CDirectShowGraph* graph)
@@ -86,8 +42,12 @@ void CDirectShowWindow::SetGraph(CDirectShowGraph* graph)
     if (graph != nullptr) {
         if (graph->GetVideoWindow() != this)
             graph->SetVideoWindow(this);
-        graph->SetDisplayWindow(mHwnd);
-        graph->SetNotifyWindow(mHwnd);
+        // The graph's events reach this window by posting; until the window system has wired
+        // the runtime to its queues, wire it here.
+        if (GetGraphNotifyPoster() == nullptr)
+            SetGraphNotifyPoster(&::PostMessageA);
+        graph->SetDisplayWindow(m_hWnd);
+        graph->SetNotifyWindow(m_hWnd);
     }
 }
 

@@ -1,17 +1,18 @@
 #pragma once
 // CDirectShowWindow: the window that shows a graph's video and, above all, receives the graph's
 // event message (kWmGraphNotify) and passes it to the graph on its own thread. It paints a
-// black background with an optional line of text. Attached to at most one graph, which it
+// black background with an optional line of text and offers dropped paths to its listeners.
+// The owner creates the window (CreateEventWindow for a hidden one that only takes events) or
+// attaches it to a dialog's control (SubclassDlgItem). Attached to at most one graph, which it
 // borrows: attaching gives the graph this window as owner of its video and as target of its
-// events, detaching takes both away. Owns the platform window it creates. User-interface
-// thread (the thread that created the window) only.
+// events, detaching takes both away. User-interface thread (the window's thread) only.
 //
 // Broadcast: msgPathDropped 21773488, data1 the dropped file's full path (const char*), data2
 // a bool* accepted flag, false on entry; a listener that takes the file sets it to true.
 #include <string>
 
 #include "core/CBroadcaster.h"
-#include "platform/user/UserTypes.h"
+#include "platform/mfc/CWnd.h"
 
 class CDirectShowGraph;
 class CDropFileList;
@@ -19,18 +20,17 @@ class CPath;
 
 constexpr LONG msgPathDropped = 21773488;
 
-class CDirectShowWindow : public CBroadcaster {
+class CDirectShowWindow : public CWnd, public CBroadcaster {
 public:
     CDirectShowWindow();
     CDirectShowWindow(const CDirectShowWindow&) = delete;
     CDirectShowWindow& operator=(const CDirectShowWindow&) = delete;
-    // Detaches from the graph and destroys the window it created.
-    virtual ~CDirectShowWindow();
+    // Detaches from the graph and destroys the window it still owns.
+    ~CDirectShowWindow() override;
 
-    // Creates the window as a child of parent with the rectangle and id; with a null parent a
-    // hidden message-only window that only receives the graph's events. False when it exists.
-    bool Create(HWND parent, const RECT& rect, UINT id);
-    HWND GetSafeHwnd() const { return mHwnd; }
+    // Creates a hidden message-only window that only receives the graph's events. FALSE when
+    // the object has a window already.
+    BOOL CreateEventWindow();
 
     // graph: borrowed; the graph's SetVideoWindow calls back here and ends at the identity test.
     void SetGraph(CDirectShowGraph* graph);
@@ -49,10 +49,10 @@ public:
     LRESULT OnGraphNotify(WPARAM wParam, LPARAM lParam);
     void OnPaint();
 
-private:
-    static LRESULT WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+protected:
+    DECLARE_MESSAGE_MAP()
 
+private:
     std::string mDrawText;
     CDirectShowGraph* mGraph = nullptr;  // borrowed
-    HWND mHwnd = nullptr;                // owned when created here
 };

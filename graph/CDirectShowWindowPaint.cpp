@@ -4,8 +4,8 @@
 #include "graph/CDirectShowWindow.h"
 
 #include "appkit/CDropFileList.h"
+#include "platform/mfc/CDC.h"
 #include "platform/user/Gdi.h"
-#include "platform/user/WindowFunctions.h"
 
 namespace {
 constexpr UINT kTextFormat = 0x929;  // DT_CENTER | DT_BOTTOM | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX
@@ -13,21 +13,17 @@ constexpr UINT kTextFormat = 0x929;  // DT_CENTER | DT_BOTTOM | DT_SINGLELINE | 
 
 void CDirectShowWindow::OnPaint()
 {
-    PAINTSTRUCT paint{};
-    HDC dc = BeginPaint(mHwnd, &paint);
-    if (dc == nullptr)
-        return;
+    CPaintDC dc(this);
     RECT client{};
-    GetClientRect(mHwnd, &client);
-    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    if (!mDrawText.empty()) {
-        SetTextColor(dc, 0xFFFFFF);
-        SetBkMode(dc, TRANSPARENT);
-        HGDIOBJ previous = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-        DrawTextA(dc, mDrawText.c_str(), -1, &client, kTextFormat);
-        SelectObject(dc, previous);
-    }
-    EndPaint(mHwnd, &paint);
+    GetClientRect(&client);
+    dc.FillSolidRect(&client, RGB(0, 0, 0));
+    if (mDrawText.empty())
+        return;
+    dc.SetTextColor(RGB(255, 255, 255));
+    dc.SetBkMode(TRANSPARENT);
+    HGDIOBJ previous = dc.SelectObject(GetStockObject(DEFAULT_GUI_FONT));
+    dc.DrawText(mDrawText.c_str(), -1, &client, kTextFormat);
+    dc.SelectObject(previous);
 }
 
 bool CDirectShowWindow::ImportDroppedPaths(CDropFileList* paths)

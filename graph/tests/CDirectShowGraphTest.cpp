@@ -238,8 +238,8 @@ TEST_F(GraphTest, PlayDurationLimitsTheStop)
 TEST_F(GraphTest, WindowAndGraphAttachBothWays)
 {
     CDirectShowWindow window;
-    ASSERT_TRUE(window.Create(nullptr, RECT{0, 0, 10, 10}, 0));
-    EXPECT_FALSE(window.Create(nullptr, RECT{0, 0, 10, 10}, 0));
+    ASSERT_TRUE(window.CreateEventWindow());
+    EXPECT_FALSE(window.CreateEventWindow());
     // An event message while no graph is attached does nothing.
     EXPECT_EQ(SendMessageA(window.GetSafeHwnd(), kWmGraphNotify, 0, 0), 0);
 
@@ -276,11 +276,28 @@ TEST_F(GraphTest, WindowAndGraphAttachBothWays)
     // A window destroyed first leaves its graph detached.
     {
         CDirectShowWindow shortLived;
-        ASSERT_TRUE(shortLived.Create(nullptr, RECT{0, 0, 10, 10}, 0));
+        ASSERT_TRUE(shortLived.CreateEventWindow());
         graph.SetVideoWindow(&shortLived);
         EXPECT_EQ(shortLived.GetGraph(), &graph);
     }
     EXPECT_EQ(graph.GetVideoWindow(), nullptr);
+}
+
+TEST_F(GraphTest, AWindowAttachedToAnExistingWindowTakesItsEvents)
+{
+    // As a dialog's control is taken over: the window exists before the object.
+    CWnd maker;
+    ASSERT_TRUE(maker.CreateEx(0, nullptr, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr));
+    const HWND existing = maker.Detach();
+    CDirectShowWindow window;
+    ASSERT_TRUE(window.SubclassWindow(existing));
+    window.SetGraph(&graph);
+    EXPECT_TRUE(graph.SetNotificationWindow(&window));
+    Raise(EC_COMPLETE);
+    int notifications = 0;
+    ASSERT_TRUE(PumpUntil([&] { return recorder.Count(msgGraphComplete) == 1; }, 10000, existing, &notifications));
+    EXPECT_EQ(notifications, 1);
+    window.SetGraph(nullptr);
 }
 
 TEST_F(GraphTest, DroppedPathsAreOfferedUntilOneIsTaken)

@@ -17,7 +17,7 @@ class GraphRunTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(window.Create(nullptr, RECT{0, 0, 160, 120}, 0));
+        ASSERT_TRUE(window.CreateEventWindow());
         hwnd = window.GetSafeHwnd();
     }
 
