@@ -494,3 +494,41 @@ TEST_F(EncoderMuxerTest, RawRgbKeepsItsRowOrder)
 }
 
 }  // namespace
+
+namespace {
+
+// An encoder asked for another rate and channel count writes those, and the length stays.
+TEST_F(EncoderMuxerTest, AudioEncoderChangesRateAndChannels)
+{
+    for (const char* encoder : {"pcm_s16le", "libmp3lame"}) {
+        SCOPED_TRACE(encoder);
+        av::AudioEncoderSettings s;
+        s.input.sampleRate = 44100;
+        s.input.channels = 2;
+        s.sampleRate = 22050;
+        s.channels = 1;
+        auto audio = av::AudioEncoder::Open(encoder, s);
+        ASSERT_TRUE(audio);
+        EXPECT_EQ(22050, audio->Output().sampleRate);
+        EXPECT_EQ(1, audio->Output().channels);
+        const std::string path = PathOf(std::string("rate-") + encoder + ".wav");
+        std::unique_ptr<av::Muxer> muxer = av::Muxer::CreateFile(av::MuxFormat::Wav, path);
+        ASSERT_TRUE(muxer);
+        ASSERT_EQ(0, muxer->AddStream(audio->Output()));
+        ASSERT_TRUE(muxer->Begin());
+        const std::vector<uint8_t> tone = Tone(44100, 2, 0, 44100);
+        ASSERT_TRUE(audio->Send(tone.data(), tone.size(), 0));
+        audio->SendEnd();
+        av::MediaPacket packet;
+        while (audio->ReceivePacket(&packet) == av::AudioEncoder::Receive::Packet)
+            ASSERT_TRUE(muxer->Write(0, packet));
+        ASSERT_TRUE(muxer->Finish());
+        const auto facts = av::ReadMediaFacts(path);
+        ASSERT_TRUE(facts.has_value());
+        EXPECT_EQ(22050, facts->sampleRate);
+        EXPECT_EQ(1, facts->channels);
+        EXPECT_NEAR(1.0, facts->durationSeconds, 0.1);
+    }
+}
+
+}  // namespace
