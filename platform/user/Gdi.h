@@ -6,8 +6,10 @@
 #include "platform/user/GdiTypes.h"
 #include "platform/user/UserTypes.h"
 
-// Device contexts. GetDC(NULL) is the screen; GetDC(hwnd) outside WM_PAINT measures and
-// draws onto a scratch surface of the window's size (the window shows what WM_PAINT draws).
+// Device contexts. GetDC(NULL) is the screen (a scratch surface of its size). GetDC(hwnd) of a
+// window with a widget draws onto what the window shows (its surface, shown when the DC is
+// released, until that area is painted again); for a window without one it measures and
+// draws onto a scratch surface of the window's size.
 HDC GetDC(HWND hwnd);
 HDC GetWindowDC(HWND hwnd);
 int ReleaseDC(HWND hwnd, HDC hdc);

@@ -145,6 +145,19 @@ QImage* SurfaceOfDc(CDeviceContext& dc)
         CGdiBitmap* bitmap = BitmapOf(dc.state.bitmap);
         return bitmap != nullptr ? &bitmap->image : nullptr;
     }
+    if (dc.onSurface) {
+        WindowRef window = FindWindowObject(dc.hwnd);
+        if (!window)
+            return nullptr;
+        const SIZE client = ClientSizeOf(*window);
+        const QSize size(std::max<int>(1, client.cx), std::max<int>(1, client.cy));
+        if (!window->surface || window->surface->size() != size) {
+            window->surface = std::make_unique<QImage>(size, QImage::Format_RGB32);
+            window->surface->fill(ToQColor(GetSysColor(COLOR_WINDOW)));
+            InvalidateRect(dc.hwnd, nullptr, TRUE);
+        }
+        return window->surface.get();
+    }
     if (dc.borrowedPainter != nullptr) {
         QPaintDevice* device = dc.borrowedPainter->device();
         return device != nullptr && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
@@ -159,6 +172,15 @@ HDC GetDC(HWND hwnd)
     RECT client;
     if (!GetClientRect(hwnd, &client))
         return nullptr;
+    WindowRef window = FindWindowObject(hwnd);
+    if (window && window->widget != nullptr && OnWidgetThread()) {
+        // Drawn onto what the window shows; the widget shows it when the DC is released.
+        auto dc = std::make_unique<CDeviceContext>();
+        dc->kind = EDcKind::Window;
+        dc->hwnd = hwnd;
+        dc->onSurface = true;
+        return RegisterDc(std::move(dc));
+    }
     return MakeScratchDc(EDcKind::Window, hwnd, client.right, client.bottom);
 }
 
@@ -175,6 +197,9 @@ int ReleaseDC(HWND, HDC hdc)
     CDeviceContext* dc = DcOf(hdc);
     if (dc == nullptr || dc->kind == EDcKind::Memory || dc->kind == EDcKind::Paint)
         return 0;
+    if (dc->onSurface)
+        if (WindowRef window = FindWindowObject(dc->hwnd); window && window->widget != nullptr)
+            window->widget->update();
     UnregisterDc(hdc);
     return 1;
 }
@@ -428,37 +453,53 @@ void DrawChildFrame(QPainter& painter, const CWindowObject& window, const QSize&
 
 }  // namespace
 
-void PaintWindowWidget(QWidget* widget, const QRect& area)
+void PaintWindowWidget(QWidget* widget, const QRect&)
 {
     HWND hwnd = WindowOfWidget(widget);
     WindowRef window = FindWindowObject(hwnd);
     if (!window)
         return;
-    QPainter painter(widget);
     const QPoint offset = ClientOffsetInWidget(*window);
-    DrawChildFrame(painter, *window, widget->size());
     const SIZE client = ClientSizeOf(*window);
-    painter.setClipRect(QRect(offset, QSize(client.cx, client.cy)));
-    HDC hdc = CreatePainterDc(hwnd, &painter, offset);
+    const QSize size(std::max<int>(1, client.cx), std::max<int>(1, client.cy));
+    bool fresh = false;
+    if (!window->surface || window->surface->size() != size) {
+        // A new surface holds nothing yet: all of it is to be painted, background first.
+        window->surface = std::make_unique<QImage>(size, QImage::Format_RGB32);
+        window->surface->fill(ToQColor(GetSysColor(COLOR_WINDOW)));
+        fresh = true;
+    }
+    bool pending;
     {
         std::lock_guard lock(WindowsMutex());
-        // What Qt asks to repaint joins the window's own update area.
-        const RECT asked{area.left() - offset.x(), area.top() - offset.y(), area.right() + 1 - offset.x(),
-                         area.bottom() + 1 - offset.y()};
-        const RECT whole{0, 0, client.cx, client.cy};
-        RECT clipped;
-        if (IntersectRect(&clipped, &asked, &whole))
-            UnionRect(&window->updateRect, &window->updateRect, &clipped);
-        window->updateErase = true;  // Qt's surface holds nothing from before
-        window->paintDC = hdc;
+        if (fresh) {
+            window->updateRect = RECT{0, 0, client.cx, client.cy};
+            window->updateErase = true;
+        }
+        pending = !IsRectEmpty(&window->updateRect) && !IsUpdateLocked(hwnd);
     }
-    SendMessageA(hwnd, WM_PAINT, 0, 0);
-    if (WindowRef still = FindWindowObject(hwnd)) {
-        std::lock_guard lock(WindowsMutex());
-        still->paintDC = nullptr;
-        still->updateRect = RECT{};
+    if (pending) {
+        QPainter surfacePainter(window->surface.get());
+        HDC hdc = CreatePainterDc(hwnd, &surfacePainter, QPoint(0, 0));
+        {
+            std::lock_guard lock(WindowsMutex());
+            const RECT& r = window->updateRect;
+            surfacePainter.setClipRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+            window->paintDC = hdc;
+        }
+        SendMessageA(hwnd, WM_PAINT, 0, 0);
+        if (WindowRef still = FindWindowObject(hwnd)) {
+            std::lock_guard lock(WindowsMutex());
+            still->paintDC = nullptr;
+            still->updateRect = RECT{};
+        }
+        UnregisterDc(hdc);
     }
-    UnregisterDc(hdc);
+    if (!FindWindowObject(hwnd) || !window->surface)
+        return;
+    QPainter painter(widget);
+    DrawChildFrame(painter, *window, widget->size());
+    painter.drawImage(offset, *window->surface);
 }
 
 namespace {

@@ -100,7 +100,7 @@ public:
     QImage scratch;                       // window and screen DCs outside WM_PAINT
     CDcState state;
     std::vector<CDcState> saved;
-    QImage* paintTarget = nullptr;  // the surface a painter opens on when none is borrowed
+    bool onSurface = false;  // a GetDC of a window with a widget: draws on the window's surface
 };
 
 // Handle checks: null when the handle is not a live object of that kind.

@@ -1,5 +1,6 @@
 #include "platform/user/WindowObject.h"
 
+#include <QImage>
 #include <strings.h>
 #include <sys/syscall.h>
 #include <unistd.h>

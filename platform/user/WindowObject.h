@@ -15,6 +15,7 @@
 
 #include "platform/user/UserTypes.h"
 
+class QImage;
 class QWidget;
 class CMessageQueue;
 
@@ -69,6 +70,9 @@ public:
     bool created = false;  // WM_CREATE has been answered
 
     QWidget* widget = nullptr;  // user-interface thread only
+    // What the window's client area shows: WM_PAINT and DCs of GetDC draw here, the widget shows
+    // it. Windows with a widget only; user-interface thread only.
+    std::unique_ptr<QImage> surface;
     HDC paintDC = nullptr;      // the DC of the WM_PAINT in progress (BeginPaint hands it out)
     PAINTSTRUCT* activePaint = nullptr;
 

@@ -281,3 +281,34 @@ TEST(Windows, ShownWindowPaintsItsWidgetThroughWmPaint)
     EXPECT_EQ(shot.pixelColor(20, 15), QColor(10, 200, 30));
     DestroyWindow(top);
 }
+
+TEST(Windows, DrawingThroughGetDcShowsUntilTheAreaIsPaintedAgain)
+{
+    ASSERT_TRUE(kttest::EnsureQtApp());
+    gFill = RGB(10, 200, 30);
+    HWND top = CreateWindowExA(0, kttest::ClassFor(&PaintProc), "Drawn", WS_POPUP, 0, 0, 40, 30, nullptr, nullptr,
+                               nullptr, nullptr);
+    ShowWindow(top, SW_SHOW);
+    QWidget* widget = FindWindowObject(top)->widget;
+    ASSERT_NE(widget, nullptr);
+    widget->grab();  // first paint
+    const int paintsBefore = gPaints;
+    HDC dc = GetDC(top);
+    HBRUSH red = CreateSolidBrush(RGB(250, 0, 0));
+    RECT mark{2, 2, 10, 10};
+    FillRect(dc, &mark, red);
+    ReleaseDC(top, dc);
+    QImage shot = widget->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(5, 5), QColor(250, 0, 0));
+    EXPECT_EQ(shot.pixelColor(20, 20), QColor(10, 200, 30));
+    EXPECT_EQ(gPaints, paintsBefore);  // shown without another WM_PAINT
+    RECT other{20, 20, 30, 30};
+    InvalidateRect(top, &other, TRUE);
+    shot = widget->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(5, 5), QColor(250, 0, 0));  // outside the repainted area
+    InvalidateRect(top, &mark, TRUE);
+    shot = widget->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(5, 5), QColor(10, 200, 30));
+    DeleteObject(red);
+    DestroyWindow(top);
+}
