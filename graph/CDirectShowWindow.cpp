@@ -8,6 +8,7 @@
 BEGIN_MESSAGE_MAP(CDirectShowWindow, CWnd)
 ON_MESSAGE(kWmGraphNotify, OnGraphNotify)
 ON_WM_PAINT()
+ON_WM_DROPFILES()
 END_MESSAGE_MAP()
 
 CDirectShowWindow::CDirectShowWindow() = default;

@@ -3,7 +3,8 @@
 // event message (kWmGraphNotify) and passes it to the graph on its own thread. It paints a
 // black background with an optional line of text and offers dropped paths to its listeners.
 // The owner creates the window (CreateEventWindow for a hidden one that only takes events) or
-// attaches it to a dialog's control (SubclassDlgItem). Attached to at most one graph, which it
+// attaches it to a dialog's control (SubclassDlgItem), and calls DragAcceptFiles when it wants
+// dropped files. Attached to at most one graph, which it
 // borrows: attaching gives the graph this window as owner of its video and as target of its
 // events, detaching takes both away. User-interface thread (the window's thread) only.
 //
@@ -48,6 +49,9 @@ public:
 
     LRESULT OnGraphNotify(WPARAM wParam, LPARAM lParam);
     void OnPaint();
+    // Offers the dropped paths (folders expanded) as ImportDroppedPaths does, passes the
+    // message on to the default handling, then frees the drop.
+    void OnDropFiles(HDROP drop);
 
 protected:
     DECLARE_MESSAGE_MAP()

@@ -1,10 +1,11 @@
-// The drawing parts of the video window (painting, the wait cursor of a drop), apart from the
+// The drawing parts of the video window (painting, a drop and its wait cursor), apart from the
 // graph side: the drawing declarations of the window system and the media runtime's bitmap
 // header may not meet in one source.
 #include "graph/CDirectShowWindow.h"
 
 #include "appkit/CDropFileList.h"
 #include "platform/mfc/CDC.h"
+#include "platform/shell/Shell.h"
 #include "platform/user/Gdi.h"
 
 namespace {
@@ -36,4 +37,12 @@ bool CDirectShowWindow::ImportDroppedPaths(CDropFileList* paths)
         accepted = ImportPath(paths->GetPath(i));
     SetCursor(previous);
     return accepted;
+}
+
+void CDirectShowWindow::OnDropFiles(HDROP drop)
+{
+    CDropFileList paths(drop);
+    ImportDroppedPaths(&paths);
+    Default();
+    DragFinish(drop);  // the default handling keeps it; the drop ends here
 }

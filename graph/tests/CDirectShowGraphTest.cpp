@@ -13,6 +13,7 @@
 #include "graph/CDirectShowWindow.h"
 #include "graph/tests/GraphTestFilters.h"
 #include "graph/tests/GraphTestSupport.h"
+#include "platform/shell/Shell.h"
 #include "platform/user/MessageFunctions.h"
 #include "testsupport/TempHome.h"
 
@@ -320,10 +321,10 @@ TEST_F(GraphTest, DroppedPathsAreOfferedUntilOneIsTaken)
         if (offered.size() == 2)  // the second file inside the folder is taken
             *static_cast<bool*>(const_cast<void*>(data2)) = true;
     };
-    CDropFileList drop;
-    drop.AddDroppedName(dir.c_str());
-    drop.AddDroppedName(loose.c_str());
-    EXPECT_TRUE(window.ImportDroppedPaths(&drop));
+    // Dropped on the window: a folder and a file after it.
+    ASSERT_TRUE(window.CreateEventWindow());
+    HDROP drop = KtCreateDropHandle({dir, loose});
+    window.SendMessage(WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
     ASSERT_EQ(offered.size(), 2u);  // neither the folder's third file nor the file after it
     for (const std::string& path : offered)
         EXPECT_EQ(path.rfind(dir, 0), 0u) << path;
