@@ -17,6 +17,7 @@
 
 #include "platform/av/TestClips.h"
 #include "platform/av/bench/DirectTranscode.h"
+#include "platform/av/bench/PiecesTranscode.h"
 
 extern char** environ;
 
@@ -75,6 +76,24 @@ void DirectMpeg2ToDvAvi(benchmark::State& state)
                                                benchmark::Counter::kIsRate);
 }
 BENCHMARK(DirectMpeg2ToDvAvi)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The same conversion through the Demuxer, decoders, encoders and Muxer the system filters wrap.
+void PiecesMpeg2ToDvAvi(benchmark::State& state)
+{
+    const Clip& clip = TheClip();
+    av::bench::TranscodeCounts counts;
+    for (auto _ : state) {
+        std::string error;
+        if (!av::bench::PiecesTranscode(clip.input, clip.output, "dvvideo", "pcm_s16le", &counts, &error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+    }
+    state.counters["pictures"] = static_cast<double>(counts.pictures);
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(counts.pictures) * static_cast<double>(state.iterations()),
+                                               benchmark::Counter::kIsRate);
+}
+BENCHMARK(PiecesMpeg2ToDvAvi)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 // Runs this program again to do one conversion alone and answers its peak resident memory in KB.
 long PeakMemoryOfOneConversion(const Clip& clip)

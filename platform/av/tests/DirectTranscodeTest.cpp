@@ -2,6 +2,7 @@
 
 #include "platform/av/MediaFacts.h"
 #include "platform/av/bench/DirectTranscode.h"
+#include "platform/av/bench/PiecesTranscode.h"
 #include "platform/av/tests/ClipFolder.h"
 
 namespace {
@@ -35,6 +36,22 @@ TEST(DirectTranscode, MakesDvAviWithPcmOfTheInputsLength)
                 spec = clip.spec;
         EXPECT_EQ(spec.frames, counts.pictures);
         EXPECT_NEAR(static_cast<double>(spec.frames) / 25, out->durationSeconds, 0.15);
+
+        // The same conversion made of the engine's pieces writes the same kind of file.
+        const std::string pieces = output + ".pieces.avi";
+        av::bench::TranscodeCounts pieceCounts;
+        ASSERT_TRUE(av::bench::PiecesTranscode(input, pieces, "dvvideo", "pcm_s16le", &pieceCounts, &error)) << error;
+        const auto same = av::ReadMediaFacts(pieces);
+        ASSERT_TRUE(same);
+        EXPECT_EQ(out->videoCodec, same->videoCodec);
+        EXPECT_EQ(out->width, same->width);
+        EXPECT_EQ(out->height, same->height);
+        EXPECT_EQ(out->frameRate, same->frameRate);
+        EXPECT_EQ(out->audioCodec, same->audioCodec);
+        EXPECT_EQ(out->sampleRate, same->sampleRate);
+        EXPECT_EQ(counts.pictures, pieceCounts.pictures);
+        EXPECT_NEAR(static_cast<double>(counts.samples), static_cast<double>(pieceCounts.samples), 0.02 * out->sampleRate);
+        EXPECT_NEAR(out->durationSeconds, same->durationSeconds, 0.05);
     }
     EXPECT_FALSE(av::bench::DirectTranscode(ClipFolder::Get().PathOf("missing.mpg"),
                                             ClipFolder::Get().PathOf("never.avi"), nullptr, nullptr));

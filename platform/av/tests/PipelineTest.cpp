@@ -1,104 +1,18 @@
 #include <gtest/gtest.h>
 
-#include "platform/av/AudioDecoder.h"
-#include "platform/av/AudioEncoder.h"
-#include "platform/av/Demuxer.h"
 #include "platform/av/MediaFacts.h"
-#include "platform/av/Muxer.h"
-#include "platform/av/VideoDecoder.h"
-#include "platform/av/VideoEncoder.h"
+#include "platform/av/bench/PiecesTranscode.h"
 #include "platform/av/tests/ClipFolder.h"
 
 namespace {
 
 using avtest::ClipFolder;
 
-// Demux, decode, encode and mux one file with the engine's pieces, as the system filters chain
-// them: video to `videoEncoder` at the source's size and rate, sound to `audioEncoder`.
 std::string Convert(const std::string& input, const std::string& output, const std::string& videoEncoder,
                     const std::string& audioEncoder)
 {
     std::string error;
-    std::unique_ptr<av::Demuxer> demuxer = av::Demuxer::OpenFile(input, std::nullopt, &error);
-    if (!demuxer)
-        return error;
-    std::unique_ptr<av::Muxer> muxer = av::Muxer::CreateFile(av::MuxFormat::Avi, output, &error);
-    if (!muxer)
-        return error;
-    const av::StreamInfo* vs = demuxer->FirstStream(av::MediaKind::Video);
-    const av::StreamInfo* as = demuxer->FirstStream(av::MediaKind::Audio);
-    std::unique_ptr<av::VideoDecoder> vd;
-    std::unique_ptr<av::VideoEncoder> ve;
-    std::unique_ptr<av::AudioDecoder> ad;
-    std::unique_ptr<av::AudioEncoder> ae;
-    int vOut = -1, aOut = -1;
-    if (vs) {
-        if (!(vd = av::VideoDecoder::Open(*vs, av::RawVideo::Iyuv, false, &error)))
-            return error;
-        av::VideoEncoderSettings s;
-        s.width = vs->width, s.height = vs->height;
-        s.rateNumerator = vs->rateNumerator, s.rateDenominator = vs->rateDenominator;
-        s.quality = 0.5;
-        if (!(ve = av::VideoEncoder::Open(videoEncoder, s, &error)))
-            return error;
-        if ((vOut = muxer->AddStream(ve->Output())) < 0)
-            return muxer->LastError();
-    }
-    if (as) {
-        if (!(ad = av::AudioDecoder::Open(*as, true, &error)))
-            return error;
-        av::AudioEncoderSettings s;
-        s.input = ad->Output();
-        if (!(ae = av::AudioEncoder::Open(audioEncoder, s, &error)))
-            return error;
-        if ((aOut = muxer->AddStream(ae->Output())) < 0)
-            return muxer->LastError();
-    }
-    if (!muxer->Begin())
-        return muxer->LastError();
-    std::vector<uint8_t> picture(vd ? vd->PictureSize() : 0), samples;
-    av::MediaPacket in, out;
-    auto pump = [&]() -> bool {
-        int64_t start, stop;
-        if (vd) {
-            while (vd->ReceivePicture(picture.data(), picture.size(), &start, &stop) == av::VideoDecoder::Receive::Picture)
-                if (!ve->Send(picture.data(), picture.size(), start))
-                    return false;
-            while (ve->ReceivePacket(&out) == av::VideoEncoder::Receive::Packet)
-                if (!muxer->Write(vOut, out))
-                    return false;
-        }
-        if (ad) {
-            while (ad->ReceiveSamples(&samples, &start, &stop) == av::AudioDecoder::Receive::Samples)
-                if (!ae->Send(samples.data(), samples.size(), start))
-                    return false;
-            while (ae->ReceivePacket(&out) == av::AudioEncoder::Receive::Packet)
-                if (!muxer->Write(aOut, out))
-                    return false;
-        }
-        return true;
-    };
-    while (demuxer->ReadPacket(&in) == av::Demuxer::Read::Packet) {
-        if (vs && in.stream == vs->index)
-            vd->Send(in.data.data(), in.data.size(), in.start, in.stop, in.keyFrame);
-        else if (as && in.stream == as->index)
-            ad->Send(in.data.data(), in.data.size(), in.start, in.stop);
-        if (!pump())
-            return "a stage failed";
-    }
-    if (vd)
-        vd->SendEnd();
-    if (ad)
-        ad->SendEnd();
-    if (!pump())
-        return "a stage failed at the end";
-    if (ve)
-        ve->SendEnd();
-    if (ae)
-        ae->SendEnd();
-    if (!pump())
-        return "a stage failed at the end";
-    return muxer->Finish() ? "" : muxer->LastError();
+    return av::bench::PiecesTranscode(input, output, videoEncoder, audioEncoder, nullptr, &error) ? "" : error;
 }
 
 // Each standard clip becomes an AVI, with PCM and with MP3 sound, that FFmpeg reads back with the
