@@ -1,0 +1,22 @@
+#include "appkit/StCrashGuard.h"
+
+#include "appkit/CRegistry.h"
+
+StCrashGuard* StCrashGuard::sGuard = nullptr;
+
+namespace {
+CRegistry RunningValue() { return CRegistry("Crash Guard", "Running"); }
+}  // namespace
+
+StCrashGuard::StCrashGuard() {
+    mCrashed = RunningValue().GetValue(0) != 0;
+    RunningValue().SetValue(1);
+    if (!sGuard) sGuard = this;
+}
+
+StCrashGuard::~StCrashGuard() {
+    RunningValue().SetValue(0);
+    if (sGuard == this) sGuard = nullptr;
+}
+
+bool StCrashGuard::CrashedLastTime() { return sGuard && sGuard->Crashed(); }

@@ -1,0 +1,29 @@
+#pragma once
+// UPersistStorage: saving and loading a persistent object in the numbered-key INI form
+// (CRegistryPersistStorage, section "Settings"): into a given storage, into a named file of the
+// user's folder (the conversion list between runs), or into a file the user picks.
+// DefaultLoad runs under a crash guard: a file whose load killed the previous run is skipped
+// once, and then kept beside the new one ("<name>.bak") when DefaultSave replaces it, so a list
+// that could not be loaded is never silently lost. User-interface thread only.
+#include "core/CPersistObject.h"
+#include "core/CPersistStorage.h"
+#include "platform/mfc/CString.h"
+
+class UPersistStorage {
+public:
+    virtual ~UPersistStorage() = default;
+
+    static constexpr const char* kSection = "Settings";
+    // What a file skipped by the crash guard is renamed to when it is replaced: name + this.
+    static constexpr const char* kKeptSuffix = ".bak";
+
+    static bool Save(CPersistObject& object, CPersistStorage& storage);
+    static bool Load(CPersistObject& object, CPersistStorage& storage);
+    // Saves into the user's folder + fileName; always true (failures are silent).
+    static bool DefaultSave(CPersistObject& object, const char* fileName);
+    // True when the file held "Has Data" and the object was loaded from it. False, reading no
+    // numbered key, when it did not, or when the previous run died inside this load.
+    static bool DefaultLoad(CPersistObject& object, const char* fileName);
+    // The full path DefaultSave and DefaultLoad use for fileName.
+    static CString GetDefaultPath(const char* fileName);
+};
