@@ -497,8 +497,9 @@ BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
 void CWnd::OnDrawItem(int, DRAWITEMSTRUCT* item)
 {
     LRESULT result = 0;
-    if (item == nullptr || !ReflectLastMsg(item->hwndItem, WM_DRAWITEM, tCurrentMessage->wParam,
-                                           reinterpret_cast<LPARAM>(item), &result))
+    if (item == nullptr ||
+        !ReflectLastMsg(item->hwndItem, WM_DRAWITEM, static_cast<WPARAM>(item->CtlID), reinterpret_cast<LPARAM>(item),
+                        &result))
         Default();
 }
 
@@ -528,19 +529,21 @@ void CWnd::OnDeleteItem(int nID, DELETEITEMSTRUCT* item)
         Default();
 }
 
-void CWnd::OnHScroll(UINT, UINT, CWnd* pScrollBar)
+void CWnd::OnHScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar)
 {
     LRESULT result = 0;
     if (pScrollBar == nullptr ||
-        !ReflectLastMsg(pScrollBar->m_hWnd, WM_HSCROLL, tCurrentMessage->wParam, tCurrentMessage->lParam, &result))
+        !ReflectLastMsg(pScrollBar->m_hWnd, WM_HSCROLL, MAKEWPARAM(nSBCode, nPos),
+                        reinterpret_cast<LPARAM>(pScrollBar->m_hWnd), &result))
         Default();
 }
 
-void CWnd::OnVScroll(UINT, UINT, CWnd* pScrollBar)
+void CWnd::OnVScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar)
 {
     LRESULT result = 0;
     if (pScrollBar == nullptr ||
-        !ReflectLastMsg(pScrollBar->m_hWnd, WM_VSCROLL, tCurrentMessage->wParam, tCurrentMessage->lParam, &result))
+        !ReflectLastMsg(pScrollBar->m_hWnd, WM_VSCROLL, MAKEWPARAM(nSBCode, nPos),
+                        reinterpret_cast<LPARAM>(pScrollBar->m_hWnd), &result))
         Default();
 }
 

@@ -1,4 +1,5 @@
 // CWnd's thin members over the window functions.
+#include <cstring>
 #include <vector>
 
 #include "platform/mfc/CDC.h"
@@ -265,7 +266,12 @@ void CWnd::UpdateDialogControls(CCmdTarget* pTarget, BOOL bDisableIfNoHandler)
         CControlCmdUI ui;
         ui.m_nID = static_cast<UINT>(id);
         ui.m_hControl = child;
-        // Buttons without an update handler keep working when their command has a handler.
-        ui.DoUpdate(pTarget, bDisableIfNoHandler && id != IDOK && id != IDCANCEL);
+        // Only push buttons are disabled for want of a handler; other controls work by themselves.
+        char name[16] = {0};
+        ::GetClassNameA(child, name, sizeof(name));
+        const DWORD type = static_cast<DWORD>(::GetWindowLongPtrA(child, GWL_STYLE)) & BS_TYPEMASK;
+        const bool pushButton =
+            std::strcmp(name, WC_BUTTONA) == 0 && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
+        ui.DoUpdate(pTarget, bDisableIfNoHandler && pushButton);
     }
 }

@@ -1,0 +1,180 @@
+// Common-control wrappers and the bitmap button.
+#include "platform/mfc/CCommonControls.h"
+
+#include <string>
+
+#include "platform/mfc/CDC.h"
+#include "platform/mfc/CWinApp.h"
+#include "platform/user/Resources.h"
+
+IMPLEMENT_DYNAMIC(CSliderCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CTabCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CToolTipCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CBitmapButton, CButton)
+
+// ---- trackbar ----
+BOOL CSliderCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
+{
+    return CreateEx(0, TRACKBAR_CLASSA, "", dwStyle | WS_CHILD, rect, pParentWnd, nID);
+}
+int CSliderCtrl::GetPos() const { return static_cast<int>(SendMessage(TBM_GETPOS, 0, 0)); }
+void CSliderCtrl::SetPos(int nPos) { SendMessage(TBM_SETPOS, TRUE, nPos); }
+void CSliderCtrl::SetRange(int nMin, int nMax, BOOL bRedraw)
+{
+    SendMessage(TBM_SETRANGE, bRedraw, static_cast<LPARAM>(MAKELONG(nMin, nMax)));
+}
+void CSliderCtrl::GetRange(int& nMin, int& nMax) const
+{
+    nMin = GetRangeMin();
+    nMax = GetRangeMax();
+}
+int CSliderCtrl::GetRangeMin() const { return static_cast<int>(SendMessage(TBM_GETRANGEMIN, 0, 0)); }
+int CSliderCtrl::GetRangeMax() const { return static_cast<int>(SendMessage(TBM_GETRANGEMAX, 0, 0)); }
+void CSliderCtrl::SetRangeMin(int nMin, BOOL bRedraw) { SendMessage(TBM_SETRANGEMIN, bRedraw, nMin); }
+void CSliderCtrl::SetRangeMax(int nMax, BOOL bRedraw) { SendMessage(TBM_SETRANGEMAX, bRedraw, nMax); }
+int CSliderCtrl::SetPageSize(int nSize) { return static_cast<int>(SendMessage(TBM_SETPAGESIZE, 0, nSize)); }
+int CSliderCtrl::SetLineSize(int nSize) { return static_cast<int>(SendMessage(TBM_SETLINESIZE, 0, nSize)); }
+
+// ---- tab control ----
+BOOL CTabCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
+{
+    return CreateEx(0, WC_TABCONTROLA, "", dwStyle | WS_CHILD, rect, pParentWnd, nID);
+}
+LONG CTabCtrl::InsertItem(int nItem, LPCTSTR lpszItem)
+{
+    TCITEM item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = const_cast<LPSTR>(lpszItem);
+    return InsertItem(nItem, &item);
+}
+LONG CTabCtrl::InsertItem(int nItem, TCITEM* pTabCtrlItem)
+{
+    return static_cast<LONG>(SendMessage(TCM_INSERTITEM, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(pTabCtrlItem)));
+}
+BOOL CTabCtrl::DeleteItem(int nItem) { return static_cast<BOOL>(SendMessage(TCM_DELETEITEM, static_cast<WPARAM>(nItem), 0)); }
+BOOL CTabCtrl::DeleteAllItems() { return static_cast<BOOL>(SendMessage(TCM_DELETEALLITEMS, 0, 0)); }
+int CTabCtrl::GetItemCount() const { return static_cast<int>(SendMessage(TCM_GETITEMCOUNT, 0, 0)); }
+int CTabCtrl::GetCurSel() const { return static_cast<int>(SendMessage(TCM_GETCURSEL, 0, 0)); }
+int CTabCtrl::SetCurSel(int nItem) { return static_cast<int>(SendMessage(TCM_SETCURSEL, static_cast<WPARAM>(nItem), 0)); }
+BOOL CTabCtrl::GetItemRect(int nItem, LPRECT lpRect) const
+{
+    return static_cast<BOOL>(SendMessage(TCM_GETITEMRECT, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(lpRect)));
+}
+void CTabCtrl::AdjustRect(BOOL bLarger, LPRECT lpRect)
+{
+    SendMessage(TCM_ADJUSTRECT, bLarger, reinterpret_cast<LPARAM>(lpRect));
+}
+
+// ---- tool tips ----
+BOOL CToolTipCtrl::Create(CWnd* pParentWnd, DWORD dwStyle)
+{
+    return CreateEx(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | dwStyle, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                    CW_USEDEFAULT, pParentWnd != nullptr ? pParentWnd->m_hWnd : nullptr, nullptr);
+}
+
+void CToolTipCtrl::FillInToolInfo(TOOLINFO& ti, CWnd* pWnd, UINT_PTR nIDTool) const
+{
+    ti = TOOLINFO{};
+    ti.cbSize = sizeof(ti);
+    HWND hwnd = pWnd != nullptr ? pWnd->m_hWnd : nullptr;
+    // The owner relays the tool's mouse messages (RelayEvent), so the tip does not subclass.
+    if (nIDTool == 0) {
+        ti.hwnd = ::GetParent(hwnd);  // the whole window is the tool
+        ti.uFlags = TTF_IDISHWND;
+        ti.uId = reinterpret_cast<UINT_PTR>(hwnd);
+    } else {
+        ti.hwnd = hwnd;
+        ti.uId = nIDTool;
+    }
+}
+
+BOOL CToolTipCtrl::AddTool(CWnd* pWnd, LPCTSTR lpszText, LPCRECT lpRectTool, UINT_PTR nIDTool)
+{
+    if (pWnd == nullptr)
+        return FALSE;
+    TOOLINFO ti;
+    FillInToolInfo(ti, pWnd, nIDTool);
+    if (lpRectTool != nullptr)
+        ti.rect = *lpRectTool;
+    ti.lpszText = const_cast<LPSTR>(lpszText);
+    return static_cast<BOOL>(SendMessage(TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti)));
+}
+
+BOOL CToolTipCtrl::AddTool(CWnd* pWnd, UINT nIDText, LPCRECT lpRectTool, UINT_PTR nIDTool)
+{
+    const std::string text = LoadResourceString(AfxGetResourceHandle(), nIDText);
+    return AddTool(pWnd, text.c_str(), lpRectTool, nIDTool);
+}
+
+void CToolTipCtrl::DelTool(CWnd* pWnd, UINT_PTR nIDTool)
+{
+    TOOLINFO ti;
+    FillInToolInfo(ti, pWnd, nIDTool);
+    SendMessage(TTM_DELTOOL, 0, reinterpret_cast<LPARAM>(&ti));
+}
+
+void CToolTipCtrl::UpdateTipText(LPCTSTR lpszText, CWnd* pWnd, UINT_PTR nIDTool)
+{
+    TOOLINFO ti;
+    FillInToolInfo(ti, pWnd, nIDTool);
+    ti.lpszText = const_cast<LPSTR>(lpszText);
+    SendMessage(TTM_UPDATETIPTEXT, 0, reinterpret_cast<LPARAM>(&ti));
+}
+
+void CToolTipCtrl::RelayEvent(LPMSG lpMsg) { SendMessage(TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(lpMsg)); }
+void CToolTipCtrl::Activate(BOOL bActivate) { SendMessage(TTM_ACTIVATE, bActivate, 0); }
+int CToolTipCtrl::SetMaxTipWidth(int iWidth) { return static_cast<int>(SendMessage(TTM_SETMAXTIPWIDTH, 0, iWidth)); }
+int CToolTipCtrl::GetToolCount() const { return static_cast<int>(SendMessage(TTM_GETTOOLCOUNT, 0, 0)); }
+void CToolTipCtrl::SetDelayTime(UINT nDelay) { SendMessage(TTM_SETDELAYTIME, 0 /* TTDT_AUTOMATIC */, nDelay); }
+
+// ---- bitmap button ----
+BOOL CBitmapButton::LoadBitmaps(UINT nIDBitmapResource, UINT nIDBitmapResourceSel, UINT nIDBitmapResourceFocus,
+                                UINT nIDBitmapResourceDisabled)
+{
+    m_bitmap.DeleteObject();
+    m_bitmapSel.DeleteObject();
+    m_bitmapFocus.DeleteObject();
+    m_bitmapDisabled.DeleteObject();
+    if (!m_bitmap.LoadBitmap(nIDBitmapResource))
+        return FALSE;
+    BOOL all = TRUE;
+    if (nIDBitmapResourceSel != 0 && !m_bitmapSel.LoadBitmap(nIDBitmapResourceSel))
+        all = FALSE;
+    if (nIDBitmapResourceFocus != 0 && !m_bitmapFocus.LoadBitmap(nIDBitmapResourceFocus))
+        all = FALSE;
+    if (nIDBitmapResourceDisabled != 0 && !m_bitmapDisabled.LoadBitmap(nIDBitmapResourceDisabled))
+        all = FALSE;
+    return all;
+}
+
+void CBitmapButton::SizeToContent()
+{
+    BITMAP info{};
+    if (m_bitmap.m_hObject == nullptr || m_bitmap.GetBitmap(&info) == 0)
+        return;
+    SetWindowPos(nullptr, 0, 0, info.bmWidth, info.bmHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CBitmapButton::DrawItem(DRAWITEMSTRUCT* lpDIS)
+{
+    if (lpDIS == nullptr)
+        return;
+    // The bitmap of the state, falling back to the up bitmap.
+    CBitmap* bitmap = &m_bitmap;
+    if ((lpDIS->itemState & ODS_SELECTED) != 0 && m_bitmapSel.m_hObject != nullptr)
+        bitmap = &m_bitmapSel;
+    else if ((lpDIS->itemState & ODS_FOCUS) != 0 && m_bitmapFocus.m_hObject != nullptr)
+        bitmap = &m_bitmapFocus;
+    else if ((lpDIS->itemState & ODS_DISABLED) != 0 && m_bitmapDisabled.m_hObject != nullptr)
+        bitmap = &m_bitmapDisabled;
+    if (bitmap->m_hObject == nullptr)
+        return;
+    CDC* target = CDC::FromHandle(lpDIS->hDC);
+    CDC memory;
+    if (!memory.CreateCompatibleDC(target))
+        return;
+    HGDIOBJ old = memory.SelectObject(bitmap->m_hObject);
+    const RECT& r = lpDIS->rcItem;
+    target->BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, &memory, 0, 0, SRCCOPY);
+    memory.SelectObject(old);
+}
