@@ -12,7 +12,8 @@ public:
     // Stores value and announces code from owner when it differs from field; answers whether
     // the field changed.
     static bool Store(CBroadcaster& owner, CString& field, const CString& value, LONG code);
-    // Reads a text saved with CPersistStorage::Save(const char*): its length, then its bytes,
-    // ending at the first zero byte. Works over the byte stream and the numbered-key form.
+    // Reads a text saved with CPersistStorage::Save(const char*) (UPersistUtils::Load): its
+    // length, then its bytes, ending at the first zero byte; over the byte stream and the
+    // numbered-key form alike.
     static void Load(CPersistStorage& storage, CString& text);
 };
