@@ -1,10 +1,53 @@
 #pragma once
-// Wrappers of the common controls: the trackbar (CSliderCtrl), the tab control (CTabCtrl), tool
-// tips (CToolTipCtrl), and the owner-drawn bitmap button (CBitmapButton). Thin SendMessage
+// Wrappers of the common controls: the list view (CListCtrl), the trackbar (CSliderCtrl), the tab
+// control (CTabCtrl), tool tips (CToolTipCtrl), and the owner-drawn bitmap button (CBitmapButton). Thin SendMessage
 // wrappers like CControls.h; UI thread only.
 #include "platform/mfc/CControls.h"
 #include "platform/mfc/CGdiObject.h"
 #include "platform/user/CommonControls.h"
+#include "platform/user/ListView.h"
+
+
+class CListCtrl : public CWnd {
+    DECLARE_DYNAMIC(CListCtrl)
+
+public:
+    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+    int InsertColumn(int nCol, LPCTSTR lpszColumnHeading, int nFormat = LVCFMT_LEFT, int nWidth = -1,
+                     int nSubItem = -1);
+    BOOL DeleteColumn(int nCol);
+    int GetColumnWidth(int nCol) const;
+    BOOL SetColumnWidth(int nCol, int cx);
+    int InsertItem(int nItem, LPCTSTR lpszItem);
+    int InsertItem(int nItem, LPCTSTR lpszItem, int nImage);
+    int InsertItem(const LVITEM* pItem);
+    BOOL DeleteItem(int nItem);
+    BOOL DeleteAllItems();
+    int GetItemCount() const;
+    BOOL SetItemText(int nItem, int nSubItem, LPCTSTR lpszText);
+    CString GetItemText(int nItem, int nSubItem) const;  // whole, whatever its length
+    BOOL SetItemData(int nItem, DWORD_PTR dwData);
+    DWORD_PTR GetItemData(int nItem) const;
+    BOOL GetItem(LVITEM* pItem) const;
+    BOOL SetItem(const LVITEM* pItem);
+    BOOL SetItemState(int nItem, UINT nState, UINT nMask);
+    UINT GetItemState(int nItem, UINT nMask) const;
+    // Check boxes are the state images 1 (unchecked) and 2 (checked).
+    BOOL GetCheck(int nItem) const;
+    BOOL SetCheck(int nItem, BOOL fCheck = TRUE);
+    int GetNextItem(int nItem, int nFlags) const;
+    UINT GetSelectedCount() const;
+    POSITION GetFirstSelectedItemPosition() const;
+    int GetNextSelectedItem(POSITION& pos) const;  // pos becomes null after the last
+    DWORD GetExtendedStyle() const;
+    DWORD SetExtendedStyle(DWORD dwNewStyle);
+    HIMAGELIST SetImageList(CImageList* pImageList, int nImageListType);
+    BOOL GetItemRect(int nItem, LPRECT lpRect, UINT nCode) const;
+    int HitTest(CPoint pt, UINT* pFlags = nullptr) const;
+    int SubItemHitTest(LVHITTESTINFO* pInfo);
+    BOOL EnsureVisible(int nItem, BOOL bPartialOK);
+    int GetTopIndex() const;
+};
 
 class CSliderCtrl : public CWnd {
     DECLARE_DYNAMIC(CSliderCtrl)

@@ -47,8 +47,6 @@ constexpr DWORD OFN_NOREADONLYRETURN = 0x00008000;
 constexpr DWORD OFN_EXPLORER = 0x00080000;
 constexpr DWORD OFN_ENABLESIZING = 0x00800000;
 
-struct KtPosition;
-using POSITION = KtPosition*;
 
 class CFileDialog : public CObject {
     DECLARE_DYNAMIC(CFileDialog)

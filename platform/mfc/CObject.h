@@ -6,6 +6,10 @@
 
 class CObject;
 
+// A place in a walk over a collection (null: none, or past the end).
+struct KtPosition;
+using POSITION = KtPosition*;
+
 struct CRuntimeClass {
     LPCSTR m_lpszClassName;
     int m_nObjectSize;

@@ -2,6 +2,9 @@
 // button drawing through the reflected WM_DRAWITEM.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/mfc/CCommonControls.h"
 #include "platform/mfc/CDC.h"
 #include "platform/mfc/tests/MfcTestSupport.h"
@@ -110,6 +113,50 @@ TEST_F(CommonControlsTest, BitmapButtonDrawsItsBitmapWhenItsParentIsAskedToDrawI
     EXPECT_EQ(dc.GetPixel(40, 7), RGB(0, 0, 255));
     EXPECT_EQ(dc.GetPixel(0, 0), RGB(192, 192, 192)) << "a bitmap button copies its bitmap whole";
     dc.SelectObject(old);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CommonControlsTest, ListKeepsColumnsTextsDataSelectionAndChecks)
+{
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(LVS_REPORT, CRect(0, 0, 280, 180), &parent, 40));
+    list.SetExtendedStyle(list.GetExtendedStyle() | LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+    EXPECT_NE(list.GetExtendedStyle() & LVS_EX_CHECKBOXES, 0u);
+    EXPECT_EQ(list.InsertColumn(0, "File", LVCFMT_LEFT, 120), 0);
+    EXPECT_EQ(list.InsertColumn(1, "Size", LVCFMT_RIGHT, 60), 1);
+    EXPECT_EQ(list.GetColumnWidth(1), 60);
+    const std::string longName(1500, 'n');
+    const char* names[] = {"a.avi", "b.mpg", longName.c_str()};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(list.InsertItem(i, names[i]), i);
+        EXPECT_TRUE(list.SetItemText(i, 1, std::to_string(i * 100).c_str()));
+        EXPECT_TRUE(list.SetItemData(i, static_cast<DWORD_PTR>(0xABC0 + i)));
+    }
+    ASSERT_EQ(list.GetItemCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_STREQ(list.GetItemText(i, 0), names[i]) << "texts come back whole, however long";
+        EXPECT_STREQ(list.GetItemText(i, 1), std::to_string(i * 100).c_str());
+        EXPECT_EQ(list.GetItemData(i), static_cast<DWORD_PTR>(0xABC0 + i));
+    }
+    list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    list.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+    EXPECT_EQ(list.GetSelectedCount(), 2u);
+    std::vector<int> selected;
+    for (POSITION pos = list.GetFirstSelectedItemPosition(); pos != nullptr;)
+        selected.push_back(list.GetNextSelectedItem(pos));
+    EXPECT_EQ(selected, (std::vector<int>{0, 2}));
+    list.SetCheck(1, TRUE);
+    list.SetCheck(2, FALSE);
+    EXPECT_EQ(list.GetCheck(1), TRUE);
+    EXPECT_EQ(list.GetCheck(2), FALSE);
+    EXPECT_TRUE(list.DeleteItem(0));
+    EXPECT_STREQ(list.GetItemText(0, 0), "b.mpg");
+    EXPECT_TRUE(list.DeleteAllItems());
+    EXPECT_EQ(list.GetItemCount(), 0);
+    EXPECT_EQ(list.GetFirstSelectedItemPosition(), nullptr);
 }
 
 }  // namespace
