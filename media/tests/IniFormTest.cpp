@@ -2,7 +2,13 @@
 // two-item list in section "Settings", "Has Data", and an exact reload.
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
 #include <string>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "appkit/CRegistryPersistStorage.h"
 #include "media/CVideoBatch.h"
@@ -105,6 +111,58 @@ TEST(IniForm, OpenedSettingsFileRenamesItemsAndRefusesUnusableValues) {
         damaged.Load(storage);
     }
     EXPECT_EQ(damaged.GetVideoOutput().GetFrameRate(), 2.5);
+}
+
+// Builds a locale that writes and reads decimal commas into a private folder and switches
+// LC_NUMERIC to it; false (nothing changed) when the system cannot build it.
+bool UseCommaLocale(const std::string& folder) {
+    const std::string target = folder + "/de_DE.UTF-8";
+    const char* argv[] = {"localedef", "-i", "de_DE", "-f", "UTF-8", target.c_str(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "localedef", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) return false;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return false;
+    setenv("LOCPATH", folder.c_str(), 1);
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) {
+        unsetenv("LOCPATH");
+        return false;
+    }
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+    return std::string(probe) == "1,5";
+}
+
+// Under a locale whose decimal sign is a comma, the settings file still holds and reads back
+// C-locale numbers.
+TEST(IniForm, NumbersIgnoreTheProcessLocale) {
+    kttest::TempHome home;
+    const std::string localeFolder = kttest::MakeTempDir("lumetra-locale");
+    if (!UseCommaLocale(localeFolder)) {
+        kttest::RemoveTree(localeFolder);
+        GTEST_SKIP() << "no locale with a decimal comma can be built here";
+    }
+    const std::string path = home.Path() + "/settings.lmp";
+    CVideoType settings;
+    settings.GetVideoOutput().SetFrameRate(29.97);
+    settings.GetVideoOutput().SetOriginalAspectRatio(16.0 / 9.0);
+    {
+        CRegistryPersistStorage storage("Settings", path.c_str());
+        settings.Save(storage);
+    }
+    const std::string rate = ReadKey(path, "31");
+    const std::string ratio = ReadKey(path, "29");
+    CVideoType loaded;
+    {
+        CRegistryPersistStorage storage("Settings", path.c_str());
+        loaded.Load(storage);
+    }
+    std::setlocale(LC_NUMERIC, "C");
+    unsetenv("LOCPATH");
+    kttest::RemoveTree(localeFolder);
+    EXPECT_EQ(rate, "29.970000");
+    EXPECT_EQ(ratio, "1.777778");
+    EXPECT_EQ(loaded.GetVideoOutput().GetFrameRate(), 29.97);
+    EXPECT_EQ(loaded.GetVideoOutput().GetAspectRatio(), 16.0 / 9.0);
 }
 
 }  // namespace
