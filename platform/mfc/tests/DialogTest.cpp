@@ -9,6 +9,8 @@
 #include "platform/mfc/CControls.h"
 #include "platform/mfc/CDataExchange.h"
 #include "platform/mfc/CDialog.h"
+#include "platform/mfc/CFrameWnd.h"
+#include "platform/mfc/CWinApp.h"
 #include "platform/mfc/tests/MfcTestSupport.h"
 #include "platform/mfc/tests/data/MfcTestIds.h"
 #include "platform/user/ModalHook.h"
@@ -217,6 +219,31 @@ TEST_F(DialogTest, ModelessDialogRunsItsInitialisationAndStaysUntilDestroyed)
     dialog.DestroyWindow();
     EXPECT_EQ(dialog.m_hWnd, nullptr);
     EXPECT_EQ(dialog.m_preview.m_hWnd, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DialogTest, WithoutAParentTheMainWindowOwnsTheModalDialog)
+{
+    CWinApp app("Owner Test");
+    CFrameWnd* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "main", WS_OVERLAPPEDWINDOW));
+    app.m_pMainWnd = frame;
+    HWND owner = nullptr;
+    CScopedModalAnswerer answerer([&](CModalRequest& request, INT_PTR* result) {
+        owner = request.owner;
+        *result = IDCANCEL;
+        return true;
+    });
+    CSettingsDialog dialog;
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(owner, frame->m_hWnd);
+    frame->DestroyWindow();
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
 }
 
 }  // namespace

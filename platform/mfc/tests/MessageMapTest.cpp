@@ -2,7 +2,9 @@
 // procedure, handle maps and run-time classes.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/mfc/CControls.h"
@@ -43,6 +45,7 @@ public:
     std::vector<UINT> notified;
     int childCommands = 0;
     LRESULT vetoAnswer = 1;
+    std::thread::id pingThread;
 
 protected:
     int OnCreate(LPCREATESTRUCT cs)
@@ -51,7 +54,12 @@ protected:
         return CWnd::OnCreate(cs);
     }
     // Overrides the base's entry: the derived map is searched first.
-    LRESULT OnPing(WPARAM wParam, LPARAM lParam) { log.push_back("derived ping"); return static_cast<LRESULT>(wParam * lParam); }
+    LRESULT OnPing(WPARAM wParam, LPARAM lParam)
+    {
+        pingThread = std::this_thread::get_id();
+        log.push_back("derived ping");
+        return static_cast<LRESULT>(wParam * lParam);
+    }
     void OnRange(UINT id) { rangeIds.push_back(id); }
     void OnChildNotify(NMHDR* header, LRESULT* result)
     {
@@ -150,6 +158,21 @@ TEST_F(MessageMapTest, WindowMessagesReachTheMostDerivedEntryAndBaseEntriesStayR
     // A command only the base map has.
     target.SendMessage(WM_COMMAND, MAKEWPARAM(kIdSingle, 0), 0);
     EXPECT_EQ(target.log, (std::vector<std::string>{"derived ping", "base single"}));
+}
+
+TEST_F(MessageMapTest, AnotherThreadsSendIsHandledByTheMapOnTheWindowsThread)
+{
+    std::atomic<LRESULT> answer{0};
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        answer = SendMessageA(target.m_hWnd, kWmPing, 6, 9);
+        done = true;
+    });
+    const bool served = kttest::PumpMessagesUntil([&] { return done.load(); });
+    worker.join();
+    ASSERT_TRUE(served);
+    EXPECT_EQ(answer.load(), 54);
+    EXPECT_EQ(target.pingThread, std::this_thread::get_id());
 }
 
 TEST_F(MessageMapTest, CommandRangesPassTheIdAndIdsOutsideFindNoHandler)
