@@ -13,7 +13,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "platform/av/TestClips.h"
 #include "platform/av/bench/DirectTranscode.h"
@@ -95,6 +98,35 @@ void PiecesMpeg2ToDvAvi(benchmark::State& state)
 }
 BENCHMARK(PiecesMpeg2ToDvAvi)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
+// The console table, keeping each benchmark's median (or only) real time for the ratio line.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (median || run.run_type == Run::RT_Iteration) {
+                const std::string name = run.run_name.function_name;
+                if (median || !mMedian.count(name))
+                    mTimes[name] = run.GetAdjustedRealTime();
+                if (median)
+                    mMedian.insert(name);
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double Time(const std::string& name) const
+    {
+        const auto it = mTimes.find(name);
+        return it == mTimes.end() ? 0 : it->second;
+    }
+
+private:
+    std::map<std::string, double> mTimes;
+    std::set<std::string> mMedian;
+};
+
 // Runs this program again to do one conversion alone and answers its peak resident memory in KB.
 long PeakMemoryOfOneConversion(const Clip& clip)
 {
@@ -124,10 +156,23 @@ int main(int argc, char** argv)
         }
         return 0;
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    // By default the two conversions run three times each, interleaved so that a busy machine
+    // weighs on both alike, and the medians are compared.
+    std::vector<char*> args(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=3";
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    char aggregates[] = "--benchmark_report_aggregates_only=true";
+    if (argc == 1)
+        args.insert(args.end(), {repetitions, interleave, aggregates});
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double direct = reporter.Time("DirectMpeg2ToDvAvi"), pieces = reporter.Time("PiecesMpeg2ToDvAvi");
+    if (direct > 0 && pieces > 0)
+        std::printf("\nPieces / direct time: %.3f\n", pieces / direct);
     const Clip& clip = TheClip();
     const long peak = PeakMemoryOfOneConversion(clip);
     std::printf("\nDirect conversion (MPEG-2 720x576 + MP2 -> DV AVI + PCM, one thread): peak memory %.1f MB\n",

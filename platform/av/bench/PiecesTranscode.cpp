@@ -88,7 +88,7 @@ struct Chain {
             VideoEncoderSettings s;
             s.width = videoIn->width, s.height = videoIn->height;
             s.rateNumerator = videoIn->rateNumerator, s.rateDenominator = videoIn->rateDenominator;
-            s.quality = 0.5;
+            s.quality = 0.5;   // as the engine sets every compressor
             if (!(videoEncoder = VideoEncoder::Open(video, s, error)))
                 return false;
             if ((videoOut = muxer->AddStream(videoEncoder->Output())) < 0)
