@@ -66,7 +66,17 @@ struct CCurrentMessage {
 thread_local CCurrentMessage* tCurrentMessage = nullptr;
 
 thread_local CWnd* tWndInit = nullptr;
-thread_local HHOOK tCreateHook = nullptr;
+
+// The creation hook of this thread, installed on first use and removed when the thread ends.
+struct CCreateHook {
+    HHOOK hook = nullptr;
+    virtual ~CCreateHook()
+    {
+        if (hook != nullptr)
+            UnhookWindowsHookEx(hook);
+    }
+};
+thread_local CCreateHook tCreateHook;
 
 void EnsureFrameworkClasses()
 {
@@ -227,8 +237,8 @@ LRESULT AfxCbtHook(int code, WPARAM wParam, LPARAM)
 
 void CWnd::HookWindowCreate(CWnd* pWnd)
 {
-    if (tCreateHook == nullptr)
-        tCreateHook = ::SetWindowsHookExA(WH_CBT, &AfxCbtHook, nullptr, GetCurrentThreadIdForWindows());
+    if (tCreateHook.hook == nullptr)
+        tCreateHook.hook = ::SetWindowsHookExA(WH_CBT, &AfxCbtHook, nullptr, GetCurrentThreadIdForWindows());
     tWndInit = pWnd;
 }
 

@@ -175,6 +175,26 @@ TEST_F(MessageMapTest, AnotherThreadsSendIsHandledByTheMapOnTheWindowsThread)
     EXPECT_EQ(target.pingThread, std::this_thread::get_id());
 }
 
+TEST_F(MessageMapTest, WindowsMadeOnOtherThreadsGetTheirObjectsThere)
+{
+    for (int round = 0; round < 3; ++round) {
+        LRESULT answer = 0;
+        bool created = false;
+        bool gone = false;
+        std::thread worker([&] {
+            CTarget own;
+            created = own.CreateEx(0, nullptr, "worker", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr) && own.created == 1;
+            answer = own.SendMessage(kWmPing, 5, 5);
+            own.DestroyWindow();
+            gone = own.m_hWnd == nullptr;
+        });
+        worker.join();
+        EXPECT_TRUE(created) << round;
+        EXPECT_EQ(answer, 25) << round;
+        EXPECT_TRUE(gone) << round;
+    }
+}
+
 TEST_F(MessageMapTest, CommandRangesPassTheIdAndIdsOutsideFindNoHandler)
 {
     for (UINT id : {kIdFirst, kIdFirst + 4, kIdLast, kIdLast + 1, kIdFirst - 1})
