@@ -1,5 +1,6 @@
 #include "platform/wmf/ProfileRules.h"
 
+#include <initializer_list>
 #include <set>
 
 #include "platform/win32/TextConversion.h"

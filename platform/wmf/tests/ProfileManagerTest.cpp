@@ -288,3 +288,22 @@ TEST(WmfMediaProps, MediaTypeDescribesTheStream)
         EXPECT_EQ(props->GetMediaType(type, nullptr), E_POINTER);
     }
 }
+
+TEST(WmfSystemProfiles, EmptyProfilesCarryTheirVersionAndNothingElse)
+{
+    auto manager = MakeManager();
+    ASSERT_TRUE(manager);
+    for (const auto& [number, version] : kVersions) {
+        IWMProfile* raw = nullptr;
+        ASSERT_EQ(manager->CreateEmptyProfile(static_cast<WMT_VERSION>(version), &raw), S_OK);
+        ComPtr<IWMProfile> profile(raw);
+        WMT_VERSION got{};
+        ASSERT_EQ(raw->GetVersion(&got), S_OK);
+        EXPECT_EQ(got, version);
+        DWORD count = 1, length = 0;
+        ASSERT_EQ(raw->GetStreamCount(&count), S_OK);
+        EXPECT_EQ(count, 0u);
+        ASSERT_EQ(raw->GetName(nullptr, &length), S_OK);
+        EXPECT_EQ(length, 1u) << "an empty name still counts its terminating zero";
+    }
+}
