@@ -98,14 +98,11 @@ struct MPEG2VIDEOINFO {
 };
 static_assert(offsetof(MPEG2VIDEOINFO, dwSequenceHeader) == 132);
 
+// The wave-output header defines the same WAVEFORMATEX and WAVE_FORMAT_PCM; whichever header
+// comes first defines them, so both may be included together.
+#ifndef KT_HAVE_WAVEFORMATEX
+#define KT_HAVE_WAVEFORMATEX 1
 constexpr WORD WAVE_FORMAT_PCM = 1;
-constexpr WORD WAVE_FORMAT_ADPCM = 2;
-constexpr WORD WAVE_FORMAT_IEEE_FLOAT = 3;
-constexpr WORD WAVE_FORMAT_ALAW = 6;
-constexpr WORD WAVE_FORMAT_MULAW = 7;
-constexpr WORD WAVE_FORMAT_MPEGLAYER3 = 0x55;
-constexpr WORD WAVE_FORMAT_EXTENSIBLE = 0xFFFE;
-
 #pragma pack(push, 1)
 struct WAVEFORMATEX {
     WORD wFormatTag;
@@ -116,6 +113,16 @@ struct WAVEFORMATEX {
     WORD wBitsPerSample;
     WORD cbSize;  // bytes of codec data after the structure
 };
+#pragma pack(pop)
+#endif
+constexpr WORD WAVE_FORMAT_ADPCM = 2;
+constexpr WORD WAVE_FORMAT_IEEE_FLOAT = 3;
+constexpr WORD WAVE_FORMAT_ALAW = 6;
+constexpr WORD WAVE_FORMAT_MULAW = 7;
+constexpr WORD WAVE_FORMAT_MPEGLAYER3 = 0x55;
+constexpr WORD WAVE_FORMAT_EXTENSIBLE = 0xFFFE;
+
+#pragma pack(push, 1)
 struct WAVEFORMATEXTENSIBLE {
     WAVEFORMATEX Format;
     union {

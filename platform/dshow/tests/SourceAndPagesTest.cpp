@@ -52,6 +52,7 @@ private:
 
 TEST(SourceFilterTest, AddSourceFilterHandsTheSourceTheWholePath)
 {
+    ComRevokeClass(CLSID_AsyncReader);  // the stand-in takes the built-in file source's place
     ASSERT_TRUE(ComRegisterClass(CLSID_AsyncReader, RecordingFileSource::Create));
     Ref<IGraphBuilder> graph;
     ASSERT_EQ(S_OK, CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, graph.outVoid()));

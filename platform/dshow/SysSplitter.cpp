@@ -1,0 +1,739 @@
+#include "platform/dshow/SysSplitter.h"
+
+#include <cstdio>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/dshow/DShowResults.h"
+#include "platform/dshow/SysFileSource.h"
+#include "platform/win32/TextConversion.h"
+
+namespace {
+
+constexpr REFERENCE_TIME kMaxTime = 0x7FFFFFFFFFFFFFFFLL;
+
+// Byte positions and reads through a file source's IAsyncReader (borrowed while connected).
+class PullByteSource final : public av::ByteSource {
+public:
+    explicit PullByteSource(IAsyncReader* reader) : mReader(reader) {}
+    int64_t Size() override
+    {
+        LONGLONG total = 0, available = 0;
+        return SUCCEEDED(mReader->Length(&total, &available)) ? total : -1;
+    }
+    bool ReadAt(int64_t offset, uint8_t* buffer, size_t size, size_t* done) override
+    {
+        *done = 0;
+        const int64_t total = Size();
+        if (total < 0 || offset < 0)
+            return false;
+        if (offset >= total)
+            return true;
+        // A pull read tells no count: ask only for what the file holds.
+        const size_t wanted = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(size), total - offset));
+        size_t got = 0;
+        while (got < wanted) {
+            const LONG chunk = static_cast<LONG>(std::min<size_t>(wanted - got, 1 << 20));
+            if (mReader->SyncRead(offset + static_cast<int64_t>(got), chunk, buffer + got) != S_OK)
+                return false;
+            got += static_cast<size_t>(chunk);
+        }
+        *done = got;
+        return true;
+    }
+
+private:
+    IAsyncReader* mReader;
+};
+
+std::string ToUtf8(const std::u16string& text)
+{
+    const int size = WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
+                                         nullptr, nullptr);
+    std::string out(static_cast<size_t>(std::max(size, 0)), '\0');
+    if (size > 0)
+        WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), out.data(), size, nullptr,
+                            nullptr);
+    return out;
+}
+
+REFERENCE_TIME FrameTime(const av::StreamInfo& stream)
+{
+    if (stream.rateNumerator <= 0 || stream.rateDenominator <= 0)
+        return 0;
+    return av::kUnitsPerSecond * stream.rateDenominator / stream.rateNumerator;
+}
+
+void FillVideoHeader(const av::StreamInfo& stream, VIDEOINFOHEADER* video)
+{
+    video->rcSource = RECT{0, 0, stream.width, stream.height};
+    video->rcTarget = video->rcSource;
+    video->dwBitRate = static_cast<DWORD>(std::clamp<int64_t>(stream.bitRate, 0, 0xFFFFFFFF));
+    video->AvgTimePerFrame = FrameTime(stream);
+    BITMAPINFOHEADER& header = video->bmiHeader;
+    header.biSize = sizeof(BITMAPINFOHEADER);
+    header.biWidth = stream.width;
+    header.biHeight = stream.height;
+    header.biPlanes = 1;
+    header.biBitCount = static_cast<WORD>(stream.bitsPerSample > 0 ? stream.bitsPerSample : 24);
+    header.biCompression = stream.fourCC;
+    const av::RawVideoFormat* raw = av::FindRawVideo(stream.rawVideo);
+    av::PictureLayout layout;
+    if (raw && av::ComputePictureLayout(stream.rawVideo, stream.width, stream.height, &layout)) {
+        header.biCompression = raw->compression;
+        header.biBitCount = raw->bitCount;
+        header.biSizeImage = static_cast<DWORD>(layout.size);
+    } else {
+        header.biSizeImage = static_cast<DWORD>(std::max(stream.width, 0)) * std::max(stream.height, 0) * 3;
+    }
+}
+
+GUID RawSubtype(av::RawVideo id)
+{
+    switch (id) {
+    case av::RawVideo::Rgb555: return MEDIASUBTYPE_RGB555;
+    case av::RawVideo::Rgb565: return MEDIASUBTYPE_RGB565;
+    case av::RawVideo::Rgb24: return MEDIASUBTYPE_RGB24;
+    case av::RawVideo::Rgb32: return MEDIASUBTYPE_RGB32;
+    case av::RawVideo::Argb32: return MEDIASUBTYPE_ARGB32;
+    default: {
+        const av::RawVideoFormat* raw = av::FindRawVideo(id);
+        return raw ? FourCCMediaSubtype(raw->compression) : GUID_NULL;
+    }
+    }
+}
+
+// The media type a stream's packets travel in, and a buffer size that holds its largest one.
+bool StreamMediaType(const av::StreamInfo& stream, CMediaType* type, LONG* bufferSize)
+{
+    type->InitMediaType();
+    if (stream.kind == av::MediaKind::Video) {
+        if (!av::UsablePictureSize(stream.width, stream.height))
+            return false;
+        type->SetType(&MEDIATYPE_Video);
+        const size_t extra = stream.extradata.size();
+        const LONG picture = stream.width * stream.height * 4;
+        *bufferSize = std::max<LONG>(picture + 65536, 1 << 20);
+        if (stream.codecName == "mpeg1video" || stream.codecName == "mpeg2video") {
+            const bool two = stream.codecName == "mpeg2video";
+            type->SetSubtype(two ? &MEDIASUBTYPE_MPEG2_VIDEO : &MEDIASUBTYPE_MPEG1Payload);
+            type->SetFormatType(two ? &FORMAT_MPEG2Video : &FORMAT_MPEGVideo);
+            if (two) {
+                const ULONG size = static_cast<ULONG>(offsetof(MPEG2VIDEOINFO, dwSequenceHeader) + extra);
+                auto* info = reinterpret_cast<MPEG2VIDEOINFO*>(type->AllocFormatBuffer(size));
+                if (!info)
+                    return false;
+                VIDEOINFOHEADER plain{};
+                FillVideoHeader(stream, &plain);
+                info->hdr.rcSource = plain.rcSource;
+                info->hdr.rcTarget = plain.rcTarget;
+                info->hdr.dwBitRate = plain.dwBitRate;
+                info->hdr.AvgTimePerFrame = plain.AvgTimePerFrame;
+                info->hdr.bmiHeader = plain.bmiHeader;
+                info->cbSequenceHeader = static_cast<DWORD>(extra);
+                if (extra)
+                    std::memcpy(info->dwSequenceHeader, stream.extradata.data(), extra);
+            } else {
+                const ULONG size = static_cast<ULONG>(offsetof(MPEG1VIDEOINFO, bSequenceHeader) + extra);
+                auto* info = reinterpret_cast<MPEG1VIDEOINFO*>(type->AllocFormatBuffer(size));
+                if (!info)
+                    return false;
+                FillVideoHeader(stream, &info->hdr);
+                info->cbSequenceHeader = static_cast<DWORD>(extra);
+                if (extra)
+                    std::memcpy(info->bSequenceHeader, stream.extradata.data(), extra);
+            }
+        } else {
+            const GUID subtype = stream.rawVideo != av::RawVideo::None ? RawSubtype(stream.rawVideo)
+                                                                     : FourCCMediaSubtype(stream.fourCC);
+            if (subtype == GUID_NULL || (stream.rawVideo == av::RawVideo::None && stream.fourCC == 0))
+                return false;
+            type->SetSubtype(&subtype);
+            type->SetFormatType(&FORMAT_VideoInfo);
+            auto* info = reinterpret_cast<VIDEOINFOHEADER*>(
+                type->AllocFormatBuffer(static_cast<ULONG>(sizeof(VIDEOINFOHEADER) + extra)));
+            if (!info)
+                return false;
+            FillVideoHeader(stream, info);
+            if (extra)
+                std::memcpy(reinterpret_cast<BYTE*>(info) + sizeof(VIDEOINFOHEADER), stream.extradata.data(), extra);
+            if (stream.rawVideo != av::RawVideo::None) {
+                type->SetSampleSize(info->bmiHeader.biSizeImage);
+                *bufferSize = std::max<LONG>(static_cast<LONG>(info->bmiHeader.biSizeImage), 4096);
+            }
+        }
+        type->SetTemporalCompression(stream.rawVideo == av::RawVideo::None);
+        return true;
+    }
+    if (stream.kind == av::MediaKind::Audio) {
+        if (stream.formatTag == 0 || stream.sampleRate <= 0 || stream.channels <= 0 || stream.channels > 0xFFFF)
+            return false;
+        type->SetType(&MEDIATYPE_Audio);
+        const GUID subtype =
+            stream.formatTag == av::kWaveFormatAc3 ? MEDIASUBTYPE_DOLBY_AC3 : FourCCMediaSubtype(stream.formatTag);
+        type->SetSubtype(&subtype);
+        type->SetFormatType(&FORMAT_WaveFormatEx);
+        const size_t extra = std::min<size_t>(stream.extradata.size(), 0xFFFF);
+        auto* wave = reinterpret_cast<WAVEFORMATEX*>(
+            type->AllocFormatBuffer(static_cast<ULONG>(sizeof(WAVEFORMATEX) + extra)));
+        if (!wave)
+            return false;
+        wave->wFormatTag = stream.formatTag;
+        wave->nChannels = static_cast<WORD>(stream.channels);
+        wave->nSamplesPerSec = static_cast<DWORD>(stream.sampleRate);
+        wave->wBitsPerSample = static_cast<WORD>(std::max(stream.bitsPerSample, 0));
+        wave->nBlockAlign = static_cast<WORD>(stream.blockAlign > 0 ? stream.blockAlign
+                                                                    : stream.channels * stream.bitsPerSample / 8);
+        wave->nAvgBytesPerSec = stream.formatTag == av::kWaveFormatPcm
+                                    ? wave->nBlockAlign * wave->nSamplesPerSec
+                                    : static_cast<DWORD>(std::clamp<int64_t>(stream.bitRate / 8, 0, 0xFFFFFFFF));
+        wave->cbSize = static_cast<WORD>(extra);
+        if (extra)
+            std::memcpy(reinterpret_cast<BYTE*>(wave) + sizeof(WAVEFORMATEX), stream.extradata.data(), extra);
+        type->SetTemporalCompression(FALSE);
+        if (stream.formatTag == av::kWaveFormatPcm && wave->nBlockAlign)
+            type->SetSampleSize(wave->nBlockAlign);
+        // A second of sound at the coded rate holds any packet a demuxer hands out.
+        *bufferSize = std::max<LONG>(static_cast<LONG>(std::min<int64_t>(
+                                         std::max<int64_t>(wave->nAvgBytesPerSec, stream.sampleRate * stream.channels * 4),
+                                         64 << 20)),
+                                     1 << 18);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+const std::vector<SysSplitterKind>& SysSplitterKinds()
+{
+    static const std::vector<SysSplitterKind> kinds = {
+        {&CLSID_AviSplitter, u"AVI Splitter", av::Container::Avi, false, true},
+        {&CLSID_MPEG1Splitter, u"MPEG-1 Splitter", av::Container::Mpeg1System, false, false},
+        {&CLSID_MMSPLITTER, u"MPEG-2 Splitter", av::Container::Mpeg2Program, false, false},
+        {&CLSID_MPEG2Demultiplexer, u"MPEG-2 Demultiplexer", av::Container::Mpeg2Program, false, false},
+        {&CLSID_WAVEParser, u"Wave Parser", av::Container::Wav, false, false},
+        {&CLSID_OggSplitter, u"Ogg Splitter", av::Container::Ogg, false, false},
+        {&CLSID_Ac3Parser, u"AC-3 Parser", av::Container::Ac3, false, false},
+        {&CLSID_WMAsfReader, u"WM ASF Reader", av::Container::Asf, true, false},
+        {&CLSID_WindowsMediaSource, u"Windows Media Source", av::Container::Asf, true, false},
+    };
+    return kinds;
+}
+
+// ---- input pin ----
+
+CSysSplitterInputPin::CSysSplitterInputPin(CSysSplitter* filter, CCritSec* lock, HRESULT* result)
+    : CBasePin("Splitter input", filter, lock, result, u"Input", PINDIR_INPUT), mSplitter(filter)
+{
+}
+
+CSysSplitterInputPin::~CSysSplitterInputPin()
+{
+    if (mReader)
+        mReader->Release();
+}
+
+HRESULT CSysSplitterInputPin::CheckMediaType(const CMediaType* type)
+{
+    if (type->majortype != MEDIATYPE_Stream)
+        return S_FALSE;
+    // A foreign subtype is refused at once; GUID_NULL or our own is tried by opening the data.
+    if (type->subtype == GUID_NULL)
+        return S_OK;
+    const std::optional<av::Container> kind = SysContainerOfSubtype(type->subtype);
+    return kind && *kind == mSplitter->Kind().container ? S_OK : S_FALSE;
+}
+
+HRESULT CSysSplitterInputPin::CheckConnect(IPin* pin)
+{
+    HRESULT hr = CBasePin::CheckConnect(pin);
+    if (FAILED(hr))
+        return hr;
+    if (mReader) {
+        mReader->Release();
+        mReader = nullptr;
+    }
+    hr = pin->QueryInterface(IID_IAsyncReader, reinterpret_cast<void**>(&mReader));
+    return FAILED(hr) ? VFW_E_NO_TRANSPORT : S_OK;
+}
+
+HRESULT CSysSplitterInputPin::CompleteConnect(IPin* receivePin)
+{
+    HRESULT hr = CBasePin::CompleteConnect(receivePin);
+    if (FAILED(hr) || !mReader)
+        return FAILED(hr) ? hr : E_UNEXPECTED;
+    return mSplitter->OpenStreams(std::make_unique<PullByteSource>(mReader)) ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+}
+
+HRESULT CSysSplitterInputPin::BreakConnect()
+{
+    mSplitter->CloseStreams();
+    if (mReader) {
+        mReader->Release();
+        mReader = nullptr;
+    }
+    return CBasePin::BreakConnect();
+}
+
+// ---- output pin ----
+
+CSysSplitterOutputPin::CSysSplitterOutputPin(CSysSplitter* filter, CCritSec* lock, HRESULT* result, LPCWSTR name,
+                                             int stream, const CMediaType& type, LONG bufferSize)
+    : CBaseOutputPin("Splitter output", filter, lock, result, name), mSplitter(filter), mStream(stream),
+      mType(type), mBufferSize(bufferSize)
+{
+}
+
+CSysSplitterOutputPin::~CSysSplitterOutputPin() = default;
+
+HRESULT CSysSplitterOutputPin::NonDelegatingQueryInterface(REFIID riid, void** ppv)
+{
+    if (riid == IID_IMediaSeeking)
+        return GetInterface(static_cast<IMediaSeeking*>(this), ppv);
+    return CBaseOutputPin::NonDelegatingQueryInterface(riid, ppv);
+}
+
+HRESULT CSysSplitterOutputPin::CheckMediaType(const CMediaType* type)
+{
+    return type->MatchesPartial(&mType) || mType.MatchesPartial(type) ? S_OK : S_FALSE;
+}
+
+HRESULT CSysSplitterOutputPin::GetMediaType(int position, CMediaType* type)
+{
+    if (position < 0)
+        return E_INVALIDARG;
+    if (position > 0)
+        return VFW_S_NO_MORE_ITEMS;
+    return type->Set(mType);
+}
+
+HRESULT CSysSplitterOutputPin::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request)
+{
+    ALLOCATOR_PROPERTIES wanted = *request;
+    wanted.cBuffers = std::max<LONG>(wanted.cBuffers, 4);
+    wanted.cbBuffer = std::max<LONG>(wanted.cbBuffer, mBufferSize);
+    wanted.cbAlign = std::max<LONG>(wanted.cbAlign, 1);
+    ALLOCATOR_PROPERTIES actual{};
+    HRESULT hr = allocator->SetProperties(&wanted, &actual);
+    if (FAILED(hr))
+        return hr;
+    return actual.cbBuffer > 0 && actual.cBuffers > 0 ? S_OK : E_FAIL;
+}
+
+HRESULT CSysSplitterOutputPin::DeliverPacket(const av::MediaPacket& packet, bool discontinuity)
+{
+    if (!IsConnected())
+        return S_OK;  // nobody takes this stream
+    IMediaSample* sample = nullptr;
+    HRESULT hr = GetDeliveryBuffer(&sample, nullptr, nullptr, 0);
+    if (FAILED(hr))
+        return hr;
+    BYTE* buffer = nullptr;
+    sample->GetPointer(&buffer);
+    // A packet larger than its buffer cannot go on whole: the stream stops with an error.
+    if (packet.data.size() > static_cast<size_t>(sample->GetSize())) {
+        sample->Release();
+        return VFW_E_BUFFER_OVERFLOW;
+    }
+    if (!packet.data.empty())
+        std::memcpy(buffer, packet.data.data(), packet.data.size());
+    sample->SetActualDataLength(static_cast<LONG>(packet.data.size()));
+    if (packet.start != av::kNoTime) {
+        REFERENCE_TIME start = packet.start - mSplitter->SegmentStart();
+        REFERENCE_TIME stop = packet.stop != av::kNoTime ? packet.stop - mSplitter->SegmentStart() : start + 1;
+        sample->SetTime(&start, packet.stop != av::kNoTime ? &stop : nullptr);
+    }
+    sample->SetSyncPoint(packet.keyFrame ? TRUE : FALSE);
+    sample->SetDiscontinuity(discontinuity ? TRUE : FALSE);
+    hr = Deliver(sample);
+    sample->Release();
+    return hr;
+}
+
+HRESULT CSysSplitterOutputPin::GetCapabilities(DWORD* capabilities)
+{
+    CheckPointer(capabilities, E_POINTER);
+    *capabilities = AM_SEEKING_CanSeekAbsolute | AM_SEEKING_CanSeekForwards | AM_SEEKING_CanSeekBackwards |
+                    AM_SEEKING_CanGetCurrentPos | AM_SEEKING_CanGetStopPos | AM_SEEKING_CanGetDuration;
+    return S_OK;
+}
+
+HRESULT CSysSplitterOutputPin::CheckCapabilities(DWORD* capabilities)
+{
+    CheckPointer(capabilities, E_POINTER);
+    DWORD own = 0;
+    GetCapabilities(&own);
+    const DWORD asked = *capabilities;
+    *capabilities &= own;
+    return *capabilities == asked ? S_OK : (*capabilities ? S_FALSE : E_FAIL);
+}
+
+HRESULT CSysSplitterOutputPin::IsFormatSupported(const GUID* format)
+{
+    CheckPointer(format, E_POINTER);
+    return *format == TIME_FORMAT_MEDIA_TIME ? S_OK : S_FALSE;
+}
+
+HRESULT CSysSplitterOutputPin::QueryPreferredFormat(GUID* format)
+{
+    CheckPointer(format, E_POINTER);
+    *format = TIME_FORMAT_MEDIA_TIME;
+    return S_OK;
+}
+
+HRESULT CSysSplitterOutputPin::GetTimeFormat(GUID* format) { return QueryPreferredFormat(format); }
+
+HRESULT CSysSplitterOutputPin::IsUsingTimeFormat(const GUID* format) { return IsFormatSupported(format); }
+
+HRESULT CSysSplitterOutputPin::SetTimeFormat(const GUID* format)
+{
+    CheckPointer(format, E_POINTER);
+    return *format == TIME_FORMAT_MEDIA_TIME ? S_OK : E_INVALIDARG;
+}
+
+HRESULT CSysSplitterOutputPin::GetDuration(LONGLONG* duration)
+{
+    CheckPointer(duration, E_POINTER);
+    *duration = mSplitter->Duration();
+    return S_OK;
+}
+
+HRESULT CSysSplitterOutputPin::GetStopPosition(LONGLONG* stop)
+{
+    CheckPointer(stop, E_POINTER);
+    const LONGLONG own = mSplitter->StopPosition();
+    *stop = own > 0 ? own : mSplitter->Duration();
+    return S_OK;
+}
+
+HRESULT CSysSplitterOutputPin::GetCurrentPosition(LONGLONG* current)
+{
+    CheckPointer(current, E_POINTER);
+    *current = mSplitter->CurrentPosition();
+    return S_OK;
+}
+
+HRESULT CSysSplitterOutputPin::ConvertTimeFormat(LONGLONG* target, const GUID* targetFormat, LONGLONG source,
+                                                 const GUID* sourceFormat)
+{
+    CheckPointer(target, E_POINTER);
+    const bool toMedia = !targetFormat || *targetFormat == TIME_FORMAT_MEDIA_TIME;
+    const bool fromMedia = !sourceFormat || *sourceFormat == TIME_FORMAT_MEDIA_TIME;
+    if (!toMedia || !fromMedia)
+        return E_INVALIDARG;
+    *target = source;
+    return S_OK;
+}
+
+HRESULT CSysSplitterOutputPin::SetPositions(LONGLONG* current, DWORD currentFlags, LONGLONG* stop, DWORD stopFlags)
+{
+    return mSplitter->SetPositions(current, currentFlags, stop, stopFlags);
+}
+
+HRESULT CSysSplitterOutputPin::GetPositions(LONGLONG* current, LONGLONG* stop)
+{
+    if (current)
+        GetCurrentPosition(current);
+    if (stop)
+        GetStopPosition(stop);
+    return S_OK;
+}
+
+HRESULT CSysSplitterOutputPin::GetAvailable(LONGLONG* earliest, LONGLONG* latest)
+{
+    if (earliest)
+        *earliest = 0;
+    if (latest)
+        *latest = mSplitter->Duration();
+    return S_OK;
+}
+
+HRESULT CSysSplitterOutputPin::SetRate(double rate) { return rate == 1.0 ? S_OK : E_INVALIDARG; }
+
+HRESULT CSysSplitterOutputPin::GetRate(double* rate)
+{
+    CheckPointer(rate, E_POINTER);
+    *rate = 1.0;
+    return S_OK;
+}
+
+HRESULT CSysSplitterOutputPin::GetPreroll(LONGLONG* preroll)
+{
+    CheckPointer(preroll, E_POINTER);
+    *preroll = 0;
+    return S_OK;
+}
+
+// ---- filter ----
+
+CSysSplitter::CSysSplitter(const SysSplitterKind& kind, LPUNKNOWN outer, HRESULT* result)
+    : CBaseFilter("Splitter", outer, &mLock, *kind.clsid, result), mKind(kind)
+{
+    if (!kind.reader) {
+        HRESULT hr = S_OK;
+        mInput = std::make_unique<CSysSplitterInputPin>(this, &mLock, &hr);
+    }
+}
+
+CSysSplitter::~CSysSplitter()
+{
+    StopStreaming();
+    mOutputs.clear();
+    mDemuxer.reset();
+    mSource.reset();
+}
+
+HRESULT CSysSplitter::NonDelegatingQueryInterface(REFIID riid, void** ppv)
+{
+    if (riid == IID_IFileSourceFilter && mKind.reader)
+        return GetInterface(static_cast<IFileSourceFilter*>(this), ppv);
+    return CBaseFilter::NonDelegatingQueryInterface(riid, ppv);
+}
+
+int CSysSplitter::GetPinCount()
+{
+    CAutoLock lock(&mLock);
+    return static_cast<int>(mOutputs.size()) + (mInput ? 1 : 0);
+}
+
+CBasePin* CSysSplitter::GetPin(int index)
+{
+    CAutoLock lock(&mLock);
+    if (mInput) {
+        if (index == 0)
+            return mInput.get();
+        --index;
+    }
+    return index >= 0 && index < static_cast<int>(mOutputs.size()) ? mOutputs[static_cast<size_t>(index)].get()
+                                                                     : nullptr;
+}
+
+bool CSysSplitter::OpenStreams(std::unique_ptr<av::ByteSource> source)
+{
+    CAutoLock lock(&mLock);
+    CloseStreams();
+    std::unique_ptr<av::Demuxer> demuxer = av::Demuxer::Open(source.get(), mKind.container);
+    if (!demuxer)
+        return false;
+    std::vector<std::unique_ptr<CSysSplitterOutputPin>> outputs;
+    int videos = 0, audios = 0;
+    for (const av::StreamInfo& stream : demuxer->Streams()) {
+        if (!stream.usable)
+            continue;
+        CMediaType type;
+        LONG bufferSize = 0;
+        if (!StreamMediaType(stream, &type, &bufferSize))
+            continue;
+        std::u16string name;
+        const bool video = stream.kind == av::MediaKind::Video;
+        if (mKind.pinsByStream) {
+            char text[16];
+            std::snprintf(text, sizeof text, "Stream %02d", static_cast<int>(outputs.size()));
+            name.assign(text, text + std::strlen(text));
+        } else {
+            const int number = video ? videos : audios;
+            name = video ? u"Video" : u"Audio";
+            if (number > 0)
+                name += static_cast<char16_t>(u'0' + std::min(number, 9));
+        }
+        (video ? videos : audios) += 1;
+        HRESULT hr = S_OK;
+        outputs.push_back(std::make_unique<CSysSplitterOutputPin>(this, &mLock, &hr, name.c_str(), stream.index, type,
+                                                                  bufferSize));
+    }
+    if (outputs.empty())
+        return false;
+    mSource = std::move(source);
+    mDemuxer = std::move(demuxer);
+    mOutputs = std::move(outputs);
+    mSeekTo = 0;
+    mCurrent = 0;
+    mStop = 0;
+    IncrementPinVersion();
+    return true;
+}
+
+void CSysSplitter::CloseStreams()
+{
+    CAutoLock lock(&mLock);
+    for (auto& pin : mOutputs) {
+        if (IPin* other = pin->GetConnected()) {
+            other->Disconnect();
+            pin->Disconnect();
+        }
+    }
+    mOutputs.clear();
+    mDemuxer.reset();
+    mSource.reset();
+    IncrementPinVersion();
+}
+
+LONGLONG CSysSplitter::Duration() const
+{
+    return mDemuxer ? mDemuxer->Duration() : 0;
+}
+
+HRESULT CSysSplitter::Load(LPCOLESTR file, const AM_MEDIA_TYPE*)
+{
+    CheckPointer(file, E_POINTER);
+    if (!mKind.reader)
+        return E_NOTIMPL;
+    CAutoLock lock(&mLock);
+    if (mDemuxer)
+        return E_UNEXPECTED;
+    std::unique_ptr<av::ByteSource> source = av::OpenFileSource(ToUtf8(file));
+    if (!source)
+        return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+    if (!OpenStreams(std::move(source)))
+        return VFW_E_INVALID_FILE_FORMAT;
+    mPath = file;
+    return S_OK;
+}
+
+HRESULT CSysSplitter::GetCurFile(LPOLESTR* file, AM_MEDIA_TYPE* type)
+{
+    CheckPointer(file, E_POINTER);
+    *file = nullptr;
+    CAutoLock lock(&mLock);
+    if (mPath.empty())
+        return E_FAIL;
+    HRESULT hr = AMGetWideString(mPath.c_str(), file);
+    if (SUCCEEDED(hr) && type) {
+        CMediaType stream(&MEDIATYPE_Stream);
+        const GUID subtype = SysContainerSubtype(mKind.container);
+        stream.SetSubtype(&subtype);
+        hr = CopyMediaType(type, &stream);
+    }
+    return hr;
+}
+
+HRESULT CSysSplitter::Pause()
+{
+    const bool wasStopped = IsStopped();
+    HRESULT hr = CBaseFilter::Pause();
+    if (SUCCEEDED(hr) && wasStopped)
+        StartStreaming();
+    return hr;
+}
+
+HRESULT CSysSplitter::Stop()
+{
+    // Decommitting the allocators first frees a streaming thread waiting for a buffer.
+    mQuit = true;
+    HRESULT hr = CBaseFilter::Stop();
+    StopStreaming();
+    return hr;
+}
+
+void CSysSplitter::StartStreaming()
+{
+    CAutoLock lock(&mLock);
+    if (mThread.joinable() || !mDemuxer)
+        return;
+    if (!mDemuxer->Seek(mSeekTo) && mSeekTo != 0)
+        mDemuxer->Seek(0);
+    mSegmentStart = mSeekTo;
+    mCurrent = mSeekTo;
+    mQuit = false;
+    for (auto& pin : mOutputs)
+        if (pin->IsConnected())
+            pin->DeliverNewSegment(0, mStop.load() > 0 ? mStop.load() - mSeekTo : kMaxTime, 1.0);
+    mThread = std::thread([this] { StreamLoop(); });
+}
+
+void CSysSplitter::StopStreaming()
+{
+    mQuit = true;
+    if (mThread.joinable())
+        mThread.join();
+}
+
+void CSysSplitter::StreamLoop()
+{
+    std::vector<bool> ended(mOutputs.size(), false);
+    std::vector<bool> first(mOutputs.size(), true);
+    size_t open = 0;
+    for (auto& pin : mOutputs)
+        open += pin->IsConnected() ? 1 : 0;
+    bool failed = false;
+    HRESULT error = S_OK;
+    av::MediaPacket packet;
+    while (!mQuit && open > 0) {
+        const av::Demuxer::Read read = mDemuxer->ReadPacket(&packet);
+        if (read == av::Demuxer::Read::End)
+            break;
+        if (read == av::Demuxer::Read::Error) {
+            failed = true;
+            error = VFW_E_INVALID_FILE_FORMAT;
+            break;
+        }
+        size_t at = 0;
+        while (at < mOutputs.size() && mOutputs[at]->Stream() != packet.stream)
+            ++at;
+        if (at == mOutputs.size() || ended[at] || !mOutputs[at]->IsConnected())
+            continue;
+        const LONGLONG stop = mStop.load();
+        if (stop > 0 && packet.start != av::kNoTime && packet.start >= stop) {
+            ended[at] = true;  // this stream is past the stop position
+            --open;
+            continue;
+        }
+        const HRESULT hr = mOutputs[at]->DeliverPacket(packet, first[at]);
+        first[at] = false;
+        if (mQuit)
+            return;
+        if (hr == S_FALSE) {
+            ended[at] = true;
+            --open;
+        } else if (FAILED(hr)) {
+            failed = true;
+            error = hr;
+            break;
+        }
+        if (packet.start != av::kNoTime && packet.start > mCurrent.load())
+            mCurrent = packet.start;
+    }
+    if (mQuit)
+        return;
+    if (failed)
+        NotifyEvent(EC_ERRORABORT, error, 0);
+    for (auto& pin : mOutputs)
+        if (pin->IsConnected())
+            pin->DeliverEndOfStream();
+}
+
+HRESULT CSysSplitter::SetPositions(LONGLONG* current, DWORD currentFlags, LONGLONG* stop, DWORD stopFlags)
+{
+    const DWORD currentMode = currentFlags & AM_SEEKING_PositioningBitsMask;
+    const DWORD stopMode = stopFlags & AM_SEEKING_PositioningBitsMask;
+    if ((currentMode != AM_SEEKING_NoPositioning && !current) || (stopMode != AM_SEEKING_NoPositioning && !stop))
+        return E_POINTER;
+    CAutoLock lock(&mLock);
+    if (!mDemuxer)
+        return VFW_E_NOT_CONNECTED;
+    if (stopMode == AM_SEEKING_AbsolutePositioning)
+        mStop = std::max<LONGLONG>(*stop, 0);
+    else if (stopMode == AM_SEEKING_RelativePositioning)
+        mStop = std::max<LONGLONG>(mStop.load() + *stop, 0);
+    if (currentMode == AM_SEEKING_NoPositioning)
+        return S_OK;
+    LONGLONG target = currentMode == AM_SEEKING_RelativePositioning ? mCurrent.load() + *current : *current;
+    target = std::clamp<LONGLONG>(target, 0, std::max<LONGLONG>(Duration(), 0));
+    mSeekTo = target;
+    mCurrent = target;
+    if (!mThread.joinable() && IsStopped())
+        return S_OK;
+    // Streaming: flush what is under way downstream, then start again from the new place.
+    mQuit = true;
+    for (auto& pin : mOutputs)
+        if (pin->IsConnected())
+            pin->DeliverBeginFlush();
+    StopStreaming();
+    for (auto& pin : mOutputs)
+        if (pin->IsConnected())
+            pin->DeliverEndFlush();
+    StartStreaming();
+    return S_OK;
+}
