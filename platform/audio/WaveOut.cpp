@@ -38,6 +38,7 @@ struct WaveDevice {
     std::deque<WAVEHDR*> queue;  // with mutex: queued, front is playing
     bool stopping = false;       // with mutex
     bool resetting = false;      // with mutex: drop what is queued
+    int delivering = 0;          // with mutex: WOM_DONE callbacks under way
     std::thread thread;
 
     HWAVEOUT Handle() { return reinterpret_cast<HWAVEOUT>(this); }
@@ -89,10 +90,15 @@ struct WaveDevice {
                 queue.pop_front();
                 header->dwFlags = (header->dwFlags & ~WHDR_INQUEUE) | WHDR_DONE;
                 if (queue.empty()) resetting = false;
-                changed.notify_all();
+                ++delivering;
             }
             // Called without the lock, so the callback may unprepare or write again.
             Notify(WOM_DONE, reinterpret_cast<DWORD_PTR>(header));
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                --delivering;
+                changed.notify_all();
+            }
         }
     }
 };
@@ -201,10 +207,16 @@ MMRESULT waveOutReset(HWAVEOUT device) {
     WaveDevice* wave = FromHandle(device);
     if (!wave) return MMSYSERR_INVALHANDLE;
     std::unique_lock<std::mutex> lock(wave->mutex);
-    if (wave->queue.empty()) return MMSYSERR_NOERROR;
-    wave->resetting = true;
-    wave->changed.notify_all();
-    wave->changed.wait(lock, [wave] { return wave->queue.empty(); });
+    if (!wave->queue.empty()) {
+        wave->resetting = true;  // cleared by the device thread once the queue is empty
+        wave->changed.notify_all();
+    }
+    // Every header's WOM_DONE has been delivered when the reset returns; a reset called from
+    // the device's own callback cannot wait for the callback it is in.
+    const bool onDeviceThread = std::this_thread::get_id() == wave->thread.get_id();
+    wave->changed.wait(lock, [wave, onDeviceThread] {
+        return wave->queue.empty() && (onDeviceThread || wave->delivering == 0);
+    });
     return MMSYSERR_NOERROR;
 }
 

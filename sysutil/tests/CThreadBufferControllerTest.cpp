@@ -117,9 +117,10 @@ TEST(CThreadBufferControllerTest, WaitingForABufferIsBounded) {
     EXPECT_FALSE(Write(controller, "three"));
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
 
-    // A consumer that stops inside a block: the producer gives up after the time-out.
-    ASSERT_TRUE(controller.Open());
+    // A consumer that stops inside a block: the producer gives up after the time-out. The
+    // hold is set before the thread starts, so it can never empty a buffer first.
     controller.mHold = true;
+    ASSERT_TRUE(controller.Open());
     start = Clock::now();
     EXPECT_FALSE(Write(controller, "three"));
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
