@@ -1,0 +1,210 @@
+#include "graph/tests/StandInFilters.h"
+
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "graph/EngineFilterInterfaces.h"
+#include "graph/UWideText.h"
+#include "platform/com/ComRuntime.h"
+#include "platform/dshow/CBaseFilter.h"
+#include "platform/dshow/CBaseInputPin.h"
+#include "platform/dshow/CBaseOutputPin.h"
+#include "platform/dshow/CMediaType.h"
+
+namespace graphtest {
+namespace {
+
+struct GuidLess {
+    bool operator()(const GUID& a, const GUID& b) const { return memcmp(&a, &b, sizeof(GUID)) < 0; }
+};
+std::map<GUID, SStandInSpec, GuidLess>& Specs()
+{
+    static std::map<GUID, SStandInSpec, GuidLess> specs;
+    return specs;
+}
+
+template <typename T>
+void Record(const char* method, T value)
+{
+    std::ostringstream text;
+    text << method << ' ' << value;
+    StandInCalls().push_back(text.str());
+}
+
+CMediaType TypeOf(const GUID& major)
+{
+    CMediaType type;
+    type.SetType(&major);
+    type.SetSubtype(&GUID_NULL);
+    type.SetFormatType(&FORMAT_None);
+    return type;
+}
+
+class CStandInOutputPin : public CBaseOutputPin {
+public:
+    CStandInOutputPin(CBaseFilter* filter, CCritSec* lock, const SStandInPin& pin)
+        : CBaseOutputPin("stand-in output", filter, lock, nullptr, pin.name.c_str()), mMajor(pin.major)
+    {
+    }
+    HRESULT CheckMediaType(const CMediaType* type) override
+    {
+        return IsEqualGUID(*type->Type(), mMajor) ? S_OK : S_FALSE;
+    }
+    HRESULT GetMediaType(int position, CMediaType* type) override
+    {
+        if (position < 0)
+            return E_INVALIDARG;
+        if (position > 0)
+            return VFW_S_NO_MORE_ITEMS;
+        *type = TypeOf(mMajor);
+        return S_OK;
+    }
+    HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) override
+    {
+        ALLOCATOR_PROPERTIES wanted = *request;
+        wanted.cBuffers = 1;
+        wanted.cbBuffer = 4096;
+        ALLOCATOR_PROPERTIES actual{};
+        return allocator->SetProperties(&wanted, &actual);
+    }
+
+private:
+    GUID mMajor;
+};
+
+class CStandInInputPin : public CBaseInputPin {
+public:
+    CStandInInputPin(CBaseFilter* filter, CCritSec* lock, const SStandInPin& pin)
+        : CBaseInputPin("stand-in input", filter, lock, nullptr, pin.name.c_str()), mMajor(pin.major)
+    {
+    }
+    HRESULT CheckMediaType(const CMediaType* type) override
+    {
+        return IsEqualGUID(mMajor, GUID_NULL) || IsEqualGUID(*type->Type(), mMajor) ? S_OK : S_FALSE;
+    }
+    HRESULT GetMediaType(int, CMediaType*) override { return VFW_S_NO_MORE_ITEMS; }
+
+private:
+    GUID mMajor;
+};
+
+class CStandIn : public CBaseFilter,
+                 public IFileSourceFilter,
+                 public IScreenCaptureSettings,
+                 public IStillPicturesSettings,
+                 public IAudioCdTrackSettings {
+public:
+    CStandIn(REFCLSID clsid, const SStandInSpec& spec) : CBaseFilter("stand-in", nullptr, &mLock, clsid), mSpec(spec)
+    {
+        for (const SStandInPin& pin : mSpec.pins) {
+            if (pin.input)
+                mPins.emplace_back(new CStandInInputPin(this, &mLock, pin));
+            else
+                mPins.emplace_back(new CStandInOutputPin(this, &mLock, pin));
+        }
+    }
+    DECLARE_IUNKNOWN
+    HRESULT NonDelegatingQueryInterface(REFIID riid, void** ppv) override
+    {
+        if (mSpec.fileSource && IsEqualGUID(riid, IID_IFileSourceFilter))
+            return GetInterface(static_cast<IFileSourceFilter*>(this), ppv);
+        if (mSpec.screenCapture && IsEqualGUID(riid, kIidScreenCaptureSettings))
+            return GetInterface(static_cast<IScreenCaptureSettings*>(this), ppv);
+        if (mSpec.stillPictures && IsEqualGUID(riid, kIidStillPicturesSettings))
+            return GetInterface(static_cast<IStillPicturesSettings*>(this), ppv);
+        if (mSpec.cdTrack && IsEqualGUID(riid, kIidAudioCdTrackSettings))
+            return GetInterface(static_cast<IAudioCdTrackSettings*>(this), ppv);
+        return CBaseFilter::NonDelegatingQueryInterface(riid, ppv);
+    }
+    int GetPinCount() override { return static_cast<int>(mPins.size()); }
+    CBasePin* GetPin(int index) override
+    {
+        return index >= 0 && index < GetPinCount() ? mPins[static_cast<size_t>(index)].get() : nullptr;
+    }
+
+    // IFileSourceFilter
+    HRESULT Load(LPCOLESTR file, const AM_MEDIA_TYPE*) override
+    {
+        Record("Load", UWideText::ToMultiByte(file));
+        return mSpec.loadResult;
+    }
+    HRESULT GetCurFile(LPOLESTR*, AM_MEDIA_TYPE*) override { return E_NOTIMPL; }
+    // IScreenCaptureSettings (SetWidth and SetHeight shared with the pictures' settings)
+    HRESULT SetCapture(EScreenCapture mode) override { return Recorded("SetCapture", static_cast<int>(mode)); }
+    HRESULT SetWindow(HWND window) override { return Recorded("SetWindow", window != nullptr ? "window" : "none"); }
+    HRESULT SetX(unsigned short x) override { return Recorded("SetX", x); }
+    HRESULT SetY(unsigned short y) override { return Recorded("SetY", y); }
+    HRESULT SetWidth(unsigned short width) override { return Recorded("SetWidth", width); }
+    HRESULT SetHeight(unsigned short height) override { return Recorded("SetHeight", height); }
+    HRESULT SetWantCursor(bool wantCursor) override { return Recorded("SetWantCursor", wantCursor); }
+    HRESULT SetBlockSize(unsigned short blockSize) override { return Recorded("SetBlockSize", blockSize); }
+    HRESULT SetFrameRate(double rate) override { return Recorded("SetFrameRate", rate); }
+    // IStillPicturesSettings
+    HRESULT AddFile(const char* path, double duration, double aspectRatio) override
+    {
+        std::ostringstream text;
+        text << path << ' ' << duration << ' ' << aspectRatio;
+        return Recorded("AddFile", text.str());
+    }
+    // IAudioCdTrackSettings
+    HRESULT SetAdapterId(unsigned char id) override { return Recorded("SetAdapterId", static_cast<int>(id)); }
+    HRESULT GetAdapterId(unsigned char*) override { return Recorded("GetAdapterId", ""); }
+    HRESULT SetScsiId(unsigned char id) override { return Recorded("SetScsiId", static_cast<int>(id)); }
+    HRESULT GetScsiId(unsigned char*) override { return Recorded("GetScsiId", ""); }
+    HRESULT SetTrackNumber(unsigned char track) override { return Recorded("SetTrackNumber", static_cast<int>(track)); }
+
+private:
+    template <typename T>
+    HRESULT Recorded(const char* method, T value)
+    {
+        Record(method, value);
+        return S_OK;
+    }
+
+    CCritSec mLock;
+    SStandInSpec mSpec;
+    std::vector<std::unique_ptr<CBasePin>> mPins;
+};
+
+HRESULT MakeStandIn(REFCLSID clsid, IUnknown* outer, REFIID riid, void** ppv)
+{
+    if (outer != nullptr)
+        return CLASS_E_NOAGGREGATION;
+    auto found = Specs().find(clsid);
+    if (found == Specs().end())
+        return REGDB_E_CLASSNOTREG;
+    auto* object = new CStandIn(clsid, found->second);
+    object->NonDelegatingAddRef();
+    const HRESULT hr = object->NonDelegatingQueryInterface(riid, ppv);
+    object->NonDelegatingRelease();
+    return hr;
+}
+
+}  // namespace
+
+std::vector<std::string>& StandInCalls()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+StStandIn::StStandIn(REFCLSID clsid, SStandInSpec spec)
+    : mClsid(clsid)
+{
+    // A class of the platform's own under this id gives way for this test process.
+    ComRevokeClass(clsid);
+    mRegistered = ComRegisterClassWithId(clsid, &MakeStandIn);
+    if (mRegistered)
+        Specs()[clsid] = std::move(spec);
+}
+
+StStandIn::~StStandIn()
+{
+    if (mRegistered) {
+        ComRevokeClass(mClsid);
+        Specs().erase(mClsid);
+    }
+}
+
+}  // namespace graphtest

@@ -1,0 +1,46 @@
+#pragma once
+// Stand-ins for filters the wrappers create by class id: a filter whose pins and interfaces a
+// test sets before creating it, registered under the class id it stands for (and revoked when
+// the test ends), that records every settings call in order. Test thread only.
+#include <string>
+#include <vector>
+
+#include "platform/dshow/DShowInterfaces.h"
+
+namespace graphtest {
+
+struct SStandInPin {
+    std::u16string name;
+    GUID major;
+    bool input = false;
+};
+
+struct SStandInSpec {
+    std::vector<SStandInPin> pins;
+    bool fileSource = false;      // answers IFileSourceFilter
+    HRESULT loadResult = S_OK;    // what Load answers
+    bool screenCapture = false;   // answers IScreenCaptureSettings
+    bool stillPictures = false;   // answers IStillPicturesSettings
+    bool cdTrack = false;         // answers IAudioCdTrackSettings
+};
+
+// The calls the stand-ins received, as "Method value" texts, in order.
+std::vector<std::string>& StandInCalls();
+
+// Registers a stand-in under clsid for the life of this object. A class the platform registered
+// under clsid is revoked first and stays away for the rest of the test process (each test runs
+// in a process of its own). Registered() is false when the registration failed.
+class StStandIn {
+public:
+    StStandIn(REFCLSID clsid, SStandInSpec spec);
+    StStandIn(const StStandIn&) = delete;
+    StStandIn& operator=(const StStandIn&) = delete;
+    virtual ~StStandIn();
+    bool Registered() const { return mRegistered; }
+
+private:
+    CLSID mClsid;
+    bool mRegistered;
+};
+
+}  // namespace graphtest
