@@ -40,34 +40,34 @@ struct Track {
     bool Done() const { return next >= limit; }
 };
 
-AVPixelFormat EncoderPixelFormat(const AVCodec* encoder, const ClipSpec& spec)
+AVPixelFormat EncoderPixelFormat(const AVCodec* encoder, const ClipSpec& recipe)
 {
     if (encoder->id == AV_CODEC_ID_RAWVIDEO)
         return AV_PIX_FMT_BGR24;
     if (encoder->id == AV_CODEC_ID_DVVIDEO)
-        return spec.height == 576 ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_YUV411P;
+        return recipe.height == 576 ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_YUV411P;
     return encoder->pix_fmts ? encoder->pix_fmts[0] : AV_PIX_FMT_YUV420P;
 }
 
-bool OpenVideo(AVFormatContext* muxer, const ClipSpec& spec, Track* track, std::string* error)
+bool OpenVideo(AVFormatContext* muxer, const ClipSpec& recipe, Track* track, std::string* error)
 {
-    const AVCodec* encoder = avcodec_find_encoder_by_name(spec.videoCodec.c_str());
+    const AVCodec* encoder = avcodec_find_encoder_by_name(recipe.videoCodec.c_str());
     if (!encoder)
-        return Fail(error, "no video encoder " + spec.videoCodec);
+        return Fail(error, "no video encoder " + recipe.videoCodec);
     track->codec.reset(avcodec_alloc_context3(encoder));
     AVCodecContext* c = track->codec.get();
-    c->width = spec.width;
-    c->height = spec.height;
-    c->time_base = AVRational{spec.rateDenominator, spec.rateNumerator};
-    c->framerate = AVRational{spec.rateNumerator, spec.rateDenominator};
-    c->pix_fmt = EncoderPixelFormat(encoder, spec);
+    c->width = recipe.width;
+    c->height = recipe.height;
+    c->time_base = AVRational{recipe.rateDenominator, recipe.rateNumerator};
+    c->framerate = AVRational{recipe.rateNumerator, recipe.rateDenominator};
+    c->pix_fmt = EncoderPixelFormat(encoder, recipe);
     c->gop_size = 12;
     c->bit_rate = 800000;
     c->thread_count = 1;
     if (muxer->oformat->flags & AVFMT_GLOBALHEADER)
         c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (int r = avcodec_open2(c, encoder, nullptr); r < 0)
-        return Fail(error, "cannot open " + spec.videoCodec, r);
+        return Fail(error, "cannot open " + recipe.videoCodec, r);
     track->stream = avformat_new_stream(muxer, nullptr);
     track->stream->time_base = c->time_base;
     avcodec_parameters_from_context(track->stream->codecpar, c);
@@ -85,27 +85,27 @@ bool OpenVideo(AVFormatContext* muxer, const ClipSpec& spec, Track* track, std::
                                       SWS_POINT, nullptr, nullptr, nullptr));
     if (!track->scale)
         return Fail(error, "no picture conversion to the encoder's format");
-    track->limit = spec.frames;
+    track->limit = recipe.frames;
     return true;
 }
 
-bool OpenAudio(AVFormatContext* muxer, const ClipSpec& spec, Track* track, std::string* error)
+bool OpenAudio(AVFormatContext* muxer, const ClipSpec& recipe, Track* track, std::string* error)
 {
-    const AVCodec* encoder = avcodec_find_encoder_by_name(spec.audioCodec.c_str());
+    const AVCodec* encoder = avcodec_find_encoder_by_name(recipe.audioCodec.c_str());
     if (!encoder)
-        return Fail(error, "no audio encoder " + spec.audioCodec);
+        return Fail(error, "no audio encoder " + recipe.audioCodec);
     track->codec.reset(avcodec_alloc_context3(encoder));
     AVCodecContext* c = track->codec.get();
-    c->sample_rate = spec.sampleRate;
-    av_channel_layout_default(&c->ch_layout, spec.channels);
+    c->sample_rate = recipe.sampleRate;
+    av_channel_layout_default(&c->ch_layout, recipe.channels);
     c->sample_fmt = encoder->sample_fmts ? encoder->sample_fmts[0] : AV_SAMPLE_FMT_S16;
-    c->time_base = AVRational{1, spec.sampleRate};
+    c->time_base = AVRational{1, recipe.sampleRate};
     c->bit_rate = 128000;
     c->thread_count = 1;
     if (muxer->oformat->flags & AVFMT_GLOBALHEADER)
         c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (int r = avcodec_open2(c, encoder, nullptr); r < 0)
-        return Fail(error, "cannot open " + spec.audioCodec, r);
+        return Fail(error, "cannot open " + recipe.audioCodec, r);
     track->stream = avformat_new_stream(muxer, nullptr);
     track->stream->time_base = c->time_base;
     avcodec_parameters_from_context(track->stream->codecpar, c);
@@ -126,10 +126,10 @@ bool OpenAudio(AVFormatContext* muxer, const ClipSpec& spec, Track* track, std::
         return Fail(error, "no sample conversion to the encoder's format");
     }
     track->resample.reset(resample);
-    const double seconds = spec.videoCodec.empty()
+    const double seconds = recipe.videoCodec.empty()
                                ? 1.0
-                               : static_cast<double>(spec.frames) * spec.rateDenominator / spec.rateNumerator;
-    track->limit = static_cast<int64_t>(seconds * spec.sampleRate);
+                               : static_cast<double>(recipe.frames) * recipe.rateDenominator / recipe.rateNumerator;
+    track->limit = static_cast<int64_t>(seconds * recipe.sampleRate);
     return true;
 }
 
@@ -197,19 +197,19 @@ bool Encode(AVFormatContext* muxer, Track* track, const AVFrame* frame, std::str
 
 }  // namespace
 
-bool WriteClip(const ClipSpec& spec, const std::string& path, std::string* error)
+bool WriteClip(const ClipSpec& recipe, const std::string& path, std::string* error)
 {
     av_log_set_level(AV_LOG_ERROR);  // encoders' chatter would bury the tests' own output
     AVFormatContext* raw = nullptr;
-    if (int r = avformat_alloc_output_context2(&raw, nullptr, spec.container.c_str(), path.c_str()); r < 0)
-        return Fail(error, "no muxer " + spec.container, r);
+    if (int r = avformat_alloc_output_context2(&raw, nullptr, recipe.container.c_str(), path.c_str()); r < 0)
+        return Fail(error, "no muxer " + recipe.container, r);
     OutputFormat muxer(raw);
     std::vector<Track> tracks(2);
-    Track* video = spec.videoCodec.empty() ? nullptr : &tracks[0];
-    Track* audio = spec.audioCodec.empty() ? nullptr : &tracks[1];
-    if (video && !OpenVideo(raw, spec, video, error))
+    Track* video = recipe.videoCodec.empty() ? nullptr : &tracks[0];
+    Track* audio = recipe.audioCodec.empty() ? nullptr : &tracks[1];
+    if (video && !OpenVideo(raw, recipe, video, error))
         return false;
-    if (audio && !OpenAudio(raw, spec, audio, error))
+    if (audio && !OpenAudio(raw, recipe, audio, error))
         return false;
     if (!(raw->oformat->flags & AVFMT_NOFILE))
         if (int r = avio_open(&raw->pb, path.c_str(), AVIO_FLAG_WRITE); r < 0)
@@ -280,11 +280,11 @@ bool WriteCorruptCopy(const std::string& source, const std::string& target, unsi
 std::vector<NamedClip> StandardClips()
 {
     auto clip = [](std::string container, std::string video, std::string audio) {
-        ClipSpec spec;
-        spec.container = std::move(container);
-        spec.videoCodec = std::move(video);
-        spec.audioCodec = std::move(audio);
-        return spec;
+        ClipSpec recipe;
+        recipe.container = std::move(container);
+        recipe.videoCodec = std::move(video);
+        recipe.audioCodec = std::move(audio);
+        return recipe;
     };
     ClipSpec dvPal = clip("avi", "dvvideo", "pcm_s16le");
     dvPal.width = 720, dvPal.height = 576, dvPal.frames = 10, dvPal.sampleRate = 48000;

@@ -21,7 +21,7 @@ struct ClipSpec {
 };
 
 // Writes the clip; false with a reason in *error when FFmpeg refuses any step.
-bool WriteClip(const ClipSpec& spec, const std::string& path, std::string* error = nullptr);
+bool WriteClip(const ClipSpec& recipe, const std::string& path, std::string* error = nullptr);
 
 // Copies the first `fraction` (0..1) of a file's bytes.
 bool WriteTruncatedCopy(const std::string& source, const std::string& target, double fraction);
@@ -31,7 +31,7 @@ bool WriteCorruptCopy(const std::string& source, const std::string& target, unsi
 
 struct NamedClip {
     std::string name;   // file name with its extension, e.g. "mjpeg.avi"
-    ClipSpec spec;
+    ClipSpec recipe;
 };
 
 // The standard set: AVI (uncompressed, MJPEG, DV), MPEG-1 and MPEG-2 program streams, WAV,

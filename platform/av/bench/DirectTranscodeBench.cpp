@@ -45,16 +45,16 @@ const Clip& TheClip()
         c.folder = folder;
         c.input = c.folder + "/pal.mpg";
         c.output = c.folder + "/pal-dv.avi";
-        av::testing::ClipSpec spec;
-        spec.container = "vob";
-        spec.videoCodec = "mpeg2video";
-        spec.width = 720;
-        spec.height = 576;
-        spec.frames = 250;
-        spec.audioCodec = "mp2";
-        spec.sampleRate = 48000;
+        av::testing::ClipSpec recipe;
+        recipe.container = "vob";
+        recipe.videoCodec = "mpeg2video";
+        recipe.width = 720;
+        recipe.height = 576;
+        recipe.frames = 250;
+        recipe.audioCodec = "mp2";
+        recipe.sampleRate = 48000;
         std::string error;
-        if (!av::testing::WriteClip(spec, c.input, &error)) {
+        if (!av::testing::WriteClip(recipe, c.input, &error)) {
             std::fprintf(stderr, "cannot write the clip: %s\n", error.c_str());
             std::exit(1);
         }

@@ -30,7 +30,7 @@ private:
     {
         for (const auto& clip : mClips) {
             std::string error;
-            if (!av::testing::WriteClip(clip.spec, PathOf(clip.name), &error))
+            if (!av::testing::WriteClip(clip.recipe, PathOf(clip.name), &error))
                 mFailure += clip.name + ": " + error + "; ";
         }
     }

@@ -117,18 +117,18 @@ TEST_F(DecoderTest, EveryClipDecodesToWhatWasWritten)
         }
         const Decoded d = DecodeFile(ClipFolder::Get().PathOf(clip.name));
         EXPECT_TRUE(d.ended);
-        const double seconds = clip.spec.videoCodec.empty()
+        const double seconds = clip.recipe.videoCodec.empty()
                                    ? 1.0
-                                   : static_cast<double>(clip.spec.frames) * clip.spec.rateDenominator / clip.spec.rateNumerator;
-        if (!clip.spec.videoCodec.empty()) {
-            EXPECT_EQ(clip.spec.frames, d.pictures);
+                                   : static_cast<double>(clip.recipe.frames) * clip.recipe.rateDenominator / clip.recipe.rateNumerator;
+        if (!clip.recipe.videoCodec.empty()) {
+            EXPECT_EQ(clip.recipe.frames, d.pictures);
             EXPECT_LT(d.firstLumaError, 12.0);
             EXPECT_LE(std::llabs(d.firstStart), 2 * av::kUnitsPerSecond / 25);
             EXPECT_TRUE(d.timesRise);
         }
-        if (!clip.spec.audioCodec.empty()) {
+        if (!clip.recipe.audioCodec.empty()) {
             // Block codecs pad to whole blocks and add their delay: within 0.1 s.
-            EXPECT_NEAR(seconds * clip.spec.sampleRate, static_cast<double>(d.samples), 0.1 * clip.spec.sampleRate);
+            EXPECT_NEAR(seconds * clip.recipe.sampleRate, static_cast<double>(d.samples), 0.1 * clip.recipe.sampleRate);
             const double toneRms = 8000 / std::sqrt(2.0);
             EXPECT_NEAR(toneRms, d.rms, 0.2 * toneRms);
         }
@@ -256,9 +256,9 @@ TEST_F(DecoderTest, TruncatedAndCorruptClipsEndCleanly)
         ASSERT_TRUE(av::testing::WriteTruncatedCopy(whole, half, 0.5));
         ASSERT_TRUE(av::testing::WriteCorruptCopy(whole, corrupt, 3));
         const Decoded h = DecodeFile(half);
-        EXPECT_LE(h.pictures, clip.spec.frames);
+        EXPECT_LE(h.pictures, clip.recipe.frames);
         const Decoded c = DecodeFile(corrupt);
-        EXPECT_LE(c.pictures, clip.spec.frames + 2);
+        EXPECT_LE(c.pictures, clip.recipe.frames + 2);
     }
 }
 

@@ -55,7 +55,7 @@ TEST_F(DemuxerTest, EachClipOpensAsItsOwnContainerOnly)
 {
     for (const auto& clip : ClipFolder::Get().Clips()) {
         SCOPED_TRACE(clip.name);
-        const av::Container own = avtest::KindOfMuxer(clip.spec.container);
+        const av::Container own = avtest::KindOfMuxer(clip.recipe.container);
         std::unique_ptr<av::ByteSource> source = av::OpenFileSource(ClipFolder::Get().PathOf(clip.name));
         ASSERT_TRUE(source);
         for (av::Container kind : av::AllContainers()) {
@@ -74,19 +74,19 @@ TEST_F(DemuxerTest, EachClipOpensAsItsOwnContainerOnly)
 
         const av::StreamInfo* video = probed->FirstStream(av::MediaKind::Video);
         const av::StreamInfo* audio = probed->FirstStream(av::MediaKind::Audio);
-        ASSERT_EQ(!clip.spec.videoCodec.empty(), video != nullptr);
-        ASSERT_EQ(!clip.spec.audioCodec.empty(), audio != nullptr);
+        ASSERT_EQ(!clip.recipe.videoCodec.empty(), video != nullptr);
+        ASSERT_EQ(!clip.recipe.audioCodec.empty(), audio != nullptr);
         if (video) {
-            EXPECT_EQ(clip.spec.width, video->width);
-            EXPECT_EQ(clip.spec.height, video->height);
-            EXPECT_EQ(clip.spec.rateNumerator * video->rateDenominator, clip.spec.rateDenominator * video->rateNumerator);
+            EXPECT_EQ(clip.recipe.width, video->width);
+            EXPECT_EQ(clip.recipe.height, video->height);
+            EXPECT_EQ(clip.recipe.rateNumerator * video->rateDenominator, clip.recipe.rateDenominator * video->rateNumerator);
             EXPECT_TRUE(video->fourCC != 0 || video->rawVideo == av::RawVideo::Rgb24);
-            const double seconds = static_cast<double>(clip.spec.frames) * clip.spec.rateDenominator / clip.spec.rateNumerator;
+            const double seconds = static_cast<double>(clip.recipe.frames) * clip.recipe.rateDenominator / clip.recipe.rateNumerator;
             EXPECT_NEAR(seconds, static_cast<double>(probed->Duration()) / av::kUnitsPerSecond, 0.25);
         }
         if (audio) {
-            EXPECT_EQ(clip.spec.sampleRate, audio->sampleRate);
-            EXPECT_EQ(clip.spec.channels, audio->channels);
+            EXPECT_EQ(clip.recipe.sampleRate, audio->sampleRate);
+            EXPECT_EQ(clip.recipe.channels, audio->channels);
             EXPECT_NE(0, audio->formatTag);
         }
     }
@@ -96,7 +96,7 @@ TEST_F(DemuxerTest, EachClipOpensAsItsOwnContainerOnly)
 TEST_F(DemuxerTest, PacketsCoverEveryFrameWithTimesFromZero)
 {
     for (const auto& clip : ClipFolder::Get().Clips()) {
-        if (clip.spec.videoCodec.empty())
+        if (clip.recipe.videoCodec.empty())
             continue;
         SCOPED_TRACE(clip.name);
         std::unique_ptr<av::Demuxer> demuxer = av::Demuxer::OpenFile(ClipFolder::Get().PathOf(clip.name), std::nullopt);
@@ -122,18 +122,18 @@ TEST_F(DemuxerTest, PacketsCoverEveryFrameWithTimesFromZero)
             }
         }
         EXPECT_EQ(av::Demuxer::Read::End, read);
-        EXPECT_EQ(clip.spec.frames, videoPackets);
+        EXPECT_EQ(clip.recipe.frames, videoPackets);
         EXPECT_EQ(audio != nullptr, audioPackets > 0);
-        const int64_t frame = av::kUnitsPerSecond * clip.spec.rateDenominator / clip.spec.rateNumerator;
+        const int64_t frame = av::kUnitsPerSecond * clip.recipe.rateDenominator / clip.recipe.rateNumerator;
         // ASF starts its video a little after the sound: within two frames of zero.
         EXPECT_LE(std::llabs(first), 2 * frame);
         // Program streams stamp only some packets; the others stamp every frame.
-        const bool everyPacket = clip.spec.container != "mpeg" && clip.spec.container != "vob";
+        const bool everyPacket = clip.recipe.container != "mpeg" && clip.recipe.container != "vob";
         if (everyPacket) {
-            EXPECT_NEAR(static_cast<double>((clip.spec.frames - 1) * frame), static_cast<double>(latest), 2 * frame);
+            EXPECT_NEAR(static_cast<double>((clip.recipe.frames - 1) * frame), static_cast<double>(latest), 2 * frame);
         } else {
-            EXPECT_GT(latest, (clip.spec.frames / 2) * frame);
-            EXPECT_LT(latest, clip.spec.frames * frame);
+            EXPECT_GT(latest, (clip.recipe.frames / 2) * frame);
+            EXPECT_LT(latest, clip.recipe.frames * frame);
         }
     }
 }
@@ -158,16 +158,16 @@ TEST_F(DemuxerTest, SeekGoesToTheKeyFrameAtOrBeforeTheTime)
 // of its packets is handed on; the sound of the same file still is.
 TEST_F(DemuxerTest, PicturesTooWideAreUnusableAndNeverPassedOn)
 {
-    av::testing::ClipSpec spec;
-    spec.container = "avi";
-    spec.videoCodec = "rawvideo";
-    spec.width = av::kMaxPictureWidth + 1;
-    spec.height = 2;
-    spec.frames = 2;
-    spec.audioCodec = "pcm_s16le";
+    av::testing::ClipSpec recipe;
+    recipe.container = "avi";
+    recipe.videoCodec = "rawvideo";
+    recipe.width = av::kMaxPictureWidth + 1;
+    recipe.height = 2;
+    recipe.frames = 2;
+    recipe.audioCodec = "pcm_s16le";
     const std::string path = ClipFolder::Get().PathOf("too-wide.avi");
     std::string error;
-    ASSERT_TRUE(av::testing::WriteClip(spec, path, &error)) << error;
+    ASSERT_TRUE(av::testing::WriteClip(recipe, path, &error)) << error;
     std::unique_ptr<av::Demuxer> demuxer = av::Demuxer::OpenFile(path, av::Container::Avi);
     ASSERT_TRUE(demuxer);
     EXPECT_EQ(nullptr, demuxer->FirstStream(av::MediaKind::Video));
@@ -204,7 +204,7 @@ TEST_F(DemuxerTest, TruncatedCorruptAndFailingDataEndCleanly)
         sources.push_back(av::OpenFileSource(corrupt));
         sources.push_back(std::make_unique<MemorySource>(bytes, static_cast<int64_t>(bytes.size() / 2)));
         for (auto& source : sources) {
-            std::unique_ptr<av::Demuxer> demuxer = av::Demuxer::Open(source.get(), avtest::KindOfMuxer(clip.spec.container));
+            std::unique_ptr<av::Demuxer> demuxer = av::Demuxer::Open(source.get(), avtest::KindOfMuxer(clip.recipe.container));
             if (!demuxer)
                 continue;
             ++opened;

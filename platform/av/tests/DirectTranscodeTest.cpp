@@ -30,12 +30,12 @@ TEST(DirectTranscode, MakesDvAviWithPcmOfTheInputsLength)
         EXPECT_EQ("pcm_s16le", out->audioCodec);
         EXPECT_EQ(in->sampleRate, out->sampleRate);
         // Both clips hold the fixture's 25 frames at 25 fps.
-        av::testing::ClipSpec spec;
+        av::testing::ClipSpec recipe;
         for (const auto& clip : ClipFolder::Get().Clips())
             if (clip.name == name)
-                spec = clip.spec;
-        EXPECT_EQ(spec.frames, counts.pictures);
-        EXPECT_NEAR(static_cast<double>(spec.frames) / 25, out->durationSeconds, 0.15);
+                recipe = clip.recipe;
+        EXPECT_EQ(recipe.frames, counts.pictures);
+        EXPECT_NEAR(static_cast<double>(recipe.frames) / 25, out->durationSeconds, 0.15);
 
         // The same conversion made of the engine's pieces writes the same kind of file.
         const std::string pieces = output + ".pieces.avi";

@@ -27,20 +27,20 @@ TEST(Pipeline, EveryClipConvertsToAviWithPcmAndWithMp3)
             ASSERT_EQ("", Convert(ClipFolder::Get().PathOf(clip.name), output, "mjpeg", audio));
             const auto facts = av::ReadMediaFacts(output);
             ASSERT_TRUE(facts.has_value());
-            const bool hasVideo = !clip.spec.videoCodec.empty(), hasAudio = !clip.spec.audioCodec.empty();
+            const bool hasVideo = !clip.recipe.videoCodec.empty(), hasAudio = !clip.recipe.audioCodec.empty();
             EXPECT_EQ(hasVideo ? 1 : 0, facts->videoStreams);
             EXPECT_EQ(hasAudio ? 1 : 0, facts->audioStreams);
-            const double rate = static_cast<double>(clip.spec.rateNumerator) / clip.spec.rateDenominator;
-            const double seconds = hasVideo ? clip.spec.frames / rate : 1.0;
+            const double rate = static_cast<double>(clip.recipe.rateNumerator) / clip.recipe.rateDenominator;
+            const double seconds = hasVideo ? clip.recipe.frames / rate : 1.0;
             EXPECT_NEAR(seconds, facts->durationSeconds, 0.15);
             if (hasVideo) {
-                EXPECT_EQ(clip.spec.width, facts->width);
-                EXPECT_EQ(clip.spec.height, facts->height);
+                EXPECT_EQ(clip.recipe.width, facts->width);
+                EXPECT_EQ(clip.recipe.height, facts->height);
                 EXPECT_NEAR(rate, facts->frameRate, 0.01);
             }
             if (hasAudio) {
-                EXPECT_EQ(clip.spec.sampleRate, facts->sampleRate);
-                EXPECT_EQ(clip.spec.channels, facts->channels);
+                EXPECT_EQ(clip.recipe.sampleRate, facts->sampleRate);
+                EXPECT_EQ(clip.recipe.channels, facts->channels);
             }
         }
     }
@@ -63,9 +63,9 @@ TEST(Pipeline, DamagedClipsEndWithAnErrorOrAShortFile)
                 continue;
             const auto facts = av::ReadMediaFacts(output);
             ASSERT_TRUE(facts.has_value());
-            const double seconds = clip.spec.videoCodec.empty()
+            const double seconds = clip.recipe.videoCodec.empty()
                                        ? 1.0
-                                       : static_cast<double>(clip.spec.frames) * clip.spec.rateDenominator / clip.spec.rateNumerator;
+                                       : static_cast<double>(clip.recipe.frames) * clip.recipe.rateDenominator / clip.recipe.rateNumerator;
             EXPECT_LE(facts->durationSeconds, seconds + 0.2);
         }
     }

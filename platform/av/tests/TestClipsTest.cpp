@@ -24,35 +24,35 @@ TEST_F(TestClips, StandardClipsReadBackAsWritten)
         SCOPED_TRACE(clip.name);
         const std::string path = PathOf(clip.name);
         std::string error;
-        ASSERT_TRUE(av::testing::WriteClip(clip.spec, path, &error)) << error;
+        ASSERT_TRUE(av::testing::WriteClip(clip.recipe, path, &error)) << error;
         const auto facts = av::ReadMediaFacts(path);
         ASSERT_TRUE(facts.has_value());
-        const bool hasVideo = !clip.spec.videoCodec.empty();
-        const bool hasAudio = !clip.spec.audioCodec.empty();
+        const bool hasVideo = !clip.recipe.videoCodec.empty();
+        const bool hasAudio = !clip.recipe.audioCodec.empty();
         EXPECT_EQ(hasVideo ? 1 : 0, facts->videoStreams);
         EXPECT_EQ(hasAudio ? 1 : 0, facts->audioStreams);
         if (hasVideo) {
-            EXPECT_EQ(clip.spec.width, facts->width);
-            EXPECT_EQ(clip.spec.height, facts->height);
-            const double rate = static_cast<double>(clip.spec.rateNumerator) / clip.spec.rateDenominator;
+            EXPECT_EQ(clip.recipe.width, facts->width);
+            EXPECT_EQ(clip.recipe.height, facts->height);
+            const double rate = static_cast<double>(clip.recipe.rateNumerator) / clip.recipe.rateDenominator;
             EXPECT_NEAR(rate, facts->frameRate, 0.01);
-            const double seconds = clip.spec.frames / rate;
+            const double seconds = clip.recipe.frames / rate;
             EXPECT_NEAR(seconds, facts->durationSeconds, 0.25);
         }
         if (hasAudio) {
-            EXPECT_EQ(clip.spec.sampleRate, facts->sampleRate);
-            EXPECT_EQ(clip.spec.channels, facts->channels);
+            EXPECT_EQ(clip.recipe.sampleRate, facts->sampleRate);
+            EXPECT_EQ(clip.recipe.channels, facts->channels);
         }
     }
 }
 
 TEST_F(TestClips, TruncatedAndCorruptCopiesKeepOrDamageTheBytes)
 {
-    av::testing::ClipSpec spec;
-    spec.container = "avi";
-    spec.videoCodec = "mjpeg";
+    av::testing::ClipSpec recipe;
+    recipe.container = "avi";
+    recipe.videoCodec = "mjpeg";
     const std::string whole = PathOf("whole.avi");
-    ASSERT_TRUE(av::testing::WriteClip(spec, whole));
+    ASSERT_TRUE(av::testing::WriteClip(recipe, whole));
     const auto size = std::filesystem::file_size(whole);
 
     ASSERT_TRUE(av::testing::WriteTruncatedCopy(whole, PathOf("half.avi"), 0.5));
@@ -66,14 +66,14 @@ TEST_F(TestClips, TruncatedAndCorruptCopiesKeepOrDamageTheBytes)
 
 TEST_F(TestClips, UnknownEncodersAndMuxersAreRefusedWithAReason)
 {
-    av::testing::ClipSpec spec;
-    spec.container = "avi";
-    spec.videoCodec = "no-such-encoder";
+    av::testing::ClipSpec recipe;
+    recipe.container = "avi";
+    recipe.videoCodec = "no-such-encoder";
     std::string error;
-    EXPECT_FALSE(av::testing::WriteClip(spec, PathOf("x.avi"), &error));
+    EXPECT_FALSE(av::testing::WriteClip(recipe, PathOf("x.avi"), &error));
     EXPECT_NE(std::string::npos, error.find("no-such-encoder"));
-    spec.container = "no-such-muxer";
-    EXPECT_FALSE(av::testing::WriteClip(spec, PathOf("x.avi"), &error));
+    recipe.container = "no-such-muxer";
+    EXPECT_FALSE(av::testing::WriteClip(recipe, PathOf("x.avi"), &error));
     EXPECT_FALSE(av::ReadMediaFacts(PathOf("never-written.avi")).has_value());
 }
 
