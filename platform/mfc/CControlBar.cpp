@@ -16,7 +16,8 @@ ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
 BEGIN_MESSAGE_MAP(CReBar, CControlBar)
-ON_WM_SIZE()
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
 CControlBar::~CControlBar() { Unregister(); }
@@ -29,13 +30,15 @@ void CControlBar::Unregister()
     }
 }
 
-BOOL CControlBar::CreateBar(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
+BOOL CControlBar::CreateBar(CWnd* pParentWnd, DWORD dwStyle, UINT nID, LPCTSTR className, DWORD controlStyle)
 {
     if (pParentWnd == nullptr)
         return FALSE;
     m_dwStyle = dwStyle & CBRS_ALL;
-    const DWORD windowStyle = (dwStyle & ~CBRS_ALL) | WS_CHILD | WS_CLIPSIBLINGS;
-    if (!CWnd::CreateEx(0, nullptr, "", windowStyle, 0, 0, 0, 0, pParentWnd->m_hWnd,
+    DWORD windowStyle = (dwStyle & ~CBRS_ALL) | controlStyle | WS_CHILD | WS_CLIPSIBLINGS;
+    if (className != nullptr)
+        windowStyle |= CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER;  // the frame places its bars
+    if (!CWnd::CreateEx(0, className, "", windowStyle, 0, 0, 0, 0, pParentWnd->m_hWnd,
                         reinterpret_cast<HMENU>(static_cast<uintptr_t>(nID)), nullptr))
         return FALSE;
     SetOwner(pParentWnd);
@@ -47,6 +50,26 @@ BOOL CControlBar::CreateBar(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
 }
 
 void CControlBar::PostNcDestroy() { Unregister(); }
+
+LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND:
+    case WM_NOTIFY:
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+    case WM_DELETEITEM:
+    case WM_COMPAREITEM: {
+        LRESULT result = 0;
+        if (OnWndMsg(message, wParam, lParam, &result))
+            return result;
+        HWND owner = m_hWndOwner != nullptr ? m_hWndOwner : ::GetParent(m_hWnd);
+        return owner != nullptr ? ::SendMessageA(owner, message, wParam, lParam) : 0;
+    }
+    default:
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+}
 
 BOOL CControlBar::IsVisible() const { return m_hWnd != nullptr && (GetStyle() & WS_VISIBLE) != 0; }
 
@@ -121,69 +144,55 @@ void CControlBar::OnPaint()
 
 // ---- rebar ----
 
-BOOL CReBar::Create(CWnd* pParentWnd, DWORD, DWORD dwStyle, UINT nID)
+BOOL CReBar::Create(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, UINT nID)
 {
     m_cxLeftBorder = m_cxRightBorder = 0;
     m_cyTopBorder = m_cyBottomBorder = 0;
-    return CreateBar(pParentWnd, dwStyle, nID);
+    return CreateBar(pParentWnd, dwStyle, nID, REBARCLASSNAMEA, dwCtrlStyle);
 }
 
-int CReBar::BandHeight(CWnd* band) const
-{
-    if (band->IsKindOf(RUNTIME_CLASS(CControlBar)))
-        return static_cast<CControlBar*>(band)->CalcFixedLayout(TRUE, TRUE).cy;
-    CRect rect;
-    band->GetWindowRect(&rect);
-    return rect.Height();
-}
-
-BOOL CReBar::AddBar(CWnd* pBar, LPCTSTR, CBitmap*, DWORD)
+BOOL CReBar::AddBar(CWnd* pBar, LPCTSTR pszText, CBitmap* pbmp, DWORD dwStyle)
 {
     if (pBar == nullptr || pBar->m_hWnd == nullptr)
         return FALSE;
-    pBar->SetParent(this);
-    // The band's bar no longer sits on the frame's edge itself: the rebar places it.
+    CSize size;
     if (pBar->IsKindOf(RUNTIME_CLASS(CControlBar))) {
         auto* bar = static_cast<CControlBar*>(pBar);
+        size = bar->CalcFixedLayout(FALSE, TRUE);
+        // The band's bar no longer sits on the frame's edge itself: the rebar places it.
         if (bar->m_pDockSite != nullptr) {
             std::erase(bar->m_pDockSite->m_listControlBars, bar);
             bar->m_pDockSite = nullptr;
         }
         bar->SetOwner(GetOwner());
+    } else {
+        CRect rect;
+        pBar->GetWindowRect(&rect);
+        size = rect.Size();
     }
-    m_bands.push_back(pBar);
-    CRect client;
-    GetClientRect(&client);
-    OnSize(SIZE_RESTORED, client.Width(), client.Height());
+    REBARBANDINFO band{};
+    band.cbSize = sizeof(band);
+    band.fMask = RBBIM_STYLE | RBBIM_CHILD | RBBIM_CHILDSIZE | (pszText != nullptr ? RBBIM_TEXT : 0) |
+                 (pbmp != nullptr ? RBBIM_BACKGROUND : 0);
+    band.fStyle = dwStyle;
+    band.hwndChild = pBar->m_hWnd;
+    band.lpText = const_cast<LPSTR>(pszText);
+    band.hbmBack = pbmp != nullptr ? static_cast<HBITMAP>(*pbmp) : nullptr;
+    band.cxMinChild = static_cast<UINT>(std::max(0, size.cx));
+    band.cyMinChild = static_cast<UINT>(std::max(0, size.cy));
+    if (!SendMessage(RB_INSERTBAND, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&band)))
+        return FALSE;
     if (m_pDockSite != nullptr)
         m_pDockSite->RecalcLayout();
     return TRUE;
 }
 
+int CReBar::GetBandCount() const { return static_cast<int>(SendMessage(RB_GETBANDCOUNT, 0, 0)); }
+
 CSize CReBar::CalcFixedLayout(BOOL, BOOL)
 {
-    int height = 0;
-    for (CWnd* band : m_bands)
-        if (::IsWindow(band->m_hWnd))
-            height += BandHeight(band);
-    return CSize(32767, height);
+    return CSize(32767, static_cast<int>(SendMessage(RB_GETBARHEIGHT, 0, 0)));
 }
 
-void CReBar::OnSize(UINT, int cx, int)
-{
-    int top = 0;
-    for (CWnd* band : m_bands) {
-        if (!::IsWindow(band->m_hWnd))
-            continue;
-        const int height = BandHeight(band);
-        band->MoveWindow(0, top, cx, height, TRUE);
-        top += height;
-    }
-}
-
-void CReBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
-{
-    for (CWnd* band : m_bands)
-        if (::IsWindow(band->m_hWnd) && band->IsKindOf(RUNTIME_CLASS(CControlBar)))
-            static_cast<CControlBar*>(band)->OnUpdateCmdUI(pTarget, bDisableIfNoHndler);
-}
+// The bands' bars are the frame's descendants and get the idle update themselves.
+void CReBar::OnUpdateCmdUI(CFrameWnd*, BOOL) {}

@@ -1,15 +1,17 @@
 #pragma once
-// Control bars of a frame: CControlBar (placement along an edge, idle command updates),
-// CToolBar (a row of command buttons with images from a toolbar resource), CStatusBar (panes of
-// text from string resources) and CReBar (bands holding other bars). The bars draw themselves
-// and send their commands to their owner frame as WM_COMMAND. A bar registers with the frame
-// that is its parent when it is created and leaves the frame's list when it goes. UI thread.
+// Control bars of a frame: CControlBar (placement along an edge, idle command updates, and the
+// commands and notifications of the control passed on to the owner), CToolBar over the toolbar
+// control (buttons from a toolbar resource), CStatusBar over the status bar control (panes of
+// text from string resources) and CReBar over the rebar control (bands holding other bars). A
+// bar registers with the frame that is its parent when it is created and leaves the frame's list
+// when it goes. UI thread.
 #include <string>
 #include <vector>
 
 #include "platform/mfc/AfxCommandIds.h"
 #include "platform/mfc/CGdiObject.h"
 #include "platform/mfc/CWnd.h"
+#include "platform/user/Bars.h"
 
 class CFrameWnd;
 class CDockContext;
@@ -92,9 +94,13 @@ public:
     int m_cyTopBorder = 2;
     int m_cyBottomBorder = 2;
 
+    // WM_COMMAND, WM_NOTIFY and the owner-draw messages the bar does not handle go to its owner.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
 protected:
-    // Creates the bar's window as a child of pParentWnd with the bar styles; registers it.
-    BOOL CreateBar(CWnd* pParentWnd, DWORD dwStyle, UINT nID);
+    // Creates the bar's window (className null: a plain window the bar paints itself) as a
+    // child of pParentWnd; the CBRS_ bits of dwStyle are the bar's, the rest the window's.
+    BOOL CreateBar(CWnd* pParentWnd, DWORD dwStyle, UINT nID, LPCTSTR className = nullptr, DWORD controlStyle = 0);
     void PostNcDestroy() override;
     void DrawBorders(CDC* pDC, CRect& rect);  // draws the CBRS_BORDER_ edges and shrinks rect
     LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
@@ -129,30 +135,22 @@ public:
     void GetItemRect(int nIndex, LPRECT lpRect) const;
     UINT GetButtonStyle(int nIndex) const;
     void SetButtonStyle(int nIndex, UINT nStyle);
-    int GetCount() const { return static_cast<int>(m_buttons.size()); }
+    int GetCount() const;
 
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
 
 protected:
-    void DoPaint(CDC* pDC) override;
-    void OnLButtonDown(UINT nFlags, CPoint point);
-    void OnLButtonUp(UINT nFlags, CPoint point);
-    int HitTest(CPoint point) const;
+    void OnPaint() { Default(); }  // the control draws itself
+    BOOL OnEraseBkgnd(CDC*) { return static_cast<BOOL>(Default()); }
 
     DECLARE_MESSAGE_MAP()
 
 private:
-    struct CButtonInfo {
-        UINT id;
-        UINT style;  // TBBS_ style and state bits
-        int image;
-    };
-    std::vector<CButtonInfo> m_buttons;
+    bool GetButton(int nIndex, TBBUTTON& button) const;
     CSize m_sizeButton{23, 22};
     CSize m_sizeImage{16, 15};
-    CImageList m_images;
-    int m_nPressed = -1;
+    CImageList m_images;  // the buttons' images, owned here
 };
 
 class CStatusBar : public CControlBar {
@@ -182,8 +180,9 @@ public:
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
 
 protected:
-    void DoPaint(CDC* pDC) override;
     void OnSize(UINT nType, int cx, int cy);
+    void OnPaint() { Default(); }  // the control draws itself
+    BOOL OnEraseBkgnd(CDC*) { return static_cast<BOOL>(Default()); }
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -194,11 +193,13 @@ private:
         std::string text;
     };
     std::vector<CPaneInfo> m_panes;
-    std::vector<RECT> LayOut() const;  // pane rectangles in client coordinates
+    std::vector<int> RightEdges() const;  // of each pane, in client coordinates
+    void UpdateAllPanes();                // parts and texts to the control
+    void UpdatePane(int nIndex);
     int TextWidth(const char* text) const;
 };
 
-// Bands of child bars stacked from the top, each as tall as its bar wants.
+// Bands holding child bars (a tool bar), over the rebar control.
 class CReBar : public CControlBar {
     DECLARE_DYNAMIC(CReBar)
 
@@ -210,16 +211,13 @@ public:
                 UINT nID = AFX_IDW_REBAR);
     // pBar becomes a band (re-parented into the rebar); borrowed, it must outlive the rebar.
     BOOL AddBar(CWnd* pBar, LPCTSTR pszText = nullptr, CBitmap* pbmp = nullptr, DWORD dwStyle = 0);
-    int GetBandCount() const { return static_cast<int>(m_bands.size()); }
+    int GetBandCount() const;
 
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
 
 protected:
-    void OnSize(UINT nType, int cx, int cy);
+    void OnPaint() { Default(); }
+    BOOL OnEraseBkgnd(CDC*) { return static_cast<BOOL>(Default()); }
     DECLARE_MESSAGE_MAP()
-
-private:
-    int BandHeight(CWnd* band) const;
-    std::vector<CWnd*> m_bands;  // borrowed
 };

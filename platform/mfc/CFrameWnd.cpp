@@ -9,6 +9,7 @@
 #include "platform/user/Gdi.h"
 #include "platform/user/Menus.h"
 #include "platform/user/Resources.h"
+#include "platform/win32/Keyboard.h"
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
@@ -20,6 +21,14 @@ ON_WM_DESTROY()
 ON_WM_ERASEBKGND()
 ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
 ON_MESSAGE(WM_INITMENUPOPUP, OnInitMenuPopup)
+ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
+ON_UPDATE_COMMAND_UI(ID_INDICATOR_CAPS, OnUpdateKeyIndicator)
+ON_UPDATE_COMMAND_UI(ID_INDICATOR_NUM, OnUpdateKeyIndicator)
+ON_UPDATE_COMMAND_UI(ID_INDICATOR_SCRL, OnUpdateKeyIndicator)
+ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, OnUpdateControlBarMenu)
+ON_COMMAND_EX(ID_VIEW_STATUS_BAR, OnBarCheck)
+ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR, OnUpdateControlBarMenu)
+ON_COMMAND_EX(ID_VIEW_TOOLBAR, OnBarCheck)
 END_MESSAGE_MAP()
 
 const CRect CFrameWnd::rectDefault(CW_USEDEFAULT, CW_USEDEFAULT, 0, 0);
@@ -194,8 +203,92 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
 
 LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM)
 {
-    // The bars update themselves on the same message; a frame has nothing of its own to update.
+    // The bars update themselves on the same message; the frame brings its prompt up to date.
+    if (m_nIDTracking != m_nIDLastMessage && GetControlBar(AFX_IDW_STATUS_BAR) != nullptr)
+        SetMessageText(m_nIDTracking);
     return 0;
+}
+
+void CFrameWnd::GetMessageString(UINT nID, CString& rMessage) const
+{
+    std::string text = LoadResourceString(AfxGetResourceHandle(), nID);
+    if (const size_t newline = text.find('\n'); newline != std::string::npos)
+        text.erase(newline);
+    rMessage = text.c_str();
+}
+
+void CFrameWnd::SetMessageText(LPCTSTR lpszText) { SendMessage(WM_SETMESSAGESTRING, 0, reinterpret_cast<LPARAM>(lpszText)); }
+void CFrameWnd::SetMessageText(UINT nID) { SendMessage(WM_SETMESSAGESTRING, nID, 0); }
+
+LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam)
+{
+    const UINT id = static_cast<UINT>(wParam);
+    CString text;
+    if (lParam != 0)
+        text = reinterpret_cast<LPCTSTR>(lParam);
+    else if (id != 0)
+        GetMessageString(id, text);
+    CControlBar* bar = GetControlBar(AFX_IDW_STATUS_BAR);
+    if (bar != nullptr && bar->IsKindOf(RUNTIME_CLASS(CStatusBar)))
+        static_cast<CStatusBar*>(bar)->SetPaneText(0, text);
+    const UINT previous = m_nIDLastMessage;
+    m_nIDLastMessage = id;
+    m_nIDTracking = id;
+    return static_cast<LRESULT>(previous);
+}
+
+// A lock key's pane shows its text only while the key is toggled on.
+void CFrameWnd::OnUpdateKeyIndicator(CCmdUI* pCmdUI)
+{
+    constexpr int kVkCapital = 0x14;
+    constexpr int kVkNumLock = 0x90;
+    constexpr int kVkScroll = 0x91;
+    const int key = pCmdUI->m_nID == ID_INDICATOR_CAPS ? kVkCapital
+                    : pCmdUI->m_nID == ID_INDICATOR_NUM ? kVkNumLock
+                                                         : kVkScroll;
+    pCmdUI->Enable((::GetKeyState(key) & 1) != 0);
+}
+
+void CFrameWnd::OnUpdateControlBarMenu(CCmdUI* pCmdUI)
+{
+    CControlBar* bar = GetControlBar(pCmdUI->m_nID);
+    if (bar == nullptr) {
+        pCmdUI->m_bContinueRouting = TRUE;
+        return;
+    }
+    pCmdUI->SetCheck((bar->GetStyle() & WS_VISIBLE) != 0);
+}
+
+BOOL CFrameWnd::OnBarCheck(UINT nID)
+{
+    CControlBar* bar = GetControlBar(nID);
+    if (bar == nullptr)
+        return FALSE;
+    ShowControlBar(bar, (bar->GetStyle() & WS_VISIBLE) == 0, FALSE);
+    return TRUE;
+}
+
+// Tool tips of the bars' buttons: the command's string after its first '\n'.
+BOOL CFrameWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    if (header != nullptr && header->code == TTN_NEEDTEXTA) {
+        if (CWnd::OnNotify(wParam, lParam, pResult))
+            return TRUE;  // a handler of the frame's own gave the text
+        auto* tip = reinterpret_cast<TOOLTIPTEXTA*>(lParam);
+        const UINT id = (tip->uFlags & TTF_IDISHWND) != 0
+                            ? static_cast<UINT>(::GetDlgCtrlID(reinterpret_cast<HWND>(header->idFrom)))
+                            : static_cast<UINT>(header->idFrom);
+        const std::string text = LoadResourceString(AfxGetResourceHandle(), id);
+        const size_t newline = text.find('\n');
+        m_tipText = newline == std::string::npos ? std::string() : text.substr(newline + 1);
+        tip->lpszText = m_tipText.data();
+        tip->szText[0] = '\0';
+        if (pResult != nullptr)
+            *pResult = 0;
+        return TRUE;
+    }
+    return CWnd::OnNotify(wParam, lParam, pResult);
 }
 
 LRESULT CFrameWnd::OnInitMenuPopup(WPARAM wParam, LPARAM)

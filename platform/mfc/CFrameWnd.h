@@ -3,6 +3,7 @@
 // accelerators, routes commands (its own map, then the application's) and updates the command
 // user interface of its menus and bars when the thread goes idle. Frames delete themselves
 // after their window is destroyed (PostNcDestroy), so they are made with new. UI thread only.
+#include <string>
 #include <vector>
 
 #include "platform/mfc/AfxCommandIds.h"
@@ -39,6 +40,11 @@ public:
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     void PostNcDestroy() override;  // deletes the frame
     virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    // The status prompt of a command: its string up to the first '\n'.
+    virtual void GetMessageString(UINT nID, CString& rMessage) const;
+    void SetMessageText(LPCTSTR lpszText);
+    void SetMessageText(UINT nID);
 
     HACCEL m_hAccelTable = nullptr;  // owned when loaded by LoadFrame
     BOOL m_bAutoMenuEnable = TRUE;   // menu items without a handler are disabled
@@ -53,10 +59,16 @@ protected:
     BOOL OnEraseBkgnd(CDC*) { return TRUE; }  // the bars and the pane cover the client area
     LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
     LRESULT OnInitMenuPopup(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
+    void OnUpdateKeyIndicator(CCmdUI* pCmdUI);
+    void OnUpdateControlBarMenu(CCmdUI* pCmdUI);
+    BOOL OnBarCheck(UINT nID);
+    UINT m_nIDTracking = AFX_IDS_IDLEMESSAGE;  // the prompt the message pane should show
+    UINT m_nIDLastMessage = 0;                 // the prompt it shows
 
     DECLARE_MESSAGE_MAP()
 
 private:
     bool m_bOwnAccel = false;
-    int m_nIdleFlags = 0;
+    std::string m_tipText;  // the tool tip text handed out last (TTN_NEEDTEXT points into it)
 };

@@ -1,4 +1,5 @@
-// The status bar: panes of text, right-aligned after the stretching first pane.
+// The status bar over the status bar control: panes from string resources, the first one
+// stretching, texts and states from the command-update handlers.
 #include <algorithm>
 
 #include "platform/mfc/CControlBar.h"
@@ -11,6 +12,8 @@ IMPLEMENT_DYNAMIC(CStatusBar, CControlBar)
 
 BEGIN_MESSAGE_MAP(CStatusBar, CControlBar)
 ON_WM_SIZE()
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
 namespace {
@@ -45,7 +48,10 @@ BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
 {
     m_cxLeftBorder = 0;
     m_cxRightBorder = 0;
-    return CreateBar(pParentWnd, dwStyle, nID);
+    m_cyTopBorder = 0;
+    m_cyBottomBorder = 0;
+    // The frame's edge already separates the bar: no border line of its own.
+    return CreateBar(pParentWnd, dwStyle & ~CBRS_BORDER_ANY, nID, STATUSCLASSNAMEA, 0);
 }
 
 int CStatusBar::TextWidth(const char* text) const
@@ -66,17 +72,16 @@ BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount)
     for (int i = 0; i < nIDCount; ++i) {
         CPaneInfo pane{lpIDArray != nullptr ? lpIDArray[i] : ID_SEPARATOR, SBPS_NORMAL, 0, {}};
         if (pane.id != ID_SEPARATOR) {
-            pane.text = LoadResourceString(AfxGetResourceHandle(), pane.id);
             if (::FindResourceModule(MAKEINTRESOURCEA(pane.id), RT_STRING) == nullptr)
                 return FALSE;  // every indicator needs its string
+            pane.text = LoadResourceString(AfxGetResourceHandle(), pane.id);
             pane.width = TextWidth(pane.text.c_str());
         }
         if (i == 0)
             pane.style |= SBPS_STRETCH | SBPS_NOBORDERS;
         m_panes.push_back(std::move(pane));
     }
-    if (m_hWnd != nullptr)
-        Invalidate();
+    UpdateAllPanes();
     return TRUE;
 }
 
@@ -93,43 +98,65 @@ UINT CStatusBar::GetItemID(int nIndex) const
     return nIndex >= 0 && nIndex < GetCount() ? m_panes[static_cast<size_t>(nIndex)].id : 0;
 }
 
-std::vector<RECT> CStatusBar::LayOut() const
+// Fixed panes take their text's width from the right edge; stretching panes share the rest.
+std::vector<int> CStatusBar::RightEdges() const
 {
-    std::vector<RECT> rects(m_panes.size(), RECT{0, 0, 0, 0});
+    std::vector<int> edges(m_panes.size(), 0);
     CRect client;
     GetClientRect(&client);
-    const int top = client.top + m_cyTopBorder + ((m_dwStyle & CBRS_BORDER_TOP) != 0 ? 2 : 0);
-    const int bottom = std::max(top, client.bottom - m_cyBottomBorder);
-    // Fixed panes from the right edge; stretching panes share what is left.
-    int right = client.right - m_cxRightBorder;
+    int right = client.right;
     int stretchCount = 0;
     for (size_t i = m_panes.size(); i-- > 0;) {
         if ((m_panes[i].style & SBPS_STRETCH) != 0) {
             ++stretchCount;
             continue;
         }
-        const int width = m_panes[i].width + 2 * kPanePadding;
-        rects[i] = RECT{right - width, top, right, bottom};
-        right -= width + kPaneGap;
+        edges[i] = right;
+        right -= m_panes[i].width + 2 * kPanePadding + kPaneGap;
     }
-    int left = client.left + m_cxLeftBorder;
-    for (size_t i = 0; i < m_panes.size() && stretchCount > 0; ++i) {
-        if ((m_panes[i].style & SBPS_STRETCH) == 0)
-            continue;
-        const int width = std::max(0, right - left) / stretchCount;
-        rects[i] = RECT{left, top, left + width, bottom};
-        left += width;
-        --stretchCount;
+    // Fixed panes right of a stretching one were laid out already; walk left to right.
+    int left = client.left;
+    const int share = stretchCount > 0 ? std::max(0, right - left) / stretchCount : 0;
+    for (size_t i = 0; i < m_panes.size(); ++i) {
+        if ((m_panes[i].style & SBPS_STRETCH) != 0) {
+            left += share;
+            edges[i] = left;
+        } else {
+            left = edges[i];
+        }
     }
-    return rects;
+    return edges;
+}
+
+void CStatusBar::UpdatePane(int nIndex)
+{
+    if (m_hWnd == nullptr || nIndex < 0 || nIndex >= GetCount())
+        return;
+    const CPaneInfo& pane = m_panes[static_cast<size_t>(nIndex)];
+    WPARAM part = static_cast<WPARAM>(nIndex);
+    if ((pane.style & SBPS_NOBORDERS) != 0)
+        part |= SBT_NOBORDERS;
+    if ((pane.style & SBPS_POPOUT) != 0)
+        part |= SBT_POPOUT;
+    const char* text = (pane.style & SBPS_DISABLED) != 0 ? "" : pane.text.c_str();  // disabled: no text
+    SendMessage(SB_SETTEXT, part, reinterpret_cast<LPARAM>(text));
+}
+
+void CStatusBar::UpdateAllPanes()
+{
+    if (m_hWnd == nullptr)
+        return;
+    const std::vector<int> edges = RightEdges();
+    SendMessage(SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
+    for (int i = 0; i < GetCount(); ++i)
+        UpdatePane(i);
 }
 
 void CStatusBar::GetItemRect(int nIndex, LPRECT lpRect) const
 {
     *lpRect = RECT{0, 0, 0, 0};
-    if (nIndex < 0 || nIndex >= GetCount())
-        return;
-    *lpRect = LayOut()[static_cast<size_t>(nIndex)];
+    if (nIndex >= 0 && nIndex < GetCount())
+        SendMessage(SB_GETRECT, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(lpRect));
 }
 
 BOOL CStatusBar::SetPaneText(int nIndex, LPCTSTR lpszNewText, BOOL bUpdate)
@@ -141,11 +168,8 @@ BOOL CStatusBar::SetPaneText(int nIndex, LPCTSTR lpszNewText, BOOL bUpdate)
     if (text == updated)
         return TRUE;
     text = updated;
-    if (bUpdate && m_hWnd != nullptr) {
-        RECT rect;
-        GetItemRect(nIndex, &rect);
-        InvalidateRect(&rect);
-    }
+    if (bUpdate)
+        UpdatePane(nIndex);
     return TRUE;
 }
 
@@ -164,8 +188,7 @@ void CStatusBar::SetPaneInfo(int nIndex, UINT nID, UINT nStyle, int cxWidth)
     pane.id = nID;
     pane.style = nStyle;
     pane.width = std::max(0, cxWidth);
-    if (m_hWnd != nullptr)
-        Invalidate();
+    UpdateAllPanes();
 }
 
 void CStatusBar::GetPaneInfo(int nIndex, UINT& nID, UINT& nStyle, int& cxWidth) const
@@ -191,25 +214,18 @@ void CStatusBar::SetPaneStyle(int nIndex, UINT nStyle)
 {
     if (nIndex < 0 || nIndex >= GetCount() || m_panes[static_cast<size_t>(nIndex)].style == nStyle)
         return;
+    const bool widthMatters = ((m_panes[static_cast<size_t>(nIndex)].style ^ nStyle) & SBPS_STRETCH) != 0;
     m_panes[static_cast<size_t>(nIndex)].style = nStyle;
-    if (m_hWnd != nullptr) {
-        RECT rect;
-        GetItemRect(nIndex, &rect);
-        InvalidateRect(&rect);
-    }
+    if (widthMatters)
+        UpdateAllPanes();
+    else
+        UpdatePane(nIndex);
 }
 
 CSize CStatusBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
 {
     CSize size = CControlBar::CalcFixedLayout(bStretch, bHorz);
-    TEXTMETRIC metrics{};
-    HDC hdc = ::GetDC(m_hWnd);
-    HFONT font = reinterpret_cast<HFONT>(::SendMessageA(m_hWnd, WM_GETFONT, 0, 0));
-    HGDIOBJ old = ::SelectObject(hdc, font != nullptr ? static_cast<HGDIOBJ>(font) : ::GetStockObject(DEFAULT_GUI_FONT));
-    ::GetTextMetricsA(hdc, &metrics);
-    ::SelectObject(hdc, old);
-    ::ReleaseDC(m_hWnd, hdc);
-    size.cy += metrics.tmHeight + 4;  // the text and its pane border
+    size.cy += kStatusBarHeight;
     return size;
 }
 
@@ -228,25 +244,8 @@ void CStatusBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
     }
 }
 
-void CStatusBar::OnSize(UINT, int, int) { Invalidate(); }
-
-void CStatusBar::DoPaint(CDC* pDC)
+void CStatusBar::OnSize(UINT, int, int)
 {
-    CControlBar::DoPaint(pDC);
-    const std::vector<RECT> rects = LayOut();
-    HFONT font = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT, 0, 0));
-    HGDIOBJ old = pDC->SelectObject(font != nullptr ? static_cast<HGDIOBJ>(font) : ::GetStockObject(DEFAULT_GUI_FONT));
-    pDC->SetBkMode(TRANSPARENT);
-    pDC->SetTextColor(::GetSysColor(COLOR_BTNTEXT));
-    for (size_t i = 0; i < m_panes.size(); ++i) {
-        CRect rect(rects[i]);
-        if ((m_panes[i].style & SBPS_NOBORDERS) == 0)
-            pDC->Draw3dRect(&rect, ::GetSysColor(COLOR_BTNSHADOW), ::GetSysColor(COLOR_BTNHIGHLIGHT));
-        if ((m_panes[i].style & SBPS_DISABLED) != 0)
-            continue;  // a disabled pane shows no text
-        rect.DeflateRect(kPanePadding, 1);
-        pDC->DrawText(m_panes[i].text.c_str(), static_cast<int>(m_panes[i].text.size()), &rect,
-                      DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_LEFT);
-    }
-    pDC->SelectObject(old);
+    Default();
+    UpdateAllPanes();
 }

@@ -1,6 +1,7 @@
-// The tool bar: buttons laid out in a row, drawn from an image strip, clicked into WM_COMMAND.
+// The tool bar over the toolbar control: buttons and images from a toolbar resource, states
+// from the command-update handlers.
 #include <algorithm>
-#include <cstring>
+#include <vector>
 
 #include "platform/mfc/CControlBar.h"
 #include "platform/mfc/CDC.h"
@@ -11,44 +12,49 @@
 IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
 
 BEGIN_MESSAGE_MAP(CToolBar, CControlBar)
-ON_WM_LBUTTONDOWN()
-ON_WM_LBUTTONUP()
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
 namespace {
-constexpr int kSeparatorWidth = 8;
-
 // What an update handler sets on one button.
 class CToolCmdUI : public CCmdUI {
 public:
-    UINT* style = nullptr;
+    CToolBar* bar = nullptr;
     void Enable(BOOL bOn) override
     {
         CCmdUI::Enable(bOn);
-        *style = bOn ? (*style & ~TBBS_DISABLED) : (*style | TBBS_DISABLED);
+        const int index = static_cast<int>(m_nIndex);
+        const UINT style = bar->GetButtonStyle(index);
+        bar->SetButtonStyle(index, bOn ? (style & ~TBBS_DISABLED) : (style | TBBS_DISABLED));
     }
     void SetCheck(int nCheck) override
     {
         CCmdUI::SetCheck(nCheck);
-        *style &= ~(TBBS_CHECKED | TBBS_INDETERMINATE);
+        const int index = static_cast<int>(m_nIndex);
+        UINT style = bar->GetButtonStyle(index) & ~(TBBS_CHECKED | TBBS_INDETERMINATE);
         if (nCheck == 1)
-            *style |= TBBS_CHECKED;
+            style |= TBBS_CHECKED;
         else if (nCheck == 2)
-            *style |= TBBS_INDETERMINATE;
+            style |= TBBS_INDETERMINATE;
+        bar->SetButtonStyle(index, style | TBBS_CHECKBOX);
     }
     void SetText(LPCTSTR) override {}  // buttons have no text
 };
 }  // namespace
 
-BOOL CToolBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) { return CreateBar(pParentWnd, dwStyle, nID); }
+BOOL CToolBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
+{
+    return CreateBar(pParentWnd, dwStyle, nID, TOOLBARCLASSNAMEA, 0);
+}
 
-BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD, DWORD dwStyle, CRect rcBorders, UINT nID)
+BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, CRect rcBorders, UINT nID)
 {
     m_cxLeftBorder = rcBorders.left;
     m_cxRightBorder = rcBorders.right;
     m_cyTopBorder = rcBorders.top;
     m_cyBottomBorder = rcBorders.bottom;
-    return CreateBar(pParentWnd, dwStyle, nID);
+    return CreateBar(pParentWnd, dwStyle, nID, TOOLBARCLASSNAMEA, dwCtrlStyle);
 }
 
 BOOL CToolBar::LoadToolBar(UINT nIDResource)
@@ -85,173 +91,148 @@ BOOL CToolBar::LoadBitmap(UINT nIDResource)
                                                 info.bmWidth / m_sizeImage.cx, 4))
         return FALSE;
     // The classic light grey of tool bar bitmaps is their transparent colour.
-    return m_images.Add(&bitmap, RGB(192, 192, 192)) >= 0;
+    if (m_images.Add(&bitmap, RGB(192, 192, 192)) < 0)
+        return FALSE;
+    SendMessage(TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(m_images.m_hImageList));
+    return TRUE;
 }
 
 BOOL CToolBar::SetButtons(const UINT* lpIDArray, int nIDCount)
 {
-    m_buttons.clear();
+    while (SendMessage(TB_BUTTONCOUNT, 0, 0) > 0)
+        SendMessage(TB_DELETEBUTTON, 0, 0);
+    std::vector<TBBUTTON> buttons;
     int image = 0;
     for (int i = 0; i < nIDCount; ++i) {
-        const UINT id = lpIDArray != nullptr ? lpIDArray[i] : 0;
-        if (id == ID_SEPARATOR)
-            m_buttons.push_back({0, TBBS_SEPARATOR, -1});
-        else
-            m_buttons.push_back({id, TBBS_BUTTON, image++});
+        TBBUTTON button{};
+        const UINT id = lpIDArray != nullptr ? lpIDArray[i] : ID_SEPARATOR;
+        if (id == ID_SEPARATOR) {
+            button.fsStyle = BTNS_SEP;
+            button.iBitmap = kToolbarSeparatorWidth;
+        } else {
+            button.idCommand = static_cast<int>(id);
+            button.iBitmap = image++;
+            button.fsState = TBSTATE_ENABLED;
+            button.fsStyle = BTNS_BUTTON;
+        }
+        buttons.push_back(button);
     }
-    if (m_hWnd != nullptr)
-        Invalidate();
-    return TRUE;
+    if (buttons.empty())
+        return TRUE;
+    return static_cast<BOOL>(SendMessage(TB_ADDBUTTONS, buttons.size(), reinterpret_cast<LPARAM>(buttons.data())));
 }
 
 void CToolBar::SetSizes(SIZE sizeButton, SIZE sizeImage)
 {
     m_sizeButton = sizeButton;
     m_sizeImage = sizeImage;
+    SendMessage(TB_SETBITMAPSIZE, 0, static_cast<LPARAM>(MAKELONG(sizeImage.cx, sizeImage.cy)));
+    SendMessage(TB_SETBUTTONSIZE, 0, static_cast<LPARAM>(MAKELONG(sizeButton.cx, sizeButton.cy)));
+}
+
+int CToolBar::GetCount() const { return static_cast<int>(SendMessage(TB_BUTTONCOUNT, 0, 0)); }
+
+bool CToolBar::GetButton(int nIndex, TBBUTTON& button) const
+{
+    button = TBBUTTON{};
+    return nIndex >= 0 && SendMessage(TB_GETBUTTON, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(&button)) != 0;
 }
 
 int CToolBar::CommandToIndex(UINT nIDFind) const
 {
-    for (size_t i = 0; i < m_buttons.size(); ++i)
-        if ((m_buttons[i].style & TBBS_SEPARATOR) == 0 && m_buttons[i].id == nIDFind)
-            return static_cast<int>(i);
+    for (int i = 0; i < GetCount(); ++i) {
+        TBBUTTON button;
+        if (GetButton(i, button) && (button.fsStyle & BTNS_SEP) == 0 && static_cast<UINT>(button.idCommand) == nIDFind)
+            return i;
+    }
     return -1;
 }
 
 UINT CToolBar::GetItemID(int nIndex) const
 {
-    return nIndex >= 0 && nIndex < GetCount() ? m_buttons[static_cast<size_t>(nIndex)].id : 0;
+    TBBUTTON button;
+    return GetButton(nIndex, button) && (button.fsStyle & BTNS_SEP) == 0 ? static_cast<UINT>(button.idCommand) : 0;
 }
 
 void CToolBar::GetItemRect(int nIndex, LPRECT lpRect) const
 {
-    int x = m_cxLeftBorder;
-    const int y = m_cyTopBorder + ((m_dwStyle & CBRS_BORDER_TOP) != 0 ? 2 : 0);
     *lpRect = RECT{0, 0, 0, 0};
-    for (int i = 0; i < GetCount(); ++i) {
-        const bool separator = (m_buttons[static_cast<size_t>(i)].style & TBBS_SEPARATOR) != 0;
-        const int width = separator ? kSeparatorWidth : m_sizeButton.cx;
-        if (i == nIndex) {
-            *lpRect = RECT{x, y, x + width, y + m_sizeButton.cy};
-            return;
-        }
-        x += width;
-    }
+    SendMessage(TB_GETITEMRECT, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(lpRect));
 }
 
+// The TBBS_ view of a button: its kind and its state.
 UINT CToolBar::GetButtonStyle(int nIndex) const
 {
-    return nIndex >= 0 && nIndex < GetCount() ? m_buttons[static_cast<size_t>(nIndex)].style : 0;
+    TBBUTTON button;
+    if (!GetButton(nIndex, button))
+        return 0;
+    UINT style = 0;
+    if ((button.fsStyle & BTNS_SEP) != 0)
+        style |= TBBS_SEPARATOR;
+    if ((button.fsStyle & BTNS_CHECK) != 0)
+        style |= TBBS_CHECKBOX;
+    if ((button.fsState & TBSTATE_CHECKED) != 0)
+        style |= TBBS_CHECKED;
+    if ((button.fsState & TBSTATE_PRESSED) != 0)
+        style |= TBBS_PRESSED;
+    if ((button.fsStyle & BTNS_SEP) == 0 && (button.fsState & TBSTATE_ENABLED) == 0)
+        style |= TBBS_DISABLED;
+    return style;
 }
 
 void CToolBar::SetButtonStyle(int nIndex, UINT nStyle)
 {
-    if (nIndex < 0 || nIndex >= GetCount())
+    TBBUTTON button;
+    if (!GetButton(nIndex, button) || (button.fsStyle & BTNS_SEP) != 0)
         return;
-    UINT& style = m_buttons[static_cast<size_t>(nIndex)].style;
-    if (style == nStyle)
+    BYTE state = button.fsState & static_cast<BYTE>(~(TBSTATE_CHECKED | TBSTATE_PRESSED | TBSTATE_ENABLED));
+    if ((nStyle & TBBS_CHECKED) != 0)
+        state |= TBSTATE_CHECKED;
+    if ((nStyle & TBBS_PRESSED) != 0)
+        state |= TBSTATE_PRESSED;
+    if ((nStyle & TBBS_DISABLED) == 0)
+        state |= TBSTATE_ENABLED;
+    const bool wantCheckBox = (nStyle & TBBS_CHECKBOX) != 0;
+    if (wantCheckBox != ((button.fsStyle & BTNS_CHECK) != 0)) {
+        // The kind of a button changes by putting a new one in its place.
+        button.fsStyle = wantCheckBox ? (button.fsStyle | BTNS_CHECK) : (button.fsStyle & ~BTNS_CHECK);
+        button.fsState = state;
+        SendMessage(TB_DELETEBUTTON, static_cast<WPARAM>(nIndex), 0);
+        SendMessage(TB_INSERTBUTTON, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(&button));
         return;
-    style = nStyle;
-    if (m_hWnd != nullptr) {
-        RECT rect;
-        GetItemRect(nIndex, &rect);
-        InvalidateRect(&rect);
     }
+    if (state != button.fsState)
+        SendMessage(TB_SETSTATE, static_cast<WPARAM>(button.idCommand), static_cast<LPARAM>(state));
 }
 
 CSize CToolBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
 {
     CSize size = CControlBar::CalcFixedLayout(bStretch, bHorz);
-    size.cy += m_sizeButton.cy;
+    size.cy += m_sizeButton.cy + 2 * kToolbarMargin;
     if (!bStretch) {
-        for (const CButtonInfo& b : m_buttons)
-            size.cx += (b.style & TBBS_SEPARATOR) != 0 ? kSeparatorWidth : m_sizeButton.cx;
+        size.cx += 2 * kToolbarMargin;
+        for (int i = 0; i < GetCount(); ++i) {
+            TBBUTTON button;
+            if (GetButton(i, button))
+                size.cx += (button.fsStyle & BTNS_SEP) != 0 ? kToolbarSeparatorWidth : m_sizeButton.cx;
+        }
     }
     return size;
 }
 
 void CToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
 {
-    for (size_t i = 0; i < m_buttons.size(); ++i) {
-        if ((m_buttons[i].style & TBBS_SEPARATOR) != 0)
+    const int count = GetCount();
+    for (int i = 0; i < count; ++i) {
+        TBBUTTON button;
+        if (!GetButton(i, button) || (button.fsStyle & BTNS_SEP) != 0)
             continue;
-        UINT style = m_buttons[i].style;
         CToolCmdUI ui;
-        ui.style = &style;
-        ui.m_nID = m_buttons[i].id;
+        ui.bar = this;
+        ui.m_nID = static_cast<UINT>(button.idCommand);
         ui.m_nIndex = static_cast<UINT>(i);
-        ui.m_nIndexMax = static_cast<UINT>(m_buttons.size());
+        ui.m_nIndexMax = static_cast<UINT>(count);
         ui.m_pOther = this;
         ui.DoUpdate(pTarget, bDisableIfNoHndler);
-        SetButtonStyle(static_cast<int>(i), style);
-    }
-}
-
-int CToolBar::HitTest(CPoint point) const
-{
-    for (int i = 0; i < GetCount(); ++i) {
-        if ((m_buttons[static_cast<size_t>(i)].style & TBBS_SEPARATOR) != 0)
-            continue;
-        RECT rect;
-        GetItemRect(i, &rect);
-        if (::PtInRect(&rect, point))
-            return i;
-    }
-    return -1;
-}
-
-void CToolBar::OnLButtonDown(UINT, CPoint point)
-{
-    const int hit = HitTest(point);
-    if (hit < 0 || (m_buttons[static_cast<size_t>(hit)].style & TBBS_DISABLED) != 0)
-        return;
-    m_nPressed = hit;
-    SetButtonStyle(hit, m_buttons[static_cast<size_t>(hit)].style | TBBS_PRESSED);
-    SetCapture();
-}
-
-void CToolBar::OnLButtonUp(UINT, CPoint point)
-{
-    const int pressed = m_nPressed;
-    m_nPressed = -1;
-    if (pressed < 0)
-        return;
-    ::ReleaseCapture();
-    SetButtonStyle(pressed, m_buttons[static_cast<size_t>(pressed)].style & ~TBBS_PRESSED);
-    if (HitTest(point) != pressed)
-        return;
-    const UINT id = m_buttons[static_cast<size_t>(pressed)].id;
-    CWnd* owner = GetOwner();
-    if (owner != nullptr)
-        owner->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);  // as a menu command
-}
-
-void CToolBar::DoPaint(CDC* pDC)
-{
-    CControlBar::DoPaint(pDC);
-    const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
-    const COLORREF light = ::GetSysColor(COLOR_BTNHIGHLIGHT);
-    for (int i = 0; i < GetCount(); ++i) {
-        const CButtonInfo& b = m_buttons[static_cast<size_t>(i)];
-        CRect rect;
-        GetItemRect(i, &rect);
-        if ((b.style & TBBS_SEPARATOR) != 0) {
-            pDC->FillSolidRect(rect.left + kSeparatorWidth / 2 - 1, rect.top + 2, 1, rect.Height() - 4, shadow);
-            pDC->FillSolidRect(rect.left + kSeparatorWidth / 2, rect.top + 2, 1, rect.Height() - 4, light);
-            continue;
-        }
-        const bool down = (b.style & (TBBS_PRESSED | TBBS_CHECKED)) != 0;
-        if (down)
-            pDC->Draw3dRect(&rect, shadow, light);
-        const int x = rect.left + (rect.Width() - m_sizeImage.cx) / 2 + (down ? 1 : 0);
-        const int y = rect.top + (rect.Height() - m_sizeImage.cy) / 2 + (down ? 1 : 0);
-        if (m_images.GetSafeHandle() != nullptr && b.image >= 0)
-            m_images.Draw(pDC, b.image, POINT{x, y}, ILD_TRANSPARENT);
-        if ((b.style & TBBS_DISABLED) != 0) {
-            // Disabled buttons are greyed over.
-            HBRUSH grey = ::CreateHatchBrush(HS_DIAGCROSS, ::GetSysColor(COLOR_BTNFACE));
-            ::FillRect(pDC->m_hDC, &rect, grey);
-            ::DeleteObject(grey);
-        }
     }
 }

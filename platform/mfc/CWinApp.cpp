@@ -18,6 +18,10 @@
 IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
 IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
 
+BEGIN_MESSAGE_MAP(CWinApp, CWinThread)
+ON_COMMAND(ID_APP_EXIT, OnAppExit)
+END_MESSAGE_MAP()
+
 namespace {
 std::atomic<CWinApp*> gApp{nullptr};
 std::atomic<HINSTANCE> gResourceHandle{nullptr};
@@ -210,6 +214,12 @@ void CWinApp::SetOwnedText(LPCTSTR& field, const char* text)
 }
 
 BOOL CWinApp::InitInstance() { return TRUE; }
+
+void CWinApp::OnAppExit()
+{
+    if (m_pMainWnd != nullptr && ::IsWindow(m_pMainWnd->m_hWnd))
+        m_pMainWnd->SendMessage(WM_CLOSE);
+}
 
 int CWinApp::ExitInstance() { return m_nExitCode; }
 

@@ -5,6 +5,7 @@
 // name>\<section> once SetRegistryKey was called, else in the INI file "<profile name>.ini" in
 // the user's folder. Numbers are stored as REG_DWORD or as C-locale text. The application is
 // driven from the thread that made it.
+#include "platform/mfc/AfxCommandIds.h"
 #include "platform/mfc/CWnd.h"
 #include "platform/user/Gdi.h"
 
@@ -69,11 +70,21 @@ public:
     HCURSOR LoadStandardCursor(LPCTSTR lpszCursorName) const;
     HICON LoadIcon(UINT nIDResource) const;
     HICON LoadStandardIcon(LPCTSTR lpszIconName) const;
+    // Kept for the program's start-up; 3D controls are the platform's only look.
+    BOOL Enable3dControls() { return TRUE; }
+    BOOL Enable3dControlsStatic() { return TRUE; }
+
+protected:
+    void OnAppExit();  // ID_APP_EXIT: closes the main window
+    DECLARE_MESSAGE_MAP()
 
 private:
     void SetOwnedText(LPCTSTR& field, const char* text);
     HKEY OpenSectionKey(LPCTSTR lpszSection, bool create);
 };
+
+// Kept for the program's start-up: there are no ActiveX controls to contain.
+inline void AfxEnableControlContainer() {}
 
 CWinApp* AfxGetApp();
 CWinThread* AfxGetThread();  // the calling thread's CWinThread (the application on its thread)

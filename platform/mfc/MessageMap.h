@@ -24,6 +24,9 @@ constexpr UINT WM_REFLECT_BASE = 0xBC00;
 constexpr UINT WM_CTLCOLOR = 0x0019;
 // Sent to frames and their bars when the thread goes idle: update the command user interface.
 constexpr UINT WM_IDLEUPDATECMDUI = 0x0363;
+// To a frame: show a prompt in the status bar's message pane (wParam a string id, or lParam the
+// text itself).
+constexpr UINT WM_SETMESSAGESTRING = 0x0362;
 
 // What a handler call sees of the message being dispatched.
 struct AFX_MSGARGS {

@@ -10,6 +10,7 @@
 #include "platform/mfc/tests/MfcTestSupport.h"
 #include "platform/mfc/tests/data/MfcTestIds.h"
 #include "platform/user/Resources.h"
+#include "platform/win32/Keyboard.h"
 
 namespace {
 
@@ -200,6 +201,120 @@ TEST_F(FrameTest, ClosingTheFrameDestroysAndDeletesIt)
     frame->SendMessage(WM_CLOSE);
     EXPECT_EQ(alive, 0);
     EXPECT_EQ(app.m_pMainWnd, nullptr);
+}
+
+TEST_F(FrameTest, ExitIsTheApplicationsCommandAndClosesTheMainWindow)
+{
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_APP_EXIT, 0), 0);
+    EXPECT_EQ(alive, 0);
+}
+
+TEST_F(FrameTest, TheMessagePaneShowsReadyWhenIdleAndPromptsOnRequest)
+{
+    frame->ShowWindow(SW_SHOWNA);
+    app.OnIdle(0);
+    EXPECT_STREQ(frame->m_statusBar.GetPaneText(0), "Ready");
+    frame->SetMessageText(ID_CMD_ALPHA);
+    EXPECT_STREQ(frame->m_statusBar.GetPaneText(0), "Run the alpha step") << "the prompt ends at its newline";
+    frame->SetMessageText("free text");
+    EXPECT_STREQ(frame->m_statusBar.GetPaneText(0), "free text");
+    frame->ShowWindow(SW_HIDE);
+}
+
+TEST_F(FrameTest, ToolTipsOfButtonsAreTheTextAfterTheNewline)
+{
+    TOOLTIPTEXTA tip{};
+    tip.hdr = NMHDR{frame->m_toolBar.m_hWnd, ID_CMD_ALPHA, TTN_NEEDTEXTA};
+    frame->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&tip));
+    ASSERT_NE(tip.lpszText, nullptr);
+    EXPECT_STREQ(tip.lpszText, "Alpha");
+    tip.hdr.idFrom = ID_CMD_BETA;  // no string: no tip text
+    frame->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&tip));
+    ASSERT_NE(tip.lpszText, nullptr);
+    EXPECT_STREQ(tip.lpszText, "");
+}
+
+bool gCapsOn = false;
+SHORT CapsState(int key) { return key == 0x14 && gCapsOn ? 1 : 0; }
+
+std::string ControlPaneText(CStatusBar& bar, int index)
+{
+    char buffer[64] = {0};
+    bar.SendMessage(SB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(buffer));
+    return buffer;
+}
+
+TEST_F(FrameTest, TheCapsIndicatorShowsOnlyWhileTheKeyIsToggled)
+{
+    static const UINT indicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS};
+    ASSERT_TRUE(frame->m_statusBar.SetIndicators(indicators, 2));
+    const KeyStateProvider previous = SetKeyStateProvider(&CapsState);
+    frame->ShowWindow(SW_SHOWNA);
+    for (bool on : {true, false, true}) {
+        gCapsOn = on;
+        app.OnIdle(0);
+        EXPECT_EQ(ControlPaneText(frame->m_statusBar, 1), on ? "CAP" : "");
+    }
+    SetKeyStateProvider(previous);
+    frame->ShowWindow(SW_HIDE);
+}
+
+// The tool bar inside a rebar band: its commands still reach the frame and the application.
+class CRebarFrame : public CFrameWnd {
+public:
+    CToolBar m_toolBar;
+    CReBar m_reBar;
+    int alphaCommands = 0;
+
+protected:
+    int OnCreate(LPCREATESTRUCT cs)
+    {
+        if (CFrameWnd::OnCreate(cs) == -1)
+            return -1;
+        if (!m_toolBar.CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, CRect(0, 0, 0, 0)) ||
+            !m_toolBar.LoadToolBar(IDR_TESTFRAME))
+            return -1;
+        if (!m_reBar.Create(this, RBS_BANDBORDERS, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | CBRS_TOP) ||
+            !m_reBar.AddBar(&m_toolBar, nullptr, nullptr, RBBS_GRIPPERALWAYS | RBBS_FIXEDBMP))
+            return -1;
+        return 0;
+    }
+    void OnAlpha() { ++alphaCommands; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CRebarFrame, CFrameWnd)
+ON_WM_CREATE()
+ON_COMMAND(ID_CMD_ALPHA, OnAlpha)
+END_MESSAGE_MAP()
+
+TEST(RebarFrameTest, ABandsToolBarSendsItsCommandsToTheFrame)
+{
+    kttest::EnsureMfcQtApp();
+    CRoutingApp app;
+    auto* frame = new CRebarFrame;
+    ASSERT_TRUE(frame->Create(nullptr, "rebar", WS_OVERLAPPEDWINDOW));
+    app.m_pMainWnd = frame;
+    frame->MoveWindow(0, 0, 400, 300);
+    EXPECT_EQ(frame->m_reBar.GetBandCount(), 1);
+    EXPECT_EQ(::GetParent(frame->m_toolBar.m_hWnd), frame->m_reBar.m_hWnd);
+    EXPECT_EQ(frame->m_listControlBars.size(), 1u) << "only the rebar sits on the frame's edge";
+    CRect rebar = ChildRectInParent(frame->m_reBar, *frame);
+    EXPECT_EQ(rebar.top, 0);
+    EXPECT_GE(rebar.Height(), frame->m_toolBar.CalcFixedLayout(FALSE, TRUE).cy);
+
+    CToolBar& bar = frame->m_toolBar;
+    CRect alpha, gamma;
+    bar.GetItemRect(bar.CommandToIndex(ID_CMD_ALPHA), &alpha);
+    bar.GetItemRect(bar.CommandToIndex(ID_CMD_GAMMA), &gamma);
+    ClickAt(bar, alpha.CenterPoint());
+    ClickAt(bar, gamma.CenterPoint());
+    EXPECT_EQ(frame->alphaCommands, 1);
+    EXPECT_EQ(app.gammaCommands, 1);
+    frame->DestroyWindow();
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
 }
 
 }  // namespace
