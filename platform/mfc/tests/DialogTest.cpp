@@ -247,3 +247,35 @@ TEST_F(DialogTest, WithoutAParentTheMainWindowOwnsTheModalDialog)
 }
 
 }  // namespace
+
+namespace {
+
+// A panel-like dialog: Enter and Escape reach OnOK and OnCancel, which keep it open.
+class CKeyPanel : public CSettingsDialog {
+public:
+    int cancelCalls = 0;
+    void OnOK() override { ++okCalls; }
+    void OnCancel() override { ++cancelCalls; }
+};
+
+TEST_F(DialogTest, EnterAndEscapeInAModelessDialogReachOnOkAndOnCancel)
+{
+    CWinApp app("Keys Test");
+    CKeyPanel panel;
+    ASSERT_TRUE(panel.Create(IDD_SETTINGS));
+    app.m_pMainWnd = &panel;
+    HWND edit = GetDlgItem(panel.m_hWnd, IDC_NAME);
+    for (WPARAM key : {WPARAM{0x0D} /* VK_RETURN */, WPARAM{0x1B} /* VK_ESCAPE */}) {
+        MSG msg{edit, WM_KEYDOWN, key, 0, 0, POINT{0, 0}};
+        EXPECT_TRUE(app.PreTranslateMessage(&msg)) << key;
+    }
+    EXPECT_EQ(panel.okCalls, 1);
+    EXPECT_EQ(panel.cancelCalls, 1);
+    EXPECT_TRUE(IsWindow(panel.m_hWnd));
+    MSG other{edit, WM_MOUSEMOVE, 0, 0, 0, POINT{0, 0}};
+    EXPECT_FALSE(app.PreTranslateMessage(&other)) << "only keys are the dialog's";
+    app.m_pMainWnd = nullptr;
+    panel.DestroyWindow();
+}
+
+}  // namespace
