@@ -4,6 +4,7 @@
 #include <memory>
 #include <sstream>
 
+#include "graph/CDirectShowFilter.h"
 #include "graph/EngineFilterInterfaces.h"
 #include "graph/UWideText.h"
 #include "platform/com/ComRuntime.h"
@@ -93,7 +94,8 @@ class CStandIn : public CBaseFilter,
                  public IFileSourceFilter,
                  public IScreenCaptureSettings,
                  public IStillPicturesSettings,
-                 public IAudioCdTrackSettings {
+                 public IAudioCdTrackSettings,
+                 public IDmoWrapperInit {
 public:
     CStandIn(REFCLSID clsid, const SStandInSpec& spec) : CBaseFilter("stand-in", nullptr, &mLock, clsid), mSpec(spec)
     {
@@ -115,6 +117,8 @@ public:
             return GetInterface(static_cast<IStillPicturesSettings*>(this), ppv);
         if (mSpec.cdTrack && IsEqualGUID(riid, kIidAudioCdTrackSettings))
             return GetInterface(static_cast<IAudioCdTrackSettings*>(this), ppv);
+        if (mSpec.dmoWrapper && IsEqualGUID(riid, kIidDmoWrapperFilter))
+            return GetInterface(static_cast<IDmoWrapperInit*>(this), ppv);
         return CBaseFilter::NonDelegatingQueryInterface(riid, ppv);
     }
     int GetPinCount() override { return static_cast<int>(mPins.size()); }
@@ -153,6 +157,13 @@ public:
     HRESULT SetScsiId(unsigned char id) override { return Recorded("SetScsiId", static_cast<int>(id)); }
     HRESULT GetScsiId(unsigned char*) override { return Recorded("GetScsiId", ""); }
     HRESULT SetTrackNumber(unsigned char track) override { return Recorded("SetTrackNumber", static_cast<int>(track)); }
+
+    // IDmoWrapperInit
+    HRESULT Init(REFCLSID dmo, REFCLSID category) override
+    {
+        Record("Init", GuidToString(dmo) + " " + GuidToString(category));
+        return mSpec.loadResult;
+    }
 
 private:
     template <typename T>

@@ -22,6 +22,7 @@ struct SStandInSpec {
     bool screenCapture = false;   // answers IScreenCaptureSettings
     bool stillPictures = false;   // answers IStillPicturesSettings
     bool cdTrack = false;         // answers IAudioCdTrackSettings
+    bool dmoWrapper = false;      // answers IDmoWrapperInit; Init answers loadResult
 };
 
 // The calls the stand-ins received, as "Method value" texts, in order.
