@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "appkit/CFilePrompter.h"
 #include "appkit/CRegistryPersistStorage.h"
 #include "appkit/StCrashGuard.h"
 #include "platform/win32/UserFolder.h"
@@ -52,6 +53,36 @@ bool UPersistStorage::DefaultLoad(CPersistObject& object, const char* fileName) 
     }
     CRegistryPersistStorage storage(kSection, path);
     if (!storage.HasData()) return false;
+    object.Load(storage);
+    return true;
+}
+
+namespace {
+// A prompter without registry memory holding the one filter of the file kind.
+void AddFileFilter(CFilePrompter& prompter, const char* extension, const char* description) {
+    const CString pattern = CString("*.") + (extension ? extension : "");
+    prompter.AddFilter(pattern, CString(description ? description : "") + "(" + pattern + ")");
+}
+}  // namespace
+
+bool UPersistStorage::PromptSave(CPersistObject& object, const char* extension, const char* description) {
+    CFilePrompter prompter;
+    AddFileFilter(prompter, extension, description);
+    if (!prompter.PromptSaveAs()) return false;
+    CString chosenExtension;
+    const CString path = prompter.GetFile(0, chosenExtension);
+    CRegistryPersistStorage storage(kSection, path);
+    object.Save(storage);
+    return true;
+}
+
+bool UPersistStorage::PromptLoad(CPersistObject& object, const char* extension, const char* description) {
+    CFilePrompter prompter;
+    AddFileFilter(prompter, extension, description);
+    if (!prompter.PromptOpen(false)) return false;
+    CString chosenExtension;
+    const CString path = prompter.GetFile(0, chosenExtension);
+    CRegistryPersistStorage storage(kSection, path);
     object.Load(storage);
     return true;
 }

@@ -24,6 +24,12 @@ public:
     // True when the file held "Has Data" and the object was loaded from it. False, reading no
     // numbered key, when it did not, or when the previous run died inside this load.
     static bool DefaultLoad(CPersistObject& object, const char* fileName);
+    // A save dialog with the one filter "*." + extension, described as description + "(" +
+    // pattern + ")"; true when a file was chosen and saved.
+    static bool PromptSave(CPersistObject& object, const char* extension, const char* description);
+    // The same filter in an open dialog; true when a file was chosen and loaded (any file the
+    // user picks is loaded; missing keys load as 0 or empty).
+    static bool PromptLoad(CPersistObject& object, const char* extension, const char* description);
     // The full path DefaultSave and DefaultLoad use for fileName.
     static CString GetDefaultPath(const char* fileName);
 };

@@ -15,6 +15,8 @@
 
 #include "platform/user/Messages.h"
 #include "platform/user/ModalHook.h"
+#include "platform/user/Styles.h"
+#include "platform/user/WindowFunctions.h"
 
 struct ITEMIDLIST {
     std::string path;
@@ -71,6 +73,36 @@ bool OpenUrl(const std::string& url) {
     return QDesktopServices::openUrl(QUrl(QString::fromStdString(url), QUrl::StrictMode));
 }
 
+// The chooser's stand-in window for the callback: it keeps the folder that
+// BFFM_SETSELECTIONA names, in the window's user data.
+LRESULT ChooserProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == BFFM_SETSELECTIONA) {
+        auto* start = reinterpret_cast<std::string*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+        if (start && wParam && lParam) *start = reinterpret_cast<const char*>(lParam);
+        return 0;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// Lets the callback name the folder to start in.
+std::string AskStartFolder(const BROWSEINFOA& info) {
+    std::string start;
+    if (!info.lpfn) return start;
+    static const bool registered = [] {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = &ChooserProc;
+        wc.lpszClassName = "KtFolderChooser";
+        return RegisterClassA(&wc) != 0;
+    }();
+    if (!registered) return start;
+    HWND window = CreateWindowExA(0, "KtFolderChooser", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    if (!window) return start;
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&start));
+    info.lpfn(window, BFFM_INITIALIZED, 0, info.lParam);
+    DestroyWindow(window);
+    return start;
+}
+
 HINSTANCE Result(int code) { return reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(code)); }
 
 }  // namespace
@@ -117,14 +149,19 @@ LPITEMIDLIST SHBrowseForFolderA(LPBROWSEINFOA info) {
     request.owner = info->hwndOwner;
     request.text = info->lpszTitle ? info->lpszTitle : "";
     request.type = info->ulFlags;
+    const std::string start = AskStartFolder(*info);
+    if (!start.empty()) request.paths.push_back(start);
     INT_PTR answer = 0;
     if (AnswerModal(request, &answer)) {
+        // The answerer replaces paths with its choice (a list still holding only the start
+        // folder means it chose that one).
         if (answer != IDOK || request.paths.empty() || request.paths.front().empty()) return nullptr;
         chosen = request.paths.front();
     } else {
         QCoreApplication* app = QCoreApplication::instance();
         if (!qobject_cast<QApplication*>(app) || QThread::currentThread() != app->thread()) return nullptr;
-        const QString folder = QFileDialog::getExistingDirectory(nullptr, QString::fromUtf8(request.text.c_str()));
+        const QString folder = QFileDialog::getExistingDirectory(nullptr, QString::fromUtf8(request.text.c_str()),
+                                                               QString::fromStdString(start));
         if (folder.isEmpty()) return nullptr;
         chosen = folder.toStdString();
     }

@@ -40,8 +40,13 @@ using BFFCALLBACK = int (*)(HWND, UINT, LPARAM, LPARAM);
 
 constexpr UINT BIF_RETURNONLYFSDIRS = 0x0001;
 constexpr UINT BIF_NEWDIALOGSTYLE = 0x0040;
+constexpr UINT BIF_EDITBOX = 0x0010;
+constexpr UINT BIF_VALIDATE = 0x0020;
+constexpr UINT BIF_NONEWFOLDERBUTTON = 0x0200;
 constexpr UINT BFFM_INITIALIZED = 1;
 constexpr UINT BFFM_SELCHANGED = 2;
+// Sent by the callback to the chooser: wParam TRUE and lParam the path text to start in.
+constexpr UINT BFFM_SETSELECTIONA = 0x0466;
 
 struct BROWSEINFOA {
     HWND hwndOwner = nullptr;
@@ -49,13 +54,16 @@ struct BROWSEINFOA {
     char* pszDisplayName = nullptr;    // caller's buffer of MAX_PATH chars, or null
     const char* lpszTitle = nullptr;
     UINT ulFlags = 0;
-    BFFCALLBACK lpfn = nullptr;  // not called: the chooser offers no window to steer
+    // Called once with BFFM_INITIALIZED and a window that takes BFFM_SETSELECTIONA (the
+    // folder to start in); other messages are not sent.
+    BFFCALLBACK lpfn = nullptr;
     LPARAM lParam = 0;
     int iImage = 0;
 };
 using LPBROWSEINFOA = BROWSEINFOA*;
 
-// Null when cancelled. pszDisplayName receives the folder's own name, cut to fit MAX_PATH.
+// Null when cancelled. The modal hook's request carries the starting folder (set by the
+// callback) in paths. pszDisplayName receives the folder's own name, cut to fit MAX_PATH.
 LPITEMIDLIST SHBrowseForFolderA(LPBROWSEINFOA info);
 // path: a buffer of MAX_PATH chars; FALSE (and an empty text) when the path does not fit.
 BOOL SHGetPathFromIDListA(LPCITEMIDLIST list, char* path);
