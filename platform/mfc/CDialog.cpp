@@ -123,6 +123,20 @@ BOOL CDialog::PreTranslateMessage(MSG* pMsg)
     return FALSE;
 }
 
+BOOL CDialog::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    const bool command = nCode == CN_COMMAND || nCode == CN_UPDATE_COMMAND_UI;
+    if (!command || (nID & 0x8000) == 0 || nID >= 0xF000)
+        return FALSE;  // control notifications and system commands stay with the dialog
+    if (CWnd* owner = CWnd::FromHandlePermanent(::GetParent(m_hWnd)); owner != nullptr && owner != this &&
+                                                                     owner->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    CWinThread* thread = AfxGetThread();
+    return thread != nullptr && thread->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
 void CDialog::NextDlgCtrl() const
 {
     HWND next = ::GetNextDlgTabItem(m_hWnd, ::GetFocus(), FALSE);

@@ -279,3 +279,37 @@ TEST_F(DialogTest, EnterAndEscapeInAModelessDialogReachOnOkAndOnCancel)
 }
 
 }  // namespace
+
+namespace {
+
+class CCommandApp : public CWinApp {
+public:
+    CCommandApp() : CWinApp("Route Test") {}
+    int gamma = 0;
+
+protected:
+    void OnGamma() { ++gamma; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CCommandApp, CWinApp)
+ON_COMMAND(ID_CMD_GAMMA, OnGamma)
+ON_COMMAND(IDC_NAME, OnGamma)
+ON_COMMAND(0xF060, OnGamma)
+END_MESSAGE_MAP()
+
+TEST_F(DialogTest, CommandsADialogDoesNotHandleGoOnToTheApplicationButControlIdsDoNot)
+{
+    CCommandApp app;
+    CSettingsDialog dialog;
+    ASSERT_TRUE(dialog.Create(IDD_SETTINGS));
+    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(ID_CMD_GAMMA, 0), 0);
+    EXPECT_EQ(app.gamma, 1);
+    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_NAME, 0), 0);
+    EXPECT_EQ(app.gamma, 1) << "a control's id is the dialog's alone";
+    EXPECT_FALSE(dialog.OnCmdMsg(0xF060, CN_COMMAND, nullptr, nullptr)) << "system commands stay";
+    EXPECT_EQ(app.gamma, 1);
+    dialog.DestroyWindow();
+}
+
+}  // namespace
