@@ -12,6 +12,7 @@
 #include "platform/dshow/CBaseInputPin.h"
 #include "platform/dshow/CBaseOutputPin.h"
 #include "platform/dshow/CMediaType.h"
+#include "platform/dshow/CompressionInterfaces.h"
 
 namespace graphtest {
 namespace {
@@ -42,12 +43,23 @@ CMediaType TypeOf(const GUID& major)
     return type;
 }
 
-class CStandInOutputPin : public CBaseOutputPin {
+class CStandInOutputPin : public CBaseOutputPin, public IAMStreamControl {
 public:
     CStandInOutputPin(CBaseFilter* filter, CCritSec* lock, const SStandInPin& pin)
-        : CBaseOutputPin("stand-in output", filter, lock, nullptr, pin.name.c_str()), mMajor(pin.major)
+        : CBaseOutputPin("stand-in output", filter, lock, nullptr, pin.name.c_str()), mMajor(pin.major),
+          mStreamControl(pin.streamControl)
     {
     }
+    DECLARE_IUNKNOWN
+    HRESULT NonDelegatingQueryInterface(REFIID riid, void** ppv) override
+    {
+        if (mStreamControl && IsEqualGUID(riid, IID_IAMStreamControl))
+            return GetInterface(static_cast<IAMStreamControl*>(this), ppv);
+        return CBaseOutputPin::NonDelegatingQueryInterface(riid, ppv);
+    }
+    HRESULT StartAt(const REFERENCE_TIME*, DWORD) override { return S_OK; }
+    HRESULT StopAt(const REFERENCE_TIME*, BOOL, DWORD) override { return S_OK; }
+    HRESULT GetInfo(AM_STREAM_INFO*) override { return E_NOTIMPL; }
     HRESULT CheckMediaType(const CMediaType* type) override
     {
         return IsEqualGUID(*type->Type(), mMajor) ? S_OK : S_FALSE;
@@ -72,6 +84,7 @@ public:
 
 private:
     GUID mMajor;
+    bool mStreamControl;
 };
 
 class CStandInInputPin : public CBaseInputPin {
@@ -95,7 +108,9 @@ class CStandIn : public CBaseFilter,
                  public IScreenCaptureSettings,
                  public IStillPicturesSettings,
                  public IAudioCdTrackSettings,
-                 public IDmoWrapperInit {
+                 public IDmoWrapperInit,
+                 public IFileSinkFilter,
+                 public IConfigInterleaving {
 public:
     CStandIn(REFCLSID clsid, const SStandInSpec& spec) : CBaseFilter("stand-in", nullptr, &mLock, clsid), mSpec(spec)
     {
@@ -117,6 +132,10 @@ public:
             return GetInterface(static_cast<IStillPicturesSettings*>(this), ppv);
         if (mSpec.cdTrack && IsEqualGUID(riid, kIidAudioCdTrackSettings))
             return GetInterface(static_cast<IAudioCdTrackSettings*>(this), ppv);
+        if (mSpec.fileSink && IsEqualGUID(riid, IID_IFileSinkFilter))
+            return GetInterface(static_cast<IFileSinkFilter*>(this), ppv);
+        if (mSpec.interleaving && IsEqualGUID(riid, IID_IConfigInterleaving))
+            return GetInterface(static_cast<IConfigInterleaving*>(this), ppv);
         if (mSpec.dmoWrapper && IsEqualGUID(riid, kIidDmoWrapperFilter))
             return GetInterface(static_cast<IDmoWrapperInit*>(this), ppv);
         return CBaseFilter::NonDelegatingQueryInterface(riid, ppv);
@@ -133,7 +152,22 @@ public:
         Record("Load", UWideText::ToMultiByte(file));
         return mSpec.loadResult;
     }
+    // GetCurFile of both the file source and the file sink.
     HRESULT GetCurFile(LPOLESTR*, AM_MEDIA_TYPE*) override { return E_NOTIMPL; }
+    // IFileSinkFilter
+    HRESULT SetFileName(LPCOLESTR file, const AM_MEDIA_TYPE*) override
+    {
+        Record("SetFileName", UWideText::ToMultiByte(file));
+        return mSpec.loadResult;
+    }
+    // IConfigInterleaving
+    HRESULT put_Mode(InterleavingMode mode) override { return Recorded("put_Mode", static_cast<int>(mode)); }
+    HRESULT get_Mode(InterleavingMode*) override { return E_NOTIMPL; }
+    HRESULT put_Interleaving(const REFERENCE_TIME*, const REFERENCE_TIME*) override
+    {
+        return Recorded("put_Interleaving", "");
+    }
+    HRESULT get_Interleaving(REFERENCE_TIME*, REFERENCE_TIME*) override { return E_NOTIMPL; }
     // IScreenCaptureSettings (SetWidth and SetHeight shared with the pictures' settings)
     HRESULT SetCapture(EScreenCapture mode) override { return Recorded("SetCapture", static_cast<int>(mode)); }
     HRESULT SetWindow(HWND window) override { return Recorded("SetWindow", window != nullptr ? "window" : "none"); }
@@ -204,10 +238,20 @@ StStandIn::StStandIn(REFCLSID clsid, SStandInSpec spec)
     : mClsid(clsid)
 {
     // A class of the platform's own under this id gives way for this test process.
-    ComRevokeClass(clsid);
+    RevokeForTest(clsid);
     mRegistered = ComRegisterClassWithId(clsid, &MakeStandIn);
     if (mRegistered)
         Specs()[clsid] = std::move(spec);
+}
+
+void RevokeForTest(REFCLSID clsid)
+{
+    // A look-up first, so that the platform's built-in classes are registered before the revoke.
+    void* factory = nullptr;
+    if (SUCCEEDED(CoGetClassObject(clsid, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, &factory)) &&
+        factory != nullptr)
+        static_cast<IUnknown*>(factory)->Release();
+    ComRevokeClass(clsid);
 }
 
 StStandIn::~StStandIn()

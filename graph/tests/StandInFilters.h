@@ -13,6 +13,7 @@ struct SStandInPin {
     std::u16string name;
     GUID major;
     bool input = false;
+    bool streamControl = false;  // an output that answers IAMStreamControl
 };
 
 struct SStandInSpec {
@@ -23,6 +24,8 @@ struct SStandInSpec {
     bool stillPictures = false;   // answers IStillPicturesSettings
     bool cdTrack = false;         // answers IAudioCdTrackSettings
     bool dmoWrapper = false;      // answers IDmoWrapperInit; Init answers loadResult
+    bool fileSink = false;        // answers IFileSinkFilter; SetFileName answers loadResult
+    bool interleaving = false;    // answers IConfigInterleaving
 };
 
 // The calls the stand-ins received, as "Method value" texts, in order.
@@ -43,5 +46,8 @@ private:
     CLSID mClsid;
     bool mRegistered;
 };
+
+// Removes a class of the platform's own for the rest of the test process.
+void RevokeForTest(REFCLSID clsid);
 
 }  // namespace graphtest
