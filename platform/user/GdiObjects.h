@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/user/Gdi.h"
+#include "platform/user/WindowImage.h"
 
 std::recursive_mutex& GdiMutex();
 
@@ -134,10 +135,6 @@ QFont QtFontFromLogFont(const LOGFONTA& logFont);
 HICON CreateIconFromImage(const QImage& image, bool cursor = false, int hotX = 0, int hotY = 0);
 QImage ImageOfIcon(HICON icon);
 
-// The window's client area with its children as it paints now, without a display: every
-// window is asked to WM_PAINT onto one picture (controls that are Qt widgets are grabbed).
-// For screenshots and tests. User-interface thread when any window of the tree has a widget.
-QImage RenderWindowToImage(HWND hwnd);
 
 // Paint DC bridge: a DC over Qt's painter for one paint event (client origin at offset).
 HDC CreatePainterDc(HWND hwnd, QPainter* painter, const QPoint& offset);

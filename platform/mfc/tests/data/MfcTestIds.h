@@ -13,3 +13,9 @@
 #define ID_CMD_GAMMA        32803
 #define ID_INDICATOR_STATE  32810
 #define IDS_APP_KEY         32811
+
+// The settings panel of the screenshot test.
+#define IDD_PANEL 140
+#define IDC_PANEL_SWATCH 1141
+#define IDC_PANEL_BAR 1142
+#define IDC_PANEL_LABEL 1143
