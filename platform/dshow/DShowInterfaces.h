@@ -391,6 +391,13 @@ struct IFileSinkFilter : IUnknown {
     virtual HRESULT GetCurFile(LPOLESTR* file, AM_MEDIA_TYPE* type) = 0;
 };
 
+// The file writer's mode: AM_FILE_OVERWRITE deletes an existing file before writing.
+constexpr DWORD AM_FILE_OVERWRITE = 0x00000001;
+struct IFileSinkFilter2 : IFileSinkFilter {
+    virtual HRESULT SetMode(DWORD flags) = 0;
+    virtual HRESULT GetMode(DWORD* flags) = 0;
+};
+
 struct IAMStreamConfig : IUnknown {
     virtual HRESULT SetFormat(AM_MEDIA_TYPE* type) = 0;
     virtual HRESULT GetFormat(AM_MEDIA_TYPE** type) = 0;

@@ -7,6 +7,7 @@
 
 #include "platform/dshow/DShowResults.h"
 #include "platform/dshow/SysFileSource.h"
+#include "platform/dshow/SysMediaTypes.h"
 #include "platform/win32/TextConversion.h"
 
 namespace {
@@ -56,152 +57,6 @@ std::string ToUtf8(const std::u16string& text)
         WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), out.data(), size, nullptr,
                             nullptr);
     return out;
-}
-
-REFERENCE_TIME FrameTime(const av::StreamInfo& stream)
-{
-    if (stream.rateNumerator <= 0 || stream.rateDenominator <= 0)
-        return 0;
-    return av::kUnitsPerSecond * stream.rateDenominator / stream.rateNumerator;
-}
-
-void FillVideoHeader(const av::StreamInfo& stream, VIDEOINFOHEADER* video)
-{
-    video->rcSource = RECT{0, 0, stream.width, stream.height};
-    video->rcTarget = video->rcSource;
-    video->dwBitRate = static_cast<DWORD>(std::clamp<int64_t>(stream.bitRate, 0, 0xFFFFFFFF));
-    video->AvgTimePerFrame = FrameTime(stream);
-    BITMAPINFOHEADER& header = video->bmiHeader;
-    header.biSize = sizeof(BITMAPINFOHEADER);
-    header.biWidth = stream.width;
-    header.biHeight = stream.height;
-    header.biPlanes = 1;
-    header.biBitCount = static_cast<WORD>(stream.bitsPerSample > 0 ? stream.bitsPerSample : 24);
-    header.biCompression = stream.fourCC;
-    const av::RawVideoFormat* raw = av::FindRawVideo(stream.rawVideo);
-    av::PictureLayout layout;
-    if (raw && av::ComputePictureLayout(stream.rawVideo, stream.width, stream.height, &layout)) {
-        header.biCompression = raw->compression;
-        header.biBitCount = raw->bitCount;
-        header.biSizeImage = static_cast<DWORD>(layout.size);
-    } else {
-        header.biSizeImage = static_cast<DWORD>(std::max(stream.width, 0)) * std::max(stream.height, 0) * 3;
-    }
-}
-
-GUID RawSubtype(av::RawVideo id)
-{
-    switch (id) {
-    case av::RawVideo::Rgb555: return MEDIASUBTYPE_RGB555;
-    case av::RawVideo::Rgb565: return MEDIASUBTYPE_RGB565;
-    case av::RawVideo::Rgb24: return MEDIASUBTYPE_RGB24;
-    case av::RawVideo::Rgb32: return MEDIASUBTYPE_RGB32;
-    case av::RawVideo::Argb32: return MEDIASUBTYPE_ARGB32;
-    default: {
-        const av::RawVideoFormat* raw = av::FindRawVideo(id);
-        return raw ? FourCCMediaSubtype(raw->compression) : GUID_NULL;
-    }
-    }
-}
-
-// The media type a stream's packets travel in, and a buffer size that holds its largest one.
-bool StreamMediaType(const av::StreamInfo& stream, CMediaType* type, LONG* bufferSize)
-{
-    type->InitMediaType();
-    if (stream.kind == av::MediaKind::Video) {
-        if (!av::UsablePictureSize(stream.width, stream.height))
-            return false;
-        type->SetType(&MEDIATYPE_Video);
-        const size_t extra = stream.extradata.size();
-        const LONG picture = stream.width * stream.height * 4;
-        *bufferSize = std::max<LONG>(picture + 65536, 1 << 20);
-        if (stream.codecName == "mpeg1video" || stream.codecName == "mpeg2video") {
-            const bool two = stream.codecName == "mpeg2video";
-            type->SetSubtype(two ? &MEDIASUBTYPE_MPEG2_VIDEO : &MEDIASUBTYPE_MPEG1Payload);
-            type->SetFormatType(two ? &FORMAT_MPEG2Video : &FORMAT_MPEGVideo);
-            if (two) {
-                const ULONG size = static_cast<ULONG>(offsetof(MPEG2VIDEOINFO, dwSequenceHeader) + extra);
-                auto* info = reinterpret_cast<MPEG2VIDEOINFO*>(type->AllocFormatBuffer(size));
-                if (!info)
-                    return false;
-                VIDEOINFOHEADER plain{};
-                FillVideoHeader(stream, &plain);
-                info->hdr.rcSource = plain.rcSource;
-                info->hdr.rcTarget = plain.rcTarget;
-                info->hdr.dwBitRate = plain.dwBitRate;
-                info->hdr.AvgTimePerFrame = plain.AvgTimePerFrame;
-                info->hdr.bmiHeader = plain.bmiHeader;
-                info->cbSequenceHeader = static_cast<DWORD>(extra);
-                if (extra)
-                    std::memcpy(info->dwSequenceHeader, stream.extradata.data(), extra);
-            } else {
-                const ULONG size = static_cast<ULONG>(offsetof(MPEG1VIDEOINFO, bSequenceHeader) + extra);
-                auto* info = reinterpret_cast<MPEG1VIDEOINFO*>(type->AllocFormatBuffer(size));
-                if (!info)
-                    return false;
-                FillVideoHeader(stream, &info->hdr);
-                info->cbSequenceHeader = static_cast<DWORD>(extra);
-                if (extra)
-                    std::memcpy(info->bSequenceHeader, stream.extradata.data(), extra);
-            }
-        } else {
-            const GUID subtype = stream.rawVideo != av::RawVideo::None ? RawSubtype(stream.rawVideo)
-                                                                     : FourCCMediaSubtype(stream.fourCC);
-            if (subtype == GUID_NULL || (stream.rawVideo == av::RawVideo::None && stream.fourCC == 0))
-                return false;
-            type->SetSubtype(&subtype);
-            type->SetFormatType(&FORMAT_VideoInfo);
-            auto* info = reinterpret_cast<VIDEOINFOHEADER*>(
-                type->AllocFormatBuffer(static_cast<ULONG>(sizeof(VIDEOINFOHEADER) + extra)));
-            if (!info)
-                return false;
-            FillVideoHeader(stream, info);
-            if (extra)
-                std::memcpy(reinterpret_cast<BYTE*>(info) + sizeof(VIDEOINFOHEADER), stream.extradata.data(), extra);
-            if (stream.rawVideo != av::RawVideo::None) {
-                type->SetSampleSize(info->bmiHeader.biSizeImage);
-                *bufferSize = std::max<LONG>(static_cast<LONG>(info->bmiHeader.biSizeImage), 4096);
-            }
-        }
-        type->SetTemporalCompression(stream.rawVideo == av::RawVideo::None);
-        return true;
-    }
-    if (stream.kind == av::MediaKind::Audio) {
-        if (stream.formatTag == 0 || stream.sampleRate <= 0 || stream.channels <= 0 || stream.channels > 0xFFFF)
-            return false;
-        type->SetType(&MEDIATYPE_Audio);
-        const GUID subtype =
-            stream.formatTag == av::kWaveFormatAc3 ? MEDIASUBTYPE_DOLBY_AC3 : FourCCMediaSubtype(stream.formatTag);
-        type->SetSubtype(&subtype);
-        type->SetFormatType(&FORMAT_WaveFormatEx);
-        const size_t extra = std::min<size_t>(stream.extradata.size(), 0xFFFF);
-        auto* wave = reinterpret_cast<WAVEFORMATEX*>(
-            type->AllocFormatBuffer(static_cast<ULONG>(sizeof(WAVEFORMATEX) + extra)));
-        if (!wave)
-            return false;
-        wave->wFormatTag = stream.formatTag;
-        wave->nChannels = static_cast<WORD>(stream.channels);
-        wave->nSamplesPerSec = static_cast<DWORD>(stream.sampleRate);
-        wave->wBitsPerSample = static_cast<WORD>(std::max(stream.bitsPerSample, 0));
-        wave->nBlockAlign = static_cast<WORD>(stream.blockAlign > 0 ? stream.blockAlign
-                                                                    : stream.channels * stream.bitsPerSample / 8);
-        wave->nAvgBytesPerSec = stream.formatTag == av::kWaveFormatPcm
-                                    ? wave->nBlockAlign * wave->nSamplesPerSec
-                                    : static_cast<DWORD>(std::clamp<int64_t>(stream.bitRate / 8, 0, 0xFFFFFFFF));
-        wave->cbSize = static_cast<WORD>(extra);
-        if (extra)
-            std::memcpy(reinterpret_cast<BYTE*>(wave) + sizeof(WAVEFORMATEX), stream.extradata.data(), extra);
-        type->SetTemporalCompression(FALSE);
-        if (stream.formatTag == av::kWaveFormatPcm && wave->nBlockAlign)
-            type->SetSampleSize(wave->nBlockAlign);
-        // A second of sound at the coded rate holds any packet a demuxer hands out.
-        *bufferSize = std::max<LONG>(static_cast<LONG>(std::min<int64_t>(
-                                         std::max<int64_t>(wave->nAvgBytesPerSec, stream.sampleRate * stream.channels * 4),
-                                         64 << 20)),
-                                     1 << 18);
-        return true;
-    }
-    return false;
 }
 
 }  // namespace
@@ -524,7 +379,7 @@ bool CSysSplitter::OpenStreams(std::unique_ptr<av::ByteSource> source)
             continue;
         CMediaType type;
         LONG bufferSize = 0;
-        if (!StreamMediaType(stream, &type, &bufferSize))
+        if (!SysStreamToMediaType(stream, &type, &bufferSize))
             continue;
         std::u16string name;
         const bool video = stream.kind == av::MediaKind::Video;

@@ -37,7 +37,7 @@ const std::map<std::string, std::string>& Clips()
         for (const auto& clip : av::testing::StandardClips()) {
             const std::string path = folder + "/" + clip.name;
             std::string error;
-            if (av::testing::WriteClip(clip.spec, path, &error))
+            if (av::testing::WriteClip(clip.recipe, path, &error))
                 made[clip.name] = path;
             else
                 ADD_FAILURE() << clip.name << ": " << error;

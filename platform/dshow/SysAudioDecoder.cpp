@@ -1,0 +1,189 @@
+#include "platform/dshow/SysAudioDecoder.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/dshow/DShowResults.h"
+#include "platform/dshow/SysMediaTypes.h"
+
+CSysAudioDecoder::CSysAudioDecoder(REFCLSID clsid, LPUNKNOWN outer, HRESULT* result)
+    : CTransformFilter("Audio decoder", outer, clsid)
+{
+    if (result)
+        *result = S_OK;
+}
+
+CSysAudioDecoder::~CSysAudioDecoder() = default;
+
+bool CSysAudioDecoder::OutputFormat(av::PcmFormat* format) const
+{
+    av::StreamInfo stream;
+    if (!m_pInput || !m_pInput->IsConnected() || !SysMediaTypeToStream(m_pInput->CurrentMediaType(), &stream))
+        return false;
+    format->formatTag = av::kWaveFormatPcm;
+    format->sampleRate = stream.sampleRate;
+    format->channels = stream.channels;
+    format->bitsPerSample = 16;
+    return true;
+}
+
+HRESULT CSysAudioDecoder::CheckInputType(const CMediaType* input)
+{
+    av::StreamInfo stream;
+    if (input->majortype != MEDIATYPE_Audio || !SysMediaTypeToStream(*input, &stream))
+        return VFW_E_TYPE_NOT_ACCEPTED;
+    return av::AudioDecoder::CanDecode(stream) ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+}
+
+HRESULT CSysAudioDecoder::CheckTransform(const CMediaType*, const CMediaType* output)
+{
+    av::PcmFormat format;
+    av::StreamInfo out;
+    if (!OutputFormat(&format) || output->majortype != MEDIATYPE_Audio || !SysMediaTypeToStream(*output, &out))
+        return VFW_E_TYPE_NOT_ACCEPTED;
+    const bool same = out.formatTag == av::kWaveFormatPcm && out.sampleRate == format.sampleRate &&
+                      out.channels == format.channels && out.bitsPerSample == 16 &&
+                      out.blockAlign == format.BlockAlign();
+    return same ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+}
+
+HRESULT CSysAudioDecoder::GetMediaType(int position, CMediaType* type)
+{
+    if (position < 0)
+        return E_INVALIDARG;
+    av::PcmFormat format;
+    if (!OutputFormat(&format))
+        return E_UNEXPECTED;
+    if (position > 0)
+        return VFW_S_NO_MORE_ITEMS;
+    SysPcmMediaType(format, type);
+    return S_OK;
+}
+
+HRESULT CSysAudioDecoder::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request)
+{
+    av::PcmFormat format;
+    if (!OutputFormat(&format))
+        return E_UNEXPECTED;
+    // A quarter of a second, whole blocks.
+    const LONG block = format.BlockAlign();
+    const LONG size = std::max<LONG>(block, (format.sampleRate / 4) * block);
+    ALLOCATOR_PROPERTIES wanted = *request;
+    wanted.cBuffers = std::max<LONG>(wanted.cBuffers, 4);
+    wanted.cbBuffer = std::max<LONG>(wanted.cbBuffer, size);
+    wanted.cbAlign = std::max<LONG>(wanted.cbAlign, 1);
+    ALLOCATOR_PROPERTIES actual{};
+    HRESULT hr = allocator->SetProperties(&wanted, &actual);
+    if (FAILED(hr))
+        return hr;
+    return actual.cbBuffer >= block ? S_OK : E_FAIL;
+}
+
+HRESULT CSysAudioDecoder::OpenDecoder()
+{
+    av::StreamInfo stream;
+    if (!SysMediaTypeToStream(m_pInput->CurrentMediaType(), &stream))
+        return VFW_E_TYPE_NOT_ACCEPTED;
+    mDecoder = av::AudioDecoder::Open(stream, true);
+    mFirst = true;
+    return mDecoder ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+}
+
+HRESULT CSysAudioDecoder::StartStreaming()
+{
+    CAutoLock lock(&m_csReceive);
+    return OpenDecoder();
+}
+
+HRESULT CSysAudioDecoder::StopStreaming()
+{
+    CAutoLock lock(&m_csReceive);
+    mDecoder.reset();
+    return S_OK;
+}
+
+HRESULT CSysAudioDecoder::DeliverSamples()
+{
+    const av::PcmFormat& format = mDecoder->Output();
+    const size_t block = static_cast<size_t>(std::max(format.BlockAlign(), 1));
+    for (;;) {
+        int64_t start = 0, stop = 0;
+        const av::AudioDecoder::Receive got = mDecoder->ReceiveSamples(&mBlock, &start, &stop);
+        if (got == av::AudioDecoder::Receive::Error) {
+            NotifyEvent(EC_ERRORABORT, E_FAIL, 0);
+            return E_FAIL;
+        }
+        if (got != av::AudioDecoder::Receive::Samples)
+            return S_OK;
+        size_t done = 0;
+        while (done < mBlock.size()) {
+            IMediaSample* out = nullptr;
+            HRESULT hr = m_pOutput->GetDeliveryBuffer(&out, nullptr, nullptr, 0);
+            if (FAILED(hr))
+                return hr;
+            BYTE* buffer = nullptr;
+            out->GetPointer(&buffer);
+            const size_t room = static_cast<size_t>(std::max<LONG>(out->GetSize(), 0)) / block * block;
+            if (room == 0) {
+                out->Release();
+                NotifyEvent(EC_ERRORABORT, VFW_E_BUFFER_OVERFLOW, 0);
+                return VFW_E_BUFFER_OVERFLOW;
+            }
+            const size_t size = std::min(room, mBlock.size() - done);
+            std::memcpy(buffer, mBlock.data() + done, size);
+            out->SetActualDataLength(static_cast<LONG>(size));
+            const int64_t perSecond = static_cast<int64_t>(format.sampleRate) * static_cast<int64_t>(block);
+            REFERENCE_TIME s = start + static_cast<int64_t>(done) * av::kUnitsPerSecond / perSecond;
+            REFERENCE_TIME e = start + static_cast<int64_t>(done + size) * av::kUnitsPerSecond / perSecond;
+            out->SetTime(&s, &e);
+            out->SetSyncPoint(TRUE);
+            out->SetDiscontinuity(mFirst ? TRUE : FALSE);
+            mFirst = false;
+            done += size;
+            hr = m_pOutput->Deliver(out);
+            out->Release();
+            if (hr != S_OK)
+                return hr;
+        }
+        (void)stop;
+    }
+}
+
+HRESULT CSysAudioDecoder::Receive(IMediaSample* sample)
+{
+    if (!mDecoder)
+        return VFW_E_WRONG_STATE;
+    if (m_pInput->SampleProps()->dwStreamId != AM_STREAM_MEDIA)
+        return S_OK;
+    BYTE* data = nullptr;
+    sample->GetPointer(&data);
+    REFERENCE_TIME start = av::kNoTime, stop = av::kNoTime;
+    const HRESULT timed = sample->GetTime(&start, &stop);
+    if (FAILED(timed))
+        start = stop = av::kNoTime;
+    else if (timed == VFW_S_NO_STOP_TIME)
+        stop = av::kNoTime;
+    if (sample->IsDiscontinuity() == S_OK)
+        mFirst = true;
+    mDecoder->Send(data, static_cast<size_t>(std::max<LONG>(sample->GetActualDataLength(), 0)), start, stop);
+    return DeliverSamples();
+}
+
+HRESULT CSysAudioDecoder::EndOfStream()
+{
+    if (mDecoder) {
+        mDecoder->SendEnd();
+        DeliverSamples();
+    }
+    return CTransformFilter::EndOfStream();
+}
+
+HRESULT CSysAudioDecoder::EndFlush()
+{
+    {
+        CAutoLock lock(&m_csReceive);
+        if (mDecoder)
+            OpenDecoder();
+    }
+    return CTransformFilter::EndFlush();
+}

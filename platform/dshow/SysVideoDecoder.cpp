@@ -1,0 +1,213 @@
+#include "platform/dshow/SysVideoDecoder.h"
+
+#include <algorithm>
+
+#include "platform/dshow/DShowResults.h"
+#include "platform/dshow/SysMediaTypes.h"
+
+namespace {
+
+struct OutputChoice {
+    av::RawVideo layout = av::RawVideo::None;
+    bool bottomUp = false;
+    int width = 0, height = 0;
+};
+
+// What an output type asks for; false when it is nothing the decoder can fill at the input's size.
+bool ReadOutput(const CMediaType& input, const CMediaType& output, OutputChoice* choice)
+{
+    av::StreamInfo in, out;
+    if (!SysMediaTypeToStream(input, &in) || !SysMediaTypeToStream(output, &out))
+        return false;
+    if (output.majortype != MEDIATYPE_Video || out.rawVideo == av::RawVideo::None || !av::CanConvertTo(out.rawVideo))
+        return false;
+    if (out.width != in.width || out.height != in.height)
+        return false;
+    av::PictureLayout layout;
+    if (!av::ComputePictureLayout(out.rawVideo, out.width, out.height, &layout))
+        return false;
+    const BITMAPINFOHEADER* header = MediaTypeBitmapHeader(output);
+    if (!header || (header->biSizeImage != 0 && header->biSizeImage < layout.size))
+        return false;  // a buffer shorter than the picture would be overrun
+    choice->layout = out.rawVideo;
+    choice->bottomUp = out.bottomUp;
+    choice->width = out.width;
+    choice->height = out.height;
+    return true;
+}
+
+}  // namespace
+
+const std::vector<av::RawVideo>& CSysVideoDecoder::OutputLayouts()
+{
+    static const std::vector<av::RawVideo> layouts = {
+        av::RawVideo::Yuy2, av::RawVideo::Rgb32, av::RawVideo::Rgb24, av::RawVideo::Uyvy,
+        av::RawVideo::Yv12, av::RawVideo::Iyuv,  av::RawVideo::Rgb565, av::RawVideo::Rgb555,
+    };
+    return layouts;
+}
+
+CSysVideoDecoder::CSysVideoDecoder(REFCLSID clsid, LPUNKNOWN outer, HRESULT* result)
+    : CTransformFilter("Video decoder", outer, clsid)
+{
+    if (result)
+        *result = S_OK;
+}
+
+CSysVideoDecoder::~CSysVideoDecoder() = default;
+
+HRESULT CSysVideoDecoder::CheckInputType(const CMediaType* input)
+{
+    av::StreamInfo stream;
+    if (input->majortype != MEDIATYPE_Video || !SysMediaTypeToStream(*input, &stream))
+        return VFW_E_TYPE_NOT_ACCEPTED;
+    if (stream.rawVideo != av::RawVideo::None)
+        return VFW_E_TYPE_NOT_ACCEPTED;  // nothing to decode
+    return av::VideoDecoder::CanDecode(stream) ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+}
+
+HRESULT CSysVideoDecoder::CheckTransform(const CMediaType* input, const CMediaType* output)
+{
+    OutputChoice choice;
+    return ReadOutput(*input, *output, &choice) ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+}
+
+HRESULT CSysVideoDecoder::GetMediaType(int position, CMediaType* type)
+{
+    if (!m_pInput || !m_pInput->IsConnected())
+        return E_UNEXPECTED;
+    if (position < 0)
+        return E_INVALIDARG;
+    av::StreamInfo stream;
+    if (!SysMediaTypeToStream(m_pInput->CurrentMediaType(), &stream))
+        return E_UNEXPECTED;
+    const REFERENCE_TIME frameTime =
+        stream.rateNumerator > 0 ? av::kUnitsPerSecond * stream.rateDenominator / stream.rateNumerator : 0;
+    int index = 0;
+    for (av::RawVideo layout : OutputLayouts()) {
+        CMediaType candidate;
+        if (!av::CanConvertTo(layout) ||
+            !SysRawVideoMediaType(layout, stream.width, stream.height, frameTime, &candidate))
+            continue;
+        if (index++ == position)
+            return type->Set(candidate);
+    }
+    return VFW_S_NO_MORE_ITEMS;
+}
+
+HRESULT CSysVideoDecoder::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request)
+{
+    OutputChoice choice;
+    if (!ReadOutput(m_pInput->CurrentMediaType(), m_pOutput->CurrentMediaType(), &choice))
+        return E_UNEXPECTED;
+    av::PictureLayout layout;
+    av::ComputePictureLayout(choice.layout, choice.width, choice.height, &layout);
+    ALLOCATOR_PROPERTIES wanted = *request;
+    wanted.cBuffers = std::max<LONG>(wanted.cBuffers, 2);
+    wanted.cbBuffer = std::max<LONG>(wanted.cbBuffer, static_cast<LONG>(layout.size));
+    wanted.cbAlign = std::max<LONG>(wanted.cbAlign, 1);
+    ALLOCATOR_PROPERTIES actual{};
+    HRESULT hr = allocator->SetProperties(&wanted, &actual);
+    if (FAILED(hr))
+        return hr;
+    return actual.cbBuffer >= static_cast<LONG>(layout.size) ? S_OK : E_FAIL;
+}
+
+HRESULT CSysVideoDecoder::OpenDecoder()
+{
+    OutputChoice choice;
+    av::StreamInfo stream;
+    if (!ReadOutput(m_pInput->CurrentMediaType(), m_pOutput->CurrentMediaType(), &choice) ||
+        !SysMediaTypeToStream(m_pInput->CurrentMediaType(), &stream))
+        return VFW_E_TYPE_NOT_ACCEPTED;
+    mDecoder = av::VideoDecoder::Open(stream, choice.layout, choice.bottomUp);
+    mFirst = true;
+    return mDecoder ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+}
+
+HRESULT CSysVideoDecoder::StartStreaming()
+{
+    CAutoLock lock(&m_csReceive);
+    return OpenDecoder();
+}
+
+HRESULT CSysVideoDecoder::StopStreaming()
+{
+    CAutoLock lock(&m_csReceive);
+    mDecoder.reset();
+    return S_OK;
+}
+
+HRESULT CSysVideoDecoder::DeliverPictures()
+{
+    for (;;) {
+        IMediaSample* out = nullptr;
+        HRESULT hr = m_pOutput->GetDeliveryBuffer(&out, nullptr, nullptr, 0);
+        if (FAILED(hr))
+            return hr;
+        BYTE* buffer = nullptr;
+        out->GetPointer(&buffer);
+        int64_t start = 0, stop = 0;
+        const av::VideoDecoder::Receive got =
+            mDecoder->ReceivePicture(buffer, static_cast<size_t>(std::max<LONG>(out->GetSize(), 0)), &start, &stop);
+        if (got != av::VideoDecoder::Receive::Picture) {
+            out->Release();
+            if (got == av::VideoDecoder::Receive::Error) {
+                NotifyEvent(EC_ERRORABORT, VFW_E_BUFFER_OVERFLOW, 0);
+                return VFW_E_BUFFER_OVERFLOW;
+            }
+            return S_OK;
+        }
+        out->SetActualDataLength(static_cast<LONG>(mDecoder->PictureSize()));
+        REFERENCE_TIME s = start, e = stop;
+        out->SetTime(&s, &e);
+        out->SetSyncPoint(TRUE);
+        out->SetDiscontinuity(mFirst ? TRUE : FALSE);
+        mFirst = false;
+        hr = m_pOutput->Deliver(out);
+        out->Release();
+        if (hr != S_OK)
+            return hr;
+    }
+}
+
+HRESULT CSysVideoDecoder::Receive(IMediaSample* sample)
+{
+    if (!mDecoder)
+        return VFW_E_WRONG_STATE;
+    if (m_pInput->SampleProps()->dwStreamId != AM_STREAM_MEDIA)
+        return S_OK;
+    BYTE* data = nullptr;
+    sample->GetPointer(&data);
+    REFERENCE_TIME start = av::kNoTime, stop = av::kNoTime;
+    const HRESULT timed = sample->GetTime(&start, &stop);
+    if (FAILED(timed))
+        start = stop = av::kNoTime;
+    else if (timed == VFW_S_NO_STOP_TIME)
+        stop = av::kNoTime;
+    if (sample->IsDiscontinuity() == S_OK)
+        mFirst = true;
+    // A packet the decoder refuses (damaged data) is dropped; the stream goes on.
+    mDecoder->Send(data, static_cast<size_t>(std::max<LONG>(sample->GetActualDataLength(), 0)), start, stop,
+                   sample->IsSyncPoint() == S_OK);
+    return DeliverPictures();
+}
+
+HRESULT CSysVideoDecoder::EndOfStream()
+{
+    if (mDecoder) {
+        mDecoder->SendEnd();
+        DeliverPictures();
+    }
+    return CTransformFilter::EndOfStream();
+}
+
+HRESULT CSysVideoDecoder::EndFlush()
+{
+    {
+        CAutoLock lock(&m_csReceive);
+        if (mDecoder)
+            OpenDecoder();  // a fresh decoder: nothing from before the flush comes out
+    }
+    return CTransformFilter::EndFlush();
+}
