@@ -15,6 +15,12 @@ bool CVideoEncoderFilter::Create()
     if (!CDirectShowFilter::Create())
         return false;
     mFilter->SetSyncSource(nullptr);
+    TakeCodecInterfaces();
+    return true;
+}
+
+void CVideoEncoderFilter::TakeCodecInterfaces()
+{
     void* object = nullptr;
     if (SUCCEEDED(mFilter->QueryInterface(kIidVfwCompressDialogs, &object)))
         mCompressDialogs = static_cast<IUnknown*>(object);
@@ -24,7 +30,6 @@ bool CVideoEncoderFilter::Create()
         mVideoCompression = static_cast<IAMVideoCompression*>(object);
     if (mVideoCompression != nullptr)
         mVideoCompression->put_Quality(mQuality * 0.01);
-    return true;
 }
 
 void CVideoEncoderFilter::Release()

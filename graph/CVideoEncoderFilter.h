@@ -26,6 +26,10 @@ public:
     unsigned char GetQuality() const { return mQuality; }
 
 protected:
+    // Takes the compress-dialogs interface of the filter and the video-compression interface of
+    // the output pin when they are answered, and hands the latter the quality (quality x 0.01).
+    void TakeCodecInterfaces();
+
     double mFrameRate = 30.0;
     unsigned char mQuality = 50;                       // 0..100
     IUnknown* mCompressDialogs = nullptr;              // one reference

@@ -110,7 +110,8 @@ class CStandIn : public CBaseFilter,
                  public IAudioCdTrackSettings,
                  public IDmoWrapperInit,
                  public IFileSinkFilter,
-                 public IConfigInterleaving {
+                 public IConfigInterleaving,
+                 public IDVEnc {
 public:
     CStandIn(REFCLSID clsid, const SStandInSpec& spec) : CBaseFilter("stand-in", nullptr, &mLock, clsid), mSpec(spec)
     {
@@ -136,6 +137,8 @@ public:
             return GetInterface(static_cast<IFileSinkFilter*>(this), ppv);
         if (mSpec.interleaving && IsEqualGUID(riid, IID_IConfigInterleaving))
             return GetInterface(static_cast<IConfigInterleaving*>(this), ppv);
+        if (mSpec.dvEncoder && IsEqualGUID(riid, IID_IDVEnc))
+            return GetInterface(static_cast<IDVEnc*>(this), ppv);
         if (mSpec.dmoWrapper && IsEqualGUID(riid, kIidDmoWrapperFilter))
             return GetInterface(static_cast<IDmoWrapperInit*>(this), ppv);
         return CBaseFilter::NonDelegatingQueryInterface(riid, ppv);
@@ -192,6 +195,14 @@ public:
     HRESULT GetScsiId(unsigned char*) override { return Recorded("GetScsiId", ""); }
     HRESULT SetTrackNumber(unsigned char track) override { return Recorded("SetTrackNumber", static_cast<int>(track)); }
 
+    // IDVEnc
+    HRESULT get_IFormatResolution(int*, int*, int*, BYTE, DVINFO*) override { return E_NOTIMPL; }
+    HRESULT put_IFormatResolution(int videoFormat, int dvFormat, int resolution, BYTE withInfo, DVINFO*) override
+    {
+        std::ostringstream text;
+        text << videoFormat << ' ' << dvFormat << ' ' << resolution << ' ' << static_cast<int>(withInfo);
+        return Recorded("put_IFormatResolution", text.str());
+    }
     // IDmoWrapperInit
     HRESULT Init(REFCLSID dmo, REFCLSID category) override
     {

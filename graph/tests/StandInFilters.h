@@ -26,6 +26,7 @@ struct SStandInSpec {
     bool dmoWrapper = false;      // answers IDmoWrapperInit; Init answers loadResult
     bool fileSink = false;        // answers IFileSinkFilter; SetFileName answers loadResult
     bool interleaving = false;    // answers IConfigInterleaving
+    bool dvEncoder = false;       // answers IDVEnc
 };
 
 // The calls the stand-ins received, as "Method value" texts, in order.
