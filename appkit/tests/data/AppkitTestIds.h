@@ -1,0 +1,4 @@
+// Ids of the framework tests' resource script.
+#define IDD_TEST_PANEL      20001
+#define IDC_TEST_PANEL_EDIT 20002
+#define ID_TEST_COMMAND     32900
