@@ -6,19 +6,14 @@
 #include "platform/dshow/DShowResults.h"
 #include "platform/dshow/SysMediaTypes.h"
 
-CSysAudioDecoder::CSysAudioDecoder(REFCLSID clsid, LPUNKNOWN outer, HRESULT* result)
-    : CTransformFilter("Audio decoder", outer, clsid)
-{
-    if (result)
-        *result = S_OK;
-}
+CSysAudioDecoding::CSysAudioDecoding(CTransformFilter* host) : mHost(host) {}
 
-CSysAudioDecoder::~CSysAudioDecoder() = default;
+CSysAudioDecoding::~CSysAudioDecoding() = default;
 
-bool CSysAudioDecoder::OutputFormat(av::PcmFormat* format) const
+bool CSysAudioDecoding::OutputFormat(av::PcmFormat* format) const
 {
     av::StreamInfo stream;
-    if (!m_pInput || !m_pInput->IsConnected() || !SysMediaTypeToStream(m_pInput->CurrentMediaType(), &stream))
+    if (!mHost->InputPin() || !mHost->InputPin()->IsConnected() || !SysMediaTypeToStream(mHost->InputPin()->CurrentMediaType(), &stream))
         return false;
     format->formatTag = av::kWaveFormatPcm;
     format->sampleRate = stream.sampleRate;
@@ -27,7 +22,7 @@ bool CSysAudioDecoder::OutputFormat(av::PcmFormat* format) const
     return true;
 }
 
-HRESULT CSysAudioDecoder::CheckInputType(const CMediaType* input)
+HRESULT CSysAudioDecoding::CheckInputType(const CMediaType* input)
 {
     av::StreamInfo stream;
     if (input->majortype != MEDIATYPE_Audio || !SysMediaTypeToStream(*input, &stream))
@@ -35,7 +30,7 @@ HRESULT CSysAudioDecoder::CheckInputType(const CMediaType* input)
     return av::AudioDecoder::CanDecode(stream) ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
 }
 
-HRESULT CSysAudioDecoder::CheckTransform(const CMediaType*, const CMediaType* output)
+HRESULT CSysAudioDecoding::CheckTransform(const CMediaType*, const CMediaType* output)
 {
     av::PcmFormat format;
     av::StreamInfo out;
@@ -47,7 +42,7 @@ HRESULT CSysAudioDecoder::CheckTransform(const CMediaType*, const CMediaType* ou
     return same ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
 }
 
-HRESULT CSysAudioDecoder::GetMediaType(int position, CMediaType* type)
+HRESULT CSysAudioDecoding::GetMediaType(int position, CMediaType* type)
 {
     if (position < 0)
         return E_INVALIDARG;
@@ -60,7 +55,7 @@ HRESULT CSysAudioDecoder::GetMediaType(int position, CMediaType* type)
     return S_OK;
 }
 
-HRESULT CSysAudioDecoder::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request)
+HRESULT CSysAudioDecoding::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request)
 {
     av::PcmFormat format;
     if (!OutputFormat(&format))
@@ -79,30 +74,27 @@ HRESULT CSysAudioDecoder::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_P
     return actual.cbBuffer >= block ? S_OK : E_FAIL;
 }
 
-HRESULT CSysAudioDecoder::OpenDecoder()
+HRESULT CSysAudioDecoding::OpenDecoder()
 {
     av::StreamInfo stream;
-    if (!SysMediaTypeToStream(m_pInput->CurrentMediaType(), &stream))
+    if (!SysMediaTypeToStream(mHost->InputPin()->CurrentMediaType(), &stream))
         return VFW_E_TYPE_NOT_ACCEPTED;
     mDecoder = av::AudioDecoder::Open(stream, true);
     mFirst = true;
     return mDecoder ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
 }
 
-HRESULT CSysAudioDecoder::StartStreaming()
+HRESULT CSysAudioDecoding::Open()
 {
-    CAutoLock lock(&m_csReceive);
     return OpenDecoder();
 }
 
-HRESULT CSysAudioDecoder::StopStreaming()
+void CSysAudioDecoding::Close()
 {
-    CAutoLock lock(&m_csReceive);
     mDecoder.reset();
-    return S_OK;
 }
 
-HRESULT CSysAudioDecoder::DeliverSamples()
+HRESULT CSysAudioDecoding::DeliverSamples()
 {
     const av::PcmFormat& format = mDecoder->Output();
     const size_t block = static_cast<size_t>(std::max(format.BlockAlign(), 1));
@@ -110,7 +102,7 @@ HRESULT CSysAudioDecoder::DeliverSamples()
         int64_t start = 0, stop = 0;
         const av::AudioDecoder::Receive got = mDecoder->ReceiveSamples(&mBlock, &start, &stop);
         if (got == av::AudioDecoder::Receive::Error) {
-            NotifyEvent(EC_ERRORABORT, E_FAIL, 0);
+            mHost->NotifyEvent(EC_ERRORABORT, E_FAIL, 0);
             return E_FAIL;
         }
         if (got != av::AudioDecoder::Receive::Samples)
@@ -118,7 +110,7 @@ HRESULT CSysAudioDecoder::DeliverSamples()
         size_t done = 0;
         while (done < mBlock.size()) {
             IMediaSample* out = nullptr;
-            HRESULT hr = m_pOutput->GetDeliveryBuffer(&out, nullptr, nullptr, 0);
+            HRESULT hr = mHost->OutputPin()->GetDeliveryBuffer(&out, nullptr, nullptr, 0);
             if (FAILED(hr))
                 return hr;
             BYTE* buffer = nullptr;
@@ -126,7 +118,7 @@ HRESULT CSysAudioDecoder::DeliverSamples()
             const size_t room = static_cast<size_t>(std::max<LONG>(out->GetSize(), 0)) / block * block;
             if (room == 0) {
                 out->Release();
-                NotifyEvent(EC_ERRORABORT, VFW_E_BUFFER_OVERFLOW, 0);
+                mHost->NotifyEvent(EC_ERRORABORT, VFW_E_BUFFER_OVERFLOW, 0);
                 return VFW_E_BUFFER_OVERFLOW;
             }
             const size_t size = std::min(room, mBlock.size() - done);
@@ -140,7 +132,7 @@ HRESULT CSysAudioDecoder::DeliverSamples()
             out->SetDiscontinuity(mFirst ? TRUE : FALSE);
             mFirst = false;
             done += size;
-            hr = m_pOutput->Deliver(out);
+            hr = mHost->OutputPin()->Deliver(out);
             out->Release();
             if (hr != S_OK)
                 return hr;
@@ -149,12 +141,10 @@ HRESULT CSysAudioDecoder::DeliverSamples()
     }
 }
 
-HRESULT CSysAudioDecoder::Receive(IMediaSample* sample)
+HRESULT CSysAudioDecoding::Receive(IMediaSample* sample)
 {
     if (!mDecoder)
         return VFW_E_WRONG_STATE;
-    if (m_pInput->SampleProps()->dwStreamId != AM_STREAM_MEDIA)
-        return S_OK;
     BYTE* data = nullptr;
     sample->GetPointer(&data);
     REFERENCE_TIME start = av::kNoTime, stop = av::kNoTime;
@@ -169,21 +159,10 @@ HRESULT CSysAudioDecoder::Receive(IMediaSample* sample)
     return DeliverSamples();
 }
 
-HRESULT CSysAudioDecoder::EndOfStream()
+void CSysAudioDecoding::Drain()
 {
     if (mDecoder) {
         mDecoder->SendEnd();
         DeliverSamples();
     }
-    return CTransformFilter::EndOfStream();
-}
-
-HRESULT CSysAudioDecoder::EndFlush()
-{
-    {
-        CAutoLock lock(&m_csReceive);
-        if (mDecoder)
-            OpenDecoder();
-    }
-    return CTransformFilter::EndFlush();
 }

@@ -1,34 +1,29 @@
 #pragma once
-// CSysAudioDecoder: the audio decoders (MP3, MPEG audio, the speech decoder and the decoder
-// DMOs) as one transform over av::AudioDecoder. Input: any audio FFmpeg can decode. Output:
+// CSysAudioDecoding: the audio decoding (MP3, MPEG audio, the speech decoder and the decoder
+// DMOs) over av::AudioDecoder. Input: any audio FFmpeg can decode. Output:
 // 16-bit PCM at the stream's own rate and channels (the one type offered). Decoded blocks
 // larger than an output buffer go out over several samples with their times split.
-// Streaming calls arrive on the upstream thread under m_csReceive.
 #include <memory>
 #include <vector>
 
 #include "platform/av/AudioDecoder.h"
-#include "platform/dshow/CTransformFilter.h"
+#include "platform/dshow/SysDecoding.h"
 
-class CSysAudioDecoder final : public CTransformFilter {
+class CSysAudioDecoding final : public CSysDecoding {
 public:
-    template <const CLSID* Clsid>
-    static CUnknown* CreateInstance(LPUNKNOWN outer, HRESULT* result)
-    {
-        return new CSysAudioDecoder(*Clsid, outer, result);
-    }
-    CSysAudioDecoder(REFCLSID clsid, LPUNKNOWN outer, HRESULT* result);
-    virtual ~CSysAudioDecoder();
+    // host: borrowed; owns this decoding.
+    explicit CSysAudioDecoding(CTransformFilter* host);
+    virtual ~CSysAudioDecoding();
 
     HRESULT CheckInputType(const CMediaType* input) override;
     HRESULT CheckTransform(const CMediaType* input, const CMediaType* output) override;
     HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) override;
     HRESULT GetMediaType(int position, CMediaType* type) override;
-    HRESULT StartStreaming() override;
-    HRESULT StopStreaming() override;
+    HRESULT Open() override;
+    void Close() override;
+    bool IsOpen() const override { return mDecoder != nullptr; }
     HRESULT Receive(IMediaSample* sample) override;
-    HRESULT EndOfStream() override;
-    HRESULT EndFlush() override;
+    void Drain() override;
 
 private:
     HRESULT OpenDecoder();
@@ -36,7 +31,8 @@ private:
     // The PCM the input decodes to (16-bit, the stream's rate and channels).
     bool OutputFormat(av::PcmFormat* format) const;
 
-    std::unique_ptr<av::AudioDecoder> mDecoder;  // while streaming; m_csReceive
-    std::vector<uint8_t> mBlock;                 // the block being delivered; m_csReceive
+    CTransformFilter* mHost;                     // borrowed: the filter this decodes for
+    std::unique_ptr<av::AudioDecoder> mDecoder;  // while streaming
+    std::vector<uint8_t> mBlock;                 // the block being delivered
     bool mFirst = true;
 };

@@ -5,11 +5,10 @@
 #include "platform/com/ComRuntime.h"
 #include "platform/dshow/FilterRegistration.h"
 #include "platform/dshow/SysFileSource.h"
-#include "platform/dshow/SysAudioDecoder.h"
 #include "platform/dshow/SysAviMux.h"
+#include "platform/dshow/SysDecoder.h"
 #include "platform/dshow/SysFileWriter.h"
 #include "platform/dshow/SysSplitter.h"
-#include "platform/dshow/SysVideoDecoder.h"
 
 namespace {
 
@@ -30,19 +29,21 @@ void RegisterSystemFilters()
     std::call_once(once, [] {
         static const CFactoryTemplate filterTemplates[] = {
             {u"File Source (Async.)", &CLSID_AsyncReader, CSysFileSource::CreateInstance, nullptr, nullptr},
-            {u"AVI Decompressor", &CLSID_AVIDec, CSysVideoDecoder::CreateInstance<&CLSID_AVIDec>, nullptr, nullptr},
-            {u"DV Video Decoder", &CLSID_DVVideoCodec, CSysVideoDecoder::CreateInstance<&CLSID_DVVideoCodec>, nullptr,
+            {u"AVI Decompressor", &CLSID_AVIDec, CSysDecoder::CreateInstance<&CLSID_AVIDec, CSysDecoder::Kind::Video>, nullptr, nullptr},
+            {u"DV Video Decoder", &CLSID_DVVideoCodec, CSysDecoder::CreateInstance<&CLSID_DVVideoCodec, CSysDecoder::Kind::Video>, nullptr,
              nullptr},
-            {u"MJPEG Decompressor", &CLSID_MjpegDec, CSysVideoDecoder::CreateInstance<&CLSID_MjpegDec>, nullptr,
+            {u"MJPEG Decompressor", &CLSID_MjpegDec, CSysDecoder::CreateInstance<&CLSID_MjpegDec, CSysDecoder::Kind::Video>, nullptr,
              nullptr},
-            {u"MPEG Video Decoder", &CLSID_CMpegVideoCodec, CSysVideoDecoder::CreateInstance<&CLSID_CMpegVideoCodec>,
+            {u"MPEG Video Decoder", &CLSID_CMpegVideoCodec, CSysDecoder::CreateInstance<&CLSID_CMpegVideoCodec, CSysDecoder::Kind::Video>,
              nullptr, nullptr},
-            {u"MPEG Audio Decoder", &CLSID_CMpegAudioCodec, CSysAudioDecoder::CreateInstance<&CLSID_CMpegAudioCodec>,
+            {u"MPEG Audio Decoder", &CLSID_CMpegAudioCodec, CSysDecoder::CreateInstance<&CLSID_CMpegAudioCodec, CSysDecoder::Kind::Audio>,
              nullptr, nullptr},
-            {u"MPEG Layer-3 Decoder", &CLSID_Mp3Decoder, CSysAudioDecoder::CreateInstance<&CLSID_Mp3Decoder>, nullptr,
+            {u"MPEG Layer-3 Decoder", &CLSID_Mp3Decoder, CSysDecoder::CreateInstance<&CLSID_Mp3Decoder, CSysDecoder::Kind::Audio>, nullptr,
              nullptr},
-            {u"Speech Decoder", &CLSID_SpeechDecoder, CSysAudioDecoder::CreateInstance<&CLSID_SpeechDecoder>, nullptr,
+            {u"Speech Decoder", &CLSID_SpeechDecoder, CSysDecoder::CreateInstance<&CLSID_SpeechDecoder, CSysDecoder::Kind::Audio>, nullptr,
              nullptr},
+            {u"DMO Wrapper Filter", &CLSID_DMOWrapperFilter,
+             CSysDecoder::CreateInstance<&CLSID_DMOWrapperFilter, CSysDecoder::Kind::None>, nullptr, nullptr},
             {u"AVI Mux", &CLSID_AviDest, CSysAviMux::CreateInstance, nullptr, nullptr},
             {u"File writer", &CLSID_FileWriter, CSysFileWriter::CreateInstance, nullptr, nullptr},
         };

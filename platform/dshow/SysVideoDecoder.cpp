@@ -38,7 +38,7 @@ bool ReadOutput(const CMediaType& input, const CMediaType& output, OutputChoice*
 
 }  // namespace
 
-const std::vector<av::RawVideo>& CSysVideoDecoder::OutputLayouts()
+const std::vector<av::RawVideo>& CSysVideoDecoding::OutputLayouts()
 {
     static const std::vector<av::RawVideo> layouts = {
         av::RawVideo::Yuy2, av::RawVideo::Rgb32, av::RawVideo::Rgb24, av::RawVideo::Uyvy,
@@ -47,16 +47,11 @@ const std::vector<av::RawVideo>& CSysVideoDecoder::OutputLayouts()
     return layouts;
 }
 
-CSysVideoDecoder::CSysVideoDecoder(REFCLSID clsid, LPUNKNOWN outer, HRESULT* result)
-    : CTransformFilter("Video decoder", outer, clsid)
-{
-    if (result)
-        *result = S_OK;
-}
+CSysVideoDecoding::CSysVideoDecoding(CTransformFilter* host) : mHost(host) {}
 
-CSysVideoDecoder::~CSysVideoDecoder() = default;
+CSysVideoDecoding::~CSysVideoDecoding() = default;
 
-HRESULT CSysVideoDecoder::CheckInputType(const CMediaType* input)
+HRESULT CSysVideoDecoding::CheckInputType(const CMediaType* input)
 {
     av::StreamInfo stream;
     if (input->majortype != MEDIATYPE_Video || !SysMediaTypeToStream(*input, &stream))
@@ -66,20 +61,20 @@ HRESULT CSysVideoDecoder::CheckInputType(const CMediaType* input)
     return av::VideoDecoder::CanDecode(stream) ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
 }
 
-HRESULT CSysVideoDecoder::CheckTransform(const CMediaType* input, const CMediaType* output)
+HRESULT CSysVideoDecoding::CheckTransform(const CMediaType* input, const CMediaType* output)
 {
     OutputChoice choice;
     return ReadOutput(*input, *output, &choice) ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
 }
 
-HRESULT CSysVideoDecoder::GetMediaType(int position, CMediaType* type)
+HRESULT CSysVideoDecoding::GetMediaType(int position, CMediaType* type)
 {
-    if (!m_pInput || !m_pInput->IsConnected())
+    if (!mHost->InputPin() || !mHost->InputPin()->IsConnected())
         return E_UNEXPECTED;
     if (position < 0)
         return E_INVALIDARG;
     av::StreamInfo stream;
-    if (!SysMediaTypeToStream(m_pInput->CurrentMediaType(), &stream))
+    if (!SysMediaTypeToStream(mHost->InputPin()->CurrentMediaType(), &stream))
         return E_UNEXPECTED;
     const REFERENCE_TIME frameTime =
         stream.rateNumerator > 0 ? av::kUnitsPerSecond * stream.rateDenominator / stream.rateNumerator : 0;
@@ -95,10 +90,10 @@ HRESULT CSysVideoDecoder::GetMediaType(int position, CMediaType* type)
     return VFW_S_NO_MORE_ITEMS;
 }
 
-HRESULT CSysVideoDecoder::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request)
+HRESULT CSysVideoDecoding::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request)
 {
     OutputChoice choice;
-    if (!ReadOutput(m_pInput->CurrentMediaType(), m_pOutput->CurrentMediaType(), &choice))
+    if (!ReadOutput(mHost->InputPin()->CurrentMediaType(), mHost->OutputPin()->CurrentMediaType(), &choice))
         return E_UNEXPECTED;
     av::PictureLayout layout;
     av::ComputePictureLayout(choice.layout, choice.width, choice.height, &layout);
@@ -113,36 +108,33 @@ HRESULT CSysVideoDecoder::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_P
     return actual.cbBuffer >= static_cast<LONG>(layout.size) ? S_OK : E_FAIL;
 }
 
-HRESULT CSysVideoDecoder::OpenDecoder()
+HRESULT CSysVideoDecoding::OpenDecoder()
 {
     OutputChoice choice;
     av::StreamInfo stream;
-    if (!ReadOutput(m_pInput->CurrentMediaType(), m_pOutput->CurrentMediaType(), &choice) ||
-        !SysMediaTypeToStream(m_pInput->CurrentMediaType(), &stream))
+    if (!ReadOutput(mHost->InputPin()->CurrentMediaType(), mHost->OutputPin()->CurrentMediaType(), &choice) ||
+        !SysMediaTypeToStream(mHost->InputPin()->CurrentMediaType(), &stream))
         return VFW_E_TYPE_NOT_ACCEPTED;
     mDecoder = av::VideoDecoder::Open(stream, choice.layout, choice.bottomUp);
     mFirst = true;
     return mDecoder ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
 }
 
-HRESULT CSysVideoDecoder::StartStreaming()
+HRESULT CSysVideoDecoding::Open()
 {
-    CAutoLock lock(&m_csReceive);
     return OpenDecoder();
 }
 
-HRESULT CSysVideoDecoder::StopStreaming()
+void CSysVideoDecoding::Close()
 {
-    CAutoLock lock(&m_csReceive);
     mDecoder.reset();
-    return S_OK;
 }
 
-HRESULT CSysVideoDecoder::DeliverPictures()
+HRESULT CSysVideoDecoding::DeliverPictures()
 {
     for (;;) {
         IMediaSample* out = nullptr;
-        HRESULT hr = m_pOutput->GetDeliveryBuffer(&out, nullptr, nullptr, 0);
+        HRESULT hr = mHost->OutputPin()->GetDeliveryBuffer(&out, nullptr, nullptr, 0);
         if (FAILED(hr))
             return hr;
         BYTE* buffer = nullptr;
@@ -153,7 +145,7 @@ HRESULT CSysVideoDecoder::DeliverPictures()
         if (got != av::VideoDecoder::Receive::Picture) {
             out->Release();
             if (got == av::VideoDecoder::Receive::Error) {
-                NotifyEvent(EC_ERRORABORT, VFW_E_BUFFER_OVERFLOW, 0);
+                mHost->NotifyEvent(EC_ERRORABORT, VFW_E_BUFFER_OVERFLOW, 0);
                 return VFW_E_BUFFER_OVERFLOW;
             }
             return S_OK;
@@ -164,19 +156,17 @@ HRESULT CSysVideoDecoder::DeliverPictures()
         out->SetSyncPoint(TRUE);
         out->SetDiscontinuity(mFirst ? TRUE : FALSE);
         mFirst = false;
-        hr = m_pOutput->Deliver(out);
+        hr = mHost->OutputPin()->Deliver(out);
         out->Release();
         if (hr != S_OK)
             return hr;
     }
 }
 
-HRESULT CSysVideoDecoder::Receive(IMediaSample* sample)
+HRESULT CSysVideoDecoding::Receive(IMediaSample* sample)
 {
     if (!mDecoder)
         return VFW_E_WRONG_STATE;
-    if (m_pInput->SampleProps()->dwStreamId != AM_STREAM_MEDIA)
-        return S_OK;
     BYTE* data = nullptr;
     sample->GetPointer(&data);
     REFERENCE_TIME start = av::kNoTime, stop = av::kNoTime;
@@ -193,21 +183,10 @@ HRESULT CSysVideoDecoder::Receive(IMediaSample* sample)
     return DeliverPictures();
 }
 
-HRESULT CSysVideoDecoder::EndOfStream()
+void CSysVideoDecoding::Drain()
 {
     if (mDecoder) {
         mDecoder->SendEnd();
         DeliverPictures();
     }
-    return CTransformFilter::EndOfStream();
-}
-
-HRESULT CSysVideoDecoder::EndFlush()
-{
-    {
-        CAutoLock lock(&m_csReceive);
-        if (mDecoder)
-            OpenDecoder();  // a fresh decoder: nothing from before the flush comes out
-    }
-    return CTransformFilter::EndFlush();
 }

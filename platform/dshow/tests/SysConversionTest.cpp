@@ -8,9 +8,11 @@
 #include "platform/av/MediaFacts.h"
 #include "platform/av/TestClips.h"
 #include "platform/com/ComRuntime.h"
+#include "platform/dshow/CompressionInterfaces.h"
 #include "platform/dshow/DShowResults.h"
 #include "platform/dshow/FilterGraph.h"
 #include "platform/dshow/SysFileSource.h"
+#include "platform/dshow/SysMediaTypes.h"
 #include "platform/dshow/tests/TestFilters.h"
 #include "testsupport/TempHome.h"
 
@@ -117,6 +119,8 @@ TEST(SysConversion, FileToAviThroughDecodersKeepsDurationSizeRateAndStreams)
         {"mpeg1.mpg", &CLSID_MPEG1Splitter, &CLSID_CMpegVideoCodec, nullptr, "mp2"},
         {"mjpeg.avi", &CLSID_AviSplitter, &CLSID_MjpegDec, nullptr, "pcm_s16le"},
         {"dv.avi", &CLSID_AviSplitter, &CLSID_DVVideoCodec, nullptr, "pcm_s16le"},
+        // Both decoders through the DMO wrapper.
+        {"mpeg2.mpg", &CLSID_MMSPLITTER, &CLSID_DMOWrapperFilter, &CLSID_DMOWrapperFilter, "pcm_s16le"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clip);
@@ -137,6 +141,13 @@ TEST(SysConversion, FileToAviThroughDecodersKeepsDurationSizeRateAndStreams)
         IBaseFilter* mux = graph.Add(CLSID_AviDest, u"Avi Mux");
         IBaseFilter* writer = graph.Add(CLSID_FileWriter, u"File Writer");
         ASSERT_TRUE(splitter && video && mux && writer);
+        for (auto [filter, category] : {std::pair{video, &DMOCATEGORY_VIDEO_DECODER},
+                                        std::pair{audio, &DMOCATEGORY_AUDIO_DECODER}}) {
+            Ref<IDMOWrapperFilter> wrapper;
+            if (filter && SUCCEEDED(filter->QueryInterface(IID_IDMOWrapperFilter, wrapper.outVoid()))) {
+                ASSERT_EQ(S_OK, wrapper->Init(GUID_NULL, *category));
+            }
+        }
         Ref<IFileSinkFilter> sink;
         ASSERT_EQ(S_OK, writer->QueryInterface(IID_IFileSinkFilter, sink.outVoid()));
         ASSERT_EQ(S_OK, sink->SetFileName(Wide(output).c_str(), nullptr));
@@ -237,4 +248,27 @@ TEST(SysConversion, DamagedInputsEndWithAnErrorOrAShortStream)
             EXPECT_LE(out->durationSeconds, in->durationSeconds + 0.1) << "a short stream, never a longer one";
         }
     }
+}
+
+TEST(SysConversion, DmoWrapperTakesNothingBeforeInitAndOnlyDecoderCategories)
+{
+    Conversion graph;
+    IBaseFilter* wrapper = graph.Add(CLSID_DMOWrapperFilter, u"DMO");
+    ASSERT_NE(nullptr, wrapper);
+    Ref<IDMOWrapperFilter> init;
+    ASSERT_EQ(S_OK, wrapper->QueryInterface(IID_IDMOWrapperFilter, init.outVoid()));
+    Ref<IPin> in(kttest::PinOf(wrapper, u"XForm In"));
+    ASSERT_NE(nullptr, in.get());
+    CMediaType pcm;
+    SysPcmMediaType(av::PcmFormat{av::kWaveFormatPcm, 44100, 2, 16}, &pcm);
+    EXPECT_NE(S_OK, in->QueryAccept(&pcm)) << "no kind yet";
+    const GUID encoders = {0x33D9A760, 0x90C8, 0x11D0, {0xBD, 0x43, 0x00, 0xA0, 0xC9, 0x11, 0xCE, 0x86}};
+    EXPECT_TRUE(FAILED(init->Init(GUID_NULL, encoders)));
+    EXPECT_EQ(S_OK, init->Init(GUID_NULL, DMOCATEGORY_AUDIO_DECODER));
+    EXPECT_TRUE(FAILED(init->Init(GUID_NULL, DMOCATEGORY_VIDEO_DECODER))) << "once only";
+    Ref<IBaseFilter> decoder;
+    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_AVIDec, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, decoder.outVoid()));
+    Ref<IDMOWrapperFilter> none;
+    EXPECT_EQ(E_NOINTERFACE, decoder->QueryInterface(IID_IDMOWrapperFilter, none.outVoid()))
+        << "only the wrapper answers Init";
 }

@@ -3,9 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/dshow/DShowResults.h"
-#include "platform/dshow/SysAudioDecoder.h"
 #include "platform/dshow/SysMediaTypes.h"
-#include "platform/dshow/SysVideoDecoder.h"
+#include "platform/dshow/SysDecoder.h"
 #include "platform/dshow/tests/TestFilters.h"
 
 using kttest::Ref;
@@ -31,7 +30,7 @@ CMediaType MjpegType(int width, int height)
 
 TEST(SysVideoDecoder, RefusesPicturesTooLargeForTheFrameAlgorithms)
 {
-    auto* decoder = new CSysVideoDecoder(CLSID_MjpegDec, nullptr, nullptr);
+    auto* decoder = new CSysDecoder(CLSID_MjpegDec, CSysDecoder::Kind::Video, nullptr, nullptr);
     Ref<IBaseFilter> filter(kttest::Make(decoder));
     const CMediaType usable = MjpegType(320, 240);
     EXPECT_EQ(S_OK, decoder->CheckInputType(&usable));
@@ -50,7 +49,7 @@ TEST(SysVideoDecoder, RefusesPicturesTooLargeForTheFrameAlgorithms)
 
 TEST(SysVideoDecoder, RefusesOutputBuffersShorterThanThePicture)
 {
-    auto* decoder = new CSysVideoDecoder(CLSID_MjpegDec, nullptr, nullptr);
+    auto* decoder = new CSysDecoder(CLSID_MjpegDec, CSysDecoder::Kind::Video, nullptr, nullptr);
     Ref<IBaseFilter> filter(kttest::Make(decoder));
     const CMediaType input = MjpegType(320, 240);
     CMediaType output;
@@ -67,7 +66,7 @@ TEST(SysVideoDecoder, RefusesOutputBuffersShorterThanThePicture)
 
 TEST(SysAudioDecoder, AcceptsCodedAudioAndRefusesVideo)
 {
-    auto* decoder = new CSysAudioDecoder(CLSID_CMpegAudioCodec, nullptr, nullptr);
+    auto* decoder = new CSysDecoder(CLSID_CMpegAudioCodec, CSysDecoder::Kind::Audio, nullptr, nullptr);
     Ref<IBaseFilter> filter(kttest::Make(decoder));
     av::StreamInfo mp2;
     mp2.kind = av::MediaKind::Audio;
