@@ -111,7 +111,9 @@ class CStandIn : public CBaseFilter,
                  public IDmoWrapperInit,
                  public IFileSinkFilter,
                  public IConfigInterleaving,
-                 public IDVEnc {
+                 public IDVEnc,
+                 public IConverterSettings,
+                 public IPulseRegulatorSettings {
 public:
     CStandIn(REFCLSID clsid, const SStandInSpec& spec) : CBaseFilter("stand-in", nullptr, &mLock, clsid), mSpec(spec)
     {
@@ -137,6 +139,10 @@ public:
             return GetInterface(static_cast<IFileSinkFilter*>(this), ppv);
         if (mSpec.interleaving && IsEqualGUID(riid, IID_IConfigInterleaving))
             return GetInterface(static_cast<IConfigInterleaving*>(this), ppv);
+        if (mSpec.converter && IsEqualGUID(riid, kIidConverterSettings))
+            return GetInterface(static_cast<IConverterSettings*>(this), ppv);
+        if (mSpec.pulseRegulator && IsEqualGUID(riid, kIidPulseRegulatorSettings))
+            return GetInterface(static_cast<IPulseRegulatorSettings*>(this), ppv);
         if (mSpec.dvEncoder && IsEqualGUID(riid, IID_IDVEnc))
             return GetInterface(static_cast<IDVEnc*>(this), ppv);
         if (mSpec.dmoWrapper && IsEqualGUID(riid, kIidDmoWrapperFilter))
@@ -195,6 +201,15 @@ public:
     HRESULT GetScsiId(unsigned char*) override { return Recorded("GetScsiId", ""); }
     HRESULT SetTrackNumber(unsigned char track) override { return Recorded("SetTrackNumber", static_cast<int>(track)); }
 
+    // IConverterSettings (SetWidth and SetHeight shared with the others)
+    HRESULT SetUseInputSize(bool use) override { return Recorded("SetUseInputSize", use); }
+    HRESULT SetUseInputAspectRatio(bool use) override { return Recorded("SetUseInputAspectRatio", use); }
+    HRESULT SetUseSameAspectRatio(bool use) override { return Recorded("SetUseSameAspectRatio", use); }
+    HRESULT SetInputAspectRatio(double ratio) override { return Recorded("SetInputAspectRatio", ratio); }
+    HRESULT SetOutputAspectRatio(double ratio) override { return Recorded("SetOutputAspectRatio", ratio); }
+    HRESULT SetScaling(TVideoScaling scaling) override { return Recorded("SetScaling", static_cast<int>(scaling)); }
+    // IPulseRegulatorSettings (SetFrameRate shared with the screen capture's)
+    HRESULT SetRegulate(bool regulate) override { return Recorded("SetRegulate", regulate); }
     // IDVEnc
     HRESULT get_IFormatResolution(int*, int*, int*, BYTE, DVINFO*) override { return E_NOTIMPL; }
     HRESULT put_IFormatResolution(int videoFormat, int dvFormat, int resolution, BYTE withInfo, DVINFO*) override

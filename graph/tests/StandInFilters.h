@@ -27,6 +27,8 @@ struct SStandInSpec {
     bool fileSink = false;        // answers IFileSinkFilter; SetFileName answers loadResult
     bool interleaving = false;    // answers IConfigInterleaving
     bool dvEncoder = false;       // answers IDVEnc
+    bool converter = false;       // answers IConverterSettings
+    bool pulseRegulator = false;  // answers IPulseRegulatorSettings
 };
 
 // The calls the stand-ins received, as "Method value" texts, in order.
