@@ -3,6 +3,7 @@
 // (both any type), a frame rate and a quality, and the codec's compress-dialogs and
 // video-compression interfaces taken at Create (one reference each, null until then). Thread
 // of the graph only; never copied.
+#include "core/CHandle.h"
 #include "graph/CInlineFilter.h"
 
 // The compressor's dialog interface {D8D715A3-6E5E-11D0-B3F0-00AA003761C5}; held, not called here.
@@ -19,6 +20,18 @@ public:
     // The codec interfaces, then the pins and the filter.
     void Release() override;
     virtual bool IsDv();
+
+    // The codec's own dialogs, through its compress-dialogs interface; all false without one.
+    // owner: borrowed window, may be null.
+    bool HasAboutDialog();
+    bool PromptAboutDialog(HWND owner);
+    bool HasSettingDialog();
+    bool PromptSettingDialog(HWND owner);
+    // The codec's state: SetData hands over the block's bytes, GetData sizes the block and fills
+    // it; false without the interface or when the codec refuses (the block is then untouched,
+    // or, for a refused second read, sized but not filled). block: borrowed.
+    bool SetData(CHandle* block);
+    bool GetData(CHandle* block);
 
     void SetFrameRate(double framesPerSecond) { mFrameRate = framesPerSecond; }
     void SetQuality(unsigned char quality) { mQuality = quality; }

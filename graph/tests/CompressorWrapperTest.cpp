@@ -168,5 +168,44 @@ TEST_F(CompressorWrapperTest, ADvEncoderKeepingTheInputRateTakesItsFormatFromThe
     EXPECT_NE(DvCall(inputRate), DvCall(30.0));  // the case shows the input's rate, not the set one
 }
 
+TEST_F(CompressorWrapperTest, TheCodecsDialogsAndStatePassThroughItsDialogInterface)
+{
+    SStandInSpec spec = Codec(u"out");
+    spec.dialogs = true;
+    StStandIn withDialogs(kClsidCodecA, spec);
+    StStandIn without(kClsidCodecB, Codec(u"out"));
+    Publish(CLSID_VideoCompressorCategory, u"Lumetra Dialog Codec", u"@device:cm:dialogs", kClsidCodecA);
+    Publish(CLSID_VideoCompressorCategory, u"Lumetra Bare Codec", u"@device:cm:bare", kClsidCodecB);
+
+    CVideoCompressorFilter codec(&graph, "Codec");
+    codec.SetFriendlyName("Lumetra Dialog Codec");
+    ASSERT_TRUE(codec.Create());
+    EXPECT_TRUE(codec.HasAboutDialog());
+    EXPECT_TRUE(codec.PromptAboutDialog(nullptr));
+    EXPECT_FALSE(codec.HasSettingDialog());  // S_FALSE is no
+    EXPECT_FALSE(codec.PromptSettingDialog(nullptr));
+    EXPECT_EQ(StandInCalls(), (std::vector<std::string>{"ShowDialog 8", "ShowDialog 2", "ShowDialog 4", "ShowDialog 1"}));
+
+    const std::string state(300, 's');  // more than one step of the block's growth
+    CHandle block;
+    block.Append(reinterpret_cast<const unsigned char*>(state.data()), static_cast<ULONG>(state.size()));
+    ASSERT_TRUE(codec.SetData(&block));
+    EXPECT_EQ(StandInState(), state);
+    StandInState() = "the codec's own state";
+    CHandle read;
+    ASSERT_TRUE(codec.GetData(&read));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(read.GetBuffer()), read.GetSize()), StandInState());
+
+    CVideoCompressorFilter bare(&graph, "Codec");
+    bare.SetFriendlyName("Lumetra Bare Codec");
+    ASSERT_TRUE(bare.Create());
+    EXPECT_FALSE(bare.HasAboutDialog());
+    EXPECT_FALSE(bare.SetData(&block));
+    CHandle untouched;
+    EXPECT_FALSE(bare.GetData(&untouched));
+    EXPECT_EQ(untouched.GetSize(), 0u);
+    EXPECT_EQ(untouched.GetBuffer(), nullptr);
+}
+
 }  // namespace
 }  // namespace graphtest

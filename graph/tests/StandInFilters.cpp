@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <cstring>
 #include <sstream>
 
 #include "graph/CDirectShowFilter.h"
@@ -113,7 +114,8 @@ class CStandIn : public CBaseFilter,
                  public IConfigInterleaving,
                  public IDVEnc,
                  public IConverterSettings,
-                 public IPulseRegulatorSettings {
+                 public IPulseRegulatorSettings,
+                 public IAMVfwCompressDialogs {
 public:
     CStandIn(REFCLSID clsid, const SStandInSpec& spec) : CBaseFilter("stand-in", nullptr, &mLock, clsid), mSpec(spec)
     {
@@ -143,6 +145,8 @@ public:
             return GetInterface(static_cast<IConverterSettings*>(this), ppv);
         if (mSpec.pulseRegulator && IsEqualGUID(riid, kIidPulseRegulatorSettings))
             return GetInterface(static_cast<IPulseRegulatorSettings*>(this), ppv);
+        if (mSpec.dialogs && IsEqualGUID(riid, IID_IAMVfwCompressDialogs))
+            return GetInterface(static_cast<IAMVfwCompressDialogs*>(this), ppv);
         if (mSpec.dvEncoder && IsEqualGUID(riid, IID_IDVEnc))
             return GetInterface(static_cast<IDVEnc*>(this), ppv);
         if (mSpec.dmoWrapper && IsEqualGUID(riid, kIidDmoWrapperFilter))
@@ -210,6 +214,32 @@ public:
     HRESULT SetScaling(TVideoScaling scaling) override { return Recorded("SetScaling", static_cast<int>(scaling)); }
     // IPulseRegulatorSettings (SetFrameRate shared with the screen capture's)
     HRESULT SetRegulate(bool regulate) override { return Recorded("SetRegulate", regulate); }
+    // IAMVfwCompressDialogs
+    HRESULT ShowDialog(int dialog, HWND) override
+    {
+        Record("ShowDialog", dialog);
+        if (dialog == VfwCompressDialog_QueryAbout || dialog == VfwCompressDialog_About)
+            return S_OK;
+        return dialog == VfwCompressDialog_QueryConfig ? S_FALSE : E_FAIL;
+    }
+    HRESULT GetState(void* state, int* size) override
+    {
+        const int needed = static_cast<int>(StandInState().size());
+        if (state == nullptr) {
+            *size = needed;
+            return S_OK;
+        }
+        if (*size < needed)
+            return E_INVALIDARG;
+        memcpy(state, StandInState().data(), StandInState().size());
+        return S_OK;
+    }
+    HRESULT SetState(void* state, int size) override
+    {
+        StandInState().assign(static_cast<const char*>(state), static_cast<size_t>(size));
+        return S_OK;
+    }
+    HRESULT SendDriverMessage(int, LONG, LONG) override { return E_NOTIMPL; }
     // IDVEnc
     HRESULT get_IFormatResolution(int*, int*, int*, BYTE, DVINFO*) override { return E_NOTIMPL; }
     HRESULT put_IFormatResolution(int videoFormat, int dvFormat, int resolution, BYTE withInfo, DVINFO*) override
@@ -253,6 +283,12 @@ HRESULT MakeStandIn(REFCLSID clsid, IUnknown* outer, REFIID riid, void** ppv)
 }
 
 }  // namespace
+
+std::string& StandInState()
+{
+    static std::string state;
+    return state;
+}
 
 std::vector<std::string>& StandInCalls()
 {

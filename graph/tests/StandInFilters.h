@@ -29,6 +29,8 @@ struct SStandInSpec {
     bool dvEncoder = false;       // answers IDVEnc
     bool converter = false;       // answers IConverterSettings
     bool pulseRegulator = false;  // answers IPulseRegulatorSettings
+    bool dialogs = false;         // answers IAMVfwCompressDialogs: an about box, no settings
+                                  // dialog, and its state (StandInState) to read and write
 };
 
 // The calls the stand-ins received, as "Method value" texts, in order.
@@ -49,6 +51,9 @@ private:
     CLSID mClsid;
     bool mRegistered;
 };
+
+// The codec state of the stand-ins' compress-dialogs interface.
+std::string& StandInState();
 
 // Removes a class of the platform's own for the rest of the test process.
 void RevokeForTest(REFCLSID clsid);
