@@ -94,3 +94,50 @@ TEST_F(SmallControlsTest, TooltipButtonKeepsOneToolAndIgnoresANullText) {
 }
 
 }  // namespace
+
+#include "appkit/CColorStatic.h"
+
+namespace {
+
+TEST_F(SmallControlsTest, ColorStaticBlinksAndNotifiesOnEveryTickWithAPhaseUp) {
+    CColorStatic label;
+    ASSERT_TRUE(label.Create("Recording", WS_CHILD | WS_VISIBLE, CRect(0, 0, 80, 16), frame, 310));
+    constexpr UINT kNotify = 1024 + 7;
+    label.EnableNotify(frame, kNotify);
+    label.SetBlinkTextColors(RGB(255, 0, 0), RGB(0, 0, 255));
+    label.SetBlinkBkColors(RGB(0, 0, 0), RGB(255, 255, 255));
+    label.StartTextBlink(1, 300);
+    label.StartBkBlink(1, 300);
+    ASSERT_NE(label.GetTimerId(), 0u);
+    int notices = 0;
+    for (int tick = 1; tick <= 6; ++tick) {
+        label.SendMessage(WM_TIMER, label.GetTimerId(), 0);
+        MSG msg;
+        while (PeekMessageA(&msg, frame->m_hWnd, kNotify, kNotify, PM_REMOVE)) {
+            ++notices;
+            EXPECT_EQ(msg.wParam, 310u);
+        }
+        EXPECT_EQ(notices, (tick + 1) / 2) << tick;  // together, both phases rise on odd ticks
+        EXPECT_EQ(label.GetDrawTextColor(), tick % 2 ? RGB(0, 0, 255) : RGB(255, 0, 0));
+    }
+    label.SendMessage(WM_TIMER, 99, 0);  // another timer: not a blink tick
+    EXPECT_EQ(label.GetTextPhase(), 0);
+
+    // Stopping the text stops the one timer, the background keeps its mode.
+    label.StartTextBlink(0, 0);
+    EXPECT_EQ(label.GetTimerId(), 0u);
+    EXPECT_EQ(label.GetDrawBkColor(), RGB(0, 0, 0));
+    EXPECT_EQ(label.GetDrawTextColor(), label.GetTextColor());
+
+    label.SetTextColor(RGB(1, 2, 3));
+    label.SetTextColor(static_cast<COLORREF>(-1));
+    EXPECT_EQ(label.GetTextColor(), GetSysColor(COLOR_BTNTEXT));
+    label.SetBkColor(static_cast<COLORREF>(-1));
+    EXPECT_EQ(label.GetBkColor(), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(CColorStatic::PeriodOf(0), 2000u);
+    EXPECT_EQ(CColorStatic::PeriodOf(1), 1000u);
+    EXPECT_EQ(CColorStatic::PeriodOf(2), 500u);
+    EXPECT_EQ(CColorStatic::PeriodOf(300), 300u);
+}
+
+}  // namespace
