@@ -141,3 +141,34 @@ TEST_F(SmallControlsTest, ColorStaticBlinksAndNotifiesOnEveryTickWithAPhaseUp) {
 }
 
 }  // namespace
+
+#include "appkit/CDrawComboBox.h"
+#include "platform/mfc/CDC.h"
+
+namespace {
+
+TEST_F(SmallControlsTest, DrawComboPaintsItemBackgrounds) {
+    CDrawComboBox combo;
+    ASSERT_TRUE(combo.Create(WS_CHILD | CBS_DROPDOWNLIST, CRect(0, 0, 120, 100), frame, 320));
+    EXPECT_TRUE(GetWindowLongA(combo.m_hWnd, GWL_STYLE) & CBS_OWNERDRAWFIXED);
+    EXPECT_TRUE(GetWindowLongA(combo.m_hWnd, GWL_STYLE) & CBS_HASSTRINGS);
+    HDC screen = GetDC(nullptr);
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(CDC::FromHandle(screen)));
+    CBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateCompatibleBitmap(CDC::FromHandle(screen), 40, 40));
+    CBitmap* old = dc.SelectObject(&bitmap);
+    for (const bool selected : {true, false}) {
+        DRAWITEMSTRUCT item{};
+        item.hDC = dc.m_hDC;
+        item.rcItem = RECT{0, 0, 20, 10};
+        item.itemState = selected ? ODS_SELECTED : 0;
+        combo.DrawItem(&item);
+        EXPECT_EQ(dc.GetPixel(5, 5), selected ? RGB(0, 0, 128) : RGB(255, 255, 255));
+        EXPECT_EQ(::GetTextColor(dc.m_hDC), selected ? RGB(255, 255, 255) : RGB(0, 0, 0));
+    }
+    dc.SelectObject(old);
+    ReleaseDC(nullptr, screen);
+}
+
+}  // namespace
