@@ -7,7 +7,9 @@
 #include "platform/dshow/SysFileSource.h"
 #include "platform/dshow/SysAviMux.h"
 #include "platform/dshow/SysDecoder.h"
+#include "platform/dshow/SysEncoder.h"
 #include "platform/dshow/SysFileWriter.h"
+#include "platform/dshow/SystemDeviceEnum.h"
 #include "platform/dshow/SysSplitter.h"
 
 namespace {
@@ -48,6 +50,7 @@ void RegisterSystemFilters()
             {u"File writer", &CLSID_FileWriter, CSysFileWriter::CreateInstance, nullptr, nullptr},
         };
         TemplatesRegisterInProcess(filterTemplates, static_cast<int>(std::size(filterTemplates)));
+        DShowAddDeviceProvider(SysPublishCompressors);
         TemplatesRegisterInProcess(SplitterTemplates(std::make_index_sequence<kSplitterCount>()),
                                    static_cast<int>(std::min(kSplitterCount, SysSplitterKinds().size())));
     });
