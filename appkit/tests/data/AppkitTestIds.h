@@ -2,3 +2,4 @@
 #define IDD_TEST_PANEL      20001
 #define IDC_TEST_PANEL_EDIT 20002
 #define ID_TEST_COMMAND     32900
+#define IDB_TEST_SPLASH     20020
