@@ -18,3 +18,10 @@
 #define IDC_KT_DETAIL_ESTIMATE   10036
 #define IDC_KT_PROGRESS_BAR      10080
 #define IDC_KT_DETAIL_BAR        10081
+#define IDD_KT_ABOUT             10009
+#define IDC_KT_ABOUT_PRODUCT     10023
+#define IDC_KT_ABOUT_VERSION     10024
+#define IDC_KT_ABOUT_LEGAL       10025
+#define IDC_KT_ABOUT_COMPONENTS  10039
+#define IDB_KT_ABOUT             10058
+#define IDC_KT_ABOUT_MORE        10076
