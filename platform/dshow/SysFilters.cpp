@@ -6,9 +6,11 @@
 #include "platform/dshow/FilterRegistration.h"
 #include "platform/dshow/SysFileSource.h"
 #include "platform/dshow/SysAviMux.h"
+#include "platform/dshow/SysColourConverter.h"
 #include "platform/dshow/SysDecoder.h"
 #include "platform/dshow/SysEncoder.h"
 #include "platform/dshow/SysFileWriter.h"
+#include "platform/dshow/SysNullRenderer.h"
 #include "platform/dshow/SystemDeviceEnum.h"
 #include "platform/dshow/SysSplitter.h"
 
@@ -46,6 +48,13 @@ void RegisterSystemFilters()
              nullptr},
             {u"DMO Wrapper Filter", &CLSID_DMOWrapperFilter,
              CSysDecoder::CreateInstance<&CLSID_DMOWrapperFilter, CSysDecoder::Kind::None>, nullptr, nullptr},
+            {u"Color Space Converter", &CLSID_Colour, CSysColourConverter::CreateInstance, nullptr, nullptr},
+            {u"Audio Renderer", &CLSID_DSoundRender, CSysNullRenderer::CreateInstance<&CLSID_DSoundRender, false>,
+             nullptr, nullptr},
+            {u"Video Renderer", &CLSID_VideoRendererDefault,
+             CSysNullRenderer::CreateInstance<&CLSID_VideoRendererDefault, true>, nullptr, nullptr},
+            {u"Video Renderer", &CLSID_VideoRenderer, CSysNullRenderer::CreateInstance<&CLSID_VideoRenderer, true>,
+             nullptr, nullptr},
             {u"AVI Mux", &CLSID_AviDest, CSysAviMux::CreateInstance, nullptr, nullptr},
             {u"File writer", &CLSID_FileWriter, CSysFileWriter::CreateInstance, nullptr, nullptr},
         };

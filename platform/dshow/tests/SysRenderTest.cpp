@@ -1,0 +1,164 @@
+// The colour space converter and the null renderers in running graphs.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/av/Demuxer.h"
+#include "platform/av/MediaFacts.h"
+#include "platform/av/TestClips.h"
+#include "platform/com/ComRuntime.h"
+#include "platform/dshow/DShowResults.h"
+#include "platform/dshow/FilterGraph.h"
+#include "platform/dshow/tests/TestFilters.h"
+#include "testsupport/TempHome.h"
+
+using kttest::Ref;
+
+namespace {
+
+std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+
+struct Graph {
+    Ref<IGraphBuilder> builder;
+    Ref<IMediaControl> control;
+    Ref<IMediaEventEx> events;
+    std::vector<Ref<IBaseFilter>> filters;
+    Graph()
+    {
+        EXPECT_EQ(S_OK, CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
+                                         builder.outVoid()));
+        builder->QueryInterface(IID_IMediaControl, control.outVoid());
+        builder->QueryInterface(IID_IMediaEventEx, events.outVoid());
+        Ref<IMediaFilter> clock;
+        builder->QueryInterface(IID_IMediaFilter, clock.outVoid());
+        clock->SetSyncSource(nullptr);
+    }
+    ~Graph()
+    {
+        if (control.get())
+            control->Stop();
+    }
+    IBaseFilter* Add(REFCLSID clsid, const char16_t* name)
+    {
+        Ref<IBaseFilter> filter;
+        EXPECT_EQ(S_OK, CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, filter.outVoid()));
+        builder->AddFilter(filter.get(), name);
+        filters.push_back(std::move(filter));
+        return filters.back().get();
+    }
+    HRESULT Connect(IBaseFilter* from, const char16_t* outId, IBaseFilter* to, const char16_t* inId)
+    {
+        Ref<IPin> out(kttest::PinOf(from, outId));
+        Ref<IPin> in(kttest::PinOf(to, inId));
+        return out.get() && in.get() ? builder->ConnectDirect(out.get(), in.get(), nullptr) : E_FAIL;
+    }
+    LONG WaitForEnd(int seconds = 60)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            LONG code = 0;
+            LONG_PTR p1 = 0, p2 = 0;
+            while (events->GetEvent(&code, &p1, &p2, 0) == S_OK) {
+                events->FreeEventParams(code, p1, p2);
+                if (code == EC_COMPLETE || code == EC_ERRORABORT)
+                    return code;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return 0;
+    }
+};
+
+std::string WriteNamedClip(const std::string& folder, const std::string& name)
+{
+    for (const auto& clip : av::testing::StandardClips())
+        if (clip.name == name) {
+            const std::string path = folder + "/" + name;
+            EXPECT_TRUE(av::testing::WriteClip(clip.recipe, path));
+            return path;
+        }
+    ADD_FAILURE() << "no clip " << name;
+    return {};
+}
+
+}  // namespace
+
+TEST(SysColourConverter, Rgb24PicturesBecomeRgb32WithTheSamePixels)
+{
+    const std::string path = WriteNamedClip(kttest::MakeTempDir("syscolour"), "uncompressed-silent.avi");
+    auto direct = av::Demuxer::OpenFile(path, av::Container::Avi);
+    ASSERT_NE(nullptr, direct);
+    const av::StreamInfo* video = direct->FirstStream(av::MediaKind::Video);
+    ASSERT_NE(nullptr, video);
+    ASSERT_EQ(av::RawVideo::Rgb24, video->rawVideo) << "the clip's raw pictures are 24-bit RGB";
+    std::vector<std::vector<uint8_t>> frames;
+    av::MediaPacket packet;
+    while (direct->ReadPacket(&packet) == av::Demuxer::Read::Packet)
+        frames.push_back(packet.data);
+
+    Graph graph;
+    Ref<IBaseFilter> source;
+    ASSERT_EQ(S_OK, graph.builder->AddSourceFilter(Wide(path).c_str(), u"File", source.out()));
+    IBaseFilter* splitter = graph.Add(CLSID_AviSplitter, u"Splitter");
+    IBaseFilter* converter = graph.Add(CLSID_Colour, u"Color Space Converter");
+    auto* sink = new kttest::TestSink();  // takes RGB32 only
+    Ref<IBaseFilter> sinkFilter(kttest::Make(sink));
+    graph.builder->AddFilter(sinkFilter.get(), u"Sink");
+    ASSERT_EQ(S_OK, graph.Connect(source.get(), u"Output", splitter, u"Input"));
+    ASSERT_EQ(S_OK, graph.Connect(splitter, u"Stream 00", converter, u"XForm In"));
+    ASSERT_EQ(S_OK, graph.Connect(converter, u"XForm Out", sinkFilter.get(), u"In"));
+    ASSERT_TRUE(SUCCEEDED(graph.control->Run()));
+    ASSERT_EQ(EC_COMPLETE, graph.WaitForEnd());
+    graph.control->Stop();
+
+    const int width = video->width, height = video->height;
+    const size_t inStride = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
+    std::lock_guard<std::mutex> guard(sink->lock);
+    ASSERT_FALSE(frames.empty());
+    ASSERT_EQ(frames.size(), sink->received.size());
+    for (size_t k = 0; k < frames.size(); ++k) {
+        const auto& out = sink->received[k].bytes;
+        ASSERT_EQ(static_cast<size_t>(width) * height * 4, out.size());
+        ASSERT_GE(frames[k].size(), inStride * height);
+        size_t wrong = 0;
+        // Both are bottom-up rows of B, G, R (and a fourth byte out).
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                for (int c = 0; c < 3; ++c)
+                    wrong += frames[k][y * inStride + x * 3 + c] != out[(static_cast<size_t>(y) * width + x) * 4 + c];
+        EXPECT_EQ(0u, wrong) << "frame " << k;
+    }
+}
+
+TEST(SysNullRenderer, RenderersEndTheGraphAndReportTheirPosition)
+{
+    const std::string path = WriteNamedClip(kttest::MakeTempDir("sysrender"), "mpeg2.mpg");
+    Graph graph;
+    Ref<IBaseFilter> source;
+    ASSERT_EQ(S_OK, graph.builder->AddSourceFilter(Wide(path).c_str(), u"File", source.out()));
+    IBaseFilter* splitter = graph.Add(CLSID_MMSPLITTER, u"Splitter");
+    IBaseFilter* video = graph.Add(CLSID_CMpegVideoCodec, u"Video Decoder");
+    IBaseFilter* audio = graph.Add(CLSID_CMpegAudioCodec, u"Audio Decoder");
+    IBaseFilter* videoRenderer = graph.Add(CLSID_VideoRendererDefault, u"Video Renderer");
+    IBaseFilter* audioRenderer = graph.Add(CLSID_DSoundRender, u"Audio");
+    ASSERT_EQ(S_OK, graph.Connect(source.get(), u"Output", splitter, u"Input"));
+    ASSERT_EQ(S_OK, graph.Connect(splitter, u"Video", video, u"XForm In"));
+    ASSERT_EQ(S_OK, graph.Connect(splitter, u"Audio", audio, u"XForm In"));
+    EXPECT_NE(S_OK, graph.Connect(splitter, u"Video", audioRenderer, u"In")) << "the audio renderer takes PCM only";
+    ASSERT_EQ(S_OK, graph.Connect(video, u"XForm Out", videoRenderer, u"In"));
+    ASSERT_EQ(S_OK, graph.Connect(audio, u"XForm Out", audioRenderer, u"In"));
+    ASSERT_TRUE(SUCCEEDED(graph.control->Run()));
+    ASSERT_EQ(EC_COMPLETE, graph.WaitForEnd());
+    const auto facts = av::ReadMediaFacts(path);
+    for (IBaseFilter* renderer : {videoRenderer, audioRenderer}) {
+        Ref<IMediaSeeking> seeking;
+        ASSERT_EQ(S_OK, renderer->QueryInterface(IID_IMediaSeeking, seeking.outVoid()));
+        LONGLONG position = 0, duration = 0;
+        EXPECT_EQ(S_OK, seeking->GetCurrentPosition(&position));
+        EXPECT_NEAR(facts->durationSeconds * 1e7, static_cast<double>(position), 0.15e7);
+        EXPECT_EQ(S_OK, seeking->GetDuration(&duration));
+        EXPECT_NEAR(facts->durationSeconds * 1e7, static_cast<double>(duration), 0.15e7);
+    }
+    graph.control->Stop();
+}
