@@ -13,13 +13,6 @@ namespace {
 
 constexpr AVRational kUnits = {1, static_cast<int>(kUnitsPerSecond)};
 
-bool Fail(std::string* error, const std::string& what)
-{
-    if (error)
-        *error = what;
-    return false;
-}
-
 // The interleaved format that keeps the source's precision.
 AVSampleFormat PackedOf(AVSampleFormat format)
 {
@@ -83,14 +76,9 @@ std::unique_ptr<AudioDecoder> AudioDecoder::Open(const StreamInfo& stream, bool 
     ctx->bit_rate = stream.bitRate;
     ctx->pkt_timebase = kUnits;
     ctx->thread_count = 1;
-    if (!stream.extradata.empty()) {
-        ctx->extradata = static_cast<uint8_t*>(av_mallocz(stream.extradata.size() + AV_INPUT_BUFFER_PADDING_SIZE));
-        if (!ctx->extradata) {
-            Fail(error, "out of memory");
-            return nullptr;
-        }
-        std::memcpy(ctx->extradata, stream.extradata.data(), stream.extradata.size());
-        ctx->extradata_size = static_cast<int>(stream.extradata.size());
+    if (!CopyExtradata(stream.extradata, &ctx->extradata, &ctx->extradata_size)) {
+        Fail(error, "out of memory");
+        return nullptr;
     }
     if (int r = avcodec_open2(ctx, codec, nullptr); r < 0) {
         Fail(error, "cannot open the audio decoder: " + ErrorText(r));

@@ -13,13 +13,6 @@ extern "C" {
 namespace av {
 namespace {
 
-bool Fail(std::string* error, const std::string& what)
-{
-    if (error)
-        *error = what;
-    return false;
-}
-
 // The encoder's sample format: the first it offers, preferring 16-bit.
 AVSampleFormat EncoderFormat(const AVCodec* codec)
 {

@@ -1,5 +1,7 @@
 #include "platform/av/AvHandles.h"
 
+#include <cstring>
+
 namespace av {
 
 void OutputFormatDeleter::operator()(AVFormatContext* context) const
@@ -27,6 +29,26 @@ std::string ErrorText(int error)
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(error, text, sizeof text);
     return text;
+}
+
+bool Fail(std::string* error, const std::string& what)
+{
+    if (error)
+        *error = what;
+    return false;
+}
+
+bool CopyExtradata(const std::vector<uint8_t>& bytes, uint8_t** data, int* size)
+{
+    if (bytes.empty())
+        return true;
+    auto* copy = static_cast<uint8_t*>(av_mallocz(bytes.size() + AV_INPUT_BUFFER_PADDING_SIZE));
+    if (!copy)
+        return false;
+    std::memcpy(copy, bytes.data(), bytes.size());
+    *data = copy;
+    *size = static_cast<int>(bytes.size());
+    return true;
 }
 
 }  // namespace av

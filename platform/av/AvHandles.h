@@ -9,8 +9,10 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace av {
 
@@ -53,5 +55,14 @@ InputFormat OpenInput(const std::string& path);
 
 // FFmpeg's text for an error code.
 std::string ErrorText(int error);
+
+// Stores `what` in `*error` (when given) and answers false, so that a failing step reports in
+// one line.
+bool Fail(std::string* error, const std::string& what);
+
+// Gives a codec context or stream parameters a copy of `bytes` in FFmpeg's padded buffer:
+// `*data` and `*size` are set (owned by the FFmpeg object they belong to, freed with it).
+// Nothing for empty bytes; false when out of memory, with `*data` left untouched.
+bool CopyExtradata(const std::vector<uint8_t>& bytes, uint8_t** data, int* size);
 
 }  // namespace av

@@ -11,13 +11,6 @@ constexpr AVRational kUnits = {1, static_cast<int>(kUnitsPerSecond)};
 constexpr int kProbeBytes = 1 << 20;
 constexpr int kMaxReadErrors = 8;   // consecutive failures after which the data is given up
 
-bool Fail(std::string* error, const std::string& what)
-{
-    if (error)
-        *error = what;
-    return false;
-}
-
 // MPEG-1 system and MPEG-2 program streams share FFmpeg's demuxer; the first pack header tells
 // them apart ('0010' after the start code for MPEG-1, '01' for MPEG-2). A stream with no pack
 // header in its first 64 KB is taken for a program stream of PES packets.

@@ -14,13 +14,6 @@ namespace {
 
 constexpr AVRational kUnits = {1, static_cast<int>(kUnitsPerSecond)};
 
-bool Fail(std::string* error, const std::string& what)
-{
-    if (error)
-        *error = what;
-    return false;
-}
-
 // The codec a stream description names.
 AVCodecID CodecOf(const StreamInfo& s)
 {
@@ -178,15 +171,10 @@ int Muxer::AddStream(const StreamInfo& s)
     const uint32_t tag = s.kind == MediaKind::Video ? s.fourCC : s.formatTag;
     if (output->oformat->codec_tag && tag && av_codec_get_id(output->oformat->codec_tag, tag) == id)
         p->codec_tag = tag;
-    if (!s.extradata.empty()) {
-        p->extradata = static_cast<uint8_t*>(av_mallocz(s.extradata.size() + AV_INPUT_BUFFER_PADDING_SIZE));
-        if (!p->extradata) {
-            mBroken = true;   // the stream exists without its headers: the file cannot be begun
-            Fail(&mLastError, "out of memory");
-            return -1;
-        }
-        std::memcpy(p->extradata, s.extradata.data(), s.extradata.size());
-        p->extradata_size = static_cast<int>(s.extradata.size());
+    if (!CopyExtradata(s.extradata, &p->extradata, &p->extradata_size)) {
+        mBroken = true;   // the stream exists without its headers: the file cannot be begun
+        Fail(&mLastError, "out of memory");
+        return -1;
     }
     mNextTime.push_back(0);
     return stream->index;

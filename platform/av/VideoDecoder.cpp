@@ -9,13 +9,6 @@ namespace {
 
 constexpr AVRational kUnits = {1, static_cast<int>(kUnitsPerSecond)};
 
-bool Fail(std::string* error, const std::string& what)
-{
-    if (error)
-        *error = what;
-    return false;
-}
-
 }  // namespace
 
 struct VideoDecoder::Context {
@@ -91,14 +84,9 @@ std::unique_ptr<VideoDecoder> VideoDecoder::Open(const StreamInfo& stream, RawVi
     ctx->bits_per_coded_sample = stream.bitsPerSample;
     ctx->pkt_timebase = kUnits;
     ctx->thread_count = threads;
-    if (!stream.extradata.empty()) {
-        ctx->extradata = static_cast<uint8_t*>(av_mallocz(stream.extradata.size() + AV_INPUT_BUFFER_PADDING_SIZE));
-        if (!ctx->extradata) {
-            Fail(error, "out of memory");
-            return nullptr;
-        }
-        std::memcpy(ctx->extradata, stream.extradata.data(), stream.extradata.size());
-        ctx->extradata_size = static_cast<int>(stream.extradata.size());
+    if (!CopyExtradata(stream.extradata, &ctx->extradata, &ctx->extradata_size)) {
+        Fail(error, "out of memory");
+        return nullptr;
     }
     if (int r = avcodec_open2(ctx, codec, nullptr); r < 0) {
         Fail(error, "cannot open the video decoder: " + ErrorText(r));

@@ -9,13 +9,6 @@
 namespace av {
 namespace {
 
-bool Fail(std::string* error, const std::string& what)
-{
-    if (error)
-        *error = what;
-    return false;
-}
-
 // PAL or NTSC for DV, by the rate nearer to the input's.
 struct DvSystem {
     int width, height, rateNumerator, rateDenominator;
