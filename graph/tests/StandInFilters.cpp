@@ -48,8 +48,10 @@ class CStandInOutputPin : public CBaseOutputPin, public IAMStreamControl {
 public:
     CStandInOutputPin(CBaseFilter* filter, CCritSec* lock, const SStandInPin& pin)
         : CBaseOutputPin("stand-in output", filter, lock, nullptr, pin.name.c_str()), mMajor(pin.major),
-          mStreamControl(pin.streamControl)
+          mStreamControl(pin.streamControl), mTypes(pin.types)
     {
+        if (mTypes.empty())
+            mTypes.push_back(TypeOf(mMajor));
     }
     DECLARE_IUNKNOWN
     HRESULT NonDelegatingQueryInterface(REFIID riid, void** ppv) override
@@ -63,15 +65,18 @@ public:
     HRESULT GetInfo(AM_STREAM_INFO*) override { return E_NOTIMPL; }
     HRESULT CheckMediaType(const CMediaType* type) override
     {
-        return IsEqualGUID(*type->Type(), mMajor) ? S_OK : S_FALSE;
+        for (const CMediaType& offered : mTypes)
+            if (IsEqualGUID(*type->Type(), *offered.Type()) && IsEqualGUID(*type->Subtype(), *offered.Subtype()))
+                return S_OK;
+        return S_FALSE;
     }
     HRESULT GetMediaType(int position, CMediaType* type) override
     {
         if (position < 0)
             return E_INVALIDARG;
-        if (position > 0)
+        if (position >= static_cast<int>(mTypes.size()))
             return VFW_S_NO_MORE_ITEMS;
-        *type = TypeOf(mMajor);
+        *type = mTypes[static_cast<size_t>(position)];
         return S_OK;
     }
     HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) override
@@ -86,6 +91,7 @@ public:
 private:
     GUID mMajor;
     bool mStreamControl;
+    std::vector<CMediaType> mTypes;
 };
 
 class CStandInInputPin : public CBaseInputPin {

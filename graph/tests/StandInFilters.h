@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dshow/CMediaType.h"
 #include "platform/dshow/DShowInterfaces.h"
 
 namespace graphtest {
@@ -14,6 +15,7 @@ struct SStandInPin {
     GUID major;
     bool input = false;
     bool streamControl = false;  // an output that answers IAMStreamControl
+    std::vector<CMediaType> types;  // what an output offers; empty: its major type alone
 };
 
 struct SStandInSpec {
