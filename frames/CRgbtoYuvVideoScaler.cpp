@@ -1,6 +1,7 @@
 #include "frames/CRgbtoYuvVideoScaler.h"
 
 #include "frames/RgbToYuvDrawing.h"
+#include "frames/UYuvScaleSteps.h"
 
 using namespace ktframes;
 
@@ -36,35 +37,9 @@ void CRgbtoYuvVideoScaler::Draw(bool grey)
     DrawFromRgb(read, mXMaps, mYMaps, grey, 0, GetOutputPlaneCount());
 }
 
-void CRgbtoYuvVideoScaler::ColorScaleSelf()
-{
-    switch (mOutputColor) {
-    case kColorGrey: ScaleSelfY(); return;
-    case kColorAyuv: ColorScaleSelfYuv444(); return;
-    case kColorUyvy:
-    case kColorYuy2:
-    case kColorYvyu: ColorScaleSelfYuv422(); return;
-    case kColorIyuv:
-    case kColorYv12: ColorScaleSelfYuv420Planar(); return;
-    case kColorYvu9: ColorScaleSelfYuv9Planar(); return;
-    default: return;
-    }
-}
+void CRgbtoYuvVideoScaler::ColorScaleSelf() { UYuvScaleSteps::Run(*this, mOutputColor, false); }
 
-void CRgbtoYuvVideoScaler::GreyScaleScaleSelf()
-{
-    switch (mOutputColor) {
-    case kColorGrey: ScaleSelfY(); return;
-    case kColorAyuv: GreyScaleScaleSelfYuv444(); return;
-    case kColorUyvy:
-    case kColorYuy2:
-    case kColorYvyu: GreyScaleScaleSelfYuv422(); return;
-    case kColorIyuv:
-    case kColorYv12: GreyScaleScaleSelfYuv420Planar(); return;
-    case kColorYvu9: GreyScaleScaleSelfYuv9Planar(); return;
-    default: return;
-    }
-}
+void CRgbtoYuvVideoScaler::GreyScaleScaleSelf() { UYuvScaleSteps::Run(*this, mOutputColor, true); }
 
 // The layouts differ only in their plane geometry, which the base describes; one drawing
 // serves them all.

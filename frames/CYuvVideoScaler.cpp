@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "frames/ScalerKernels.h"
+#include "frames/UYuvScaleSteps.h"
 
 using namespace ktframes;
 
@@ -26,35 +27,9 @@ void CYuvVideoScaler::InitializeYMaps()
     BuildMap(mYMaps[2], GetInputVLineSize(), GetInputVHeight(), GetOutputPlaneHeight(2));
 }
 
-void CYuvVideoScaler::ColorScaleSelf()
-{
-    switch (mOutputColor) {
-    case kColorGrey: ScaleSelfY(); return;
-    case kColorAyuv: ColorScaleSelfYuv444(); return;
-    case kColorUyvy:
-    case kColorYuy2:
-    case kColorYvyu: ColorScaleSelfYuv422(); return;
-    case kColorIyuv:
-    case kColorYv12: ColorScaleSelfYuv420Planar(); return;
-    case kColorYvu9: ColorScaleSelfYuv9Planar(); return;
-    default: return;
-    }
-}
+void CYuvVideoScaler::ColorScaleSelf() { UYuvScaleSteps::Run(*this, mOutputColor, false); }
 
-void CYuvVideoScaler::GreyScaleScaleSelf()
-{
-    switch (mOutputColor) {
-    case kColorGrey: ScaleSelfY(); return;
-    case kColorAyuv: GreyScaleScaleSelfYuv444(); return;
-    case kColorUyvy:
-    case kColorYuy2:
-    case kColorYvyu: GreyScaleScaleSelfYuv422(); return;
-    case kColorIyuv:
-    case kColorYv12: GreyScaleScaleSelfYuv420Planar(); return;
-    case kColorYvu9: GreyScaleScaleSelfYuv9Planar(); return;
-    default: return;
-    }
-}
+void CYuvVideoScaler::GreyScaleScaleSelf() { UYuvScaleSteps::Run(*this, mOutputColor, true); }
 
 void CYuvVideoScaler::ScaleSelfY() { Draw(false, 1); }
 void CYuvVideoScaler::ColorScaleSelfYuv444()
