@@ -1,0 +1,70 @@
+#pragma once
+// CHalvexApp: the application class every program of the system derives its own from: it holds
+// the program's application id, sets the registry key, shows the splash window at start and
+// serves the standard Edit commands for the focused edit or combo box, Help, About and the
+// maker's page. StDirectShow initialises COM once for the process. User-interface thread.
+#include "core/StApplicationId.h"
+#include "platform/mfc/CControls.h"
+#include "platform/mfc/CWinApp.h"
+#include "sysutil/CTracer.h"
+
+class CHalvexApp : public CWinApp {
+public:
+    CHalvexApp();
+    ~CHalvexApp() override = default;
+
+    // Registry key "Halvex", then the splash window for two seconds; TRUE.
+    BOOL InitInstance() override;
+    int ExitInstance() override;
+    void About();
+    void Web();
+    // The focused window's MFC object when it is of that class, else null.
+    static CEdit* GetFocusEdit();
+    static CComboBox* GetFocusCombo();
+    StApplicationId& GetApplicationId() { return mApplicationId; }
+    void SetSplashBitmap(UINT id) { mSplashBitmapId = id; }
+    // The help file opened by ID_HELP_FINDER.
+    static CString GetHelpFile();
+
+protected:
+    void OnUpdateEditUndo(CCmdUI* ui);
+    void OnUpdateEditRedo(CCmdUI* ui);
+    void OnUpdateEditCut(CCmdUI* ui);
+    void OnUpdateEditCopy(CCmdUI* ui);
+    void OnUpdateEditPaste(CCmdUI* ui);
+    void OnUpdateEditClear(CCmdUI* ui);
+    void OnUpdateEditSelectAll(CCmdUI* ui);
+    void OnEditUndo() {}
+    void OnEditRedo() {}
+    void OnEditCut();
+    void OnEditCopy();
+    void OnEditPaste();
+    void OnEditClear();
+    void OnEditSelectAll();
+    void OnHelpFinder();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // Whether the focused edit or combo box has a non-empty selection.
+    static bool FocusHasSelection();
+    // Paste and Select All: an edit, or a combo box with an edit field.
+    static bool FocusTakesText();
+    static void SendToFocus(UINT message);
+
+    StApplicationId mApplicationId;
+    UINT mSplashBitmapId = 0;
+    CTracer mTracer;
+};
+
+class StDirectShow {
+public:
+    StDirectShow();
+    // Copies never become current.
+    StDirectShow(const StDirectShow&) {}
+    StDirectShow& operator=(const StDirectShow&) = delete;
+    virtual ~StDirectShow();
+    static StDirectShow* GetCurrent() { return sDirectShow; }
+
+private:
+    static StDirectShow* sDirectShow;  // user-interface thread only
+};
