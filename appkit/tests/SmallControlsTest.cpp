@@ -172,3 +172,44 @@ TEST_F(SmallControlsTest, DrawComboPaintsItemBackgrounds) {
 }
 
 }  // namespace
+
+#include "appkit/CBitmapCheckBox.h"
+#include "appkit/tests/data/AppkitTestIds.h"
+
+namespace {
+
+TEST_F(SmallControlsTest, BitmapCheckBoxTogglesAndDrawsTheCheckedBitmap) {
+    CBitmapCheckBox box;
+    ASSERT_TRUE(box.Create("", WS_CHILD | WS_VISIBLE, CRect(0, 0, 13, 13), frame, 330));
+    EXPECT_EQ(GetWindowLongA(box.m_hWnd, GWL_STYLE) & BS_TYPEMASK, static_cast<LONG>(BS_OWNERDRAW));
+    ASSERT_TRUE(box.LoadBitmaps(IDB_TEST_SPLASH));
+    HDC screen = GetDC(nullptr);
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(CDC::FromHandle(screen)));
+    CBitmap target;
+    ASSERT_TRUE(target.CreateCompatibleBitmap(CDC::FromHandle(screen), 20, 20));
+    CBitmap* old = dc.SelectObject(&target);
+    auto drawn = [&] {
+        DRAWITEMSTRUCT item{};
+        item.hDC = dc.m_hDC;
+        item.rcItem = RECT{0, 0, 13, 13};
+        box.DrawItem(&item);
+        return dc.GetPixel(4, 4);
+    };
+    const COLORREF normal = RGB(255, 128, 0);  // the splash test bitmap
+    const COLORREF checkedColor = RGB(0, 0, 255);
+    EXPECT_EQ(drawn(), normal);
+    box.SetCheck(1);
+    EXPECT_EQ(drawn(), normal);  // no checked bitmap yet: the normal one
+    ASSERT_TRUE(box.LoadCheckedBitmap(IDB_TEST_CHECKED));
+    EXPECT_EQ(drawn(), checkedColor);
+    EXPECT_FALSE(box.LoadCheckedBitmap(19999u));
+    box.SendMessage(WM_LBUTTONUP, 0, 0);
+    EXPECT_EQ(box.GetCheck(), 0);
+    box.SendMessage(WM_LBUTTONUP, 0, 0);
+    EXPECT_EQ(box.GetCheck(), 1);
+    dc.SelectObject(old);
+    ReleaseDC(nullptr, screen);
+}
+
+}  // namespace
