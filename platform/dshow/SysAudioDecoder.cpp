@@ -5,6 +5,7 @@
 
 #include "platform/dshow/DShowResults.h"
 #include "platform/dshow/SysMediaTypes.h"
+#include "platform/dshow/SysPcmDelivery.h"
 
 CSysAudioDecoding::CSysAudioDecoding(CTransformFilter* host) : mHost(host) {}
 
@@ -96,8 +97,6 @@ void CSysAudioDecoding::Close()
 
 HRESULT CSysAudioDecoding::DeliverSamples()
 {
-    const av::PcmFormat& format = mDecoder->Output();
-    const size_t block = static_cast<size_t>(std::max(format.BlockAlign(), 1));
     for (;;) {
         int64_t start = 0, stop = 0;
         const av::AudioDecoder::Receive got = mDecoder->ReceiveSamples(&mBlock, &start, &stop);
@@ -107,37 +106,9 @@ HRESULT CSysAudioDecoding::DeliverSamples()
         }
         if (got != av::AudioDecoder::Receive::Samples)
             return S_OK;
-        size_t done = 0;
-        while (done < mBlock.size()) {
-            IMediaSample* out = nullptr;
-            HRESULT hr = mHost->OutputPin()->GetDeliveryBuffer(&out, nullptr, nullptr, 0);
-            if (FAILED(hr))
-                return hr;
-            BYTE* buffer = nullptr;
-            out->GetPointer(&buffer);
-            const size_t room = static_cast<size_t>(std::max<LONG>(out->GetSize(), 0)) / block * block;
-            if (room == 0) {
-                out->Release();
-                mHost->NotifyEvent(EC_ERRORABORT, VFW_E_BUFFER_OVERFLOW, 0);
-                return VFW_E_BUFFER_OVERFLOW;
-            }
-            const size_t size = std::min(room, mBlock.size() - done);
-            std::memcpy(buffer, mBlock.data() + done, size);
-            out->SetActualDataLength(static_cast<LONG>(size));
-            const int64_t perSecond = static_cast<int64_t>(format.sampleRate) * static_cast<int64_t>(block);
-            REFERENCE_TIME s = start + static_cast<int64_t>(done) * av::kUnitsPerSecond / perSecond;
-            REFERENCE_TIME e = start + static_cast<int64_t>(done + size) * av::kUnitsPerSecond / perSecond;
-            out->SetTime(&s, &e);
-            out->SetSyncPoint(TRUE);
-            out->SetDiscontinuity(mFirst ? TRUE : FALSE);
-            mFirst = false;
-            done += size;
-            hr = mHost->OutputPin()->Deliver(out);
-            out->Release();
-            if (hr != S_OK)
-                return hr;
-        }
-        (void)stop;
+        const HRESULT hr = SysDeliverPcm(mHost, mBlock.data(), mBlock.size(), mDecoder->Output(), start, &mFirst);
+        if (hr != S_OK)
+            return hr;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/com/ComRuntime.h"
 #include "platform/dshow/FilterRegistration.h"
 #include "platform/dshow/SysFileSource.h"
+#include "platform/dshow/SysAcmWrapper.h"
 #include "platform/dshow/SysAviMux.h"
 #include "platform/dshow/SysColourConverter.h"
 #include "platform/dshow/SysDecoder.h"
@@ -48,6 +49,7 @@ void RegisterSystemFilters()
              nullptr},
             {u"DMO Wrapper Filter", &CLSID_DMOWrapperFilter,
              CSysDecoder::CreateInstance<&CLSID_DMOWrapperFilter, CSysDecoder::Kind::None>, nullptr, nullptr},
+            {u"ACM Wrapper", &CLSID_ACMWrapper, CSysAcmWrapper::CreateInstance, nullptr, nullptr},
             {u"Color Space Converter", &CLSID_Colour, CSysColourConverter::CreateInstance, nullptr, nullptr},
             {u"Audio Renderer", &CLSID_DSoundRender, CSysNullRenderer::CreateInstance<&CLSID_DSoundRender, false>,
              nullptr, nullptr},
