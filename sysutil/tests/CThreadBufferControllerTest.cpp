@@ -89,10 +89,13 @@ TEST(CThreadBufferControllerTest, ConsumesEveryBlockInOrderOnItsOwnThread) {
 TEST(CThreadBufferControllerTest, AThirdWriteWaitsForTheSlowConsumer) {
     CCollector controller;
     ASSERT_TRUE(controller.Create());
-    ASSERT_TRUE(controller.Open());
-    controller.mHold = true;  // the consumer takes the first block and stops in it
+    // Both buffers are filled before the consumer thread exists: a consumer holds the section
+    // while it drains a block, so a block written after it took the first would wait for the
+    // hold that only this thread can lift.
     ASSERT_TRUE(Write(controller, "one"));
     ASSERT_TRUE(Write(controller, "two"));
+    controller.mHold = true;  // the consumer takes the first block and stops in it
+    ASSERT_TRUE(controller.Open());
     std::atomic<bool> thirdDone{false};
     std::thread producer([&] {
         EXPECT_TRUE(Write(controller, "three"));
