@@ -14,6 +14,7 @@
 #include "platform/dshow/SysNullRenderer.h"
 #include "platform/dshow/SystemDeviceEnum.h"
 #include "platform/dshow/SysSplitter.h"
+#include "platform/dshow/SysUnavailableFilter.h"
 
 namespace {
 
@@ -58,6 +59,18 @@ void RegisterSystemFilters()
             {u"Video Renderer", &CLSID_VideoRenderer, CSysNullRenderer::CreateInstance<&CLSID_VideoRenderer, true>,
              nullptr, nullptr},
             {u"AVI Mux", &CLSID_AviDest, CSysAviMux::CreateInstance, nullptr, nullptr},
+            {u"WM Video Decoder", &CLSID_WMVideoDecoder, CSysUnavailableFilter::CreateInstance<&CLSID_WMVideoDecoder>, nullptr, nullptr},
+            {u"WM Video Decoder", &CLSID_WMVideoDecoder2, CSysUnavailableFilter::CreateInstance<&CLSID_WMVideoDecoder2>, nullptr, nullptr},
+            {u"WM Audio Decoder", &CLSID_WMAudioDecoder, CSysUnavailableFilter::CreateInstance<&CLSID_WMAudioDecoder>, nullptr, nullptr},
+            {u"ACM Handler", &CLSID_AsfAcmHandler, CSysUnavailableFilter::CreateInstance<&CLSID_AsfAcmHandler>, nullptr, nullptr},
+            {u"ICM Handler", &CLSID_AsfIcmHandler, CSysUnavailableFilter::CreateInstance<&CLSID_AsfIcmHandler>, nullptr, nullptr},
+            {u"WM ASF Writer", &CLSID_WMAsfWriter, CSysUnavailableFilter::CreateInstance<&CLSID_WMAsfWriter>, nullptr, nullptr},
+            {u"DV Splitter", &CLSID_DVSplitter, CSysUnavailableFilter::CreateInstance<&CLSID_DVSplitter>, nullptr, nullptr},
+            {u"DV Mux", &CLSID_DVMux, CSysUnavailableFilter::CreateInstance<&CLSID_DVMux>, nullptr, nullptr},
+            {u"Ogg Mux", &CLSID_OggMux, CSysUnavailableFilter::CreateInstance<&CLSID_OggMux>, nullptr, nullptr},
+            {u"Smart Tee", &CLSID_SmartTee, CSysUnavailableFilter::CreateInstance<&CLSID_SmartTee>, nullptr, nullptr},
+            {u"Infinite Pin Tee", &CLSID_InfTee, CSysUnavailableFilter::CreateInstance<&CLSID_InfTee>, nullptr, nullptr},
+            {u"QuickTime Movie Parser", &CLSID_QuickTimeParser, CSysUnavailableFilter::CreateInstance<&CLSID_QuickTimeParser>, nullptr, nullptr},
             {u"File writer", &CLSID_FileWriter, CSysFileWriter::CreateInstance, nullptr, nullptr},
         };
         TemplatesRegisterInProcess(filterTemplates, static_cast<int>(std::size(filterTemplates)));

@@ -8,6 +8,7 @@
 #include "platform/av/MediaFacts.h"
 #include "platform/av/TestClips.h"
 #include "platform/com/ComRuntime.h"
+#include "platform/dshow/CompressionInterfaces.h"
 #include "platform/dshow/DShowResults.h"
 #include "platform/dshow/FilterGraph.h"
 #include "platform/dshow/tests/TestFilters.h"
@@ -216,4 +217,41 @@ TEST(SysAcmWrapper, DecodesAndResamplesToTheChosenPcm)
     }
     // The whole clip's sound at the new rate, within one coded frame.
     EXPECT_NEAR(facts->durationSeconds * 22050 * 2, static_cast<double>(bytes), 1152.0 * 2 + 22050 * 2 * 0.05);
+}
+
+TEST(SysFilters, EveryClassTheEngineCreatesExists)
+{
+    const CLSID* working[] = {&CLSID_AsyncReader, &CLSID_AviSplitter, &CLSID_MPEG1Splitter, &CLSID_MMSPLITTER,
+                              &CLSID_MPEG2Demultiplexer, &CLSID_WAVEParser, &CLSID_OggSplitter, &CLSID_Ac3Parser,
+                              &CLSID_WMAsfReader, &CLSID_WindowsMediaSource, &CLSID_AVIDec, &CLSID_DVVideoCodec,
+                              &CLSID_MjpegDec, &CLSID_CMpegVideoCodec, &CLSID_CMpegAudioCodec, &CLSID_Mp3Decoder,
+                              &CLSID_SpeechDecoder, &CLSID_DMOWrapperFilter, &CLSID_ACMWrapper, &CLSID_Colour,
+                              &CLSID_DSoundRender, &CLSID_VideoRendererDefault, &CLSID_VideoRenderer, &CLSID_AviDest,
+                              &CLSID_FileWriter};
+    const CLSID* unavailable[] = {&CLSID_WMVideoDecoder, &CLSID_WMVideoDecoder2, &CLSID_WMAudioDecoder,
+                                  &CLSID_AsfAcmHandler, &CLSID_AsfIcmHandler, &CLSID_WMAsfWriter, &CLSID_DVSplitter,
+                                  &CLSID_DVMux, &CLSID_OggMux, &CLSID_SmartTee, &CLSID_InfTee, &CLSID_QuickTimeParser};
+    for (const CLSID* clsid : working) {
+        SCOPED_TRACE(GuidToString(*clsid));
+        Ref<IBaseFilter> filter;
+        ASSERT_EQ(S_OK, CoCreateInstance(*clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, filter.outVoid()));
+        CLSID reported{};
+        EXPECT_EQ(S_OK, filter->GetClassID(&reported));
+        EXPECT_EQ(*clsid, reported);
+    }
+    for (const CLSID* clsid : unavailable) {
+        SCOPED_TRACE(GuidToString(*clsid));
+        Graph graph;
+        Ref<IBaseFilter> filter;
+        ASSERT_EQ(S_OK, CoCreateInstance(*clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, filter.outVoid()));
+        EXPECT_TRUE(SUCCEEDED(graph.builder->AddFilter(filter.get(), u"Unavailable")));
+        Ref<IEnumPins> pins;
+        ASSERT_EQ(S_OK, filter->EnumPins(pins.out()));
+        IPin* pin = nullptr;
+        EXPECT_EQ(S_FALSE, pins->Next(1, &pin, nullptr)) << "no pin to connect";
+        Ref<IPin> none;
+        EXPECT_EQ(VFW_E_NOT_FOUND, filter->FindPin(u"Input", none.out()));
+        EXPECT_TRUE(SUCCEEDED(graph.control->Run()));
+        graph.control->Stop();
+    }
 }
