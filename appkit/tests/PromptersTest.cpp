@@ -174,11 +174,11 @@ TEST_F(PromptersTest, SelectorPreselectsByPrefixAndNeedsASelection) {
     CSelector selector;
     selector.SetTitle("Pick a codec");
     selector.AddSelection("zeta", false);
-    selector.AddSelection("MPEG-4 Part 2", false);
+    selector.AddSelection("MPEG-4 Visual", false);
     selector.AddSelection("alpha", false);
     selector.AddSelection("mpeg", true);  // the first item beginning with it, in any case
     EXPECT_FALSE(selector.Prompt());
-    EXPECT_EQ(items, (std::vector<std::string>{"zeta", "MPEG-4 Part 2", "alpha", "mpeg"}));
+    EXPECT_EQ(items, (std::vector<std::string>{"zeta", "MPEG-4 Visual", "alpha", "mpeg"}));
     EXPECT_EQ(preselected, 1);
     EXPECT_EQ(caption, "Pick a codec");
     // A second run shows only what was added since; a double-click takes the item.
