@@ -3,6 +3,8 @@
 // and in the numbered-key form.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "core/CMetaClass.h"
 #include "media/tests/MediaTestSupport.h"
 
@@ -15,6 +17,10 @@ struct SFamily {
     const char* type;
     std::vector<const char*> bases;
 };
+
+// Names the case by its type id: the default print shows the pointers' bytes, so the listed
+// test names would change from one build to the next.
+void PrintTo(const SFamily& family, std::ostream* os) { *os << family.type; }
 
 const SFamily kFamilies[] = {
     {"mdif", {}},
