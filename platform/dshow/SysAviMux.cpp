@@ -135,7 +135,48 @@ HRESULT CSysAviMux::NonDelegatingQueryInterface(REFIID riid, void** ppv)
 {
     if (riid == IID_IMediaSeeking)
         return GetInterface(static_cast<IMediaSeeking*>(this), ppv);
+    if (riid == IID_IConfigInterleaving)
+        return GetInterface(static_cast<IConfigInterleaving*>(this), ppv);
     return CBaseFilter::NonDelegatingQueryInterface(riid, ppv);
+}
+
+HRESULT CSysAviMux::put_Mode(InterleavingMode mode)
+{
+    if (mode < INTERLEAVE_NONE || mode > INTERLEAVE_NONE_BUFFERED)
+        return E_INVALIDARG;
+    CAutoLock lock(&mLock);
+    mMode = mode;
+    return S_OK;
+}
+
+HRESULT CSysAviMux::get_Mode(InterleavingMode* mode)
+{
+    CheckPointer(mode, E_POINTER);
+    CAutoLock lock(&mLock);
+    *mode = mMode;
+    return S_OK;
+}
+
+HRESULT CSysAviMux::put_Interleaving(const REFERENCE_TIME* interleave, const REFERENCE_TIME* preroll)
+{
+    CAutoLock lock(&mLock);
+    if ((interleave && *interleave <= 0) || (preroll && *preroll < 0))
+        return E_INVALIDARG;
+    if (interleave)
+        mInterleave = *interleave;
+    if (preroll)
+        mPreroll = *preroll;
+    return S_OK;
+}
+
+HRESULT CSysAviMux::get_Interleaving(REFERENCE_TIME* interleave, REFERENCE_TIME* preroll)
+{
+    CAutoLock lock(&mLock);
+    if (interleave)
+        *interleave = mInterleave;
+    if (preroll)
+        *preroll = mPreroll;
+    return S_OK;
 }
 
 int CSysAviMux::GetPinCount()

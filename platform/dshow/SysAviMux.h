@@ -17,6 +17,7 @@
 #include "platform/dshow/CBaseFilter.h"
 #include "platform/dshow/CBaseInputPin.h"
 #include "platform/dshow/CBaseOutputPin.h"
+#include "platform/dshow/CompressionInterfaces.h"
 #include "platform/dshow/SysPositionSeeking.h"
 
 class CSysAviMux;
@@ -51,7 +52,7 @@ private:
     CSysAviMux* mMux;  // borrowed: the owner
 };
 
-class CSysAviMux final : public CBaseFilter, public CSysPositionSeeking {
+class CSysAviMux final : public CBaseFilter, public CSysPositionSeeking, public IConfigInterleaving {
 public:
     static CUnknown* CreateInstance(LPUNKNOWN outer, HRESULT* result);
     CSysAviMux(LPUNKNOWN outer, HRESULT* result);
@@ -64,6 +65,12 @@ public:
     CBasePin* GetPin(int index) override;
     HRESULT Pause() override;
     HRESULT Stop() override;
+
+    // IConfigInterleaving
+    HRESULT put_Mode(InterleavingMode mode) override;
+    HRESULT get_Mode(InterleavingMode* mode) override;
+    HRESULT put_Interleaving(const REFERENCE_TIME* interleave, const REFERENCE_TIME* preroll) override;
+    HRESULT get_Interleaving(REFERENCE_TIME* interleave, REFERENCE_TIME* preroll) override;
 
     LONGLONG SeekingPosition() override { return mPosition.load(); }
     bool SeekingDuration(LONGLONG* duration) override;
@@ -90,4 +97,7 @@ private:
     bool mFinished = false;
     bool mFailed = false;
     std::atomic<LONGLONG> mPosition{0};
+    InterleavingMode mMode = INTERLEAVE_NONE;   // mLock
+    REFERENCE_TIME mInterleave = 10000000;      // mLock
+    REFERENCE_TIME mPreroll = 0;                // mLock
 };

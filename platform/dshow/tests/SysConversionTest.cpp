@@ -171,6 +171,8 @@ TEST(SysConversion, FileToAviThroughDecodersKeepsDurationSizeRateAndStreams)
 
         ASSERT_TRUE(SUCCEEDED(graph.control->Run()));
         ASSERT_EQ(EC_COMPLETE, graph.WaitForEnd());
+        Ref<IConfigInterleaving> interleaving;
+        EXPECT_EQ(S_OK, mux->QueryInterface(IID_IConfigInterleaving, interleaving.outVoid()));
         Ref<IMediaSeeking> progress;
         ASSERT_EQ(S_OK, mux->QueryInterface(IID_IMediaSeeking, progress.outVoid()));
         LONGLONG position = 0;
