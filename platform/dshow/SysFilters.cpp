@@ -11,6 +11,7 @@
 #include "platform/dshow/SysDecoder.h"
 #include "platform/dshow/SysEncoder.h"
 #include "platform/dshow/SysFileWriter.h"
+#include "platform/dshow/SysInfTee.h"
 #include "platform/dshow/SysNullRenderer.h"
 #include "platform/dshow/SystemDeviceEnum.h"
 #include "platform/dshow/SysSplitter.h"
@@ -69,7 +70,7 @@ void RegisterSystemFilters()
             {u"DV Mux", &CLSID_DVMux, CSysUnavailableFilter::CreateInstance<&CLSID_DVMux>, nullptr, nullptr},
             {u"Ogg Mux", &CLSID_OggMux, CSysUnavailableFilter::CreateInstance<&CLSID_OggMux>, nullptr, nullptr},
             {u"Smart Tee", &CLSID_SmartTee, CSysUnavailableFilter::CreateInstance<&CLSID_SmartTee>, nullptr, nullptr},
-            {u"Infinite Pin Tee", &CLSID_InfTee, CSysUnavailableFilter::CreateInstance<&CLSID_InfTee>, nullptr, nullptr},
+            {u"Infinite Pin Tee", &CLSID_InfTee, CSysInfTee::CreateInstance, nullptr, nullptr},
             {u"QuickTime Movie Parser", &CLSID_QuickTimeParser, CSysUnavailableFilter::CreateInstance<&CLSID_QuickTimeParser>, nullptr, nullptr},
             {u"File writer", &CLSID_FileWriter, CSysFileWriter::CreateInstance, nullptr, nullptr},
         };

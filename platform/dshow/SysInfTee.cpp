@@ -1,0 +1,192 @@
+#include "platform/dshow/SysInfTee.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/dshow/DShowResults.h"
+
+CSysInfTeeInputPin::CSysInfTeeInputPin(CSysInfTee* filter, CCritSec* lock, HRESULT* result)
+    : CBaseInputPin("Tee input", filter, lock, result, u"Input"), mTee(filter)
+{
+}
+
+CSysInfTeeInputPin::~CSysInfTeeInputPin() = default;
+
+HRESULT CSysInfTeeInputPin::CheckMediaType(const CMediaType* type) { return type->IsValid() ? S_OK : S_FALSE; }
+
+HRESULT CSysInfTeeInputPin::Receive(IMediaSample* sample)
+{
+    HRESULT hr = CBaseInputPin::Receive(sample);
+    if (hr != S_OK)
+        return hr;
+    BYTE* data = nullptr;
+    sample->GetPointer(&data);
+    const LONG length = std::max<LONG>(sample->GetActualDataLength(), 0);
+    REFERENCE_TIME start = 0, stop = 0;
+    const HRESULT timed = sample->GetTime(&start, &stop);
+    bool anyTook = false;
+    for (CSysInfTeeOutputPin* pin : mTee->ConnectedOutputs()) {
+        IMediaSample* out = nullptr;
+        if (FAILED(pin->GetDeliveryBuffer(&out, nullptr, nullptr, 0)))
+            continue;
+        if (out->GetSize() < length) {
+            out->Release();
+            mTee->NotifyEvent(EC_ERRORABORT, VFW_E_BUFFER_OVERFLOW, 0);
+            return VFW_E_BUFFER_OVERFLOW;
+        }
+        BYTE* target = nullptr;
+        out->GetPointer(&target);
+        if (length)
+            std::memcpy(target, data, static_cast<size_t>(length));
+        out->SetActualDataLength(length);
+        if (SUCCEEDED(timed))
+            out->SetTime(&start, timed == VFW_S_NO_STOP_TIME ? nullptr : &stop);
+        out->SetSyncPoint(sample->IsSyncPoint() == S_OK);
+        out->SetDiscontinuity(sample->IsDiscontinuity() == S_OK);
+        out->SetPreroll(sample->IsPreroll() == S_OK);
+        if (pin->Deliver(out) == S_OK)
+            anyTook = true;
+        out->Release();
+    }
+    return anyTook ? S_OK : S_FALSE;
+}
+
+HRESULT CSysInfTeeInputPin::EndOfStream()
+{
+    HRESULT hr = CBaseInputPin::EndOfStream();
+    if (hr != S_OK)
+        return hr;
+    for (CSysInfTeeOutputPin* pin : mTee->ConnectedOutputs())
+        pin->DeliverEndOfStream();
+    return S_OK;
+}
+
+HRESULT CSysInfTeeInputPin::BeginFlush()
+{
+    CBaseInputPin::BeginFlush();
+    for (CSysInfTeeOutputPin* pin : mTee->ConnectedOutputs())
+        pin->DeliverBeginFlush();
+    return S_OK;
+}
+
+HRESULT CSysInfTeeInputPin::EndFlush()
+{
+    for (CSysInfTeeOutputPin* pin : mTee->ConnectedOutputs())
+        pin->DeliverEndFlush();
+    return CBaseInputPin::EndFlush();
+}
+
+HRESULT CSysInfTeeInputPin::NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate)
+{
+    CBaseInputPin::NewSegment(start, stop, rate);
+    for (CSysInfTeeOutputPin* pin : mTee->ConnectedOutputs())
+        pin->DeliverNewSegment(start, stop, rate);
+    return S_OK;
+}
+
+CSysInfTeeOutputPin::CSysInfTeeOutputPin(CSysInfTee* filter, CCritSec* lock, HRESULT* result, LPCWSTR name)
+    : CBaseOutputPin("Tee output", filter, lock, result, name), mTee(filter)
+{
+}
+
+CSysInfTeeOutputPin::~CSysInfTeeOutputPin() = default;
+
+HRESULT CSysInfTeeOutputPin::CheckMediaType(const CMediaType* type)
+{
+    CSysInfTeeInputPin* input = mTee->Input();
+    if (!input->IsConnected())
+        return VFW_E_NOT_CONNECTED;
+    return *type == input->CurrentMediaType() ? S_OK : S_FALSE;
+}
+
+HRESULT CSysInfTeeOutputPin::GetMediaType(int position, CMediaType* type)
+{
+    CSysInfTeeInputPin* input = mTee->Input();
+    if (!input->IsConnected())
+        return E_UNEXPECTED;
+    if (position < 0)
+        return E_INVALIDARG;
+    if (position > 0)
+        return VFW_S_NO_MORE_ITEMS;
+    return type->Set(input->CurrentMediaType());
+}
+
+HRESULT CSysInfTeeOutputPin::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request)
+{
+    // As large as the upstream's buffers, so any sample fits.
+    ALLOCATOR_PROPERTIES upstream{1, 1 << 16, 1, 0};
+    IMemAllocator* inputAllocator = nullptr;
+    if (SUCCEEDED(mTee->Input()->GetAllocator(&inputAllocator)) && inputAllocator) {
+        inputAllocator->GetProperties(&upstream);
+        inputAllocator->Release();
+    }
+    ALLOCATOR_PROPERTIES wanted = *request;
+    wanted.cBuffers = std::max<LONG>({wanted.cBuffers, upstream.cBuffers, 2});
+    wanted.cbBuffer = std::max<LONG>({wanted.cbBuffer, upstream.cbBuffer, 1});
+    wanted.cbAlign = std::max<LONG>(wanted.cbAlign, 1);
+    ALLOCATOR_PROPERTIES actual{};
+    HRESULT hr = allocator->SetProperties(&wanted, &actual);
+    if (FAILED(hr))
+        return hr;
+    return actual.cbBuffer >= wanted.cbBuffer ? S_OK : E_FAIL;
+}
+
+HRESULT CSysInfTeeOutputPin::CompleteConnect(IPin* receivePin)
+{
+    HRESULT hr = CBaseOutputPin::CompleteConnect(receivePin);
+    if (SUCCEEDED(hr))
+        mTee->OutputConnected();
+    return hr;
+}
+
+CUnknown* CSysInfTee::CreateInstance(LPUNKNOWN outer, HRESULT* result) { return new CSysInfTee(outer, result); }
+
+CSysInfTee::CSysInfTee(LPUNKNOWN outer, HRESULT* result)
+    : CBaseFilter("Infinite pin tee", outer, &mLock, CLSID_InfTee, result)
+{
+    HRESULT hr = S_OK;
+    mInput = std::make_unique<CSysInfTeeInputPin>(this, &mLock, &hr);
+    OutputConnected();  // the first free output
+}
+
+CSysInfTee::~CSysInfTee() = default;
+
+int CSysInfTee::GetPinCount()
+{
+    CAutoLock lock(&mLock);
+    return static_cast<int>(mOutputs.size()) + 1;
+}
+
+CBasePin* CSysInfTee::GetPin(int index)
+{
+    CAutoLock lock(&mLock);
+    if (index == 0)
+        return mInput.get();
+    return index > 0 && index <= static_cast<int>(mOutputs.size()) ? mOutputs[static_cast<size_t>(index - 1)].get()
+                                                                    : nullptr;
+}
+
+void CSysInfTee::OutputConnected()
+{
+    CAutoLock lock(&mLock);
+    for (auto& pin : mOutputs)
+        if (!pin->IsConnected())
+            return;
+    char text[16];
+    std::snprintf(text, sizeof text, "Output%d", static_cast<int>(mOutputs.size() + 1));
+    const std::u16string name(text, text + std::strlen(text));
+    HRESULT hr = S_OK;
+    mOutputs.push_back(std::make_unique<CSysInfTeeOutputPin>(this, &mLock, &hr, name.c_str()));
+    IncrementPinVersion();
+}
+
+std::vector<CSysInfTeeOutputPin*> CSysInfTee::ConnectedOutputs()
+{
+    CAutoLock lock(&mLock);
+    std::vector<CSysInfTeeOutputPin*> connected;
+    for (auto& pin : mOutputs)
+        if (pin->IsConnected())
+            connected.push_back(pin.get());
+    return connected;
+}
