@@ -1,5 +1,6 @@
 #include "platform/win32/Profile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -121,10 +122,18 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
         return FALSE;
     }
     // A text that would break the file's lines (a Linux file name may hold a line break) could
-    // add keys or sections of its own: such writes are refused, never stored.
-    if (HasAny(section, "\r\n]") || (key && HasAny(key, "\r\n=")) || (value && HasAny(value, "\r\n"))) {
+    // add keys or sections of its own. Names that would are refused. A value keeps its place and
+    // its length with each line break stored as a space, so that a numbered-key save that reads
+    // its texts back by length never loses or shifts a key.
+    if (HasAny(section, "\r\n]") || (key && HasAny(key, "\r\n="))) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
+    }
+    std::string flattened;
+    if (value && HasAny(value, "\r\n")) {
+        flattened = value;
+        std::replace_if(flattened.begin(), flattened.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+        value = flattened.c_str();
     }
     std::lock_guard<std::mutex> guard(UpdateMutex());
     ktwin32::FileUpdateLock lock(path);

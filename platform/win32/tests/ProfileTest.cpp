@@ -135,14 +135,24 @@ TEST_F(ProfileTest, AWriteIntoAMissingFolderFails)
     EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
 }
 
-TEST_F(ProfileTest, TextsThatWouldBreakTheLinesAreRefused)
+TEST_F(ProfileTest, TextsThatWouldBreakTheLinesNeverAddKeysOrSections)
 {
     ASSERT_TRUE(WritePrivateProfileStringA("Batch", "0", "/videos/a.avi", mFile.c_str()));
+    // A file name with a line break would otherwise add a section and a key of its own: it is
+    // stored on one line, each break a space, so it keeps its key and its length.
+    const std::string name = "/videos/b\n[Settings]\r\nHas Data=1";
+    ASSERT_TRUE(WritePrivateProfileStringA("Batch", "1", name.c_str(), mFile.c_str()));
+    std::string flat = name;
+    for (char& c : flat)
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    EXPECT_EQ(Get("Batch", "1"), flat);
+    EXPECT_EQ(Get("Batch", "1").size(), name.size());
+    EXPECT_EQ(Get("Batch", "0"), "/videos/a.avi");
     const std::string before = ReadFile(mFile);
-    // A file name with a line break would otherwise add a section and a key of its own.
-    EXPECT_FALSE(WritePrivateProfileStringA("Batch", "1", "/videos/b\n[Settings]\nHas Data=1", mFile.c_str()));
-    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    // Names that would break the lines are refused.
     EXPECT_FALSE(WritePrivateProfileStringA("Batch", "k=v", "x", mFile.c_str()));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
     EXPECT_FALSE(WritePrivateProfileStringA("Bat]ch", "k", "x", mFile.c_str()));
     EXPECT_FALSE(WritePrivateProfileStringA("Batch\r", nullptr, nullptr, mFile.c_str()));
     EXPECT_EQ(ReadFile(mFile), before);
