@@ -29,15 +29,8 @@ void CAudioCdBatchFileNameMonitor::SetBatch(CAudioCdBatch* batch) {
 }
 
 bool CAudioCdBatchFileNameMonitor::ListenToMessage(LONG message, const void* data1, const void* data2) {
-    if (message == msgBroadcasterDestroyed &&
-        (UMonitorUtils::IsObserved(data1, mTracks) || UMonitorUtils::IsObserved(data1, mVideoType))) {
-        if (UMonitorUtils::IsObserved(data1, mTracks)) {
-            mTracks = nullptr;
-        } else {
-            mVideoType = nullptr;
-        }
-        SetBatch(nullptr);
-    }
+    // The batch is going: leave the part of it that is still there.
+    if (message == msgBroadcasterDestroyed && UMonitorUtils::ForgetDying(data1, mTracks, mVideoType)) SetBatch(nullptr);
     return CListener::ListenToMessage(message, data1, data2);
 }
 

@@ -26,16 +26,8 @@ void CBatchFileNameMonitor::SetBatch(CMediaBatch* batch) {
 }
 
 bool CBatchFileNameMonitor::ListenToMessage(LONG message, const void* data1, const void* data2) {
-    if (message == msgBroadcasterDestroyed &&
-        (UMonitorUtils::IsObserved(data1, mFiles) || UMonitorUtils::IsObserved(data1, mVideoType))) {
-        // The batch is going: leave the part of it that is still there.
-        if (UMonitorUtils::IsObserved(data1, mFiles)) {
-            mFiles = nullptr;
-        } else {
-            mVideoType = nullptr;
-        }
-        SetBatch(nullptr);
-    }
+    // The batch is going: leave the part of it that is still there.
+    if (message == msgBroadcasterDestroyed && UMonitorUtils::ForgetDying(data1, mFiles, mVideoType)) SetBatch(nullptr);
     return CListener::ListenToMessage(message, data1, data2);
 }
 

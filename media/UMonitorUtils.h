@@ -23,4 +23,20 @@ public:
     static bool IsObserved(const void* dying, const CBroadcaster* observed) {
         return observed != nullptr && dying == observed;
     }
+
+    // For a monitor that observes two parts of one owner: forgets whichever of first and
+    // second is the dying broadcaster (it is not told to drop the listener: it is going) and
+    // answers whether one was, so that the monitor can let go of the rest.
+    template <typename A, typename B>
+    static bool ForgetDying(const void* dying, A*& first, B*& second) {
+        if (IsObserved(dying, first)) {
+            first = nullptr;
+            return true;
+        }
+        if (IsObserved(dying, second)) {
+            second = nullptr;
+            return true;
+        }
+        return false;
+    }
 };

@@ -223,6 +223,20 @@ TEST(CdFileNameMonitor, TrackNames) {
     EXPECT_EQ(Str(track->GetOutputFile().GetFilePath()), "Track01.wma");
 }
 
+TEST(CdFileNameMonitor, BatchGoingFirstLeavesTheMonitorSafe) {
+    CAudioCdBatchFileNameMonitor monitor;
+    {
+        CAudioCdBatch batch;
+        monitor.SetBatch(&batch);
+        batch.AddTrack(new CAudioCdReader);
+    }
+    EXPECT_EQ(monitor.GetBatch(), nullptr);
+    EXPECT_EQ(monitor.GetBroadcasterCount(), 0);
+    monitor.UpdateAll();
+    monitor.SetBatch(nullptr);
+    EXPECT_EQ(Str(monitor.GetExtension()), "err");
+}
+
 TEST(MediaFileNameMonitor, RewritesTheExtensionAndKeepsTheFolder) {
     CMediaInfo info;
     CPersistFile file;
