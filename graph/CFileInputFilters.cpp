@@ -267,10 +267,16 @@ void CFileInputFilters::Disconnect()
         mVideoDecoder->GetInputPin()->Disconnect();
     if (mAudioDecoder != nullptr)
         mAudioDecoder->GetInputPin()->Disconnect();
-    if (mSecondSplitter != nullptr)
-        mSecondSplitter->GetInputPin()->Disconnect();
-    if (mSplitter != nullptr)
-        mSplitter->GetInputPin()->Disconnect();
+    // A splitter may remove its output pins once its input is disconnected, so the wrappers let
+    // go of those pins first and never hold a pin the filter has deleted.
+    for (CSplitterFilter* splitter : {mSecondSplitter, mSplitter}) {
+        if (splitter == nullptr)
+            continue;
+        splitter->GetVideoOutPin()->Release();
+        splitter->GetAudioOutPin()->Release();
+        splitter->GetStreamOutPin()->Release();
+        splitter->GetInputPin()->Disconnect();
+    }
 }
 
 void CFileInputFilters::Release()

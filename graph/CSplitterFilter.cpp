@@ -23,9 +23,11 @@ CSplitterFilter::~CSplitterFilter()
 
 void CSplitterFilter::Release()
 {
+    // Every output before the input: a splitter may delete its outputs once its input is
+    // disconnected, and no wrapper may still hold one of them then.
     mVideoOutPin->Release();
     mAudioOutPin->Release();
-    mInputPin->Release();
     mStreamOutPin->Release();
+    mInputPin->Release();
     CDirectShowFilter::Release();
 }

@@ -9,7 +9,7 @@ class CSplitterFilter : public CDirectShowFilter {
 public:
     CSplitterFilter(CDirectShowGraph* graph, const char* name);
     virtual ~CSplitterFilter();
-    // "Video Out", "Audio Out", "Input", "Stream Out", then the filter.
+    // "Video Out", "Audio Out", "Stream Out", "Input", then the filter.
     void Release() override;
     // Borrowed; valid while this wrapper lives.
     CFilterPin* GetInputPin() const { return mInputPin; }

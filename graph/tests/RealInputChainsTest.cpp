@@ -1,0 +1,100 @@
+// The file input chains over the platform's own file source, splitters and decoders, with clips
+// the test makes: the stream description read back must be the clip's.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "graph/CDirectShowGraph.h"
+#include "graph/UFiltersUtils.h"
+#include "graph/tests/GraphTestSupport.h"
+#include "platform/av/TestClips.h"
+#include "testsupport/TempHome.h"
+
+namespace graphtest {
+namespace {
+
+struct SClipCase {
+    const char* name;
+    ESplitterType type;
+    av::testing::ClipSpec spec;
+};
+
+av::testing::ClipSpec Clip(const char* container, const char* video, const char* audio)
+{
+    av::testing::ClipSpec spec;
+    spec.container = container;
+    spec.videoCodec = video;
+    spec.audioCodec = audio;
+    spec.width = 160;
+    spec.height = 120;
+    spec.sampleRate = 22050;
+    spec.channels = 1;
+    return spec;
+}
+
+TEST(RealInputChainsTest, EachChainReadsItsClipsStreams)
+{
+    StCom com;
+    const std::string folder = kttest::MakeTempDir();
+    const SClipCase cases[] = {
+        {"mjpeg.avi", kSplitterAvi, Clip("avi", "mjpeg", "pcm_s16le")},
+        {"raw.avi", kSplitterAvi, Clip("avi", "rawvideo", "")},
+        {"tone.wav", kSplitterWav, Clip("wav", "", "pcm_s16le")},
+    };
+    for (const SClipCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder + "/" + c.name;
+        std::string error;
+        ASSERT_TRUE(av::testing::WriteClip(c.spec, path, &error)) << error;
+        CDirectShowGraph graph;
+        ASSERT_TRUE(graph.Create());
+        std::unique_ptr<CFileInputFilters> chain(
+            UFiltersUtils::TestFileInputFilters(&graph, path.c_str(), c.type, kVideoDetect, kAudioDetect));
+        ASSERT_NE(chain, nullptr);
+        if (!c.spec.videoCodec.empty()) {
+            EXPECT_NE(chain->GetVideoType(), kVideoNone);
+            EXPECT_EQ(chain->GetWidth(), c.spec.width);
+            EXPECT_EQ(chain->GetHeight(), c.spec.height);
+            EXPECT_NEAR(chain->GetFrameRate(), static_cast<double>(c.spec.rateNumerator) / c.spec.rateDenominator,
+                        0.01);
+            EXPECT_NE(chain->GetVideoOutPin(), nullptr);
+        } else {
+            EXPECT_EQ(chain->GetVideoType(), kVideoNone);
+        }
+        if (!c.spec.audioCodec.empty()) {
+            EXPECT_NE(chain->GetAudioType(), kAudioNone);
+            EXPECT_EQ(chain->GetSampleRate(), static_cast<ULONG>(c.spec.sampleRate));
+            EXPECT_EQ(chain->GetChannelCount(), c.spec.channels);
+            EXPECT_NE(chain->GetAudioOutPin(), nullptr);
+        } else {
+            EXPECT_EQ(chain->GetAudioType(), kAudioNone);
+        }
+        chain->Disconnect();
+        chain->Release();
+    }
+}
+
+TEST(RealInputChainsTest, AClipOfAnotherContainerOrACorruptOneIsRefused)
+{
+    StCom com;
+    const std::string folder = kttest::MakeTempDir();
+    const std::string wav = folder + "/tone.wav";
+    ASSERT_TRUE(av::testing::WriteClip(Clip("wav", "", "pcm_s16le"), wav));
+    const std::string corrupt = folder + "/corrupt.avi";
+    const std::string avi = folder + "/clip.avi";
+    ASSERT_TRUE(av::testing::WriteClip(Clip("avi", "mjpeg", "pcm_s16le"), avi));
+    ASSERT_TRUE(av::testing::WriteTruncatedCopy(avi, corrupt, 0.05));
+    CDirectShowGraph graph;
+    ASSERT_TRUE(graph.Create());
+    EXPECT_EQ(UFiltersUtils::TestFileInputFilters(&graph, wav.c_str(), kSplitterAvi, kVideoDetect, kAudioDetect),
+              nullptr);
+    // A cut-off file may open or not, but never crashes or hangs the chain.
+    std::unique_ptr<CFileInputFilters> chain(
+        UFiltersUtils::TestFileInputFilters(&graph, corrupt.c_str(), kSplitterAvi, kVideoDetect, kAudioDetect));
+    if (chain)
+        chain->Release();
+}
+
+}  // namespace
+}  // namespace graphtest
