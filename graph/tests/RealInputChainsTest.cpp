@@ -6,6 +6,8 @@
 #include <string>
 
 #include "graph/CDirectShowGraph.h"
+#include "graph/CFileSourceFilter.h"
+#include "graph/CSplitterWrappers.h"
 #include "graph/UFiltersUtils.h"
 #include "graph/tests/GraphTestSupport.h"
 #include "platform/av/TestClips.h"
@@ -94,6 +96,42 @@ TEST(RealInputChainsTest, AClipOfAnotherContainerOrACorruptOneIsRefused)
         UFiltersUtils::TestFileInputFilters(&graph, corrupt.c_str(), kSplitterAvi, kVideoDetect, kAudioDetect));
     if (chain)
         chain->Release();
+}
+
+TEST(RealInputChainsTest, ADvAviChainIsReleasedWithoutADisconnectFirst)
+{
+    StCom com;
+    const std::string path = kttest::MakeTempDir() + "/dv.avi";
+    av::testing::ClipSpec spec = Clip("avi", "dvvideo", "pcm_s16le");
+    spec.width = 720;
+    spec.height = 576;
+    spec.sampleRate = 48000;
+    spec.channels = 2;
+    std::string error;
+    ASSERT_TRUE(av::testing::WriteClip(spec, path, &error)) << error;
+    CDirectShowGraph graph;
+    ASSERT_TRUE(graph.Create());
+    std::unique_ptr<CFileInputFilters> chain(
+        UFiltersUtils::TestFileInputFilters(&graph, path.c_str(), kSplitterAvi, kVideoDetect, kAudioDetect));
+    ASSERT_NE(chain, nullptr);
+    EXPECT_EQ(chain->GetWidth(), 720);
+    EXPECT_EQ(chain->GetHeight(), 576);
+    EXPECT_NE(chain->GetVideoOutPin(), nullptr);
+    // Released straight away: every output of each splitter goes before its input.
+    chain->Release();
+
+    // The same on a bare AVI splitter with every pin resolved, its stream pin included.
+    CFileSourceFilter source(&graph, "File");
+    source.SetFilePath(path.c_str());
+    CAviSplitter splitter(&graph, "Splitter");
+    ASSERT_TRUE(source.Create());
+    ASSERT_TRUE(splitter.Create());
+    ASSERT_TRUE(source.GetOutputPin()->Connect(splitter.GetInputPin(), nullptr));
+    EXPECT_NE(splitter.GetVideoOutPin()->GetPin(), nullptr);
+    splitter.GetAudioOutPin()->GetPin();
+    splitter.GetStreamOutPin()->GetPin();
+    splitter.Release();
+    source.Release();
 }
 
 }  // namespace
