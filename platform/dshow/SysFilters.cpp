@@ -32,8 +32,7 @@ constexpr size_t kSplitterCount = 9;
 
 void RegisterSystemFilters()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
+    {
         static const CFactoryTemplate filterTemplates[] = {
             {u"File Source (Async.)", &CLSID_AsyncReader, CSysFileSource::CreateInstance, nullptr, nullptr},
             {u"AVI Decompressor", &CLSID_AVIDec, CSysDecoder::CreateInstance<&CLSID_AVIDec, CSysDecoder::Kind::Video>, nullptr, nullptr},
@@ -75,10 +74,11 @@ void RegisterSystemFilters()
             {u"File writer", &CLSID_FileWriter, CSysFileWriter::CreateInstance, nullptr, nullptr},
         };
         TemplatesRegisterInProcess(filterTemplates, static_cast<int>(std::size(filterTemplates)));
-        DShowAddDeviceProvider(SysPublishCompressors);
         TemplatesRegisterInProcess(SplitterTemplates(std::make_index_sequence<kSplitterCount>()),
                                    static_cast<int>(std::min(kSplitterCount, SysSplitterKinds().size())));
-    });
+    }
+    static std::once_flag once;
+    std::call_once(once, [] { DShowAddDeviceProvider(SysPublishCompressors); });
 }
 
 // Queues the registration for the first class look-up (no static-order dependence).

@@ -11,6 +11,7 @@
 #include "platform/dshow/CompressionInterfaces.h"
 #include "platform/dshow/DShowResults.h"
 #include "platform/dshow/FilterGraph.h"
+#include "platform/dshow/SysFilters.h"
 #include "platform/dshow/tests/TestFilters.h"
 #include "testsupport/TempHome.h"
 
@@ -292,4 +293,16 @@ TEST(SysInfTee, EveryOutputGetsEverySample)
     }
     EXPECT_EQ(1, sinks[0]->endOfStreams);
     EXPECT_EQ(1, sinks[1]->endOfStreams);
+}
+
+TEST(SysFilters, InitializeRestoresAClassThatWasRevoked)
+{
+    Ref<IBaseFilter> before;
+    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_AviSplitter, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, before.outVoid()));
+    ASSERT_TRUE(ComRevokeClass(CLSID_AviSplitter));
+    Ref<IBaseFilter> gone;
+    EXPECT_TRUE(FAILED(CoCreateInstance(CLSID_AviSplitter, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, gone.outVoid())));
+    SysFiltersInitialize();
+    Ref<IBaseFilter> after;
+    EXPECT_EQ(S_OK, CoCreateInstance(CLSID_AviSplitter, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, after.outVoid()));
 }
