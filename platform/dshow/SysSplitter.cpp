@@ -336,6 +336,7 @@ CSysSplitter::~CSysSplitter()
 {
     StopStreaming();
     mOutputs.clear();
+    mRetired.clear();
     mDemuxer.reset();
     mSource.reset();
 }
@@ -419,6 +420,10 @@ void CSysSplitter::CloseStreams()
             pin->Disconnect();
         }
     }
+    // A pin shares the filter's reference count, so someone may still hold one: the pins go
+    // out of the list but live as long as the filter.
+    for (auto& pin : mOutputs)
+        mRetired.push_back(std::move(pin));
     mOutputs.clear();
     mDemuxer.reset();
     mSource.reset();

@@ -142,6 +142,7 @@ private:
     CCritSec mLock;  // the filter lock
     std::unique_ptr<CSysSplitterInputPin> mInput;   // pull splitters only
     std::vector<std::unique_ptr<CSysSplitterOutputPin>> mOutputs;  // guarded by mLock
+    std::vector<std::unique_ptr<CSysSplitterOutputPin>> mRetired;  // pins of an earlier input (mLock)
     std::unique_ptr<av::ByteSource> mSource;        // the demuxer reads it
     std::unique_ptr<av::Demuxer> mDemuxer;
     std::u16string mPath;                           // readers: the loaded file

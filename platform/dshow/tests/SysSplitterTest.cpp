@@ -426,3 +426,21 @@ TEST(SysSplitter, WindowsMediaReadersLoadOnlyTheirFiles)
         }
     }
 }
+
+TEST(SysSplitter, OutputPinsHeldAcrossAnInputDisconnectStayUsable)
+{
+    Graph graph;
+    Ref<IBaseFilter> source = AddSource(graph, Clips().at("tone.wav"));
+    Ref<IBaseFilter> splitter = Create(CLSID_WAVEParser);
+    graph.Add(splitter.get(), u"Splitter");
+    ASSERT_EQ(S_OK, ConnectSplitter(graph, source.get(), splitter.get()));
+    auto held = OutputPins(splitter.get());
+    ASSERT_EQ(1u, held.size());
+    Ref<IPin> in(kttest::PinOf(splitter.get(), u"Input"));
+    ASSERT_EQ(S_OK, graph.builder->Disconnect(in.get()));
+    EXPECT_TRUE(OutputPins(splitter.get()).empty()) << "the streams go with the input";
+    PIN_INFO info{};
+    ASSERT_EQ(S_OK, held[0]->QueryPinInfo(&info)) << "a pin still held is still a live object";
+    info.pFilter->Release();
+    EXPECT_EQ(PINDIR_OUTPUT, info.dir);
+}
