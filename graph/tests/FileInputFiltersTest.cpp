@@ -49,9 +49,19 @@ protected:
               &kClsidMpegVideoDecoder, &kClsidMpeg2VideoDecoder, &kClsidMpeg4VideoDecoder, &kClsidXvidMpeg4Decoder,
               &kClsidDmoWrapperFilter, &kClsidMp3AudioDecoder, &kClsidMpegAudioDecoder, &kClsidAcmWrapper,
               &kClsidInterVideoAudioDecoder, &kClsidAc3AudioDecoder})
+        {
             RevokeForTest(*clsid);
+            revoked.push_back(*clsid);
+        }
+        StandInCalls().clear();
         ASSERT_TRUE(graph.Create());
     }
+    void TearDown() override
+    {
+        for (const CLSID& clsid : revoked)
+            RestoreAfterTest(clsid);
+    }
+    std::vector<CLSID> revoked;
     // A source under the class the graph makes for a file, with one stream output.
     static SStandInSpec Source()
     {

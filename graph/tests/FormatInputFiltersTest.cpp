@@ -48,9 +48,19 @@ protected:
         for (const CLSID* clsid : {&kClsidMpegVideoDecoder, &kClsidMpeg2VideoDecoder, &kClsidInterVideoDecoder,
                                    &kClsidMpegAudioDecoder, &kClsidMp3AudioDecoder, &kClsidAcmWrapper,
                                    &kClsidDmoWrapperFilter, &kClsidInterVideoAudioDecoder, &kClsidAc3AudioDecoder})
+        {
             RevokeForTest(*clsid);
+            revoked.push_back(*clsid);
+        }
+        StandInCalls().clear();
         ASSERT_TRUE(graph.Create());
     }
+    void TearDown() override
+    {
+        for (const CLSID& clsid : revoked)
+            RestoreAfterTest(clsid);
+    }
+    std::vector<CLSID> revoked;
     StCom com;
     CDirectShowGraph graph;
 };

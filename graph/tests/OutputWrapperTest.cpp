@@ -107,7 +107,7 @@ TEST_F(OutputWrapperTest, TheFileWriterStartsAFreshFileWhereTheFileSinkDoesNot)
 
 TEST_F(OutputWrapperTest, TheDefaultVideoRendererFallsBackToThePlainOne)
 {
-    RevokeForTest(kClsidVideoRendererDefault);
+    StRevoked away({&kClsidVideoRendererDefault});
     StStandIn plain(kClsidVideoRenderer, {{{u"Plain Input", MEDIATYPE_Video, true}}});
     ASSERT_TRUE(plain.Registered());
     CDefaultVideoRenderer renderer(&graph, "Video Renderer");

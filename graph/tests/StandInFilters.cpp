@@ -305,29 +305,74 @@ std::vector<std::string>& StandInCalls()
 StStandIn::StStandIn(REFCLSID clsid, SStandInSpec spec)
     : mClsid(clsid)
 {
-    // A class of the platform's own under this id gives way for this test process.
+    // A class of the platform's own under this id gives way while the stand-in lives.
     RevokeForTest(clsid);
     mRegistered = ComRegisterClassWithId(clsid, &MakeStandIn);
     if (mRegistered)
         Specs()[clsid] = std::move(spec);
 }
 
+namespace {
+
+// The factories of the platform's classes that tests moved aside, kept for the process so that
+// the classes can be put back.
+std::map<GUID, IClassFactory*, GuidLess>& SavedFactories()
+{
+    static std::map<GUID, IClassFactory*, GuidLess> factories;
+    return factories;
+}
+
+HRESULT MakeThroughSavedFactory(REFCLSID clsid, IUnknown* outer, REFIID riid, void** ppv)
+{
+    auto found = SavedFactories().find(clsid);
+    if (found == SavedFactories().end())
+        return REGDB_E_CLASSNOTREG;
+    return found->second->CreateInstance(outer, riid, ppv);
+}
+
+}  // namespace
+
 void RevokeForTest(REFCLSID clsid)
 {
-    // A look-up first, so that the platform's built-in classes are registered before the revoke.
+    // A look-up first, so that the platform's built-in classes are registered before the revoke;
+    // the first factory met is kept so that RestoreAfterTest can put the class back.
     void* factory = nullptr;
-    if (SUCCEEDED(CoGetClassObject(clsid, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, &factory)) &&
-        factory != nullptr)
-        static_cast<IUnknown*>(factory)->Release();
+    if (Specs().count(clsid) == 0 &&
+        SUCCEEDED(CoGetClassObject(clsid, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, &factory)) &&
+        factory != nullptr) {
+        if (!SavedFactories().emplace(clsid, static_cast<IClassFactory*>(factory)).second)
+            static_cast<IUnknown*>(factory)->Release();
+    }
     ComRevokeClass(clsid);
+}
+
+void RestoreAfterTest(REFCLSID clsid)
+{
+    ComRevokeClass(clsid);
+    if (SavedFactories().count(clsid) != 0)
+        ComRegisterClassWithId(clsid, &MakeThroughSavedFactory);
 }
 
 StStandIn::~StStandIn()
 {
     if (mRegistered) {
-        ComRevokeClass(mClsid);
         Specs().erase(mClsid);
+        RestoreAfterTest(mClsid);
     }
+}
+
+StRevoked::StRevoked(std::initializer_list<const CLSID*> clsids)
+{
+    for (const CLSID* clsid : clsids) {
+        RevokeForTest(*clsid);
+        mClsids.push_back(*clsid);
+    }
+}
+
+StRevoked::~StRevoked()
+{
+    for (const CLSID& clsid : mClsids)
+        RestoreAfterTest(clsid);
 }
 
 }  // namespace graphtest

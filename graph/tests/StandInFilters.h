@@ -2,6 +2,7 @@
 // Stand-ins for filters the wrappers create by class id: a filter whose pins and interfaces a
 // test sets before creating it, registered under the class id it stands for (and revoked when
 // the test ends), that records every settings call in order. Test thread only.
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,8 @@ struct SStandInSpec {
 std::vector<std::string>& StandInCalls();
 
 // Registers a stand-in under clsid for the life of this object. A class the platform registered
-// under clsid is revoked first and stays away for the rest of the test process (each test runs
-// in a process of its own). Registered() is false when the registration failed.
+// under clsid gives way meanwhile and is put back afterwards. Registered() is false when the
+// registration failed.
 class StStandIn {
 public:
     StStandIn(REFCLSID clsid, SStandInSpec spec);
@@ -57,7 +58,20 @@ private:
 // The codec state of the stand-ins' compress-dialogs interface.
 std::string& StandInState();
 
-// Removes a class of the platform's own for the rest of the test process.
+// Moves a class of the platform's own aside, and puts it back.
 void RevokeForTest(REFCLSID clsid);
+void RestoreAfterTest(REFCLSID clsid);
+
+// The classes given are away for the life of this object.
+class StRevoked {
+public:
+    explicit StRevoked(std::initializer_list<const CLSID*> clsids);
+    StRevoked(const StRevoked&) = delete;
+    StRevoked& operator=(const StRevoked&) = delete;
+    virtual ~StRevoked();
+
+private:
+    std::vector<CLSID> mClsids;
+};
 
 }  // namespace graphtest
