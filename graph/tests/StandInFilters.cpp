@@ -316,10 +316,19 @@ namespace {
 
 // The factories of the platform's classes that tests moved aside, kept for the process so that
 // the classes can be put back.
+struct SSavedFactories {
+    std::map<GUID, IClassFactory*, GuidLess> factories;  // one reference each
+    ~SSavedFactories()
+    {
+        for (auto& saved : factories)
+            saved.second->Release();
+    }
+};
+
 std::map<GUID, IClassFactory*, GuidLess>& SavedFactories()
 {
-    static std::map<GUID, IClassFactory*, GuidLess> factories;
-    return factories;
+    static SSavedFactories saved;
+    return saved.factories;
 }
 
 HRESULT MakeThroughSavedFactory(REFCLSID clsid, IUnknown* outer, REFIID riid, void** ppv)
