@@ -8,6 +8,7 @@
 // its graph only; nothing is locked.
 #include <string>
 
+#include "platform/dshow/CompressionInterfaces.h"
 #include "platform/dshow/DShowInterfaces.h"
 
 class CDirectShowGraph;
@@ -22,9 +23,8 @@ struct IPassTime : IUnknown {
 // The DMO wrapper filter and its initialisation interface.
 DEFINE_GUID(kClsidDmoWrapperFilter, 0x94297043, 0xBD82, 0x4DFD, 0xB0, 0xDE, 0x81, 0x77, 0x73, 0x9C, 0x6D, 0x20);
 DEFINE_GUID(kIidDmoWrapperFilter, 0x52D6F586, 0x9F0F, 0x4824, 0x8F, 0xC8, 0xE3, 0x2C, 0xA0, 0x49, 0x30, 0xC2);
-struct IDmoWrapperInit : IUnknown {
-    virtual HRESULT Init(REFCLSID dmo, REFCLSID category) = 0;
-};
+// One declaration of the wrapper's interface on both sides of the COM boundary.
+using IDmoWrapperInit = IDMOWrapperFilter;
 
 class CDirectShowFilter {
 public:
