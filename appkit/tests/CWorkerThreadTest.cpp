@@ -169,8 +169,15 @@ TEST(WorkerThreadTest, ClosingTheDispatcherReleasesAWorkerWaitingToHandBack) {
     ASSERT_TRUE(PumpUntil([&] { return !worker.updateThreads.empty(); }));
     DestroyWindow(CWorkerThread::GetDispatcherWindow());
     worker.Cancel();
+    // The worker stops running just before it announces that it finished: wait for the
+    // announcement itself, without pumping.
+    auto finished = [&] {
+        for (const SEvent& e : recorder.Events())
+            if (e.message == msgWorkerFinished) return true;
+        return false;
+    };
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (worker.IsRunning() && std::chrono::steady_clock::now() < end) Sleep(1);  // no pumping
+    while (!finished() && std::chrono::steady_clock::now() < end) Sleep(1);
     EXPECT_FALSE(worker.IsRunning());
     bool finishedOnWorker = false;
     for (const SEvent& e : recorder.Events())
