@@ -24,9 +24,9 @@ DEFINE_GUID(kClsidCodecMissing, 0x5C0DEC00, 0x1111, 0x4A4A, 0x80, 0x01, 0x00, 0x
 // A stand-in codec with one input and one output named after it.
 SStandInSpec Codec(const char16_t* outputName, bool dv = false)
 {
-    SStandInSpec spec{{{u"In", GUID_NULL, true}, {outputName, MEDIATYPE_Video}}};
-    spec.dvEncoder = dv;
-    return spec;
+    SStandInSpec setup{{{u"In", GUID_NULL, true}, {outputName, MEDIATYPE_Video}}};
+    setup.dvEncoder = dv;
+    return setup;
 }
 
 void Publish(REFCLSID category, const char16_t* friendlyName, const char16_t* displayName, REFCLSID clsid)
@@ -170,9 +170,9 @@ TEST_F(CompressorWrapperTest, ADvEncoderKeepingTheInputRateTakesItsFormatFromThe
 
 TEST_F(CompressorWrapperTest, TheCodecsDialogsAndStatePassThroughItsDialogInterface)
 {
-    SStandInSpec spec = Codec(u"out");
-    spec.dialogs = true;
-    StStandIn withDialogs(kClsidCodecA, spec);
+    SStandInSpec setup = Codec(u"out");
+    setup.dialogs = true;
+    StStandIn withDialogs(kClsidCodecA, setup);
     StStandIn without(kClsidCodecB, Codec(u"out"));
     Publish(CLSID_VideoCompressorCategory, u"Lumetra Dialog Codec", u"@device:cm:dialogs", kClsidCodecA);
     Publish(CLSID_VideoCompressorCategory, u"Lumetra Bare Codec", u"@device:cm:bare", kClsidCodecB);

@@ -30,9 +30,9 @@ protected:
     }
     static SStandInSpec Converter()
     {
-        SStandInSpec spec{{{u"In", GUID_NULL, true}, {u"Out", MEDIATYPE_Video}}};
-        spec.converter = true;
-        return spec;
+        SStandInSpec setup{{{u"In", GUID_NULL, true}, {u"Out", MEDIATYPE_Video}}};
+        setup.converter = true;
+        return setup;
     }
     StCom com;
     CDirectShowGraph graph;
@@ -102,9 +102,9 @@ TEST_F(ConverterWrapperTest, WithoutTheirSettingsTheOwnFiltersFailAndTheRegulato
         CPulseRegulatorFilter regulator(&graph, "Pulse Regulator");
         EXPECT_FALSE(regulator.Create());
     }
-    SStandInSpec spec{{{u"In", GUID_NULL, true}, {u"Out", MEDIATYPE_Video}}};
-    spec.pulseRegulator = true;
-    StStandIn standIn(kClsidPulseRegulator, spec);
+    SStandInSpec setup{{{u"In", GUID_NULL, true}, {u"Out", MEDIATYPE_Video}}};
+    setup.pulseRegulator = true;
+    StStandIn standIn(kClsidPulseRegulator, setup);
     CPulseRegulatorFilter regulator(&graph, "Pulse Regulator");
     regulator.SetFrameRate(29.97);
     ASSERT_TRUE(regulator.Create());

@@ -42,14 +42,14 @@ protected:
 
 TEST_F(OutputWrapperTest, TheAviMultiplexerNeedsInterleavingAndTakesAnyInput)
 {
-    SStandInSpec spec{{{u"Input 01", MEDIATYPE_Text, true}, {u"AVI Out", MEDIATYPE_Stream}}};
+    SStandInSpec setup{{{u"Input 01", MEDIATYPE_Text, true}, {u"AVI Out", MEDIATYPE_Stream}}};
     {
-        StStandIn standIn(kClsidAviMux, spec);
+        StStandIn standIn(kClsidAviMux, setup);
         CAviMultiplexer mux(&graph, "AVI Mux");
         EXPECT_FALSE(mux.Create());
     }
-    spec.interleaving = true;
-    StStandIn standIn(kClsidAviMux, spec);
+    setup.interleaving = true;
+    StStandIn standIn(kClsidAviMux, setup);
     CAviMultiplexer mux(&graph, "AVI Mux");
     ASSERT_TRUE(mux.Create());
     EXPECT_TRUE(StandInCalls().empty());  // the interleaving is left at the filter's defaults
@@ -76,9 +76,9 @@ TEST_F(OutputWrapperTest, TheFileWriterStartsAFreshFileWhereTheFileSinkDoesNot)
     auto writeOld = [&] {
         std::ofstream(path) << std::string(1000, 'x');
     };
-    const SStandInSpec spec{{{u"in", GUID_NULL, true}}, false, S_OK, false, false, false, false, true};
-    StStandIn writerClass(kClsidFileWriter, spec);
-    StStandIn sinkClass(kClsidSinkWriter, spec);
+    const SStandInSpec setup{{{u"in", GUID_NULL, true}}, false, S_OK, false, false, false, false, true};
+    StStandIn writerClass(kClsidFileWriter, setup);
+    StStandIn sinkClass(kClsidSinkWriter, setup);
 
     writeOld();
     CFileWriterFilter writer(&graph, "File Writer");

@@ -19,20 +19,20 @@ namespace {
 struct SClipCase {
     const char* name;
     ESplitterType type;
-    av::testing::ClipSpec spec;
+    av::testing::ClipSpec setup;
 };
 
 av::testing::ClipSpec Clip(const char* container, const char* video, const char* audio)
 {
-    av::testing::ClipSpec spec;
-    spec.container = container;
-    spec.videoCodec = video;
-    spec.audioCodec = audio;
-    spec.width = 160;
-    spec.height = 120;
-    spec.sampleRate = 22050;
-    spec.channels = 1;
-    return spec;
+    av::testing::ClipSpec setup;
+    setup.container = container;
+    setup.videoCodec = video;
+    setup.audioCodec = audio;
+    setup.width = 160;
+    setup.height = 120;
+    setup.sampleRate = 22050;
+    setup.channels = 1;
+    return setup;
 }
 
 TEST(RealInputChainsTest, EachChainReadsItsClipsStreams)
@@ -48,26 +48,26 @@ TEST(RealInputChainsTest, EachChainReadsItsClipsStreams)
         SCOPED_TRACE(c.name);
         const std::string path = folder + "/" + c.name;
         std::string error;
-        ASSERT_TRUE(av::testing::WriteClip(c.spec, path, &error)) << error;
+        ASSERT_TRUE(av::testing::WriteClip(c.setup, path, &error)) << error;
         CDirectShowGraph graph;
         ASSERT_TRUE(graph.Create());
         std::unique_ptr<CFileInputFilters> chain(
             UFiltersUtils::TestFileInputFilters(&graph, path.c_str(), c.type, kVideoDetect, kAudioDetect));
         ASSERT_NE(chain, nullptr);
-        if (!c.spec.videoCodec.empty()) {
+        if (!c.setup.videoCodec.empty()) {
             EXPECT_NE(chain->GetVideoType(), kVideoNone);
-            EXPECT_EQ(chain->GetWidth(), c.spec.width);
-            EXPECT_EQ(chain->GetHeight(), c.spec.height);
-            EXPECT_NEAR(chain->GetFrameRate(), static_cast<double>(c.spec.rateNumerator) / c.spec.rateDenominator,
+            EXPECT_EQ(chain->GetWidth(), c.setup.width);
+            EXPECT_EQ(chain->GetHeight(), c.setup.height);
+            EXPECT_NEAR(chain->GetFrameRate(), static_cast<double>(c.setup.rateNumerator) / c.setup.rateDenominator,
                         0.01);
             EXPECT_NE(chain->GetVideoOutPin(), nullptr);
         } else {
             EXPECT_EQ(chain->GetVideoType(), kVideoNone);
         }
-        if (!c.spec.audioCodec.empty()) {
+        if (!c.setup.audioCodec.empty()) {
             EXPECT_NE(chain->GetAudioType(), kAudioNone);
-            EXPECT_EQ(chain->GetSampleRate(), static_cast<ULONG>(c.spec.sampleRate));
-            EXPECT_EQ(chain->GetChannelCount(), c.spec.channels);
+            EXPECT_EQ(chain->GetSampleRate(), static_cast<ULONG>(c.setup.sampleRate));
+            EXPECT_EQ(chain->GetChannelCount(), c.setup.channels);
             EXPECT_NE(chain->GetAudioOutPin(), nullptr);
         } else {
             EXPECT_EQ(chain->GetAudioType(), kAudioNone);
@@ -102,13 +102,13 @@ TEST(RealInputChainsTest, ADvAviChainIsReleasedWithoutADisconnectFirst)
 {
     StCom com;
     const std::string path = kttest::MakeTempDir() + "/dv.avi";
-    av::testing::ClipSpec spec = Clip("avi", "dvvideo", "pcm_s16le");
-    spec.width = 720;
-    spec.height = 576;
-    spec.sampleRate = 48000;
-    spec.channels = 2;
+    av::testing::ClipSpec setup = Clip("avi", "dvvideo", "pcm_s16le");
+    setup.width = 720;
+    setup.height = 576;
+    setup.sampleRate = 48000;
+    setup.channels = 2;
     std::string error;
-    ASSERT_TRUE(av::testing::WriteClip(spec, path, &error)) << error;
+    ASSERT_TRUE(av::testing::WriteClip(setup, path, &error)) << error;
     CDirectShowGraph graph;
     ASSERT_TRUE(graph.Create());
     std::unique_ptr<CFileInputFilters> chain(

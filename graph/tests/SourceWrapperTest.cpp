@@ -83,11 +83,11 @@ TEST_F(SourceWrapperTest, TheFileSourceOpensAFileOnceAndFailsSilentlyOnAMissingO
         deep += "/" + std::string(120, static_cast<char>('a' + level));
     std::filesystem::create_directories(deep);
     const std::string path = deep + "/söund clip.wav";
-    av::testing::ClipSpec spec;
-    spec.container = "wav";
-    spec.audioCodec = "pcm_s16le";
+    av::testing::ClipSpec setup;
+    setup.container = "wav";
+    setup.audioCodec = "pcm_s16le";
     std::string error;
-    ASSERT_TRUE(av::testing::WriteClip(spec, path, &error)) << error;
+    ASSERT_TRUE(av::testing::WriteClip(setup, path, &error)) << error;
 
     CFileSourceFilter source(&graph, "File");
     source.SetFilePath(path.c_str());
@@ -177,8 +177,8 @@ TEST_F(SourceWrapperTest, AReaderThatRefusesTheFileOrCannotLoadIsReleased)
     };
     for (const SCase& c : {SCase{"refuses the file", true, E_FAIL}, SCase{"has no file source", false, S_OK}}) {
         SCOPED_TRACE(c.what);
-        SStandInSpec spec{{{u"Video", MEDIATYPE_Video}}, c.fileSource, c.load};
-        StStandIn standIn(kClsidQuickTimeDecoder, spec);
+        SStandInSpec setup{{{u"Video", MEDIATYPE_Video}}, c.fileSource, c.load};
+        StStandIn standIn(kClsidQuickTimeDecoder, setup);
         CQuickTimeDecoder movie(&graph, "File");
         movie.SetFilePath("/x.mov");
         EXPECT_FALSE(movie.Create());

@@ -123,7 +123,7 @@ class CStandIn : public CBaseFilter,
                  public IPulseRegulatorSettings,
                  public IAMVfwCompressDialogs {
 public:
-    CStandIn(REFCLSID clsid, const SStandInSpec& spec) : CBaseFilter("stand-in", nullptr, &mLock, clsid), mSpec(spec)
+    CStandIn(REFCLSID clsid, const SStandInSpec& setup) : CBaseFilter("stand-in", nullptr, &mLock, clsid), mSpec(setup)
     {
         for (const SStandInPin& pin : mSpec.pins) {
             if (pin.input)
@@ -302,14 +302,14 @@ std::vector<std::string>& StandInCalls()
     return calls;
 }
 
-StStandIn::StStandIn(REFCLSID clsid, SStandInSpec spec)
+StStandIn::StStandIn(REFCLSID clsid, SStandInSpec setup)
     : mClsid(clsid)
 {
     // A class of the platform's own under this id gives way while the stand-in lives.
     RevokeForTest(clsid);
     mRegistered = ComRegisterClassWithId(clsid, &MakeStandIn);
     if (mRegistered)
-        Specs()[clsid] = std::move(spec);
+        Specs()[clsid] = std::move(setup);
 }
 
 namespace {

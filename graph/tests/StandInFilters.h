@@ -44,7 +44,7 @@ std::vector<std::string>& StandInCalls();
 // registration failed.
 class StStandIn {
 public:
-    StStandIn(REFCLSID clsid, SStandInSpec spec);
+    StStandIn(REFCLSID clsid, SStandInSpec setup);
     StStandIn(const StStandIn&) = delete;
     StStandIn& operator=(const StStandIn&) = delete;
     virtual ~StStandIn();

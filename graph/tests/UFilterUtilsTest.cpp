@@ -120,9 +120,9 @@ TEST(UFilterUtilsTest, CompressorOperationsMakeTheCompressorByItsFriendlyNameEac
     std::unique_ptr<CAudioCompressorFilter> audio(UFilterUtils::CreateAudioEncoder(nullptr, "Some Audio", 0));
     EXPECT_STREQ(audio->GetName(), "Some Audio");
 
-    SStandInSpec spec{{{u"In", GUID_NULL, true}, {u"Out", MEDIATYPE_Video}}};
-    spec.dialogs = true;
-    StStandIn codec(kClsidDialogCodec, spec);
+    SStandInSpec setup{{{u"In", GUID_NULL, true}, {u"Out", MEDIATYPE_Video}}};
+    setup.dialogs = true;
+    StStandIn codec(kClsidDialogCodec, setup);
     DeviceEntry entry;
     entry.friendlyName = u"Lumetra Dialog Codec";
     entry.displayName = u"@device:cm:dialog";
