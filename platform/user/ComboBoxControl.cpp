@@ -1,15 +1,23 @@
 // "ComboBox": drop-down (editable) and drop-list combo boxes over QComboBox. The items, their
 // data and the selection live with the window, so the control works before and without its
 // widget; the widget shows them and reports the user's choices as CBN_ notifications.
+// Owner-drawn combo boxes (CBS_OWNERDRAWFIXED) ask their parent for the item height once, with
+// WM_MEASUREITEM at creation, and to draw each item of the list and the selection field with
+// WM_DRAWITEM, over a DC on the widget's painter.
 #include <QAbstractItemView>
+#include <QAbstractItemDelegate>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+#include <algorithm>
 #include <cstring>
 #include <strings.h>
 
 #include "platform/user/ControlSupport.h"
+#include "platform/user/GdiObjects.h"
 #include "platform/user/WindowWidget.h"
 
 namespace {
@@ -33,6 +41,15 @@ public:
 constexpr int kClosedHeight = 21;  // the edit part with the 8-point dialog font
 
 DWORD KindOf(HWND hwnd) { return StyleOf(hwnd) & 0x3; }
+bool IsOwnerDrawn(HWND hwnd) { return (StyleOf(hwnd) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0; }
+// An owner-drawn combo without CBS_HASSTRINGS keeps the lParam of CB_ADDSTRING as item data.
+bool HasStrings(HWND hwnd) { return !IsOwnerDrawn(hwnd) || (StyleOf(hwnd) & CBS_HASSTRINGS) != 0; }
+// The closed height: the edit part, or an owner-drawn field of the measured height with its frame.
+int ClosedHeight(HWND hwnd, const CComboState* state)
+{
+    constexpr int kFieldFrame = 6;
+    return IsOwnerDrawn(hwnd) ? std::max(kClosedHeight, state->itemHeight + kFieldFrame) : kClosedHeight;
+}
 bool HasEdit(HWND hwnd) { return KindOf(hwnd) != CBS_DROPDOWNLIST; }
 
 QComboBox* WidgetOf(HWND hwnd)
@@ -112,6 +129,54 @@ LRESULT CopyItemText(const CComboState* state, WPARAM index, LPARAM buffer)
     return static_cast<LRESULT>(text.size());
 }
 
+// Asks the parent to draw item index (-1: none) into rect of painter (whose origin is the
+// widget's), with a DC over the painter that holds the control's font.
+void DrawOwnerItem(HWND hwnd, QPainter* painter, const QRect& rect, int index, UINT itemState)
+{
+    CComboState* state = ControlStateOf<CComboState>(hwnd);
+    if (state == nullptr)
+        return;
+    const bool valid = index >= 0 && index < static_cast<int>(state->items.size());
+    HDC hdc = CreatePainterDc(hwnd, painter, QPoint(0, 0));
+    SelectControlFont(hdc, state);
+    DRAWITEMSTRUCT item{ODT_COMBOBOX,
+                        static_cast<UINT>(GetDlgCtrlID(hwnd)),
+                        valid ? static_cast<UINT>(index) : static_cast<UINT>(-1),
+                        ODA_DRAWENTIRE,
+                        itemState,
+                        hwnd,
+                        hdc,
+                        RECT{rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()},
+                        valid ? static_cast<ULONG_PTR>(state->items[static_cast<size_t>(index)].data) : 0};
+    SendMessageA(GetParent(hwnd), WM_DRAWITEM, static_cast<WPARAM>(item.CtlID), reinterpret_cast<LPARAM>(&item));
+    UnregisterDc(hdc);
+}
+
+// Draws the rows of an owner-drawn combo's list through its parent.
+class COwnerDrawDelegate : public QAbstractItemDelegate {
+public:
+    COwnerDrawDelegate(HWND hwnd, QObject* parent) : QAbstractItemDelegate(parent), mHwnd(hwnd) {}
+    ~COwnerDrawDelegate() override = default;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        UINT itemState = 0;
+        if ((option.state & QStyle::State_Selected) != 0)
+            itemState |= ODS_SELECTED;
+        if ((option.state & QStyle::State_HasFocus) != 0)
+            itemState |= ODS_FOCUS;
+        DrawOwnerItem(mHwnd, painter, option.rect, index.row(), itemState);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        const CComboState* state = ControlStateOf<CComboState>(mHwnd);
+        return QSize(option.rect.width(), state != nullptr ? state->itemHeight : kClosedHeight);
+    }
+
+private:
+    HWND mHwnd;
+};
+
 class CComboWidget : public QComboBox {
 public:
     CComboWidget(HWND hwnd, QWidget* parent) : QComboBox(parent) { BindWidget(this, hwnd); }
@@ -125,6 +190,30 @@ public:
     }
 
 protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        const HWND hwnd = WindowOfWidget(this);
+        CComboState* state = hwnd != nullptr ? ControlStateOf<CComboState>(hwnd) : nullptr;
+        if (state == nullptr || !IsOwnerDrawn(hwnd) || isEditable()) {
+            QComboBox::paintEvent(event);
+            return;
+        }
+        // The frame and the arrow are Qt's; the selection field is the parent's to draw.
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        option.currentText.clear();
+        option.currentIcon = QIcon();
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+        UINT itemState = ODS_COMBOBOXEDIT;
+        if (hasFocus())
+            itemState |= ODS_SELECTED | ODS_FOCUS;
+        if (!isEnabled())
+            itemState |= ODS_DISABLED;
+        CWidgetEventScope scope(this);
+        DrawOwnerItem(hwnd, &painter, field, state->selection, itemState);
+    }
     void focusInEvent(QFocusEvent* event) override
     {
         QComboBox::focusInEvent(event);
@@ -176,6 +265,8 @@ QWidget* MakeComboBoxWidget(HWND hwnd, QWidget* parent)
     auto* combo = new CComboWidget(hwnd, parent);
     combo->setEditable(HasEdit(hwnd));
     combo->setInsertPolicy(QComboBox::NoInsert);
+    if (IsOwnerDrawn(hwnd))
+        combo->setItemDelegate(new COwnerDrawDelegate(hwnd, combo));  // the combo owns it
     if (combo->lineEdit() != nullptr)
         combo->lineEdit()->installEventFilter(combo);
     QObject::connect(combo, QOverload<int>::of(&QComboBox::activated), combo, [hwnd, combo](int index) {
@@ -227,25 +318,38 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         RECT r;
         GetWindowRect(hwnd, &r);
         state->listHeight = r.bottom - r.top;
+        if (IsOwnerDrawn(hwnd)) {
+            MEASUREITEMSTRUCT measure{ODT_COMBOBOX, static_cast<UINT>(GetDlgCtrlID(hwnd)), 0,
+                                      static_cast<UINT>(r.right - r.left), static_cast<UINT>(state->itemHeight), 0};
+            SendMessageA(GetParent(hwnd), WM_MEASUREITEM, static_cast<WPARAM>(measure.CtlID), reinterpret_cast<LPARAM>(&measure));
+            if (!IsWindow(hwnd))
+                return -1;
+            if (measure.itemHeight > 0)
+                state->itemHeight = static_cast<int>(measure.itemHeight);
+        }
         SetWindowPos(hwnd, nullptr, 0, 0, r.right - r.left, state->listHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         PushToWidget(hwnd, state);
         return 0;
     }
     case WM_WINDOWPOSCHANGING: {
         auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
-        if ((pos->flags & SWP_NOSIZE) == 0 && pos->cy != kClosedHeight) {
+        if ((pos->flags & SWP_NOSIZE) == 0 && pos->cy != ClosedHeight(hwnd, state)) {
             state->listHeight = pos->cy;
-            pos->cy = kClosedHeight;
+            pos->cy = ClosedHeight(hwnd, state);
         }
         return 0;
     }
     case CB_ADDSTRING:
     case CB_INSERTSTRING: {
         CComboItem item;
-        const char* text = reinterpret_cast<const char*>(lParam);
+        const bool strings = HasStrings(hwnd);
+        const char* text = strings ? reinterpret_cast<const char*>(lParam) : nullptr;
         item.text = text != nullptr ? text : "";
+        if (!strings)
+            item.data = lParam;
         size_t index = state->items.size();
-        if (message == CB_ADDSTRING && (StyleOf(hwnd) & CBS_SORT) != 0) {
+        // Items without text have nothing to sort by: they go to the end.
+        if (message == CB_ADDSTRING && strings && (StyleOf(hwnd) & CBS_SORT) != 0) {
             index = 0;
             while (index < state->items.size() && Compare(state->items[index].text, item.text) <= 0)
                 ++index;

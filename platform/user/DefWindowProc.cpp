@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/user/DropFiles.h"
 #include "platform/user/Gdi.h"
 #include "platform/user/MessageFunctions.h"
 #include "platform/user/WindowFunctions.h"
@@ -28,6 +29,10 @@ void StoreText(HWND hwnd, const char* text)
 LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_DROPFILES:
+        // Nobody took the drop: its handle is freed here, as its receiver would.
+        KtFinishDropHandle(reinterpret_cast<HDROP>(wParam));
+        return 0;
     case WM_NCCREATE: {
         const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
         if (cs != nullptr && cs->lpszName != nullptr && !IS_INTRESOURCE(cs->lpszName))

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/user/DropFiles.h"
 #include "platform/user/MessageFunctions.h"
 #include "platform/user/WindowFunctions.h"
 #include "platform/user/WindowObject.h"
@@ -68,6 +69,7 @@ LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value)
         return 0;
     LONG_PTR old = 0;
     bool styleChanged = false;
+    bool exStyleChanged = false;
     {
         std::lock_guard lock(WindowsMutex());
         switch (index) {
@@ -97,6 +99,7 @@ LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value)
         case GWL_EXSTYLE:
             old = static_cast<LONG_PTR>(static_cast<LONG>(window->exStyle));
             window->exStyle = static_cast<DWORD>(value);
+            exStyleChanged = true;
             break;
         case GWLP_USERDATA:
             old = window->userData;
@@ -114,6 +117,8 @@ LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value)
     }
     if (styleChanged && OnWidgetThread())
         SyncWidgetEnabled(window);
+    if (exStyleChanged)
+        SyncWidgetAcceptDrops(window);
     return old;
 }
 

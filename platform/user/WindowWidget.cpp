@@ -1,5 +1,7 @@
 #include "platform/user/WindowWidget.h"
 
+#include "platform/user/DropFiles.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -115,6 +117,7 @@ QWidget* EnsureWidget(const WindowRef& window)
     SyncWidgetTitle(window);
     SyncWidgetEnabled(window);
     SyncWidgetGeometry(window);
+    SyncWidgetAcceptDrops(window);
     // Children made before this widget existed get theirs now, in z-order.
     std::vector<HWND> children;
     {
