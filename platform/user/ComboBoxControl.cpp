@@ -112,6 +112,19 @@ int Find(const CComboState* state, WPARAM start, const char* text, bool exact)
     return static_cast<int>(CB_ERR);
 }
 
+// The search of a combo whose items have no text: the first item after start whose data is data.
+int FindData(const CComboState* state, WPARAM start, LPARAM data)
+{
+    const int count = static_cast<int>(state->items.size());
+    const int first = static_cast<int>(static_cast<int32_t>(start));
+    for (int n = 0; n < count; ++n) {
+        const int i = ((first < 0 ? -1 : first) + 1 + n) % count;
+        if (state->items[static_cast<size_t>(i)].data == data)
+            return i;
+    }
+    return static_cast<int>(CB_ERR);
+}
+
 void Select(HWND hwnd, CComboState* state, int index)
 {
     state->selection = index;
@@ -395,14 +408,28 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return index;
     }
     case CB_GETLBTEXT:
+        if (!HasStrings(hwnd)) {
+            // Items without text give their data instead.
+            if (wParam >= state->items.size())
+                return CB_ERR;
+            if (lParam != 0)
+                std::memcpy(reinterpret_cast<void*>(lParam), &state->items[wParam].data, sizeof(LPARAM));
+            return sizeof(LPARAM);
+        }
         return CopyItemText(state, wParam, lParam);
     case CB_GETLBTEXTLEN:
-        return wParam < state->items.size() ? static_cast<LRESULT>(state->items[wParam].text.size()) : CB_ERR;
+        if (wParam >= state->items.size())
+            return CB_ERR;
+        return HasStrings(hwnd) ? static_cast<LRESULT>(state->items[wParam].text.size()) : static_cast<LRESULT>(sizeof(LPARAM));
     case CB_FINDSTRING:
     case CB_FINDSTRINGEXACT:
+        // Without text, lParam is an item's data, never a text to read.
+        if (!HasStrings(hwnd))
+            return FindData(state, wParam, lParam);
         return Find(state, wParam, reinterpret_cast<const char*>(lParam), message == CB_FINDSTRINGEXACT);
     case CB_SELECTSTRING: {
-        const int index = Find(state, wParam, reinterpret_cast<const char*>(lParam), false);
+        const int index = HasStrings(hwnd) ? Find(state, wParam, reinterpret_cast<const char*>(lParam), false)
+                                           : FindData(state, wParam, lParam);
         if (index >= 0)
             Select(hwnd, state, index);
         return index;

@@ -125,8 +125,19 @@ TEST_F(ComboOwnerDrawTest, TheListsRowsAreDrawnByTheParentWithTheirStateAndData)
     // Without CBS_HASSTRINGS the added value is the item's data.
     for (COLORREF colour : kColours)
         SendMessageA(combo, CB_ADDSTRING, 0, static_cast<LPARAM>(colour));
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(SendMessageA(combo, CB_GETITEMDATA, static_cast<WPARAM>(i), 0), static_cast<LRESULT>(kColours[i]));
+        // Searches and text queries take and give the data; the value is never read as a text.
+        EXPECT_EQ(SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), static_cast<LPARAM>(kColours[i])), i);
+        LPARAM copied = 0;
+        EXPECT_EQ(SendMessageA(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0), static_cast<LRESULT>(sizeof(LPARAM)));
+        EXPECT_EQ(SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&copied)),
+                  static_cast<LRESULT>(sizeof(LPARAM)));
+        EXPECT_EQ(copied, static_cast<LPARAM>(kColours[i]));
+    }
+    EXPECT_EQ(SendMessageA(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1), static_cast<LPARAM>(kColours[2])), 2);
+    EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 2);
+    EXPECT_EQ(SendMessageA(combo, CB_FINDSTRING, static_cast<WPARAM>(-1), static_cast<LPARAM>(RGB(1, 2, 3))), CB_ERR);
 
     WindowRef window = FindWindowObject(combo);
     ASSERT_TRUE(window);
