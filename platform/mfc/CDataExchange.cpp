@@ -100,6 +100,24 @@ std::string FormatReal(T value, int digits)
     return error == std::errc() ? std::string(buffer, end) : std::string();
 }
 
+// The control an exchange works on; null when the exchange failed already or there is none.
+HWND ControlToExchange(CDataExchange* pDX, int nIDC) { return pDX->m_bFailed ? nullptr : pDX->PrepareCtrl(nIDC); }
+
+// A whole number in an edit control, both ways; prompt names what a bad text should be.
+template <typename Whole>
+void ExchangeWhole(CDataExchange* pDX, int nIDC, Whole& value, const char* prompt)
+{
+    HWND control = ControlToExchange(pDX, nIDC);
+    if (control == nullptr)
+        return;
+    if (pDX->m_bSaveAndValidate) {
+        if (!ParseWhole(Trimmed(ControlText(control)), value))
+            pDX->Fail(prompt);
+    } else {
+        ::SetWindowTextA(control, std::to_string(value).c_str());
+    }
+}
+
 }  // namespace
 
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
@@ -113,9 +131,7 @@ void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
 
 void DDX_Text(CDataExchange* pDX, int nIDC, CString& value)
 {
-    if (pDX->m_bFailed)
-        return;
-    HWND control = pDX->PrepareCtrl(nIDC);
+    HWND control = ControlToExchange(pDX, nIDC);
     if (control == nullptr)
         return;
     if (pDX->m_bSaveAndValidate)
@@ -124,41 +140,13 @@ void DDX_Text(CDataExchange* pDX, int nIDC, CString& value)
         ::SetWindowTextA(control, value);
 }
 
-void DDX_Text(CDataExchange* pDX, int nIDC, int& value)
-{
-    if (pDX->m_bFailed)
-        return;
-    HWND control = pDX->PrepareCtrl(nIDC);
-    if (control == nullptr)
-        return;
-    if (pDX->m_bSaveAndValidate) {
-        if (!ParseWhole(Trimmed(ControlText(control)), value))
-            pDX->Fail(kAfxPromptInteger);
-    } else {
-        ::SetWindowTextA(control, std::to_string(value).c_str());
-    }
-}
+void DDX_Text(CDataExchange* pDX, int nIDC, int& value) { ExchangeWhole(pDX, nIDC, value, kAfxPromptInteger); }
 
-void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value)
-{
-    if (pDX->m_bFailed)
-        return;
-    HWND control = pDX->PrepareCtrl(nIDC);
-    if (control == nullptr)
-        return;
-    if (pDX->m_bSaveAndValidate) {
-        if (!ParseWhole(Trimmed(ControlText(control)), value))
-            pDX->Fail(kAfxPromptUnsigned);
-    } else {
-        ::SetWindowTextA(control, std::to_string(value).c_str());
-    }
-}
+void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value) { ExchangeWhole(pDX, nIDC, value, kAfxPromptUnsigned); }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, double& value)
 {
-    if (pDX->m_bFailed)
-        return;
-    HWND control = pDX->PrepareCtrl(nIDC);
+    HWND control = ControlToExchange(pDX, nIDC);
     if (control == nullptr)
         return;
     if (pDX->m_bSaveAndValidate) {
@@ -171,9 +159,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, double& value)
 
 void DDX_Text(CDataExchange* pDX, int nIDC, float& value)
 {
-    if (pDX->m_bFailed)
-        return;
-    HWND control = pDX->PrepareCtrl(nIDC);
+    HWND control = ControlToExchange(pDX, nIDC);
     if (control == nullptr)
         return;
     if (pDX->m_bSaveAndValidate) {
@@ -189,9 +175,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, float& value)
 
 void DDX_Check(CDataExchange* pDX, int nIDC, int& value)
 {
-    if (pDX->m_bFailed)
-        return;
-    HWND control = pDX->PrepareCtrl(nIDC);
+    HWND control = ControlToExchange(pDX, nIDC);
     if (control == nullptr)
         return;
     if (pDX->m_bSaveAndValidate)
@@ -230,9 +214,7 @@ void DDX_Radio(CDataExchange* pDX, int nIDC, int& value)
 
 void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index)
 {
-    if (pDX->m_bFailed)
-        return;
-    HWND control = pDX->PrepareCtrl(nIDC);
+    HWND control = ControlToExchange(pDX, nIDC);
     if (control == nullptr)
         return;
     if (pDX->m_bSaveAndValidate)
@@ -243,9 +225,7 @@ void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index)
 
 void DDX_CBString(CDataExchange* pDX, int nIDC, CString& value)
 {
-    if (pDX->m_bFailed)
-        return;
-    HWND control = pDX->PrepareCtrl(nIDC);
+    HWND control = ControlToExchange(pDX, nIDC);
     if (control == nullptr)
         return;
     if (pDX->m_bSaveAndValidate) {
@@ -258,9 +238,7 @@ void DDX_CBString(CDataExchange* pDX, int nIDC, CString& value)
 
 void DDX_LBIndex(CDataExchange* pDX, int nIDC, int& index)
 {
-    if (pDX->m_bFailed)
-        return;
-    HWND control = pDX->PrepareCtrl(nIDC);
+    HWND control = ControlToExchange(pDX, nIDC);
     if (control == nullptr)
         return;
     if (pDX->m_bSaveAndValidate)
