@@ -40,21 +40,18 @@ std::u16string GuidText(REFGUID guid)
     return text;
 }
 
-// The values of one entry, readable by name.
-class DevicePropertyBag final : public IPropertyBag {
+// IUnknown for the enumerator's objects: one interface (and those it derives from, named by
+// Answers), counted references, deleted at the last release.
+template <typename Interface>
+class RefCounted : public Interface {
 public:
-    explicit DevicePropertyBag(const DeviceEntry& entry) : mTexts(entry.texts)
-    {
-        mTexts[u"FriendlyName"] = entry.friendlyName;
-        mTexts[u"CLSID"] = GuidText(entry.filterClsid);
-    }
-    virtual ~DevicePropertyBag() = default;
+    virtual ~RefCounted() = default;
     HRESULT QueryInterface(REFIID riid, void** ppv) override
     {
         if (!ppv)
             return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IPropertyBag) {
-            *ppv = static_cast<IPropertyBag*>(this);
+        if (Answers(riid)) {
+            *ppv = static_cast<Interface*>(this);
             AddRef();
             return S_OK;
         }
@@ -69,6 +66,24 @@ public:
             delete this;
         return static_cast<ULONG>(refs);
     }
+
+protected:
+    virtual bool Answers(REFIID riid) const = 0;
+
+private:
+    volatile LONG mRefs = 1;
+};
+
+// The values of one entry, readable by name.
+class DevicePropertyBag final : public RefCounted<IPropertyBag> {
+public:
+    explicit DevicePropertyBag(const DeviceEntry& entry) : mTexts(entry.texts)
+    {
+        mTexts[u"FriendlyName"] = entry.friendlyName;
+        mTexts[u"CLSID"] = GuidText(entry.filterClsid);
+    }
+    virtual ~DevicePropertyBag() = default;
+    bool Answers(REFIID riid) const override { return riid == IID_IUnknown || riid == IID_IPropertyBag; }
     HRESULT Read(LPCOLESTR name, VARIANT* value, IErrorLog*) override
     {
         if (!name || !value)
@@ -87,32 +102,15 @@ public:
 
 private:
     std::map<std::u16string, std::u16string> mTexts;
-    volatile LONG mRefs = 1;
 };
 
-class DeviceMoniker final : public IMoniker {
+class DeviceMoniker final : public RefCounted<IMoniker> {
 public:
     explicit DeviceMoniker(DeviceEntry entry) : mEntry(std::move(entry)) {}
     virtual ~DeviceMoniker() = default;
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    bool Answers(REFIID riid) const override
     {
-        if (!ppv)
-            return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IPersist || riid == IID_IMoniker) {
-            *ppv = static_cast<IMoniker*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return static_cast<ULONG>(__atomic_add_fetch(&mRefs, 1, __ATOMIC_SEQ_CST)); }
-    ULONG Release() override
-    {
-        LONG refs = __atomic_sub_fetch(&mRefs, 1, __ATOMIC_SEQ_CST);
-        if (refs == 0)
-            delete this;
-        return static_cast<ULONG>(refs);
+        return riid == IID_IUnknown || riid == IID_IPersist || riid == IID_IMoniker;
     }
     HRESULT GetClassID(CLSID* clsid) override
     {
@@ -153,36 +151,16 @@ public:
 
 private:
     DeviceEntry mEntry;
-    volatile LONG mRefs = 1;
 };
 
-class DeviceMonikerEnum final : public IEnumMoniker {
+class DeviceMonikerEnum final : public RefCounted<IEnumMoniker> {
 public:
     explicit DeviceMonikerEnum(std::vector<DeviceEntry> entries, size_t position = 0)
         : mEntries(std::move(entries)), mPosition(position)
     {
     }
     virtual ~DeviceMonikerEnum() = default;
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (!ppv)
-            return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IEnumMoniker) {
-            *ppv = static_cast<IEnumMoniker*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return static_cast<ULONG>(__atomic_add_fetch(&mRefs, 1, __ATOMIC_SEQ_CST)); }
-    ULONG Release() override
-    {
-        LONG refs = __atomic_sub_fetch(&mRefs, 1, __ATOMIC_SEQ_CST);
-        if (refs == 0)
-            delete this;
-        return static_cast<ULONG>(refs);
-    }
+    bool Answers(REFIID riid) const override { return riid == IID_IUnknown || riid == IID_IEnumMoniker; }
     HRESULT Next(ULONG count, IMoniker** monikers, ULONG* fetched) override
     {
         if (!monikers)
@@ -219,32 +197,12 @@ public:
 private:
     std::vector<DeviceEntry> mEntries;
     size_t mPosition;
-    volatile LONG mRefs = 1;
 };
 
-class SystemDeviceEnum final : public ICreateDevEnum {
+class SystemDeviceEnum final : public RefCounted<ICreateDevEnum> {
 public:
     virtual ~SystemDeviceEnum() = default;
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (!ppv)
-            return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_ICreateDevEnum) {
-            *ppv = static_cast<ICreateDevEnum*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return static_cast<ULONG>(__atomic_add_fetch(&mRefs, 1, __ATOMIC_SEQ_CST)); }
-    ULONG Release() override
-    {
-        LONG refs = __atomic_sub_fetch(&mRefs, 1, __ATOMIC_SEQ_CST);
-        if (refs == 0)
-            delete this;
-        return static_cast<ULONG>(refs);
-    }
+    bool Answers(REFIID riid) const override { return riid == IID_IUnknown || riid == IID_ICreateDevEnum; }
     HRESULT CreateClassEnumerator(REFCLSID category, IEnumMoniker** monikers, DWORD) override
     {
         if (!monikers)
@@ -273,7 +231,6 @@ public:
     }
 
 private:
-    volatile LONG mRefs = 1;
 };
 
 }  // namespace
