@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -16,21 +15,12 @@
 #include "platform/user/ModalHook.h"
 #include "sysutil/CVersion.h"
 #include "testsupport/TempHome.h"
+#include "testsupport/QtTestApp.h"
 
 namespace {
 
-void EnsureQtApp() {
-    static QApplication* app = [] {
-        static int argc = 1;
-        static char name[] = "ktappkit_tests";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
-}
-
 TEST(AboutDialogTest, ShowsProductVersionAndOnlyTheFoldersLibraries) {
-    EnsureQtApp();
+    kttest::EnsureQtApp();
     const std::string dir = kttest::MakeTempDir();
     std::ofstream(dir + "/libone.so") << "x";
     std::ofstream(dir + "/libtwo.so") << "x";

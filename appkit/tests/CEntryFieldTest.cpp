@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 
 #include "core/CListener.h"
 #include "platform/mfc/CFrameWnd.h"
@@ -11,18 +10,9 @@
 #include "platform/user/Styles.h"
 #include "platform/user/WindowFunctions.h"
 #include "platform/win32/Keyboard.h"
+#include "testsupport/QtTestApp.h"
 
 namespace {
-
-void EnsureQtApp() {
-    static QApplication* app = [] {
-        static int argc = 1;
-        static char name[] = "ktappkit_tests";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
-}
 
 // A controller as the settings panels have one: it matches commits to the controls it holds.
 class CController : public CListener {
@@ -46,7 +36,7 @@ private:
 class EntryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        EnsureQtApp();
+        kttest::EnsureQtApp();
         frame = new CFrameWnd;
         ASSERT_TRUE(frame->Create(nullptr, "Panel", WS_OVERLAPPEDWINDOW));
         ASSERT_TRUE(field.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, CRect(5, 5, 150, 25), frame, 101));

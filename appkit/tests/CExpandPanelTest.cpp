@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <memory>
 
 #include "appkit/UWindowsUtils.h"
@@ -10,18 +9,9 @@
 #include "platform/mfc/CFrameWnd.h"
 #include "platform/user/MessageFunctions.h"
 #include "platform/user/Styles.h"
+#include "testsupport/QtTestApp.h"
 
 namespace {
-
-void EnsureQtApp() {
-    static QApplication* app = [] {
-        static int argc = 1;
-        static char name[] = "ktappkit_tests";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
-}
 
 class CSummaryPanel : public CPanel {
 public:
@@ -37,7 +27,7 @@ private:
 };
 
 TEST(ExpandPanelTest, AStackKeepsAtMostOnePanelExpanded) {
-    EnsureQtApp();
+    kttest::EnsureQtApp();
     auto* window = new CFrameWnd;
     ASSERT_TRUE(window->Create(nullptr, "Settings", WS_POPUP, CRect(0, 0, 500, 300)));
     CExpandPanel first, second;

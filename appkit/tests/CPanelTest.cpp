@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 
 #include "appkit/CWindowLocator.h"
 #include "appkit/tests/data/AppkitTestIds.h"
@@ -13,18 +12,9 @@
 #include "platform/user/MessageFunctions.h"
 #include "platform/user/Styles.h"
 #include "platform/user/WindowFunctions.h"
+#include "testsupport/QtTestApp.h"
 
 namespace {
-
-void EnsureQtApp() {
-    static QApplication* app = [] {
-        static int argc = 1;
-        static char name[] = "ktappkit_tests";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
-}
 
 // A frame that counts the test command, to see whether a panel passes it on.
 class CCountingFrame : public CFrameWnd {
@@ -51,7 +41,7 @@ public:
 class PanelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        EnsureQtApp();
+        kttest::EnsureQtApp();
         frame = new CCountingFrame;
         ASSERT_TRUE(frame->Create(nullptr, "Main", WS_POPUP, CRect(0, 0, 400, 300)));
     }

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -16,18 +15,9 @@
 #include "platform/user/MessageFunctions.h"
 #include "platform/user/Styles.h"
 #include "platform/user/WindowFunctions.h"
+#include "testsupport/QtTestApp.h"
 
 namespace {
-
-void EnsureQtApp() {
-    static QApplication* app = [] {
-        static int argc = 1;
-        static char name[] = "ktappkit_tests";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
-}
 
 class CFixedChild : public CWindowsProgressAction {
 public:
@@ -80,7 +70,7 @@ protected:
         }
     }
     void SetUp() override {
-        EnsureQtApp();
+        kttest::EnsureQtApp();
         Flush();  // a quit left by an earlier main window's end
         frame = new CFrameWnd;
         ASSERT_TRUE(frame->Create(nullptr, "Main", WS_OVERLAPPEDWINDOW));

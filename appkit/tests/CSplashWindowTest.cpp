@@ -2,28 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <chrono>
 
 #include "appkit/tests/data/AppkitTestIds.h"
 #include "platform/user/MessageFunctions.h"
 #include "platform/user/Styles.h"
 #include "platform/user/WindowFunctions.h"
+#include "testsupport/QtTestApp.h"
 
 namespace {
 
-void EnsureQtApp() {
-    static QApplication* app = [] {
-        static int argc = 1;
-        static char name[] = "ktappkit_tests";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
-}
-
 TEST(SplashWindowTest, CentredOnTheScreenAndClosedByAClick) {
-    EnsureQtApp();
+    kttest::EnsureQtApp();
     auto* splash = new CSplashWindow;
     ASSERT_TRUE(splash->Splash(IDB_TEST_SPLASH, 60));
     const HWND window = splash->m_hWnd;
@@ -43,7 +33,7 @@ TEST(SplashWindowTest, CentredOnTheScreenAndClosedByAClick) {
 }
 
 TEST(SplashWindowTest, ClosesItselfWhenItsTimeIsUp) {
-    EnsureQtApp();
+    kttest::EnsureQtApp();
     auto* splash = new CSplashWindow;
     ASSERT_TRUE(splash->Splash(IDB_TEST_SPLASH, 1));
     const HWND window = splash->m_hWnd;

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <functional>
 #include <string>
 
@@ -14,18 +13,9 @@
 #include "platform/user/MessageFunctions.h"
 #include "platform/user/ModalHook.h"
 #include "platform/user/WindowFunctions.h"
+#include "testsupport/QtTestApp.h"
 
 namespace {
-
-void EnsureQtApp() {
-    static QApplication* app = [] {
-        static int argc = 1;
-        static char name[] = "ktappkit_tests";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
-}
 
 std::string ItemText(HWND dialog, int id) {
     char buffer[512] = {0};
@@ -57,7 +47,7 @@ private:
 
 class PromptersTest : public ::testing::Test {
 protected:
-    void SetUp() override { EnsureQtApp(); }
+    void SetUp() override { kttest::EnsureQtApp(); }
 };
 
 TEST_F(PromptersTest, ErrorDialogGivesTrueOnlyThroughItsShownButton) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <chrono>
 
 #include "appkit/CIconButtonFlasher.h"
@@ -13,18 +12,9 @@
 #include "platform/user/MessageFunctions.h"
 #include "platform/user/Resources.h"
 #include "platform/user/Styles.h"
+#include "testsupport/QtTestApp.h"
 
 namespace {
-
-void EnsureQtApp() {
-    static QApplication* app = [] {
-        static int argc = 1;
-        static char name[] = "ktappkit_tests";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
-}
 
 class SmallControlsTest : public ::testing::Test {
 protected:
@@ -34,7 +24,7 @@ protected:
         }
     }
     void SetUp() override {
-        EnsureQtApp();
+        kttest::EnsureQtApp();
         Flush();
         frame = new CFrameWnd;
         ASSERT_TRUE(frame->Create(nullptr, "Main", WS_OVERLAPPEDWINDOW));

@@ -2,7 +2,6 @@
 // chain, and every kind of resource reads back as the script wrote it.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +10,7 @@
 
 #include "platform/user/Controls.h"
 #include "platform/user/DialogFunctions.h"
+#include "testsupport/QtTestApp.h"
 #include "platform/user/GdiObjects.h"
 #include "platform/user/Menus.h"
 #include "platform/user/Resources.h"
@@ -33,17 +33,6 @@ std::vector<unsigned char> ReadData(const char* name)
 
 int Px(int units) { return (units * kDialogBaseUnitX + 2) / 4; }
 int Py(int units) { return (units * kDialogBaseUnitY + 4) / 8; }
-
-bool EnsureApp()
-{
-    static QApplication* app = [] {
-        static int argc = 1;
-        static char name[] = "ktrc_tests";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    return app != nullptr;
-}
 
 }  // namespace
 
@@ -180,7 +169,7 @@ TEST(ResourceCompiler, ToolbarAndVersionBlock)
 
 TEST(ResourceCompiler, BitmapsIconsAndCursorsReadBackFromTheirFiles)
 {
-    ASSERT_TRUE(EnsureApp());
+    ASSERT_TRUE(kttest::EnsureQtApp());
     // The oracle: the BMP's own pixels, decoded here from its bytes.
     const std::vector<unsigned char> bmp = ReadData("strip.bmp");
     ASSERT_GE(bmp.size(), 54u);

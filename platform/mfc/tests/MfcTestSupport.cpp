@@ -5,19 +5,11 @@
 
 #include "platform/user/MessageFunctions.h"
 #include "platform/user/Styles.h"
+#include "testsupport/QtTestApp.h"
 
 namespace kttest {
 
-void EnsureMfcQtApp()
-{
-    static QApplication* app = [] {
-        static int argc = 1;
-        static char name[] = "ktmfc_tests";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
-}
+void EnsureMfcQtApp() { EnsureQtApp(); }
 
 bool PumpMessagesUntil(const std::function<bool()>& done, int timeoutMs)
 {

@@ -1,23 +1,11 @@
 #include "platform/user/tests/UserTestSupport.h"
 
-#include <QApplication>
 #include <chrono>
 #include <map>
 #include <mutex>
 #include <string>
 
 namespace kttest {
-
-bool EnsureQtApp()
-{
-    static QApplication* app = [] {
-        static int argc = 1;
-        static char name[] = "ktuser_tests";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    return app != nullptr;
-}
 
 const char* ClassFor(WNDPROC proc)
 {

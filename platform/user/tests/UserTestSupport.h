@@ -1,5 +1,5 @@
 #pragma once
-// Shared helpers of the window-system tests: one QApplication for the process (offscreen),
+// Shared helpers of the window-system tests: the process's QApplication (EnsureQtApp),
 // window classes whose procedure records what it receives, and loops with deadlines.
 #include <functional>
 #include <string>
@@ -7,12 +7,9 @@
 
 #include "platform/user/MessageFunctions.h"
 #include "platform/user/WindowFunctions.h"
+#include "testsupport/QtTestApp.h"
 
 namespace kttest {
-
-// Makes the process's QApplication on first use (the calling thread becomes the
-// user-interface thread) and returns true once it exists.
-bool EnsureQtApp();
 
 // A window class per test procedure; registered once, named after the procedure's address.
 const char* ClassFor(WNDPROC proc);
