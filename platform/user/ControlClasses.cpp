@@ -2,6 +2,10 @@
 #include "platform/user/ControlSupport.h"
 #include "platform/user/Styles.h"
 
+// The IP address control (IpAddressControl.cpp).
+LRESULT IpAddressProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+QWidget* MakeIpAddressWidget(HWND hwnd, QWidget* parent);
+
 void RegisterControlClasses()
 {
     RegisterBuiltInClass(WC_BUTTONA, &ButtonProc, nullptr, 0, CS_DBLCLKS);
@@ -18,6 +22,7 @@ void RegisterControlClasses()
     RegisterBuiltInClass(STATUSCLASSNAMEA, &StatusBarProc, nullptr, 0, 0);
     RegisterBuiltInClass(TOOLBARCLASSNAMEA, &ToolbarProc, nullptr, 0, CS_DBLCLKS);
     RegisterBuiltInClass(REBARCLASSNAMEA, &RebarProc, nullptr, 0, 0);
+    RegisterBuiltInClass(WC_IPADDRESSA, &IpAddressProc, &MakeIpAddressWidget, 0, 0);
 }
 
 void NotifyParent(HWND control, WORD code)
