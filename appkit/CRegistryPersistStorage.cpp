@@ -28,6 +28,7 @@ CRegistryPersistStorage::CRegistryPersistStorage(const char* section, const char
     if (iniPath && *iniPath) {
         mProfile = new CIniProfile;
         mProfile->SetIniFile(iniPath);
+        mBatch = std::make_unique<ktwin32::ProfileWriteBatch>(iniPath);
     }
 }
 
@@ -35,14 +36,17 @@ CRegistryPersistStorage::CRegistryPersistStorage(const CRegistryPersistStorage& 
     : CPersistStorage(other),
       mProfile(other.mProfile ? new CIniProfile(*other.mProfile) : nullptr),
       mSection(other.mSection),
-      mKeyCounter(other.mKeyCounter) {}
+      mKeyCounter(other.mKeyCounter),
+      mBatch(mProfile ? std::make_unique<ktwin32::ProfileWriteBatch>(mProfile->GetInitFile()) : nullptr) {}
 
 CRegistryPersistStorage& CRegistryPersistStorage::operator=(const CRegistryPersistStorage& other) {
     if (this == &other) return *this;
     CPersistStorage::operator=(other);
     CIniProfile* profile = other.mProfile ? new CIniProfile(*other.mProfile) : nullptr;
+    auto batch = profile ? std::make_unique<ktwin32::ProfileWriteBatch>(profile->GetInitFile()) : nullptr;
     delete mProfile;
     mProfile = profile;
+    mBatch = std::move(batch);
     mSection = other.mSection;
     mKeyCounter = other.mKeyCounter;
     return *this;

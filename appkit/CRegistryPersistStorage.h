@@ -10,9 +10,12 @@
 // so a list's count or a text's length can never make a load read or allocate more than the
 // file holds: CanRead answers from the text really stored under the next key.
 // The inherited byte stream stays empty (GetData gives no bytes). Owns its CIniProfile. One storage lives for one save or one load on one thread.
+#include <memory>
+
 #include "appkit/CIniProfile.h"
 #include "core/CPersistStorage.h"
 #include "platform/mfc/CString.h"
+#include "platform/win32/ProfileBatch.h"
 #include "platform/win32/WinTypes.h"
 
 class CRegistryPersistStorage : public CPersistStorage {
@@ -85,4 +88,7 @@ private:
     CIniProfile* mProfile = nullptr;  // owned; null for the registry
     CString mSection;
     ULONG mKeyCounter = 0;
+    // The INI file's writes go on disk together when the storage ends (after "Has Data"): one
+    // replacement of the file for a whole save, and never half a list after a crash.
+    std::unique_ptr<ktwin32::ProfileWriteBatch> mBatch;
 };

@@ -143,6 +143,25 @@ TEST_F(IniStorageTest, SavesEachValueUnderTheNextNumberedKey) {
     EXPECT_EQ(back.wide, 65535);
 }
 
+TEST_F(IniStorageTest, ASaveReachesTheFileWholeWhenTheStorageEnds) {
+    WriteFile(path, "[Settings]\n0=previous\nHas Data=1\n");
+    const std::string previous = ReadFile(path);
+    CRecord record;
+    record.text = "abc";
+    {
+        CRegistryPersistStorage storage("Settings", path.c_str());
+        record.Save(storage);
+        // Half a save is never on disk: a crash now leaves the previous file.
+        EXPECT_EQ(ReadFile(path), previous);
+        CRegistryPersistStorage copy(storage);  // a copy shares the pending writes
+        copy.SaveValue(7);
+    }
+    const auto keys = ReadSection(path, "Settings");
+    EXPECT_EQ(keys.at("5"), "abc");
+    EXPECT_EQ(keys.at("10"), "7");
+    EXPECT_EQ(keys.at("Has Data"), "1");
+}
+
 TEST_F(IniStorageTest, EmptyAndUnusedStoragesAndReset) {
     { CRegistryPersistStorage unused("Settings", path.c_str()); }
     EXPECT_FALSE(std::filesystem::exists(path));  // not even "Has Data"
@@ -202,14 +221,16 @@ TEST_F(IniStorageTest, StoredLengthsAndCountsNeverReachBeyondTheFile) {
 }
 
 TEST_F(IniStorageTest, CopiesOwnTheirProfile) {
-    auto* first = new CRegistryPersistStorage("Settings", path.c_str());
-    first->Save(static_cast<LONG>(1));
-    CRegistryPersistStorage copy(*first);
-    delete first;  // the copy's profile must survive this
-    copy.Save(static_cast<LONG>(2));
-    CRegistryPersistStorage assigned("Other", nullptr);
-    assigned = copy;
-    assigned.Save(static_cast<LONG>(3));
+    {
+        auto* first = new CRegistryPersistStorage("Settings", path.c_str());
+        first->Save(static_cast<LONG>(1));
+        CRegistryPersistStorage copy(*first);
+        delete first;  // the copy's profile must survive this
+        copy.Save(static_cast<LONG>(2));
+        CRegistryPersistStorage assigned("Other", nullptr);
+        assigned = copy;
+        assigned.Save(static_cast<LONG>(3));
+    }
     const auto keys = ReadSection(path, "Settings");
     EXPECT_EQ(keys.at("1"), "2");
     EXPECT_EQ(keys.at("2"), "3");

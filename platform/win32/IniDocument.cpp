@@ -7,6 +7,15 @@ namespace {
 
 constexpr size_t npos = std::string::npos;
 
+// Names compare without regard to ASCII case, the same in every locale.
+std::string Folded(const std::string& name)
+{
+    std::string folded = name;
+    for (char& c : folded)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return folded;
+}
+
 // The name of a section header line ("[name]"), false for other lines.
 bool HeaderName(const std::string& line, std::string& name)
 {
@@ -48,123 +57,156 @@ bool EqualNoCase(const std::string& a, const std::string& b) { return strcasecmp
 
 IniDocument::IniDocument(const std::string& content)
 {
+    mSections.emplace_back();  // the lines before the first header
     size_t start = 0;
+    std::string name;
     while (start < content.size()) {
         size_t end = content.find('\n', start);
         if (end == npos) end = content.size();
-        std::string line = content.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        mLines.push_back(std::move(line));
+        std::string text = content.substr(start, end - start);
+        if (!text.empty() && text.back() == '\r') text.pop_back();
         start = end + 1;
+        if (HeaderName(text, name)) {
+            Section section;
+            section.hasHeader = true;
+            section.header = std::move(text);
+            section.name = name;
+            mSections.push_back(std::move(section));
+            continue;
+        }
+        Line line;
+        line.isKey = KeyLine(text, line.key, nullptr);
+        line.text = std::move(text);
+        mSections.back().lines.push_back(std::move(line));
     }
 }
 
-size_t IniDocument::FindSection(const std::string& section) const
+const IniDocument::Section* IniDocument::FindSection(const std::string& section) const
 {
-    const std::string wanted = TrimBlanks(section);
-    std::string name;
-    for (size_t i = 0; i < mLines.size(); ++i)
-        if (HeaderName(mLines[i], name) && EqualNoCase(name, wanted)) return i;
-    return npos;
+    if (!mSectionsValid) {
+        mSectionIndex.clear();
+        for (size_t i = 0; i < mSections.size(); ++i)
+            if (mSections[i].hasHeader) mSectionIndex.emplace(Folded(mSections[i].name), i);  // the first one wins
+        mSectionsValid = true;
+    }
+    const auto it = mSectionIndex.find(Folded(TrimBlanks(section)));
+    return it == mSectionIndex.end() ? nullptr : &mSections[it->second];
 }
 
-size_t IniDocument::SectionEnd(size_t header) const
+IniDocument::Section* IniDocument::FindSection(const std::string& section)
 {
-    std::string name;
-    size_t i = header + 1;
-    while (i < mLines.size() && !HeaderName(mLines[i], name)) ++i;
-    return i;
+    return const_cast<Section*>(static_cast<const IniDocument*>(this)->FindSection(section));
 }
 
-size_t IniDocument::FindKey(size_t header, const std::string& key) const
+size_t IniDocument::FindKey(const Section& section, const std::string& key)
 {
-    const std::string wanted = TrimBlanks(key);
-    const size_t end = SectionEnd(header);
-    std::string name;
-    for (size_t i = header + 1; i < end; ++i)
-        if (KeyLine(mLines[i], name, nullptr) && EqualNoCase(name, wanted)) return i;
-    return npos;
+    if (!section.keysValid) {
+        section.keys.clear();
+        for (size_t i = 0; i < section.lines.size(); ++i)
+            if (section.lines[i].isKey) section.keys.emplace(Folded(section.lines[i].key), i);  // the first one wins
+        section.keysValid = true;
+    }
+    const auto it = section.keys.find(Folded(TrimBlanks(key)));
+    return it == section.keys.end() ? npos : it->second;
 }
 
 bool IniDocument::Find(const std::string& section, const std::string& key, std::string& value) const
 {
-    const size_t header = FindSection(section);
-    if (header == npos) return false;
-    const size_t line = FindKey(header, key);
+    const Section* found = FindSection(section);
+    if (!found) return false;
+    const size_t line = FindKey(*found, key);
     if (line == npos) return false;
     std::string name;
-    return KeyLine(mLines[line], name, &value);
+    return KeyLine(found->lines[line].text, name, &value);
 }
 
 std::vector<std::string> IniDocument::SectionNames() const
 {
     std::vector<std::string> names;
-    std::string name;
-    for (const std::string& line : mLines)
-        if (HeaderName(line, name)) names.push_back(name);
+    for (const Section& section : mSections)
+        if (section.hasHeader) names.push_back(section.name);
     return names;
 }
 
 std::vector<std::string> IniDocument::KeyNames(const std::string& section) const
 {
     std::vector<std::string> names;
-    const size_t header = FindSection(section);
-    if (header == npos) return names;
-    const size_t end = SectionEnd(header);
-    std::string name;
-    for (size_t i = header + 1; i < end; ++i)
-        if (KeyLine(mLines[i], name, nullptr)) names.push_back(name);
+    const Section* found = FindSection(section);
+    if (!found) return names;
+    for (const Line& line : found->lines)
+        if (line.isKey) names.push_back(line.key);
     return names;
 }
 
 bool IniDocument::Set(const std::string& section, const std::string& key, const std::string& value)
 {
-    const std::string line = TrimBlanks(key) + "=" + value;
-    size_t header = FindSection(section);
-    if (header == npos) {
-        if (!mLines.empty() && !TrimBlanks(mLines.back()).empty()) mLines.push_back(std::string());
-        mLines.push_back("[" + TrimBlanks(section) + "]");
-        mLines.push_back(line);
+    Line line;
+    line.key = TrimBlanks(key);
+    line.text = line.key + "=" + value;
+    line.isKey = true;
+    Section* found = FindSection(section);
+    if (!found) {
+        // A blank line before the new section, unless the file already ends in one.
+        Section& last = mSections.back();
+        const std::string& lastText = last.lines.empty() ? last.header : last.lines.back().text;
+        if ((last.hasHeader || !last.lines.empty()) && !TrimBlanks(lastText).empty()) last.lines.push_back(Line{});
+        last.keysValid = false;
+        Section added;
+        added.hasHeader = true;
+        added.name = TrimBlanks(section);
+        added.header = "[" + added.name + "]";
+        added.lines.push_back(std::move(line));
+        mSections.push_back(std::move(added));
+        SectionsChanged();
         return true;
     }
-    const size_t existing = FindKey(header, key);
+    const size_t existing = FindKey(*found, key);
     if (existing != npos) {
-        if (mLines[existing] == line) return false;
-        mLines[existing] = line;
+        if (found->lines[existing].text == line.text) return false;
+        found->lines[existing] = std::move(line);
         return true;
     }
     // After the section's last non-blank line, so that a blank line before the next section stays.
-    size_t at = SectionEnd(header);
-    while (at > header + 1 && TrimBlanks(mLines[at - 1]).empty()) --at;
-    mLines.insert(mLines.begin() + static_cast<std::ptrdiff_t>(at), line);
+    // Only blank lines follow that place, so no indexed key moves.
+    size_t at = found->lines.size();
+    while (at > 0 && TrimBlanks(found->lines[at - 1].text).empty()) --at;
+    found->keys.emplace(Folded(line.key), at);
+    found->lines.insert(found->lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
     return true;
 }
 
 bool IniDocument::DeleteKey(const std::string& section, const std::string& key)
 {
-    const size_t header = FindSection(section);
-    if (header == npos) return false;
-    const size_t line = FindKey(header, key);
+    Section* found = FindSection(section);
+    if (!found) return false;
+    const size_t line = FindKey(*found, key);
     if (line == npos) return false;
-    mLines.erase(mLines.begin() + static_cast<std::ptrdiff_t>(line));
+    found->lines.erase(found->lines.begin() + static_cast<std::ptrdiff_t>(line));
+    found->keysValid = false;
     return true;
 }
 
 bool IniDocument::DeleteSection(const std::string& section)
 {
-    const size_t header = FindSection(section);
-    if (header == npos) return false;
-    mLines.erase(mLines.begin() + static_cast<std::ptrdiff_t>(header),
-                 mLines.begin() + static_cast<std::ptrdiff_t>(SectionEnd(header)));
+    Section* found = FindSection(section);
+    if (!found) return false;
+    mSections.erase(mSections.begin() + (found - mSections.data()));
+    SectionsChanged();
     return true;
 }
 
 std::string IniDocument::Text() const
 {
     std::string text;
-    for (const std::string& line : mLines) {
-        text += line;
-        text += '\n';
+    for (const Section& section : mSections) {
+        if (section.hasHeader) {
+            text += section.header;
+            text += '\n';
+        }
+        for (const Line& line : section.lines) {
+            text += line.text;
+            text += '\n';
+        }
     }
     return text;
 }

@@ -1,7 +1,10 @@
 #pragma once
-// IniDocument: the lines of one INI file and the profile rules over them (Profile.h). A plain
-// value: one thread uses one document.
+// IniDocument: the lines of one INI file and the profile rules over them (Profile.h). The lines are
+// kept as they were read, grouped by section, with each section's and key's name parsed once and
+// indexed, so that finding or adding a key does not scan the file: a long file read or written key
+// by key stays linear. A plain value: one thread uses one document.
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace ktwin32 {
@@ -10,6 +13,8 @@ class IniDocument {
 public:
     explicit IniDocument(const std::string& content);
     virtual ~IniDocument() = default;
+    IniDocument(const IniDocument&) = default;
+    IniDocument& operator=(const IniDocument&) = default;
 
     // The value of the first matching key of the first matching section; false when missing.
     bool Find(const std::string& section, const std::string& key, std::string& value) const;
@@ -25,13 +30,34 @@ public:
     std::string Text() const;
 
 private:
-    // Index of the header line of the first matching section, or npos.
-    size_t FindSection(const std::string& section) const;
-    // The line after the section's last line (the next header or the end).
-    size_t SectionEnd(size_t header) const;
-    size_t FindKey(size_t header, const std::string& key) const;
+    struct Line {
+        std::string text;  // as in the file
+        bool isKey = false;
+        std::string key;  // the trimmed key name of a key line
+    };
+    // A header line and the lines up to the next one. The first section holds the lines before
+    // any header and has none itself.
+    struct Section {
+        bool hasHeader = false;
+        std::string header;  // the header line as in the file
+        std::string name;    // the trimmed name inside the brackets
+        std::vector<Line> lines;
+        // Lower-case key name -> index of its first line; rebuilt after a line is removed.
+        mutable std::unordered_map<std::string, size_t> keys;
+        mutable bool keysValid = false;
+    };
 
-    std::vector<std::string> mLines;
+    // The first section of that name, or null.
+    Section* FindSection(const std::string& section);
+    const Section* FindSection(const std::string& section) const;
+    // Index of the section's first line with that key, or npos.
+    static size_t FindKey(const Section& section, const std::string& key);
+    void SectionsChanged() { mSectionsValid = false; }
+
+    std::vector<Section> mSections;
+    // Lower-case section name -> index of its first section; rebuilt after sections change.
+    mutable std::unordered_map<std::string, size_t> mSectionIndex;
+    mutable bool mSectionsValid = false;
 };
 
 // Helpers of the rules, shared by the section and key parsing.

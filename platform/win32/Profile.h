@@ -5,7 +5,9 @@
 // write re-reads the file under its update lock and replaces it atomically (AtomicFile.h), so a
 // crash never leaves half a file, and threads and processes that write the same file lose nothing
 // of each other's. Lines the functions do not change (comments, other sections) are kept as they
-// were. A file name without '/' is a file of the user's folder (UserFolder.h). Any thread may call.
+// were. Inside a ProfileWriteBatch (ProfileBatch.h) a thread's writes to the file wait for the
+// batch's end and go on disk together. A file name without '/' is a file of the user's folder
+// (UserFolder.h). Any thread may call.
 #include "platform/win32/HResult.h"
 #include "platform/win32/WinTypes.h"
 

@@ -3,6 +3,7 @@
 #include <dirent.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -10,6 +11,7 @@
 
 #include "platform/win32/AtomicFile.h"
 #include "platform/win32/Profile.h"
+#include "platform/win32/ProfileBatch.h"
 #include "platform/win32/UserFolder.h"
 #include "testsupport/TempHome.h"
 
@@ -196,6 +198,86 @@ TEST_F(ProfileTest, WritersOnSeveralThreadsLoseNothing)
             const std::string key = std::to_string(t) + "-" + std::to_string(i);
             EXPECT_EQ(Get("Shared", key.c_str()), key);
         }
+}
+
+}  // namespace
+
+namespace {
+
+class ProfileBatchTest : public ProfileTest {};
+
+TEST_F(ProfileBatchTest, WritesWaitForTheLastBatchAndAreSeenOnTheirThreadAtOnce)
+{
+    ASSERT_TRUE(WritePrivateProfileStringA("List", "Keep", "old", mFile.c_str()));
+    const std::string before = ReadFile(mFile);
+    {
+        ktwin32::ProfileWriteBatch outer(mFile.c_str());
+        auto inner = std::make_unique<ktwin32::ProfileWriteBatch>(mFile.c_str());
+        for (int i = 0; i < 50; ++i)
+            ASSERT_TRUE(WritePrivateProfileStringA("List", std::to_string(i).c_str(), std::to_string(i * 7).c_str(), mFile.c_str()));
+        ASSERT_TRUE(WritePrivateProfileStringA("List", "Keep", nullptr, mFile.c_str()));
+        EXPECT_EQ(Get("List", "49"), "343");
+        EXPECT_EQ(Get("List", "Keep"), "none");
+        EXPECT_EQ(GetPrivateProfileIntA("List", "3", -1, mFile.c_str()), 21u);
+        // Another thread sees the file as it is on disk.
+        std::string seen;
+        std::thread([&] { seen = Get("List", "Keep"); }).join();
+        EXPECT_EQ(seen, "old");
+        inner.reset();  // not the last batch of the file: still nothing on disk
+        EXPECT_EQ(ReadFile(mFile), before);
+    }
+    EXPECT_EQ(Get("List", "49"), "343");
+    EXPECT_EQ(Get("List", "Keep"), "none");
+    std::string seen;
+    std::thread([&] { seen = Get("List", "0"); }).join();
+    EXPECT_EQ(seen, "0");
+}
+
+TEST_F(ProfileBatchTest, WritesOfOthersMeanwhileAreKeptAndTheBatchWinsItsOwnKeys)
+{
+    ASSERT_TRUE(WritePrivateProfileStringA("S", "Mine", "1", mFile.c_str()));
+    {
+        ktwin32::ProfileWriteBatch batch(mFile.c_str());
+        // Equal to what the file holds now, so it changes nothing here...
+        ASSERT_TRUE(WritePrivateProfileStringA("S", "Mine", "1", mFile.c_str()));
+        ASSERT_TRUE(WritePrivateProfileStringA("S", "Added", "yes", mFile.c_str()));
+        std::thread([&] {
+            WritePrivateProfileStringA("S", "Mine", "2", mFile.c_str());
+            WritePrivateProfileStringA("Other", "Theirs", "kept", mFile.c_str());
+        }).join();
+    }
+    // ...but it was written after the other thread's, so it wins.
+    EXPECT_EQ(Get("S", "Mine"), "1");
+    EXPECT_EQ(Get("S", "Added"), "yes");
+    EXPECT_EQ(Get("Other", "Theirs"), "kept");
+}
+
+TEST_F(ProfileBatchTest, TheFlushCallPutsTheBatchOnDisk)
+{
+    ktwin32::ProfileWriteBatch batch(mFile.c_str());
+    ASSERT_TRUE(WritePrivateProfileStringA("S", "K", "v", mFile.c_str()));
+    EXPECT_EQ(ReadFile(mFile), "");
+    ASSERT_TRUE(WritePrivateProfileStringA(nullptr, nullptr, nullptr, mFile.c_str()));
+    EXPECT_NE(ReadFile(mFile).find("K=v"), std::string::npos);
+}
+
+TEST_F(ProfileTest, AFileChangedBehindTheReadersBackIsReadAgain)
+{
+    // Reads reuse the parsed file only while its bytes are the same.
+    ASSERT_TRUE(WritePrivateProfileStringA("S", "K", "first", mFile.c_str()));
+    EXPECT_EQ(Get("S", "K"), "first");
+    {
+        std::ofstream out(mFile, std::ios::trunc);
+        out << "[S]\nK=second\n";
+    }
+    EXPECT_EQ(Get("S", "K"), "second");
+    {
+        std::ofstream out(mFile, std::ios::trunc);
+        out << "[S]\nK=third!\n";  // the same length as before
+    }
+    EXPECT_EQ(Get("S", "K"), "third!");
+    ASSERT_TRUE(WritePrivateProfileStringA("S", "Other", "x", mFile.c_str()));
+    EXPECT_EQ(ReadFile(mFile), "[S]\nK=third!\nOther=x\n");
 }
 
 }  // namespace
