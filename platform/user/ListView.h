@@ -1,7 +1,7 @@
 #pragma once
 // "SysListView32" (report view) and its "SysHeader32": columns, items with texts, images,
-// data, states and check boxes, hit tests, item rectangles and the LVN_/NM_ notifications
-// sent to the parent as WM_NOTIFY.
+// data, states and check boxes, hit tests, item rectangles, label editing, info tips and the
+// LVN_/NM_ notifications sent to the parent as WM_NOTIFY.
 #include "platform/user/Controls.h"
 
 constexpr DWORD LVS_ICON = 0x0000;
@@ -33,6 +33,8 @@ constexpr UINT LVM_GETNEXTITEM = LVM_FIRST + 12;
 constexpr UINT LVM_GETITEMRECT = LVM_FIRST + 14;
 constexpr UINT LVM_HITTEST = LVM_FIRST + 18;
 constexpr UINT LVM_ENSUREVISIBLE = LVM_FIRST + 19;
+constexpr UINT LVM_EDITLABELA = LVM_FIRST + 23;   // wParam: item (-1 cancels); answers the edit or null
+constexpr UINT LVM_GETEDITCONTROL = LVM_FIRST + 24;
 constexpr UINT LVM_GETCOLUMNA = LVM_FIRST + 25;
 constexpr UINT LVM_SETCOLUMNA = LVM_FIRST + 26;
 constexpr UINT LVM_INSERTCOLUMNA = LVM_FIRST + 27;
@@ -49,6 +51,8 @@ constexpr UINT LVM_GETSELECTEDCOUNT = LVM_FIRST + 50;
 constexpr UINT LVM_SETEXTENDEDLISTVIEWSTYLE = LVM_FIRST + 54;
 constexpr UINT LVM_GETEXTENDEDLISTVIEWSTYLE = LVM_FIRST + 55;
 constexpr UINT LVM_SUBITEMHITTEST = LVM_FIRST + 57;
+constexpr UINT LVM_GETTOOLTIPS = LVM_FIRST + 78;
+constexpr UINT LVM_CANCELEDITLABEL = LVM_FIRST + 179;
 
 constexpr UINT LVIF_TEXT = 0x0001;
 constexpr UINT LVIF_IMAGE = 0x0002;
@@ -90,7 +94,12 @@ constexpr UINT LVN_ITEMCHANGED = LVN_FIRST - 1;
 constexpr UINT LVN_INSERTITEM = LVN_FIRST - 2;
 constexpr UINT LVN_DELETEITEM = LVN_FIRST - 3;
 constexpr UINT LVN_DELETEALLITEMS = LVN_FIRST - 4;
+constexpr UINT LVN_BEGINLABELEDITA = LVN_FIRST - 5;  // an answer of TRUE refuses the edit
+constexpr UINT LVN_ENDLABELEDITA = LVN_FIRST - 6;    // pszText null: cancelled; TRUE keeps the text
 constexpr UINT LVN_COLUMNCLICK = LVN_FIRST - 8;
+constexpr UINT LVN_GETINFOTIPA = LVN_FIRST - 57;
+constexpr UINT LVN_GETINFOTIPW = LVN_FIRST - 58;
+constexpr DWORD LVGIT_UNFOLDED = 0x0001;  // the item's text is shown whole: pszText comes empty
 
 constexpr UINT HDM_FIRST = 0x1200;
 constexpr UINT HDM_GETITEMCOUNT = HDM_FIRST + 0;
@@ -145,7 +154,25 @@ struct LVHITTESTINFO {
     int iItem;
     int iSubItem;
 };
+// LVN_BEGINLABELEDIT and LVN_ENDLABELEDIT: the item, with its label in pszText.
+struct NMLVDISPINFOA {
+    NMHDR hdr;
+    LVITEMA item;
+};
+// LVN_GETINFOTIP: the parent writes the tip into pszText (cchTextMax bytes).
+struct NMLVGETINFOTIPA {
+    NMHDR hdr;
+    DWORD dwFlags;
+    LPSTR pszText;
+    int cchTextMax;
+    int iItem;
+    int iSubItem;
+    LPARAM lParam;
+};
 using LVCOLUMN = LVCOLUMNA;
+using NMLVDISPINFO = NMLVDISPINFOA;
+using LV_DISPINFO = NMLVDISPINFOA;
+using NMLVGETINFOTIP = NMLVGETINFOTIPA;
 using LVITEM = LVITEMA;
 #define LVM_GETITEM LVM_GETITEMA
 #define LVM_SETITEM LVM_SETITEMA
@@ -155,6 +182,10 @@ using LVITEM = LVITEMA;
 #define LVM_INSERTCOLUMN LVM_INSERTCOLUMNA
 #define LVM_GETITEMTEXT LVM_GETITEMTEXTA
 #define LVM_SETITEMTEXT LVM_SETITEMTEXTA
+#define LVM_EDITLABEL LVM_EDITLABELA
+#define LVN_BEGINLABELEDIT LVN_BEGINLABELEDITA
+#define LVN_ENDLABELEDIT LVN_ENDLABELEDITA
+#define LVN_GETINFOTIP LVN_GETINFOTIPA
 
 // Row and header heights of the report view: fixed, as the dialog units are.
 constexpr int kListViewRowHeight = 17;

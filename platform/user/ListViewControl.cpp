@@ -1,7 +1,16 @@
 // "SysListView32" in report view with its "SysHeader32": the columns and items live with the
 // window; painting, hit tests and clicks follow from the fixed row and header heights.
+//
+// Label editing puts an "Edit" child over the item's label, subclassed here: Enter or the loss
+// of its focus commits, Escape cancels, and the parent hears LVN_BEGINLABELEDIT before (TRUE
+// refuses) and LVN_ENDLABELEDIT after (a null text when cancelled; TRUE keeps the new text).
+// With LVS_EX_INFOTIP the list's own tool tip control shows, over each item, the text the
+// parent gives for it through LVN_GETINFOTIP.
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
+#include "platform/user/CommonControls.h"
 #include "platform/user/ControlSupport.h"
 #include "platform/user/ListView.h"
 
@@ -28,7 +37,22 @@ public:
     HIMAGELIST images[3] = {};  // borrowed: the caller keeps its image lists
     int top = 0;
     HWND header = nullptr;
+
+    HWND edit = nullptr;   // the label edit while one goes on (a child of the list)
+    int editItem = -1;     // the item whose label it edits
+    bool ending = false;   // inside EndLabelEdit: focus changes of its own do not end it twice
+    int pendingEdit = -1;  // a click on the focused item's label starts editing it when no double click follows
+
+    HWND tips = nullptr;  // the tool tip control, made on first need; destroyed with the list
+    int tipItem = -1;     // the item under the mouse, whose tip shows
+    int tipSubItem = -1;
+    std::string tipText;  // the text handed to the tool tip last (TTN_NEEDTEXTA points into it)
 };
+
+constexpr UINT_PTR kEditTimerId = 0x4C45;  // the click that starts an edit waits for a double click
+constexpr UINT kEditDelayMs = 500;
+constexpr int kVkF2 = 0x71;
+constexpr int kInfoTipMax = 1024;  // bytes the parent may write into an info tip
 
 CListViewState* StateOf(HWND hwnd) { return ControlStateOf<CListViewState>(hwnd); }
 
@@ -135,6 +159,205 @@ void HitTest(HWND hwnd, const CListViewState* state, LVHITTESTINFO* info)
     }
 }
 
+// A part of an item's rectangle (LVIR_BOUNDS, LVIR_ICON, LVIR_LABEL) in client coordinates.
+RECT ItemPart(HWND hwnd, const CListViewState* state, int index, int part)
+{
+    RECT r = RowRect(hwnd, state, index);
+    const int firstWidth = state->columns.empty() ? r.right : state->columns[0].width;
+    const int iconLeft = (state->extended & LVS_EX_CHECKBOXES) != 0 ? 16 : 0;
+    const int iconRight = iconLeft + (state->images[LVSIL_SMALL] != nullptr ? 16 : 0);
+    if (part == LVIR_ICON)
+        r = RECT{iconLeft, r.top, iconRight, r.bottom};
+    else if (part == LVIR_LABEL)
+        r = RECT{iconRight, r.top, firstWidth, r.bottom};
+    return r;
+}
+
+bool ValidItem(const CListViewState* state, int index) { return index >= 0 && index < static_cast<int>(state->items.size()); }
+
+// Ends the label edit: commit hands the typed text to the parent, otherwise a null text. The
+// edit is destroyed afterwards; the focus returns to the list when the edit had it.
+void EndLabelEdit(HWND hwnd, CListViewState* state, bool commit)
+{
+    if (state->edit == nullptr || state->ending)
+        return;
+    state->ending = true;
+    const HWND edit = state->edit;
+    const int index = state->editItem;
+    std::vector<char> text(1, 0);
+    if (commit) {
+        text.assign(static_cast<size_t>(GetWindowTextLengthA(edit)) + 1, 0);
+        GetWindowTextA(edit, text.data(), static_cast<int>(text.size()));
+    }
+    NMLVDISPINFOA nm{};
+    nm.item.mask = LVIF_TEXT | LVIF_PARAM;
+    nm.item.iItem = ValidItem(state, index) ? index : -1;
+    nm.item.lParam = ValidItem(state, index) ? state->items[static_cast<size_t>(index)].data : 0;
+    nm.item.pszText = commit ? text.data() : nullptr;
+    nm.item.cchTextMax = commit ? static_cast<int>(text.size()) : 0;
+    const LRESULT keep = Notify(hwnd, &nm.hdr, LVN_ENDLABELEDITA);
+    if (!IsWindow(hwnd))
+        return;
+    if (commit && keep != 0 && ValidItem(state, index)) {
+        state->items[static_cast<size_t>(index)].texts[0] = text.data();
+        InvalidateRect(hwnd, nullptr, TRUE);
+    }
+    if (IsWindow(edit) && GetFocus() == edit)
+        SetFocus(hwnd);
+    state->edit = nullptr;
+    state->editItem = -1;
+    if (IsWindow(edit))
+        DestroyWindow(edit);
+    state->ending = false;
+}
+
+// The label edit's procedure over the edit control's own.
+LRESULT LabelEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const HWND list = GetParent(edit);
+    CListViewState* state = list != nullptr ? StateOf(list) : nullptr;
+    const bool editing = state != nullptr && state->edit == edit;
+    if (editing && message == WM_KEYDOWN && (wParam == VK_RETURN || wParam == VK_ESCAPE)) {
+        EndLabelEdit(list, state, wParam == VK_RETURN);
+        return 0;
+    }
+    const LRESULT result = CallWindowProcA(&EditProc, edit, message, wParam, lParam);
+    if (editing && message == WM_KILLFOCUS && IsWindow(list)) {
+        state = StateOf(list);
+        if (state != nullptr && state->edit == edit)
+            EndLabelEdit(list, state, true);
+    }
+    return result;
+}
+
+// Starts editing an item's label (one edit at a time: a running one is committed first).
+// Answers the edit, or null when the item does not exist or the parent refused.
+HWND BeginLabelEdit(HWND hwnd, CListViewState* state, int index)
+{
+    EndLabelEdit(hwnd, state, true);
+    if (!IsWindow(hwnd) || !ValidItem(state, index) || state->edit != nullptr)
+        return nullptr;
+    if (GetFocus() != hwnd)
+        SetFocus(hwnd);
+    const RECT label = ItemPart(hwnd, state, index, LVIR_LABEL);
+    const std::string text = state->items[static_cast<size_t>(index)].texts[0];
+    HWND edit = CreateWindowExA(0, WC_EDITA, text.c_str(), WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, label.left, label.top,
+                                label.right - label.left, label.bottom - label.top, hwnd, nullptr, nullptr, nullptr);
+    if (edit == nullptr)
+        return nullptr;
+    if (state->font != nullptr)
+        SendMessageA(edit, WM_SETFONT, reinterpret_cast<WPARAM>(state->font), FALSE);
+    SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LabelEditProc));
+    state->edit = edit;  // the parent may ask for it (LVM_GETEDITCONTROL) while it decides
+    state->editItem = index;
+    std::vector<char> buffer(text.begin(), text.end());
+    buffer.push_back(0);
+    const CLvItem& item = state->items[static_cast<size_t>(index)];
+    NMLVDISPINFOA nm{};
+    nm.item.mask = LVIF_TEXT | LVIF_PARAM | LVIF_STATE;
+    nm.item.iItem = index;
+    nm.item.state = item.state;
+    nm.item.stateMask = 0xFFFFFFFFu;
+    nm.item.lParam = item.data;
+    nm.item.pszText = buffer.data();
+    nm.item.cchTextMax = static_cast<int>(buffer.size());
+    const LRESULT refused = Notify(hwnd, &nm.hdr, LVN_BEGINLABELEDITA);
+    if (!IsWindow(hwnd))
+        return nullptr;
+    if (refused != 0 || state->edit != edit || !IsWindow(edit)) {
+        if (state->edit == edit) {
+            state->edit = nullptr;
+            state->editItem = -1;
+        }
+        if (IsWindow(edit))
+            DestroyWindow(edit);
+        return nullptr;
+    }
+    ShowWindow(edit, SW_SHOW);
+    SendMessageA(edit, EM_SETSEL, 0, -1);
+    SetFocus(edit);
+    return IsWindow(edit) ? edit : nullptr;
+}
+
+// The list's tool tip control with its one tool (the list itself, text by callback), made on
+// first need.
+HWND ToolTipsOf(HWND hwnd, CListViewState* state)
+{
+    if (state->tips != nullptr && IsWindow(state->tips))
+        return state->tips;
+    state->tips = CreateWindowExA(0, TOOLTIPS_CLASSA, "", WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0, 0, hwnd,
+                                  nullptr, nullptr, nullptr);
+    if (state->tips == nullptr)
+        return nullptr;
+    TOOLINFOA tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = hwnd;
+    tool.uId = 0;
+    tool.lpszText = LPSTR_TEXTCALLBACKA;
+    SendMessageA(state->tips, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    return state->tips;
+}
+
+// A mouse move over the list: the tool covers the cell under the mouse, so that moving to
+// another cell shows that cell's tip.
+void TrackInfoTip(HWND hwnd, CListViewState* state, LPARAM position)
+{
+    HWND tips = ToolTipsOf(hwnd, state);
+    if (tips == nullptr)
+        return;
+    LVHITTESTINFO hit{};
+    hit.pt = POINT{static_cast<int16_t>(LOWORD(static_cast<uintptr_t>(position))),
+                   static_cast<int16_t>(HIWORD(static_cast<uintptr_t>(position)))};
+    HitTest(hwnd, state, &hit);
+    if (hit.iItem != state->tipItem || hit.iSubItem != state->tipSubItem) {
+        SendMessageA(tips, TTM_POP, 0, 0);
+        state->tipItem = hit.iItem;
+        state->tipSubItem = hit.iSubItem;
+        TOOLINFOA tool{};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = hwnd;
+        tool.uId = 0;
+        if (hit.iItem >= 0) {
+            const RECT row = RowRect(hwnd, state, hit.iItem);
+            int x = 0;
+            for (int c = 0; c < hit.iSubItem; ++c)
+                x += state->columns[static_cast<size_t>(c)].width;
+            tool.rect = RECT{x, row.top, x + state->columns[static_cast<size_t>(hit.iSubItem)].width, row.bottom};
+        }
+        SendMessageA(tips, TTM_NEWTOOLRECTA, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+    if (hit.iItem < 0)
+        return;
+    MSG msg{};
+    msg.hwnd = hwnd;
+    msg.message = WM_MOUSEMOVE;
+    msg.lParam = position;
+    SendMessageA(tips, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
+}
+
+// The tool tip asks for its text: the parent gives the item's info tip.
+void AnswerInfoTip(HWND hwnd, CListViewState* state, TOOLTIPTEXTA* request)
+{
+    request->lpszText = nullptr;
+    request->szText[0] = 0;
+    if (!ValidItem(state, state->tipItem))
+        return;
+    std::vector<char> buffer(kInfoTipMax, 0);
+    NMLVGETINFOTIPA nm{};
+    nm.dwFlags = LVGIT_UNFOLDED;
+    nm.pszText = buffer.data();
+    nm.cchTextMax = kInfoTipMax;
+    nm.iItem = state->tipItem;
+    nm.iSubItem = state->tipSubItem;
+    nm.lParam = state->items[static_cast<size_t>(state->tipItem)].data;
+    Notify(hwnd, &nm.hdr, LVN_GETINFOTIPA);
+    if (!IsWindow(hwnd))
+        return;
+    buffer.back() = 0;
+    state->tipText = buffer.data();
+    request->lpszText = state->tipText.data();
+}
+
 void Paint(HWND hwnd, HDC hdc, CListViewState* state)
 {
     RECT client;
@@ -189,11 +412,24 @@ void Paint(HWND hwnd, HDC hdc, CListViewState* state)
 
 void Click(HWND hwnd, CListViewState* state, LPARAM lParam, bool twice)
 {
-    SetFocus(hwnd);
+    const bool hadFocus = GetFocus() == hwnd;
+    SetFocus(hwnd);  // a running label edit loses its focus here, which commits it
+    if (!IsWindow(hwnd))
+        return;
     LVHITTESTINFO info{};
     info.pt = POINT{static_cast<int16_t>(LOWORD(static_cast<uintptr_t>(lParam))),
                     static_cast<int16_t>(HIWORD(static_cast<uintptr_t>(lParam)))};
     HitTest(hwnd, state, &info);
+    // A second, single click on the label of the focused, selected item of a focused list
+    // edits it, unless it turns out to be a double click.
+    KillTimer(hwnd, kEditTimerId);
+    state->pendingEdit = -1;
+    constexpr UINT kChosen = LVIS_SELECTED | LVIS_FOCUSED;
+    if (!twice && hadFocus && (StyleOf(hwnd) & LVS_EDITLABELS) != 0 && info.iItem >= 0 && info.iSubItem == 0 &&
+        info.flags == LVHT_ONITEMLABEL && (state->items[static_cast<size_t>(info.iItem)].state & kChosen) == kChosen) {
+        state->pendingEdit = info.iItem;
+        SetTimer(hwnd, kEditTimerId, kEditDelayMs, nullptr);
+    }
     if (info.iItem >= 0 && info.flags == LVHT_ONITEMSTATEICON && !twice) {
         const UINT image = (state->items[static_cast<size_t>(info.iItem)].state & LVIS_STATEIMAGEMASK) >> 12;
         ChangeState(hwnd, state, info.iItem, INDEXTOSTATEIMAGEMASK(image == 2 ? 1 : 2), LVIS_STATEIMAGEMASK);
@@ -309,6 +545,58 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SIZE:
         LayoutHeader(hwnd, state);
         return 0;
+    case WM_DESTROY:
+        // The edit goes with its parent, unannounced; the tool tip is a popup of its own.
+        state->edit = nullptr;
+        state->editItem = -1;
+        KillTimer(hwnd, kEditTimerId);
+        if (state->tips != nullptr && IsWindow(state->tips))
+            DestroyWindow(state->tips);
+        state->tips = nullptr;
+        return 0;
+    case LVM_EDITLABELA: {
+        const int index = static_cast<int>(static_cast<int32_t>(wParam));
+        if (index < 0) {
+            EndLabelEdit(hwnd, state, false);
+            return 0;
+        }
+        return reinterpret_cast<LRESULT>(BeginLabelEdit(hwnd, state, index));
+    }
+    case LVM_CANCELEDITLABEL:
+        EndLabelEdit(hwnd, state, false);
+        return 0;
+    case LVM_GETEDITCONTROL:
+        return reinterpret_cast<LRESULT>(state->edit);
+    case LVM_GETTOOLTIPS:
+        return reinterpret_cast<LRESULT>(ToolTipsOf(hwnd, state));
+    case WM_TIMER:
+        if (wParam != kEditTimerId)
+            return DefWindowProcA(hwnd, message, wParam, lParam);
+        KillTimer(hwnd, kEditTimerId);
+        if (const int index = std::exchange(state->pendingEdit, -1); ValidItem(state, index) && GetFocus() == hwnd)
+            BeginLabelEdit(hwnd, state, index);
+        return 0;
+    case WM_KEYDOWN:
+        if (static_cast<int>(wParam) == kVkF2 && (StyleOf(hwnd) & LVS_EDITLABELS) != 0) {
+            const auto focused = std::find_if(state->items.begin(), state->items.end(),
+                                              [](const CLvItem& i) { return (i.state & LVIS_FOCUSED) != 0; });
+            if (focused != state->items.end())
+                BeginLabelEdit(hwnd, state, static_cast<int>(focused - state->items.begin()));
+            return 0;
+        }
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    case WM_MOUSEMOVE:
+        if ((state->extended & LVS_EX_INFOTIP) != 0)
+            TrackInfoTip(hwnd, state, lParam);
+        return 0;
+    case WM_NOTIFY: {
+        auto* header = reinterpret_cast<NMHDR*>(lParam);
+        if (header != nullptr && header->code == TTN_NEEDTEXTA && state->tips != nullptr && header->hwndFrom == state->tips) {
+            AnswerInfoTip(hwnd, state, reinterpret_cast<TOOLTIPTEXTA*>(lParam));
+            return 0;
+        }
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
     case LVM_GETHEADER:
         return reinterpret_cast<LRESULT>(state->header);
     case LVM_INSERTCOLUMNA: {
@@ -396,6 +684,8 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             item.state |= INDEXTOSTATEIMAGEMASK(1);
         const size_t index = std::min<size_t>(static_cast<size_t>(std::max(0, in->iItem)), state->items.size());
         state->items.insert(state->items.begin() + static_cast<std::ptrdiff_t>(index), item);
+        if (state->edit != nullptr && static_cast<int>(index) <= state->editItem)
+            ++state->editItem;  // the edit follows its item
         InvalidateRect(hwnd, nullptr, TRUE);
         NMLISTVIEW nm{};
         nm.iItem = static_cast<int>(index);
@@ -405,6 +695,11 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case LVM_DELETEITEM: {
         if (wParam >= state->items.size())
             return FALSE;
+        if (state->edit != nullptr && static_cast<int>(wParam) == state->editItem) {
+            EndLabelEdit(hwnd, state, false);  // its item goes: the edit is cancelled first
+            if (!IsWindow(hwnd) || wParam >= state->items.size())
+                return FALSE;
+        }
         NMLISTVIEW nm{};
         nm.iItem = static_cast<int>(wParam);
         nm.lParam = state->items[wParam].data;
@@ -412,11 +707,16 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (!IsWindow(hwnd) || wParam >= state->items.size())
             return FALSE;
         state->items.erase(state->items.begin() + static_cast<std::ptrdiff_t>(wParam));
+        if (state->edit != nullptr && static_cast<int>(wParam) < state->editItem)
+            --state->editItem;
         state->top = std::min(state->top, std::max(0, static_cast<int>(state->items.size()) - 1));
         InvalidateRect(hwnd, nullptr, TRUE);
         return TRUE;
     }
     case LVM_DELETEALLITEMS: {
+        EndLabelEdit(hwnd, state, false);
+        if (!IsWindow(hwnd))
+            return FALSE;
         NMLISTVIEW nm{};
         nm.iItem = -1;
         Notify(hwnd, &nm.hdr, LVN_DELETEALLITEMS);
@@ -514,6 +814,8 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             for (CLvItem& item : state->items)
                 if ((item.state & LVIS_STATEIMAGEMASK) == 0)
                     item.state |= INDEXTOSTATEIMAGEMASK(1);
+        if ((state->extended & LVS_EX_INFOTIP) != 0)
+            ToolTipsOf(hwnd, state);
         InvalidateRect(hwnd, nullptr, TRUE);
         return static_cast<LRESULT>(old);
     }
@@ -533,16 +835,7 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         auto* rect = reinterpret_cast<RECT*>(lParam);
         if (rect == nullptr || wParam >= state->items.size())
             return FALSE;
-        const int part = rect->left;
-        RECT r = RowRect(hwnd, state, static_cast<int>(wParam));
-        const int firstWidth = state->columns.empty() ? r.right : state->columns[0].width;
-        int iconLeft = (state->extended & LVS_EX_CHECKBOXES) != 0 ? 16 : 0;
-        const int iconRight = iconLeft + (state->images[LVSIL_SMALL] != nullptr ? 16 : 0);
-        if (part == LVIR_ICON)
-            r = RECT{iconLeft, r.top, iconRight, r.bottom};
-        else if (part == LVIR_LABEL)
-            r = RECT{iconRight, r.top, firstWidth, r.bottom};
-        *rect = r;
+        *rect = ItemPart(hwnd, state, static_cast<int>(wParam), rect->left);
         return TRUE;
     }
     case LVM_HITTEST:
