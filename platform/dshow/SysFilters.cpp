@@ -6,6 +6,7 @@
 #include "platform/dshow/FilterRegistration.h"
 #include "platform/dshow/SysFileSource.h"
 #include "platform/dshow/SysAcmWrapper.h"
+#include "platform/dshow/SysAsfWriter.h"
 #include "platform/dshow/SysAviMux.h"
 #include "platform/dshow/SysColourConverter.h"
 #include "platform/dshow/SysDecoder.h"
@@ -64,7 +65,7 @@ void RegisterSystemFilters()
             {u"WM Audio Decoder", &CLSID_WMAudioDecoder, CSysUnavailableFilter::CreateInstance<&CLSID_WMAudioDecoder>, nullptr, nullptr},
             {u"ACM Handler", &CLSID_AsfAcmHandler, CSysUnavailableFilter::CreateInstance<&CLSID_AsfAcmHandler>, nullptr, nullptr},
             {u"ICM Handler", &CLSID_AsfIcmHandler, CSysUnavailableFilter::CreateInstance<&CLSID_AsfIcmHandler>, nullptr, nullptr},
-            {u"WM ASF Writer", &CLSID_WMAsfWriter, CSysUnavailableFilter::CreateInstance<&CLSID_WMAsfWriter>, nullptr, nullptr},
+            {u"WM ASF Writer", &CLSID_WMAsfWriter, CSysAsfWriter::CreateInstance, nullptr, nullptr},
             {u"DV Splitter", &CLSID_DVSplitter, CSysUnavailableFilter::CreateInstance<&CLSID_DVSplitter>, nullptr, nullptr},
             {u"DV Mux", &CLSID_DVMux, CSysUnavailableFilter::CreateInstance<&CLSID_DVMux>, nullptr, nullptr},
             {u"Ogg Mux", &CLSID_OggMux, CSysUnavailableFilter::CreateInstance<&CLSID_OggMux>, nullptr, nullptr},

@@ -1,0 +1,342 @@
+// The Windows Media ASF writer: its inputs come from the profile it is given, it encodes what
+// arrives at the profile's picture size, rate and codecs into a file FFmpeg reads back, and it
+// refuses profiles it cannot encode and ends a run whose file cannot be written with an error.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "platform/av/MediaFacts.h"
+#include "platform/com/ComRuntime.h"
+#include "platform/dshow/CompressionInterfaces.h"
+#include "platform/dshow/DShowResults.h"
+#include "platform/dshow/FilterGraph.h"
+#include "platform/dshow/SysAsfPictureScaler.h"
+#include "platform/dshow/SysMediaTypes.h"
+#include "platform/dshow/tests/TestFilters.h"
+#include "platform/wmf/ProfileData.h"
+#include "platform/wmf/WmfInterfaces.h"
+#include "testsupport/TempHome.h"
+
+using kttest::Ref;
+
+namespace {
+
+std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+
+// A profile of the test's own: it answers only what the writer asks of a profile, its plain
+// description (or, when `described` is false, nothing the writer can use).
+class FakeProfile final : public IWMProfile, public IKtWmProfileData {
+public:
+    FakeProfile(wmf::ProfileData data, bool described) : mData(std::move(data)), mDescribed(described) {}
+    virtual ~FakeProfile() = default;
+
+    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (!ppv)
+            return E_POINTER;
+        *ppv = nullptr;
+        if (riid == IID_IUnknown || riid == IID_IWMProfile)
+            *ppv = static_cast<IWMProfile*>(this);
+        else if (riid == IID_IKtWmProfileData && mDescribed)
+            *ppv = static_cast<IKtWmProfileData*>(this);
+        else
+            return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return ++mReferences; }
+    ULONG Release() override { return --mReferences; }  // lives on the test's stack
+
+    HRESULT GetProfileData(wmf::ProfileData* data) override
+    {
+        *data = mData;
+        return S_OK;
+    }
+
+    HRESULT GetVersion(WMT_VERSION*) override { return E_NOTIMPL; }
+    HRESULT GetName(WCHAR*, DWORD*) override { return E_NOTIMPL; }
+    HRESULT SetName(const WCHAR*) override { return E_NOTIMPL; }
+    HRESULT GetDescription(WCHAR*, DWORD*) override { return E_NOTIMPL; }
+    HRESULT SetDescription(const WCHAR*) override { return E_NOTIMPL; }
+    HRESULT GetStreamCount(DWORD*) override { return E_NOTIMPL; }
+    HRESULT GetStream(DWORD, IWMStreamConfig**) override { return E_NOTIMPL; }
+    HRESULT GetStreamByNumber(WORD, IWMStreamConfig**) override { return E_NOTIMPL; }
+    HRESULT RemoveStream(IWMStreamConfig*) override { return E_NOTIMPL; }
+    HRESULT RemoveStreamByNumber(WORD) override { return E_NOTIMPL; }
+
+    ULONG References() const { return mReferences; }
+
+private:
+    wmf::ProfileData mData;
+    bool mDescribed;
+    ULONG mReferences = 1;
+};
+
+wmf::StreamData VideoStream(const char* codec, int width, int height, int rate, DWORD bitrate, WORD number)
+{
+    wmf::StreamData stream;
+    stream.kind = wmf::StreamKind::Video;
+    stream.number = number;
+    stream.codec = codec;
+    stream.bitrate = bitrate;
+    stream.width = width;
+    stream.height = height;
+    stream.rateNumerator = rate;
+    return stream;
+}
+
+wmf::StreamData AudioStream(const char* codec, int sampleRate, int channels, DWORD bitrate, WORD number)
+{
+    wmf::StreamData stream;
+    stream.kind = wmf::StreamKind::Audio;
+    stream.number = number;
+    stream.codec = codec;
+    stream.bitrate = bitrate;
+    stream.sampleRate = sampleRate;
+    stream.channels = channels;
+    return stream;
+}
+
+wmf::ProfileData Profile(std::vector<wmf::StreamData> streams)
+{
+    wmf::ProfileData profile;
+    profile.version = WMT_VER_8_0;
+    profile.name = "test";
+    profile.streams = std::move(streams);
+    return profile;
+}
+
+std::vector<std::u16string> PinNames(IBaseFilter* filter)
+{
+    std::vector<std::u16string> names;
+    Ref<IEnumPins> pins;
+    filter->EnumPins(pins.out());
+    IPin* pin = nullptr;
+    while (pins->Next(1, &pin, nullptr) == S_OK) {
+        PIN_INFO info{};
+        pin->QueryPinInfo(&info);
+        if (info.pFilter)
+            info.pFilter->Release();
+        names.emplace_back(info.achName);
+        pin->Release();
+    }
+    return names;
+}
+
+struct Graph {
+    Ref<IGraphBuilder> builder;
+    Ref<IMediaControl> control;
+    Ref<IMediaEventEx> events;
+
+    Graph()
+    {
+        EXPECT_EQ(S_OK, CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
+                                         builder.outVoid()));
+        builder->QueryInterface(IID_IMediaControl, control.outVoid());
+        builder->QueryInterface(IID_IMediaEventEx, events.outVoid());
+        Ref<IMediaFilter> filter;
+        builder->QueryInterface(IID_IMediaFilter, filter.outVoid());
+        filter->SetSyncSource(nullptr);
+    }
+    ~Graph()
+    {
+        if (control.get())
+            control->Stop();
+    }
+    // The first completion or error event; 0 when none came in time.
+    LONG WaitForEnd(int seconds = 60)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            LONG code = 0;
+            LONG_PTR p1 = 0, p2 = 0;
+            while (events->GetEvent(&code, &p1, &p2, 0) == S_OK) {
+                events->FreeEventParams(code, p1, p2);
+                if (code == EC_COMPLETE || code == EC_ERRORABORT)
+                    return code;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return 0;
+    }
+};
+
+Ref<IBaseFilter> MakeWriter()
+{
+    Ref<IBaseFilter> writer;
+    EXPECT_EQ(S_OK, CoCreateInstance(CLSID_WMAsfWriter, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                                     writer.outVoid()));
+    return writer;
+}
+
+}  // namespace
+
+TEST(SysAsfWriter, InputsComeOnlyFromAProfileItCanEncode)
+{
+    Ref<IBaseFilter> writer = MakeWriter();
+    ASSERT_NE(writer.get(), nullptr);
+    EXPECT_TRUE(PinNames(writer.get()).empty()) << "nothing to connect before a profile";
+    Ref<IConfigAsfWriter2> config;
+    ASSERT_EQ(S_OK, writer->QueryInterface(IID_IConfigAsfWriter2, config.outVoid()));
+    Ref<IFileSinkFilter> sink;
+    EXPECT_EQ(S_OK, writer->QueryInterface(IID_IFileSinkFilter, sink.outVoid()));
+    Ref<IMediaSeeking> seeking;
+    EXPECT_EQ(S_OK, writer->QueryInterface(IID_IMediaSeeking, seeking.outVoid()));
+
+    // Refused profiles leave the writer without inputs.
+    EXPECT_EQ(E_POINTER, config->ConfigureFilterUsingProfile(nullptr));
+    FakeProfile foreign(Profile({VideoStream("wmv2", 176, 144, 15, 100000, 1)}), false);
+    FakeProfile empty(Profile({}), true);
+    FakeProfile otherCodec(Profile({VideoStream("mpeg4", 176, 144, 15, 100000, 1)}), true);
+    FakeProfile otherSound(Profile({AudioStream("libmp3lame", 44100, 2, 128000, 1)}), true);
+    for (FakeProfile* refused : {&foreign, &empty, &otherCodec, &otherSound}) {
+        EXPECT_EQ(E_INVALIDARG, config->ConfigureFilterUsingProfile(refused));
+        EXPECT_TRUE(PinNames(writer.get()).empty());
+        EXPECT_EQ(1u, refused->References()) << "the writer keeps no reference";
+    }
+
+    FakeProfile both(Profile({AudioStream("wmav2", 22050, 1, 32000, 1), VideoStream("wmv1", 176, 144, 15, 100000, 2),
+                              VideoStream("msmpeg4", 160, 120, 10, 50000, 3)}),
+                     true);
+    ASSERT_EQ(S_OK, config->ConfigureFilterUsingProfile(&both));
+    const std::vector<std::u16string> expected = {u"Audio Input 01", u"Video Input 01", u"Video Input 02"};
+    EXPECT_EQ(expected, PinNames(writer.get()));
+    EXPECT_EQ(1u, both.References());
+
+    const WORD numbers[] = {1, 2, 3};
+    for (size_t i = 0; i < expected.size(); ++i) {
+        Ref<IPin> pin(kttest::PinOf(writer.get(), expected[i].c_str()));
+        ASSERT_NE(pin.get(), nullptr);
+        WORD number = 0;
+        EXPECT_EQ(S_OK, config->StreamNumFromPin(pin.get(), &number));
+        EXPECT_EQ(numbers[i], number);
+        // Each input takes its own kind, uncompressed, only.
+        const bool video = expected[i][0] == u'V';
+        CMediaType pictures = kttest::MakeVideoType(MEDIASUBTYPE_RGB32);
+        CMediaType sound;
+        av::PcmFormat pcm;
+        pcm.sampleRate = 44100;
+        pcm.channels = 2;
+        SysPcmMediaType(pcm, &sound);
+        CMediaType coded = pictures;
+        coded.SetSubtype(&WMMEDIASUBTYPE_WMV2);
+        reinterpret_cast<VIDEOINFOHEADER*>(coded.Format())->bmiHeader.biCompression = FourCC("WMV2");
+        EXPECT_EQ(video ? S_OK : S_FALSE, pin->QueryAccept(&pictures));
+        EXPECT_EQ(video ? S_FALSE : S_OK, pin->QueryAccept(&sound));
+        EXPECT_EQ(S_FALSE, pin->QueryAccept(&coded));
+    }
+}
+
+TEST(SysAsfWriter, PicturesAreWrittenAtTheProfilesSizeAndRate)
+{
+    const std::string folder = kttest::MakeTempDir("sysasfwriter");
+    struct Case {
+        const char* codec;
+        int width, height, rate;
+        const char* read;  // FFmpeg's name of the written codec
+    };
+    // The source's tiny RGB32 pictures at 25 frames a second, up to each profile's size and rate.
+    const Case cases[] = {{"wmv2", 176, 144, 15, "wmv2"}, {"msmpeg4", 320, 240, 30, "msmpeg4v3"}};
+    constexpr LONG kFrames = 25;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.codec);
+        const std::string path = folder + "/" + c.codec + ".wmv";
+        Graph graph;
+        Ref<IBaseFilter> source(kttest::Make(new kttest::TestSource(kFrames)));
+        Ref<IBaseFilter> writer = MakeWriter();
+        ASSERT_EQ(S_OK, graph.builder->AddFilter(source.get(), u"Source"));
+        ASSERT_EQ(S_OK, graph.builder->AddFilter(writer.get(), u"WMV Writer"));
+        Ref<IConfigAsfWriter> config;
+        ASSERT_EQ(S_OK, writer->QueryInterface(IID_IConfigAsfWriter, config.outVoid()));
+        FakeProfile profile(Profile({VideoStream(c.codec, c.width, c.height, c.rate, 200000, 1)}), true);
+        ASSERT_EQ(S_OK, config->ConfigureFilterUsingProfile(&profile));
+        Ref<IFileSinkFilter> sink;
+        ASSERT_EQ(S_OK, writer->QueryInterface(IID_IFileSinkFilter, sink.outVoid()));
+        ASSERT_EQ(S_OK, sink->SetFileName(Wide(path).c_str(), nullptr));
+        Ref<IPin> out(kttest::PinOf(source.get(), u"Out"));
+        Ref<IPin> in(kttest::PinOf(writer.get(), u"Video Input 01"));
+        ASSERT_EQ(S_OK, graph.builder->ConnectDirect(out.get(), in.get(), nullptr));
+
+        ASSERT_TRUE(SUCCEEDED(graph.control->Run()));
+        ASSERT_EQ(EC_COMPLETE, graph.WaitForEnd());
+        Ref<IMediaSeeking> seeking;
+        ASSERT_EQ(S_OK, writer->QueryInterface(IID_IMediaSeeking, seeking.outVoid()));
+        LONGLONG position = 0;
+        EXPECT_EQ(S_OK, seeking->GetCurrentPosition(&position));
+        EXPECT_EQ(kFrames * kttest::kFrameTime, position) << "progress reaches the end of the last picture";
+        graph.control->Stop();
+
+        const auto facts = av::ReadMediaFacts(path);
+        ASSERT_TRUE(facts);
+        EXPECT_EQ("asf", facts->container);
+        EXPECT_EQ(1, facts->videoStreams);
+        EXPECT_EQ(0, facts->audioStreams);
+        EXPECT_EQ(c.read, facts->videoCodec);
+        EXPECT_EQ(c.width, facts->width);
+        EXPECT_EQ(c.height, facts->height);
+        EXPECT_NEAR(c.rate, facts->frameRate, 0.01);
+        EXPECT_NEAR(kFrames * kttest::kFrameTime * 1e-7, facts->durationSeconds, 0.15);
+    }
+}
+
+TEST(SysAsfWriter, AFileThatCannotBeWrittenEndsTheRunWithAnError)
+{
+    // Writes to the full device fail once the muxer's buffer goes out.
+    if (FILE* probe = std::fopen("/dev/full", "wb"))
+        std::fclose(probe);
+    else
+        GTEST_SKIP() << "no /dev/full";
+    Graph graph;
+    Ref<IBaseFilter> source(kttest::Make(new kttest::TestSource(-1)));  // endless
+    Ref<IBaseFilter> writer = MakeWriter();
+    ASSERT_EQ(S_OK, graph.builder->AddFilter(source.get(), u"Source"));
+    ASSERT_EQ(S_OK, graph.builder->AddFilter(writer.get(), u"WMV Writer"));
+    Ref<IConfigAsfWriter> config;
+    ASSERT_EQ(S_OK, writer->QueryInterface(IID_IConfigAsfWriter, config.outVoid()));
+    FakeProfile profile(Profile({VideoStream("wmv2", 320, 240, 30, 2000000, 1)}), true);
+    ASSERT_EQ(S_OK, config->ConfigureFilterUsingProfile(&profile));
+    Ref<IFileSinkFilter> sink;
+    ASSERT_EQ(S_OK, writer->QueryInterface(IID_IFileSinkFilter, sink.outVoid()));
+    ASSERT_EQ(S_OK, sink->SetFileName(u"/dev/full", nullptr));
+    Ref<IPin> out(kttest::PinOf(source.get(), u"Out"));
+    Ref<IPin> in(kttest::PinOf(writer.get(), u"Video Input 01"));
+    ASSERT_EQ(S_OK, graph.builder->ConnectDirect(out.get(), in.get(), nullptr));
+    ASSERT_TRUE(SUCCEEDED(graph.control->Run()));
+    EXPECT_EQ(EC_ERRORABORT, graph.WaitForEnd());
+    graph.control->Stop();
+
+    // A file in a folder that does not exist cannot even be made: the run is refused.
+    const std::string missing = kttest::MakeTempDir("sysasfwriter") + "/no/such/folder/out.wmv";
+    ASSERT_EQ(S_OK, sink->SetFileName(Wide(missing).c_str(), nullptr));
+    EXPECT_TRUE(FAILED(graph.control->Run()));
+    graph.control->Stop();
+}
+
+TEST(SysAsfPictureScaler, ScalesPlanesBilinearlyBetweenPixelCentres)
+{
+    // A horizontal ramp halved: each target sample lies midway between two source samples, so it
+    // is their mean (rounded); a constant plane stays constant at any size.
+    constexpr int kWidth = 16, kHeight = 4;
+    std::vector<uint8_t> ramp(kWidth * kHeight);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            ramp[y * kWidth + x] = static_cast<uint8_t>(x * 15 + y);
+    std::vector<uint8_t> half(kWidth / 2 * kHeight);
+    CSysAsfPictureScaler::ScalePlane(ramp.data(), kWidth, kHeight, kWidth, 1, half.data(), kWidth / 2, kHeight,
+                                     kWidth / 2);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth / 2; ++x) {
+            const int mean = (ramp[y * kWidth + 2 * x] + ramp[y * kWidth + 2 * x + 1] + 1) / 2;
+            EXPECT_NEAR(mean, half[y * (kWidth / 2) + x], 1) << x << "," << y;
+        }
+    std::vector<uint8_t> flat(5 * 3 * 4, 77), grown(13 * 11 * 4, 0);
+    CSysAsfPictureScaler::ScalePlane(flat.data(), 5, 3, 5 * 4, 4, grown.data(), 13, 11, 13 * 4);
+    for (uint8_t value : grown)
+        ASSERT_EQ(77, value);
+    // The same size copies.
+    std::vector<uint8_t> copy(ramp.size());
+    CSysAsfPictureScaler::ScalePlane(ramp.data(), kWidth, kHeight, kWidth, 1, copy.data(), kWidth, kHeight, kWidth);
+    EXPECT_EQ(ramp, copy);
+}
