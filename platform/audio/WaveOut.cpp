@@ -225,6 +225,8 @@ bool WaveOutIsNullDevice(HWAVEOUT device) {
     return wave && !wave->pcm;
 }
 
+bool WaveOutNullDeviceWanted() { return NullWanted(); }
+
 void WaveOutUseNullDevice(bool useNull) { gForceNull = useNull ? 1 : 0; }
 
 void WaveOutSetNullDeviceSpeed(double factor) { gNullSpeed = factor > 0 ? factor : 1.0; }

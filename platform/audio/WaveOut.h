@@ -85,6 +85,9 @@ MMRESULT waveOutReset(HWAVEOUT device);
 
 // Test and start-up hooks. True once a device opened on the null device (no ALSA device).
 bool WaveOutIsNullDevice(HWAVEOUT device);
+// True when devices opened now go to the null device by request (WaveOutUseNullDevice(true) or
+// LUMETRA_WAVE_DEVICE=null) rather than for want of a sound device.
+bool WaveOutNullDeviceWanted();
 // Forces the null device for devices opened from now on (tests), or lets ALSA be tried.
 void WaveOutUseNullDevice(bool useNull);
 // The null device consumes this many times faster than real time (tests); 1 by default.

@@ -7,16 +7,18 @@
 #include "platform/dshow/SysFileSource.h"
 #include "platform/dshow/SysAcmWrapper.h"
 #include "platform/dshow/SysAsfWriter.h"
+#include "platform/dshow/SysAudioRenderer.h"
 #include "platform/dshow/SysAviMux.h"
 #include "platform/dshow/SysColourConverter.h"
 #include "platform/dshow/SysDecoder.h"
 #include "platform/dshow/SysEncoder.h"
 #include "platform/dshow/SysFileWriter.h"
 #include "platform/dshow/SysInfTee.h"
-#include "platform/dshow/SysNullRenderer.h"
 #include "platform/dshow/SystemDeviceEnum.h"
 #include "platform/dshow/SysSplitter.h"
+#include "platform/dshow/SysTestSources.h"
 #include "platform/dshow/SysUnavailableFilter.h"
+#include "platform/dshow/SysVideoRenderer.h"
 
 namespace {
 
@@ -53,11 +55,14 @@ void RegisterSystemFilters()
              CSysDecoder::CreateInstance<&CLSID_DMOWrapperFilter, CSysDecoder::Kind::None>, nullptr, nullptr},
             {u"ACM Wrapper", &CLSID_ACMWrapper, CSysAcmWrapper::CreateInstance, nullptr, nullptr},
             {u"Color Space Converter", &CLSID_Colour, CSysColourConverter::CreateInstance, nullptr, nullptr},
-            {u"Audio Renderer", &CLSID_DSoundRender, CSysNullRenderer::CreateInstance<&CLSID_DSoundRender, false>,
-             nullptr, nullptr},
+            {u"Audio Renderer", &CLSID_DSoundRender, CSysAudioRenderer::CreateInstance, nullptr, nullptr},
             {u"Video Renderer", &CLSID_VideoRendererDefault,
-             CSysNullRenderer::CreateInstance<&CLSID_VideoRendererDefault, true>, nullptr, nullptr},
-            {u"Video Renderer", &CLSID_VideoRenderer, CSysNullRenderer::CreateInstance<&CLSID_VideoRenderer, true>,
+             CSysVideoRenderer::CreateInstance<&CLSID_VideoRendererDefault>, nullptr, nullptr},
+            {u"Video Renderer", &CLSID_VideoRenderer, CSysVideoRenderer::CreateInstance<&CLSID_VideoRenderer>,
+             nullptr, nullptr},
+            {u"Audio Test", &CLSID_AudioTestSource, CSysTestSource::CreateInstance<&CLSID_AudioTestSource, false>,
+             nullptr, nullptr},
+            {u"Video Test", &CLSID_VideoTestSource, CSysTestSource::CreateInstance<&CLSID_VideoTestSource, true>,
              nullptr, nullptr},
             {u"AVI Mux", &CLSID_AviDest, CSysAviMux::CreateInstance, nullptr, nullptr},
             {u"WM Video Decoder", &CLSID_WMVideoDecoder, CSysUnavailableFilter::CreateInstance<&CLSID_WMVideoDecoder>, nullptr, nullptr},

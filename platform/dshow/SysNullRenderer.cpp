@@ -25,13 +25,20 @@ HRESULT CSysNullRendererPin::CheckMediaType(const CMediaType* type)
                : S_FALSE;
 }
 
+HRESULT CSysNullRendererPin::CompleteConnect(IPin* receivePin)
+{
+    HRESULT hr = CBaseInputPin::CompleteConnect(receivePin);
+    if (SUCCEEDED(hr))
+        mRenderer->InputConnected(m_mt);
+    return hr;
+}
+
 HRESULT CSysNullRendererPin::Receive(IMediaSample* sample)
 {
     HRESULT hr = CBaseInputPin::Receive(sample);
     if (hr != S_OK)
         return hr;
-    mRenderer->Rendered(sample);
-    return S_OK;
+    return mRenderer->RenderSample(sample);
 }
 
 HRESULT CSysNullRendererPin::EndOfStream()
@@ -39,8 +46,15 @@ HRESULT CSysNullRendererPin::EndOfStream()
     HRESULT hr = CBaseInputPin::EndOfStream();
     if (hr != S_OK)
         return hr;
-    mRenderer->Ended();
+    mRenderer->EndOfStreamReached();
     return S_OK;
+}
+
+HRESULT CSysNullRendererPin::BeginFlush()
+{
+    HRESULT hr = CBaseInputPin::BeginFlush();
+    mRenderer->FlushStarted();
+    return hr;
 }
 
 CSysNullRenderer::CSysNullRenderer(REFCLSID clsid, bool video, LPUNKNOWN outer, HRESULT* result)
@@ -68,17 +82,32 @@ HRESULT CSysNullRenderer::Pause()
     return CBaseFilter::Pause();
 }
 
-void CSysNullRenderer::Rendered(IMediaSample* sample)
+bool CSysNullRenderer::SampleEnd(IMediaSample* sample, LONGLONG* end) const
 {
     REFERENCE_TIME start = 0, stop = 0;
     const HRESULT timed = sample->GetTime(&start, &stop);
     if (FAILED(timed))
-        return;
-    const LONGLONG end = (timed == VFW_S_NO_STOP_TIME ? start : stop) + mPin->CurrentStartTime();
-    mPosition = std::max(mPosition.load(), end);
+        return false;
+    *end = (timed == VFW_S_NO_STOP_TIME ? start : stop) + mPin->CurrentStartTime();
+    return true;
 }
 
-void CSysNullRenderer::Ended() { NotifyEvent(EC_COMPLETE, S_OK, 0); }
+void CSysNullRenderer::AdvancePosition(LONGLONG end)
+{
+    LONGLONG now = mPosition.load();
+    while (end > now && !mPosition.compare_exchange_weak(now, end)) {
+    }
+}
+
+HRESULT CSysNullRenderer::RenderSample(IMediaSample* sample)
+{
+    LONGLONG end = 0;
+    if (SampleEnd(sample, &end))
+        AdvancePosition(end);
+    return S_OK;
+}
+
+void CSysNullRenderer::EndOfStreamReached() { NotifyEvent(EC_COMPLETE, S_OK, 0); }
 
 bool CSysNullRenderer::SeekingDuration(LONGLONG* duration)
 {

@@ -1,10 +1,12 @@
 #pragma once
-// CSysNullRenderer: the audio renderer (CLSID_DSoundRender) and the video renderers
-// (CLSID_VideoRendererDefault, CLSID_VideoRenderer) as null sinks: the input pin "In" takes
-// PCM (audio) or uncompressed video, drops every sample after noting how far the stream has
-// come, and end of stream raises EC_COMPLETE. IMediaSeeking reports that position (it drives
-// progress) and the upstream duration. No window and no sound device are used here.
-// Receive runs on the upstream streaming thread.
+// CSysNullRenderer: the sink every renderer builds on, and a null sink by itself. Its input pin
+// "In" takes PCM (audio) or uncompressed video, notes how far the stream has come from each
+// sample's end time (plus the segment start) and drops it; end of stream raises EC_COMPLETE.
+// IMediaSeeking reports that position (it drives progress) and the upstream duration.
+// The video and audio renderers (SysVideoRenderer.h, SysAudioRenderer.h) derive from it and
+// show or play what they can through the hooks below, falling back on this behaviour where
+// they cannot. Receive and the hooks run on the upstream streaming thread; the position is
+// atomic, so any thread may ask.
 #include <atomic>
 #include <memory>
 
@@ -19,20 +21,17 @@ public:
     CSysNullRendererPin(CSysNullRenderer* filter, CCritSec* lock, HRESULT* result);
     virtual ~CSysNullRendererPin();
     HRESULT CheckMediaType(const CMediaType* type) override;
+    HRESULT CompleteConnect(IPin* receivePin) override;
     HRESULT Receive(IMediaSample* sample) override;
     HRESULT EndOfStream() override;
+    HRESULT BeginFlush() override;
 
 private:
     CSysNullRenderer* mRenderer;  // borrowed: the owner
 };
 
-class CSysNullRenderer final : public CBaseFilter, public CSysPositionSeeking {
+class CSysNullRenderer : public CBaseFilter, public CSysPositionSeeking {
 public:
-    template <const CLSID* Clsid, bool Video>
-    static CUnknown* CreateInstance(LPUNKNOWN outer, HRESULT* result)
-    {
-        return new CSysNullRenderer(*Clsid, Video, outer, result);
-    }
     CSysNullRenderer(REFCLSID clsid, bool video, LPUNKNOWN outer, HRESULT* result);
     virtual ~CSysNullRenderer();
 
@@ -46,11 +45,26 @@ public:
     bool SeekingDuration(LONGLONG* duration) override;
 
     bool IsVideo() const { return mVideo; }
-    void Rendered(IMediaSample* sample);
-    void Ended();
+
+    // Hooks of the renderers, called by the pin. Streaming thread: a sample that passed the
+    // pin's checks (base: notes its end as the position); end of stream (base: EC_COMPLETE);
+    // the start of a flush (base: nothing). Connection thread: the pin connected with a type.
+    virtual HRESULT RenderSample(IMediaSample* sample);
+    virtual void EndOfStreamReached();
+    virtual void FlushStarted() {}
+    virtual void InputConnected(const CMediaType& type) { (void)type; }
+
+protected:
+    // The sample's end in stream time (its stop, else its start, plus the segment start);
+    // false when it carries no time.
+    bool SampleEnd(IMediaSample* sample, LONGLONG* end) const;
+    // Moves the reported position forward to end (never back).
+    void AdvancePosition(LONGLONG end);
+    CSysNullRendererPin* InputPin() const { return mPin.get(); }
+
+    CCritSec mLock;  // the filter lock
 
 private:
-    CCritSec mLock;  // the filter lock
     bool mVideo;
     std::unique_ptr<CSysNullRendererPin> mPin;
     std::atomic<LONGLONG> mPosition{0};

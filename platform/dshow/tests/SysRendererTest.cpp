@@ -1,0 +1,394 @@
+// The video renderer's window on the user-interface thread and its null-sink fall-back, and the
+// audio renderer with and without a device to play on.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <chrono>
+#include <thread>
+
+#include "platform/audio/WaveOut.h"
+#include "platform/com/ComRuntime.h"
+#include "platform/dshow/DShowResults.h"
+#include "platform/dshow/SysAudioRenderer.h"
+#include "platform/dshow/FilterGraph.h"
+#include "platform/dshow/SysFilters.h"
+#include "platform/dshow/SysTestSources.h"
+#include "platform/dshow/tests/TestFilters.h"
+#include "platform/user/MessageFunctions.h"
+#include "platform/user/WindowFunctions.h"
+#include "platform/user/WindowImage.h"
+#include "testsupport/QtTestApp.h"
+
+using kttest::Ref;
+
+namespace {
+
+// Pumps the calling thread's messages until done() or the time runs out; true if done.
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 10000)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const UINT_PTR tick = SetTimer(nullptr, 0, 10, nullptr);  // GetMessage never sleeps past the deadline
+    bool ok = done();
+    while (!ok && std::chrono::steady_clock::now() < deadline) {
+        MSG msg;
+        if (!GetMessageA(&msg, nullptr, 0, 0))
+            break;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+        ok = done();
+    }
+    KillTimer(nullptr, tick);
+    return ok;
+}
+
+// A clock that counts from its making, in 100 ns: a paced graph.
+class SteadyClock final : public IReferenceClock {
+public:
+    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (riid == IID_IUnknown || riid == IID_IReferenceClock) {
+            *ppv = this;
+            AddRef();
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return ++mRefs; }
+    ULONG Release() override
+    {
+        const ULONG left = --mRefs;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+    HRESULT GetTime(REFERENCE_TIME* time) override
+    {
+        *time = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - mZero).count() / 100;
+        return S_OK;
+    }
+    HRESULT AdviseTime(REFERENCE_TIME, REFERENCE_TIME, HEVENT, DWORD_PTR*) override { return E_NOTIMPL; }
+    HRESULT AdvisePeriodic(REFERENCE_TIME, REFERENCE_TIME, HSEMAPHORE, DWORD_PTR*) override { return E_NOTIMPL; }
+    HRESULT Unadvise(DWORD_PTR) override { return E_NOTIMPL; }
+    virtual ~SteadyClock() = default;
+
+private:
+    std::atomic<ULONG> mRefs{1};
+    std::chrono::steady_clock::time_point mZero = std::chrono::steady_clock::now();
+};
+
+// A graph of a source and one renderer; events are drained by WaitForEnd, with messages pumped
+// when asked (the user-interface thread).
+struct RenderGraph {
+    Ref<IGraphBuilder> builder;
+    Ref<IMediaControl> control;
+    Ref<IMediaEventEx> events;
+    Ref<IVideoWindow> window;
+    Ref<IBaseFilter> source;
+    Ref<IBaseFilter> renderer;
+
+    RenderGraph(IBaseFilter* sourceFilter, REFCLSID rendererClsid, IReferenceClock* clock = nullptr)
+    {
+        EXPECT_EQ(S_OK, CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
+                                         builder.outVoid()));
+        builder->QueryInterface(IID_IMediaControl, control.outVoid());
+        builder->QueryInterface(IID_IMediaEventEx, events.outVoid());
+        builder->QueryInterface(IID_IVideoWindow, window.outVoid());
+        Ref<IMediaFilter> filter;
+        builder->QueryInterface(IID_IMediaFilter, filter.outVoid());
+        filter->SetSyncSource(clock);
+        source.p = sourceFilter;
+        EXPECT_EQ(S_OK, CoCreateInstance(rendererClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                                         renderer.outVoid()));
+        builder->AddFilter(source.get(), u"Source");
+        builder->AddFilter(renderer.get(), u"Renderer");
+    }
+    ~RenderGraph()
+    {
+        if (control.get())
+            control->Stop();
+    }
+    HRESULT Connect()
+    {
+        Ref<IEnumPins> pins;
+        source->EnumPins(pins.out());
+        Ref<IPin> out;
+        pins->Next(1, out.out(), nullptr);
+        Ref<IPin> in(kttest::PinOf(renderer.get(), u"In"));
+        return out.get() && in.get() ? builder->ConnectDirect(out.get(), in.get(), nullptr) : E_FAIL;
+    }
+    LONG WaitForEnd(bool pump)
+    {
+        LONG ended = 0;
+        auto drain = [&] {
+            LONG code = 0;
+            LONG_PTR p1 = 0, p2 = 0;
+            while (!ended && events->GetEvent(&code, &p1, &p2, 0) == S_OK) {
+                events->FreeEventParams(code, p1, p2);
+                if (code == EC_COMPLETE || code == EC_ERRORABORT)
+                    ended = code;
+            }
+            return ended != 0;
+        };
+        if (pump)
+            PumpUntil(drain, 30000);
+        else
+            for (int k = 0; k < 6000 && !drain(); ++k)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return ended;
+    }
+    LONGLONG Position()
+    {
+        Ref<IMediaSeeking> seeking;
+        renderer->QueryInterface(IID_IMediaSeeking, seeking.outVoid());
+        LONGLONG position = -1;
+        if (seeking.get())
+            seeking->GetCurrentPosition(&position);
+        return position;
+    }
+};
+
+LRESULT OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// A visible top-level window of the tests' own to hold the video.
+HWND MakeOwner()
+{
+    static const bool registered = [] {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = OwnerProc;
+        wc.lpszClassName = "KtRendererTestOwner";
+        return RegisterClassA(&wc) != 0;
+    }();
+    EXPECT_TRUE(registered);
+    return CreateWindowExA(0, "KtRendererTestOwner", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 120,
+                           nullptr, nullptr, nullptr, nullptr);
+}
+
+// The colour (0xRRGGBB) the test source gives the pixel at column x, row y from the top of
+// frame: its RGB32 pictures are bottom-up rows of B, G, R, X bytes.
+unsigned SourcePixel(LONG frame, LONG x, LONG y)
+{
+    const LONG offset = ((kttest::kHeight - 1 - y) * kttest::kWidth + x) * 4;
+    return (unsigned(kttest::PatternByte(frame, offset + 2)) << 16) |
+           (unsigned(kttest::PatternByte(frame, offset + 1)) << 8) | kttest::PatternByte(frame, offset);
+}
+
+class SysVideoRendererTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(kttest::EnsureQtApp()); }
+};
+
+}  // namespace
+
+TEST_F(SysVideoRendererTest, ShowsTheLatestPictureInAChildOfItsOwner)
+{
+    constexpr LONG kFrames = 3, kScale = 10;
+    HWND owner = MakeOwner();
+    ASSERT_NE(nullptr, owner);
+    RenderGraph graph(kttest::Make(new kttest::TestSource(kFrames)), CLSID_VideoRendererDefault);
+    ASSERT_EQ(S_OK, graph.Connect());
+    ASSERT_NE(nullptr, graph.window.get());
+    // What the graph engine's display window hand-over does.
+    EXPECT_EQ(S_OK, graph.window->put_Owner(reinterpret_cast<OAHWND>(owner)));
+    EXPECT_EQ(S_OK, graph.window->put_Left(0));
+    EXPECT_EQ(S_OK, graph.window->put_Top(0));
+    EXPECT_EQ(S_OK, graph.window->put_Width(kttest::kWidth * kScale));
+    EXPECT_EQ(S_OK, graph.window->put_Height(kttest::kHeight * kScale));
+    EXPECT_EQ(S_OK, graph.window->put_WindowStyle(static_cast<LONG>(WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN)));
+    EXPECT_EQ(S_OK, graph.window->put_Visible(OATRUE));
+    HWND video = GetWindow(owner, GW_CHILD);
+    ASSERT_NE(nullptr, video) << "the video window is a child of the owner";
+    EXPECT_TRUE(IsWindowVisible(video));
+
+    ASSERT_TRUE(SUCCEEDED(graph.control->Run()));
+    ASSERT_EQ(EC_COMPLETE, graph.WaitForEnd(true));
+    EXPECT_EQ(kFrames * kttest::kFrameTime, graph.Position());
+    // The last picture reaches the window through its queue; each source pixel covers a
+    // kScale x kScale block of the window.
+    auto showsLastFrame = [&] {
+        const QImage image = RenderWindowToImage(video);
+        if (image.width() < kttest::kWidth * kScale || image.height() < kttest::kHeight * kScale)
+            return false;
+        for (LONG y = 0; y < kttest::kHeight; ++y)
+            for (LONG x = 0; x < kttest::kWidth; ++x)
+                if ((image.pixel(x * kScale + kScale / 2, y * kScale + kScale / 2) & 0xFFFFFF) !=
+                    SourcePixel(kFrames - 1, x, y))
+                    return false;
+        return true;
+    };
+    EXPECT_TRUE(PumpUntil(showsLastFrame));
+    graph.control->Stop();
+    graph.window->put_Visible(OAFALSE);
+    graph.window->put_Owner(0);
+    DestroyWindow(owner);
+}
+
+TEST_F(SysVideoRendererTest, OwnerPlacementAndVisibilityReachTheWindow)
+{
+    HWND owner = MakeOwner();
+    ASSERT_NE(nullptr, owner);
+    RenderGraph graph(kttest::Make(new kttest::TestSource(1)), CLSID_VideoRenderer);
+    ASSERT_EQ(S_OK, graph.Connect());
+    Ref<IVideoWindow> window;
+    ASSERT_EQ(S_OK, graph.renderer->QueryInterface(IID_IVideoWindow, window.outVoid()));
+    Ref<IBasicVideo> basic;
+    ASSERT_EQ(S_OK, graph.renderer->QueryInterface(IID_IBasicVideo, basic.outVoid()));
+    LONG width = 0, height = 0;
+    EXPECT_EQ(S_OK, basic->GetVideoSize(&width, &height));
+    EXPECT_EQ(kttest::kWidth, width);
+    EXPECT_EQ(kttest::kHeight, height);
+
+    EXPECT_EQ(S_OK, window->put_Owner(reinterpret_cast<OAHWND>(owner)));
+    HWND video = GetWindow(owner, GW_CHILD);
+    ASSERT_NE(nullptr, video);
+    EXPECT_EQ(owner, GetParent(video));
+    EXPECT_FALSE(IsWindowVisible(video)) << "hidden until made visible";
+    OAHWND held = 0;
+    EXPECT_EQ(S_OK, window->get_Owner(&held));
+    EXPECT_EQ(reinterpret_cast<OAHWND>(owner), held);
+
+    struct Placement {
+        LONG left, top, width, height;
+    };
+    for (const Placement& place : {Placement{5, 7, 60, 30}, Placement{0, 0, 200, 120}, Placement{-10, 20, 1, 1}}) {
+        EXPECT_EQ(S_OK, window->SetWindowPosition(place.left, place.top, place.width, place.height));
+        RECT rect{};
+        GetWindowRect(video, &rect);
+        POINT corner{rect.left, rect.top};
+        ScreenToClient(owner, &corner);
+        EXPECT_EQ(place.left, corner.x);
+        EXPECT_EQ(place.top, corner.y);
+        EXPECT_EQ(place.width, rect.right - rect.left);
+        EXPECT_EQ(place.height, rect.bottom - rect.top);
+        LONG l = 0, t = 0, w = 0, h = 0;
+        EXPECT_EQ(S_OK, window->GetWindowPosition(&l, &t, &w, &h));
+        EXPECT_EQ(place.left, l);
+        EXPECT_EQ(place.width, w);
+    }
+    EXPECT_EQ(S_OK, window->put_Visible(OATRUE));
+    EXPECT_TRUE(IsWindowVisible(video));
+    LONG visible = 0;
+    EXPECT_EQ(S_OK, window->get_Visible(&visible));
+    EXPECT_EQ(OATRUE, visible);
+    EXPECT_EQ(S_OK, window->put_Visible(OAFALSE));
+    EXPECT_FALSE(IsWindowVisible(video));
+
+    // Full screen covers the screen outside the owner, and comes back into it.
+    EXPECT_EQ(S_OK, window->put_FullScreenMode(OATRUE));
+    EXPECT_EQ(nullptr, GetParent(video));
+    RECT screen{};
+    GetWindowRect(video, &screen);
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), screen.right - screen.left);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), screen.bottom - screen.top);
+    EXPECT_EQ(S_OK, window->put_FullScreenMode(OAFALSE));
+    EXPECT_EQ(owner, GetParent(video));
+
+    // Detaching, as a graph's release does.
+    EXPECT_EQ(S_OK, window->put_Visible(OAFALSE));
+    EXPECT_EQ(S_OK, window->put_MessageDrain(0));
+    EXPECT_EQ(S_OK, window->put_Owner(0));
+    EXPECT_EQ(nullptr, GetWindow(owner, GW_CHILD));
+    EXPECT_FALSE(IsWindowVisible(video));
+    DestroyWindow(owner);
+}
+
+TEST_F(SysVideoRendererTest, OffTheInterfaceThreadOrHiddenItIsANullSink)
+{
+    constexpr LONG kFrames = 5;
+    // Built and run on a thread without widgets: no window, however it is asked.
+    HWND owner = MakeOwner();
+    ASSERT_NE(nullptr, owner);
+    LONG code = 0;
+    LONGLONG position = -1;
+    std::thread worker([&] {
+        RenderGraph graph(kttest::Make(new kttest::TestSource(kFrames)), CLSID_VideoRendererDefault);
+        if (graph.Connect() != S_OK)
+            return;
+        graph.window->put_Owner(reinterpret_cast<OAHWND>(owner));
+        graph.window->put_Visible(OATRUE);
+        if (SUCCEEDED(graph.control->Run()))
+            code = graph.WaitForEnd(false);
+        position = graph.Position();
+        graph.window->put_Owner(0);
+    });
+    worker.join();
+    EXPECT_EQ(EC_COMPLETE, code);
+    EXPECT_EQ(kFrames * kttest::kFrameTime, position);
+    EXPECT_EQ(nullptr, GetWindow(owner, GW_CHILD));
+
+    // On the interface thread, but never made visible: the window stays black.
+    RenderGraph graph(kttest::Make(new kttest::TestSource(kFrames)), CLSID_VideoRendererDefault);
+    ASSERT_EQ(S_OK, graph.Connect());
+    graph.window->put_Owner(reinterpret_cast<OAHWND>(owner));
+    graph.window->SetWindowPosition(0, 0, 40, 20);
+    HWND video = GetWindow(owner, GW_CHILD);
+    ASSERT_NE(nullptr, video);
+    ASSERT_TRUE(SUCCEEDED(graph.control->Run()));
+    ASSERT_EQ(EC_COMPLETE, graph.WaitForEnd(true));
+    EXPECT_EQ(kFrames * kttest::kFrameTime, graph.Position());
+    PumpUntil([] { return false; }, 100);
+    const QImage image = RenderWindowToImage(video);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(0u, image.pixel(image.width() / 2, image.height() / 2) & 0xFFFFFF);
+    graph.control->Stop();
+    graph.window->put_Owner(0);
+    DestroyWindow(owner);
+}
+
+// The renderer behind a filter interface of the platform's own.
+CSysAudioRenderer* AudioRendererOf(IBaseFilter* filter) { return dynamic_cast<CSysAudioRenderer*>(filter); }
+
+TEST(SysAudioRenderer, PlaysOnlyInAPacedGraphWithADevice)
+{
+    // The null device asked for stands in as the device, consuming twenty times faster.
+    WaveOutUseNullDevice(true);
+    WaveOutSetNullDeviceSpeed(20);
+    struct Case {
+        bool paced;
+        bool plays;
+    };
+    for (const Case& one : {Case{false, false}, Case{true, true}}) {
+        SCOPED_TRACE(one.paced);
+        IReferenceClock* clock = one.paced ? new SteadyClock : nullptr;
+        Ref<IBaseFilter> source;
+        ASSERT_EQ(S_OK, CoCreateInstance(CLSID_AudioTestSource, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                                         source.outVoid()));
+        RenderGraph graph(source.p, CLSID_DSoundRender, clock);
+        source.p = nullptr;
+        if (clock)
+            clock->Release();
+        ASSERT_EQ(S_OK, graph.Connect());
+        CSysAudioRenderer* renderer = AudioRendererOf(graph.renderer.get());
+        ASSERT_NE(nullptr, renderer);
+        ASSERT_TRUE(SUCCEEDED(graph.control->Run()));
+        EXPECT_EQ(one.plays, renderer->IsPlaying());
+        ASSERT_EQ(EC_COMPLETE, graph.WaitForEnd(false));
+        // Played or dropped, the whole signal has passed when the graph completes.
+        EXPECT_EQ(kSysTestSignalLength, graph.Position());
+        EXPECT_EQ(one.plays, renderer->IsPlaying());
+        graph.control->Stop();
+        EXPECT_FALSE(renderer->IsPlaying());
+    }
+    WaveOutSetNullDeviceSpeed(1);
+    WaveOutUseNullDevice(false);
+}
+
+TEST(SysAudioRenderer, RunsToCompletionWhateverDeviceThereIs)
+{
+    // No device on a build machine: the null device standing in for it is not played on.
+    WaveOutUseNullDevice(false);
+    IReferenceClock* clock = new SteadyClock;
+    Ref<IBaseFilter> source;
+    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_AudioTestSource, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                                     source.outVoid()));
+    RenderGraph graph(source.p, CLSID_DSoundRender, clock);
+    source.p = nullptr;
+    clock->Release();
+    ASSERT_EQ(S_OK, graph.Connect());
+    ASSERT_TRUE(SUCCEEDED(graph.control->Run()));
+    ASSERT_EQ(EC_COMPLETE, graph.WaitForEnd(false));
+    EXPECT_EQ(kSysTestSignalLength, graph.Position());
+}
