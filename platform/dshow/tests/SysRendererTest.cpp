@@ -62,9 +62,13 @@ public:
             delete this;
         return left;
     }
+    // Counts from now on.
+    void Restart() { mZero = std::chrono::steady_clock::now(); }
     HRESULT GetTime(REFERENCE_TIME* time) override
     {
-        *time = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - mZero).count() / 100;
+        *time = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - mZero.load())
+                    .count() /
+                100;
         return S_OK;
     }
     HRESULT AdviseTime(REFERENCE_TIME, REFERENCE_TIME, HEVENT, DWORD_PTR*) override { return E_NOTIMPL; }
@@ -74,7 +78,7 @@ public:
 
 private:
     std::atomic<ULONG> mRefs{1};
-    std::chrono::steady_clock::time_point mZero = std::chrono::steady_clock::now();
+    std::atomic<std::chrono::steady_clock::time_point> mZero{std::chrono::steady_clock::now()};
 };
 
 // A graph of a source and one renderer; events are drained by WaitForEnd, with messages pumped
@@ -338,6 +342,29 @@ TEST_F(SysVideoRendererTest, OffTheInterfaceThreadOrHiddenItIsANullSink)
     DestroyWindow(owner);
 }
 
+TEST_F(SysVideoRendererTest, APacedGraphHoldsEachPictureUntilItsTime)
+{
+    constexpr LONG kFrames = 6;
+    auto* clock = new SteadyClock;
+    RenderGraph graph(kttest::Make(new kttest::TestSource(kFrames)), CLSID_VideoRendererDefault, clock);
+    ASSERT_EQ(S_OK, graph.Connect());
+    // Paused, nothing is rendered: the first picture waits for Run.
+    ASSERT_TRUE(SUCCEEDED(graph.control->Pause()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(0, graph.Position());
+    clock->Restart();
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(SUCCEEDED(graph.control->Run()));
+    ASSERT_EQ(EC_COMPLETE, graph.WaitForEnd(true));
+    // The last picture starts (kFrames - 1) frame times after the run began on the clock.
+    const auto elapsed = std::chrono::steady_clock::now() - started;
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count() * 10,
+              (kFrames - 1) * kttest::kFrameTime);
+    EXPECT_EQ(kFrames * kttest::kFrameTime, graph.Position());
+    graph.control->Stop();
+    clock->Release();
+}
+
 // The renderer behind a filter interface of the platform's own.
 CSysAudioRenderer* AudioRendererOf(IBaseFilter* filter) { return dynamic_cast<CSysAudioRenderer*>(filter); }
 
@@ -373,6 +400,37 @@ TEST(SysAudioRenderer, PlaysOnlyInAPacedGraphWithADevice)
         EXPECT_FALSE(renderer->IsPlaying());
     }
     WaveOutSetNullDeviceSpeed(1);
+    WaveOutUseNullDevice(false);
+}
+
+TEST(SysAudioRenderer, StopFreesAStreamWaitingForTheDevice)
+{
+    // At real speed the queue is full within moments, so the stream waits in the renderer.
+    WaveOutUseNullDevice(true);
+    WaveOutSetNullDeviceSpeed(1);
+    auto* clock = new SteadyClock;
+    Ref<IBaseFilter> source;
+    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_AudioTestSource, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                                     source.outVoid()));
+    RenderGraph graph(source.p, CLSID_DSoundRender, clock);
+    source.p = nullptr;
+    clock->Release();
+    ASSERT_EQ(S_OK, graph.Connect());
+    CSysAudioRenderer* renderer = AudioRendererOf(graph.renderer.get());
+    ASSERT_NE(nullptr, renderer);
+    ASSERT_TRUE(SUCCEEDED(graph.control->Run()));
+    EXPECT_TRUE(renderer->IsPlaying());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(SUCCEEDED(graph.control->Stop()));
+    EXPECT_FALSE(renderer->IsPlaying());
+    LONG code = 0;
+    LONG_PTR p1 = 0, p2 = 0;
+    bool completed = false;
+    while (graph.events->GetEvent(&code, &p1, &p2, 0) == S_OK) {
+        graph.events->FreeEventParams(code, p1, p2);
+        completed |= code == EC_COMPLETE;
+    }
+    EXPECT_FALSE(completed) << "stopped before the sound had played out";
     WaveOutUseNullDevice(false);
 }
 
