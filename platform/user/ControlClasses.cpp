@@ -1,10 +1,15 @@
 // The implemented standard controls and what they share.
 #include "platform/user/ControlSupport.h"
+#include "platform/user/RichEdit.h"
 #include "platform/user/Styles.h"
 
 // The IP address control (IpAddressControl.cpp).
 LRESULT IpAddressProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 QWidget* MakeIpAddressWidget(HWND hwnd, QWidget* parent);
+
+// The rich edit control and its widget (RichEditControl.cpp).
+LRESULT RichEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+QWidget* MakeRichEditWidget(HWND hwnd, QWidget* parent);
 
 void RegisterControlClasses()
 {
@@ -22,6 +27,8 @@ void RegisterControlClasses()
     RegisterBuiltInClass(STATUSCLASSNAMEA, &StatusBarProc, nullptr, 0, 0);
     RegisterBuiltInClass(TOOLBARCLASSNAMEA, &ToolbarProc, nullptr, 0, CS_DBLCLKS);
     RegisterBuiltInClass(REBARCLASSNAMEA, &RebarProc, nullptr, 0, 0);
+    for (const char* name : {RICHEDIT_CLASSA, RICHEDIT_CLASS20A, RICHEDIT_CLASS20W, MSFTEDIT_CLASS})
+        RegisterBuiltInClass(name, &RichEditProc, &MakeRichEditWidget, 0, CS_DBLCLKS);
     RegisterBuiltInClass(WC_IPADDRESSA, &IpAddressProc, &MakeIpAddressWidget, 0, 0);
 }
 

@@ -1,0 +1,1011 @@
+// "RICHEDIT": formatted text in a Qt text document that the control owns (shared with its Qt
+// text edit while one shows it). Messages work on the document through a cursor; the widget's
+// cursor is the selection while it exists. Notifications wait until the outermost message (or
+// the user's edit) is done, then go out once: EN_CHANGE through WM_COMMAND, EN_SELCHANGE
+// through WM_NOTIFY, each only when its bit is in the event mask.
+#include <QApplication>
+#include <QClipboard>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPalette>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <cstring>
+#include <memory>
+
+#include "platform/user/ControlSupport.h"
+#include "platform/user/RichEditText.h"
+#include "platform/user/Styles.h"
+#include "platform/user/WindowWidget.h"
+
+namespace {
+
+constexpr size_t kMaxStreamBytes = size_t{64} << 20;  // what one EM_STREAMIN reads at most
+constexpr LONG kStreamChunk = 4096;
+constexpr DWORD kCharMask =
+    CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_SIZE | CFM_COLOR | CFM_FACE | CFM_CHARSET;
+constexpr const char* kRtfMime = "text/rtf";
+// Clipboard formats EM_CANPASTE knows: CF_TEXT, CF_OEMTEXT, CF_UNICODETEXT.
+constexpr WPARAM kTextFormats[] = {1, 7, 13};
+
+class CRichEditState : public CControlBase {
+public:
+    std::shared_ptr<QTextDocument> document;  // shared with the widget while it lives
+    QTextCursor cursor;                       // the selection (the widget's, when it has one)
+    QTextCharFormat defaults;                 // the default character format, every property set
+    DWORD eventMask = ENM_NONE;
+    bool systemBackground = true;
+    COLORREF background = 0;
+    int depth = 0;         // > 0 while a message or a user's edit runs: notifications wait
+    int quiet = 0;         // > 0 while only formats change: no EN_CHANGE
+    bool changed = false;  // the text changed since the last EN_CHANGE
+    bool destroying = false;
+    int notifiedAnchor = 0;  // the selection last announced (document positions)
+    int notifiedPosition = 0;
+};
+
+SRichCharProps InitialProps()
+{
+    SRichCharProps props;
+    props.face = QStringLiteral("MS Sans Serif");
+    return props;
+}
+
+class CRichEditWidget;
+CRichEditWidget* RichWidgetOf(HWND hwnd);
+void Flush(HWND hwnd);
+
+void EnsureDocument(HWND hwnd, CRichEditState* state)
+{
+    if (state->document)
+        return;
+    state->defaults = RichFormatOf(InitialProps());
+    state->document = std::make_shared<QTextDocument>();
+    state->document->setUndoRedoEnabled(true);
+    state->cursor = QTextCursor(state->document.get());
+    state->cursor.setBlockCharFormat(state->defaults);
+    state->cursor.setCharFormat(state->defaults);
+    state->document->clearUndoRedoStacks();
+    QObject::connect(state->document.get(), &QTextDocument::contentsChange, state->document.get(),
+                     [hwnd](int, int, int) {
+                         CRichEditState* s = ControlStateOf<CRichEditState>(hwnd);
+                         if (s == nullptr || s->quiet > 0)
+                             return;
+                         s->changed = true;
+                         if (s->depth == 0)
+                             Flush(hwnd);
+                     });
+}
+
+// ---- the widget ----
+
+class CRichEditWidget : public QTextEdit {
+public:
+    CRichEditWidget(HWND hwnd, QWidget* parent, std::shared_ptr<QTextDocument> document)
+        : QTextEdit(parent), mDocument(std::move(document))
+    {
+        BindWidget(this, hwnd);
+        setDocument(mDocument.get());
+        setAcceptRichText(true);
+    }
+    ~CRichEditWidget() override
+    {
+        // The document may outlive this widget (the control keeps it): let go of it first.
+        blockSignals(true);
+        setDocument(nullptr);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        HWND hwnd = WindowOfWidget(this);
+        ForwardKey(this, event, true, false);
+        if (!IsWindow(hwnd))
+            return;
+        const bool wantsReturn = (StyleOf(hwnd) & (ES_MULTILINE | ES_WANTRETURN)) == (ES_MULTILINE | ES_WANTRETURN);
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !wantsReturn) {
+            event->ignore();
+            return;
+        }
+        if (event->key() == Qt::Key_Escape) {
+            event->ignore();
+            return;
+        }
+        UserEdit(hwnd, [&] { QTextEdit::keyPressEvent(event); });
+    }
+    void keyReleaseEvent(QKeyEvent* event) override
+    {
+        ForwardKey(this, event, false, false);
+        event->ignore();
+    }
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QTextEdit::focusInEvent(event);
+        ForwardFocusIn(this);
+    }
+    QMimeData* createMimeDataFromSelection() const override;
+    bool canInsertFromMimeData(const QMimeData* source) const override
+    {
+        return source->hasText() || source->hasFormat(kRtfMime);
+    }
+    void insertFromMimeData(const QMimeData* source) override;
+
+    // Runs one edit of the user's as one message: its notifications go out once at the end.
+    template <typename F>
+    static void UserEdit(HWND hwnd, F&& edit)
+    {
+        CRichEditState* state = ControlStateOf<CRichEditState>(hwnd);
+        if (state == nullptr) {
+            edit();
+            return;
+        }
+        ++state->depth;
+        edit();
+        if (CRichEditState* s = ControlStateOf<CRichEditState>(hwnd); s == state && --s->depth == 0)
+            Flush(hwnd);
+    }
+
+private:
+    std::shared_ptr<QTextDocument> mDocument;
+};
+
+CRichEditWidget* RichWidgetOf(HWND hwnd)
+{
+    WindowRef window = FindWindowObject(hwnd);
+    return window ? dynamic_cast<CRichEditWidget*>(window->widget) : nullptr;
+}
+
+// The selection: the widget's cursor while it shows the text.
+QTextCursor& CursorOf(HWND hwnd, CRichEditState* state)
+{
+    if (CRichEditWidget* widget = RichWidgetOf(hwnd))
+        state->cursor = widget->textCursor();
+    return state->cursor;
+}
+
+void ShowCursor(HWND hwnd, CRichEditState* state)
+{
+    if (CRichEditWidget* widget = RichWidgetOf(hwnd))
+        widget->setTextCursor(state->cursor);
+}
+
+void ApplyBackground(HWND hwnd, CRichEditState* state)
+{
+    if (CRichEditWidget* widget = RichWidgetOf(hwnd)) {
+        QPalette palette = widget->palette();
+        palette.setColor(QPalette::Base,
+                         ToQColor(state->systemBackground ? GetSysColor(COLOR_WINDOW) : state->background));
+        widget->setPalette(palette);
+    }
+}
+
+// ---- positions ----
+
+int LastPosition(const QTextDocument& document) { return document.characterCount() - 1; }
+
+// Cursor moves by position only: moves by text units would lay the document out, which a
+// control without a widget never needs.
+void SelectAll(QTextCursor& cursor)
+{
+    cursor.setPosition(0);
+    cursor.setPosition(LastPosition(*cursor.document()), QTextCursor::KeepAnchor);
+}
+
+int DocumentPosition(const QTextDocument& document, LONG bytes)
+{
+    const int last = LastPosition(document);
+    if (bytes < 0)
+        return last;
+    const std::string text = RichPlainText(document, 0, last);
+    if (static_cast<size_t>(bytes) >= text.size())
+        return last;
+    return std::min(last, static_cast<int>(QString::fromUtf8(text.data(), bytes).size()));
+}
+
+LONG BytePosition(const QTextDocument& document, int position)
+{
+    return static_cast<LONG>(RichPlainText(document, 0, position).size());
+}
+
+void SelectionBytes(HWND hwnd, CRichEditState* state, LONG* start, LONG* end)
+{
+    const QTextCursor& cursor = CursorOf(hwnd, state);
+    *start = BytePosition(*state->document, cursor.selectionStart());
+    *end = BytePosition(*state->document, cursor.selectionEnd());
+}
+
+// EM_SETSEL and EM_EXSETSEL: 0 to -1 selects everything, a start of -1 removes the selection.
+void Select(HWND hwnd, CRichEditState* state, LONG anchor, LONG active)
+{
+    QTextCursor& cursor = CursorOf(hwnd, state);
+    const QTextDocument& document = *state->document;
+    if (anchor < 0) {
+        cursor.clearSelection();
+    } else if (anchor == 0 && active < 0) {
+        SelectAll(cursor);
+    } else {
+        cursor.setPosition(DocumentPosition(document, anchor));
+        cursor.setPosition(DocumentPosition(document, active), QTextCursor::KeepAnchor);
+    }
+    ShowCursor(hwnd, state);
+}
+
+// ---- notifications ----
+
+void Flush(HWND hwnd)
+{
+    for (int round = 0; round < 16; ++round) {
+        CRichEditState* state = ControlStateOf<CRichEditState>(hwnd);
+        if (state == nullptr || state->destroying || !state->document)
+            return;
+        if (state->changed) {
+            state->changed = false;
+            const DWORD mask = state->eventMask;
+            if ((mask & ENM_UPDATE) != 0)
+                NotifyParent(hwnd, EN_UPDATE);
+            if ((mask & ENM_CHANGE) != 0 && IsWindow(hwnd))
+                NotifyParent(hwnd, EN_CHANGE);
+            continue;
+        }
+        const QTextCursor& cursor = CursorOf(hwnd, state);
+        if (cursor.anchor() == state->notifiedAnchor && cursor.position() == state->notifiedPosition)
+            return;
+        state->notifiedAnchor = cursor.anchor();
+        state->notifiedPosition = cursor.position();
+        if ((state->eventMask & ENM_SELCHANGE) == 0)
+            continue;
+        HWND parent = GetParent(hwnd);
+        if (parent == nullptr)
+            continue;
+        SELCHANGE change{};
+        change.nmhdr.hwndFrom = hwnd;
+        change.nmhdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(hwnd));
+        change.nmhdr.code = static_cast<UINT>(EN_SELCHANGE);
+        LONG start = 0;
+        LONG end = 0;
+        SelectionBytes(hwnd, state, &start, &end);
+        change.chrg = CHARRANGE{start, end};
+        change.seltyp = start == end ? SEL_EMPTY : (end - start > 1 ? SEL_TEXT | SEL_MULTICHAR : SEL_TEXT);
+        SendMessageA(parent, WM_NOTIFY, change.nmhdr.idFrom, reinterpret_cast<LPARAM>(&change));
+    }
+}
+
+// ---- text ----
+
+QString TextOfBytes(const std::string& bytes)
+{
+    QString text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QString clean;
+    clean.reserve(text.size());
+    for (QChar c : text)
+        if (c.unicode() >= 0x20 || c == u'\n' || c == u'\t')
+            clean += c;
+    return clean;
+}
+
+// The format of the selection's first character, or the insertion point's.
+QTextCharFormat FormatAtSelection(const QTextCursor& cursor)
+{
+    if (!cursor.hasSelection())
+        return cursor.charFormat();
+    QTextCursor first(cursor.document());
+    first.setPosition(cursor.selectionStart());
+    first.setPosition(cursor.selectionStart() + 1, QTextCursor::KeepAnchor);
+    return first.charFormat();
+}
+
+// Empties the document: one paragraph, left-aligned, in the default format.
+void ResetDocument(CRichEditState* state)
+{
+    QTextCursor cursor(state->document.get());
+    SelectAll(cursor);
+    cursor.removeSelectedText();
+    cursor.setBlockFormat(QTextBlockFormat());
+    cursor.setBlockCharFormat(state->defaults);
+    cursor.setCharFormat(state->defaults);
+    state->cursor = cursor;
+}
+
+void SetText(HWND hwnd, CRichEditState* state, const std::string& text)
+{
+    ResetDocument(state);
+    state->cursor.insertText(TextOfBytes(text), state->defaults);
+    state->cursor.setPosition(0);
+    state->document->clearUndoRedoStacks();
+    state->document->setModified(false);
+    ShowCursor(hwnd, state);
+}
+
+bool ReadOnly(HWND hwnd) { return (StyleOf(hwnd) & ES_READONLY) != 0; }
+
+// ---- clipboard ----
+
+struct SClipboardText {
+    std::string text;
+    std::string rtf;
+};
+
+SClipboardText& FallbackClipboard()
+{
+    static auto* clipboard = new SClipboardText;  // user-interface thread: the clipboard without a desktop
+    return *clipboard;
+}
+
+QClipboard* QtClipboard()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr ? QApplication::clipboard() : nullptr;
+}
+
+QMimeData* MimeOfSelection(const QTextCursor& cursor, const QTextCharFormat& defaults)
+{
+    auto* mime = new QMimeData;
+    const QTextDocument& document = *cursor.document();
+    mime->setText(QString::fromStdString(RichPlainText(document, cursor.selectionStart(), cursor.selectionEnd())));
+    const std::string rtf = WriteRichText(document, cursor.selectionStart(), cursor.selectionEnd(), defaults);
+    mime->setData(kRtfMime, QByteArray(rtf.data(), static_cast<qsizetype>(rtf.size())));
+    return mime;
+}
+
+void CopySelection(const QTextCursor& cursor, const QTextCharFormat& defaults)
+{
+    if (!cursor.hasSelection())
+        return;
+    const QTextDocument& document = *cursor.document();
+    FallbackClipboard() = {RichPlainText(document, cursor.selectionStart(), cursor.selectionEnd()),
+                           WriteRichText(document, cursor.selectionStart(), cursor.selectionEnd(), defaults)};
+    if (QClipboard* clipboard = QtClipboard())
+        clipboard->setMimeData(MimeOfSelection(cursor, defaults));
+}
+
+SClipboardText ClipboardContent()
+{
+    if (QClipboard* clipboard = QtClipboard()) {
+        if (const QMimeData* mime = clipboard->mimeData()) {
+            SClipboardText content;
+            for (const char* type : {kRtfMime, "application/rtf"})
+                if (mime->hasFormat(type)) {
+                    content.rtf = mime->data(type).toStdString();
+                    break;
+                }
+            content.text = mime->text().toStdString();
+            if (!content.text.empty() || !content.rtf.empty())
+                return content;
+        }
+    }
+    return FallbackClipboard();
+}
+
+// Inserts a clipboard's or a drop's content at the cursor: its RTF when it has some, else its text.
+void InsertContent(QTextCursor& cursor, const SClipboardText& content, const QTextCharFormat& defaults)
+{
+    if (!content.rtf.empty() && ReadRichText(content.rtf, cursor, defaults))
+        return;
+    cursor.insertText(TextOfBytes(content.text), FormatAtSelection(cursor));
+}
+
+QMimeData* CRichEditWidget::createMimeDataFromSelection() const
+{
+    HWND hwnd = WindowOfWidget(this);
+    CRichEditState* state = ControlStateOf<CRichEditState>(hwnd);
+    return MimeOfSelection(textCursor(), state != nullptr ? state->defaults : RichFormatOf(InitialProps()));
+}
+
+void CRichEditWidget::insertFromMimeData(const QMimeData* source)
+{
+    HWND hwnd = WindowOfWidget(this);
+    SClipboardText content;
+    content.text = source->text().toStdString();
+    if (source->hasFormat(kRtfMime))
+        content.rtf = source->data(kRtfMime).toStdString();
+    UserEdit(hwnd, [&] {
+        CRichEditState* state = ControlStateOf<CRichEditState>(hwnd);
+        QTextCursor cursor = textCursor();
+        InsertContent(cursor, content, state != nullptr ? state->defaults : RichFormatOf(InitialProps()));
+        setTextCursor(cursor);
+    });
+}
+
+// ---- character formats ----
+
+DWORD Differences(const SRichCharProps& a, const SRichCharProps& b)
+{
+    DWORD mask = 0;
+    if (a.face != b.face || a.pitchAndFamily != b.pitchAndFamily)
+        mask |= CFM_FACE;
+    if (a.charSet != b.charSet)
+        mask |= CFM_CHARSET;
+    if (a.twips != b.twips)
+        mask |= CFM_SIZE;
+    if (a.bold != b.bold)
+        mask |= CFM_BOLD;
+    if (a.italic != b.italic)
+        mask |= CFM_ITALIC;
+    if (a.underline != b.underline)
+        mask |= CFM_UNDERLINE;
+    if (a.strikeOut != b.strikeOut)
+        mask |= CFM_STRIKEOUT;
+    if (a.autoColor != b.autoColor || a.color != b.color)
+        mask |= CFM_COLOR;
+    return mask;
+}
+
+void FillCharFormat(const SRichCharProps& props, DWORD mask, CHARFORMATA* format)
+{
+    format->dwMask = mask;
+    format->dwEffects = (props.bold ? CFE_BOLD : 0) | (props.italic ? CFE_ITALIC : 0) |
+                        (props.underline ? CFE_UNDERLINE : 0) | (props.strikeOut ? CFE_STRIKEOUT : 0) |
+                        (props.autoColor ? CFE_AUTOCOLOR : 0);
+    format->yHeight = props.twips;
+    format->yOffset = 0;
+    format->crTextColor =
+        props.autoColor ? GetSysColor(COLOR_WINDOWTEXT) : RGB(qRed(props.color), qGreen(props.color), qBlue(props.color));
+    format->bCharSet = static_cast<BYTE>(props.charSet);
+    format->bPitchAndFamily = static_cast<BYTE>(props.pitchAndFamily);
+    // The face, cut at a whole character so that it stays valid UTF-8.
+    QByteArray face = props.face.toUtf8();
+    while (face.size() > LF_FACESIZE - 1) {
+        face.chop(1);
+        while (!face.isEmpty() && (static_cast<unsigned char>(face.back()) & 0xC0) == 0x80)
+            face.chop(1);
+        if (!face.isEmpty() && static_cast<unsigned char>(face.back()) >= 0xC0)
+            face.chop(1);
+    }
+    std::memset(format->szFaceName, 0, sizeof(format->szFaceName));
+    std::memcpy(format->szFaceName, face.constData(), static_cast<size_t>(face.size()));
+}
+
+// The properties a CHARFORMAT's mask names, applied over props.
+SRichCharProps ApplyCharFormat(SRichCharProps props, const CHARFORMATA& format)
+{
+    const DWORD mask = format.dwMask;
+    if ((mask & CFM_FACE) != 0) {
+        props.face = QString::fromUtf8(format.szFaceName, static_cast<qsizetype>(strnlen(format.szFaceName, LF_FACESIZE)));
+        props.pitchAndFamily = format.bPitchAndFamily;
+    }
+    if ((mask & CFM_CHARSET) != 0)
+        props.charSet = format.bCharSet;
+    if ((mask & CFM_SIZE) != 0 && format.yHeight > 0)
+        props.twips = std::min<LONG>(format.yHeight, 32760);
+    if ((mask & CFM_BOLD) != 0)
+        props.bold = (format.dwEffects & CFE_BOLD) != 0;
+    if ((mask & CFM_ITALIC) != 0)
+        props.italic = (format.dwEffects & CFE_ITALIC) != 0;
+    if ((mask & CFM_UNDERLINE) != 0)
+        props.underline = (format.dwEffects & CFE_UNDERLINE) != 0;
+    if ((mask & CFM_STRIKEOUT) != 0)
+        props.strikeOut = (format.dwEffects & CFE_STRIKEOUT) != 0;
+    if ((mask & CFM_COLOR) != 0) {
+        props.autoColor = (format.dwEffects & CFE_AUTOCOLOR) != 0;
+        props.color = props.autoColor ? 0 : qRgb(GetRValue(format.crTextColor), GetGValue(format.crTextColor),
+                                                 GetBValue(format.crTextColor));
+    }
+    return props;
+}
+
+// A Qt format that sets only what the CHARFORMAT's mask names.
+QTextCharFormat ModifierOf(const CHARFORMATA& format, const QTextCharFormat& defaults)
+{
+    const QTextCharFormat all = RichFormatOf(ApplyCharFormat(RichPropsOf(QTextCharFormat(), defaults), format));
+    QTextCharFormat modifier;
+    auto take = [&](DWORD bit, std::initializer_list<int> properties) {
+        if ((format.dwMask & bit) != 0)
+            for (int property : properties)
+                modifier.setProperty(property, all.property(property));
+    };
+    take(CFM_FACE, {QTextFormat::FontFamilies, kRichPitchProperty});
+    if ((format.dwMask & CFM_SIZE) != 0 && format.yHeight > 0)
+        modifier.setProperty(QTextFormat::FontPointSize, all.property(QTextFormat::FontPointSize));
+    take(CFM_CHARSET, {kRichCharSetProperty});
+    take(CFM_BOLD, {QTextFormat::FontWeight});
+    take(CFM_ITALIC, {QTextFormat::FontItalic});
+    take(CFM_UNDERLINE, {QTextFormat::TextUnderlineStyle});
+    take(CFM_STRIKEOUT, {QTextFormat::FontStrikeOut});
+    take(CFM_COLOR, {QTextFormat::ForegroundBrush, kRichAutoColorProperty});
+    return modifier;
+}
+
+DWORD GetSelectionFormat(HWND hwnd, CRichEditState* state, CHARFORMATA* format)
+{
+    const QTextCursor& cursor = CursorOf(hwnd, state);
+    SRichCharProps first = RichPropsOf(cursor.charFormat(), state->defaults);
+    DWORD mask = kCharMask;
+    if (cursor.hasSelection()) {
+        const int start = cursor.selectionStart();
+        const int end = cursor.selectionEnd();
+        bool seen = false;
+        for (QTextBlock block = state->document->findBlock(start); block.isValid() && block.position() < end;
+             block = block.next()) {
+            for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                if (!fragment.isValid() || fragment.position() >= end ||
+                    fragment.position() + fragment.length() <= start)
+                    continue;
+                const SRichCharProps props = RichPropsOf(fragment.charFormat(), state->defaults);
+                if (!seen)
+                    first = props;
+                else
+                    mask &= ~Differences(first, props);
+                seen = true;
+            }
+        }
+    }
+    FillCharFormat(first, mask, format);
+    return mask;
+}
+
+void SetDefaultFormat(CRichEditState* state, const SRichCharProps& props)
+{
+    state->defaults = RichFormatOf(props);
+    if (state->document->isEmpty()) {
+        // An empty control types in the default format.
+        QTextCursor cursor(state->document.get());
+        cursor.setBlockCharFormat(state->defaults);
+        state->cursor.setCharFormat(state->defaults);
+    }
+}
+
+BOOL SetCharFormat(HWND hwnd, CRichEditState* state, WPARAM target, const CHARFORMATA& format)
+{
+    if (target == SCF_DEFAULT) {
+        SetDefaultFormat(state, ApplyCharFormat(RichPropsOf(QTextCharFormat(), state->defaults), format));
+        return TRUE;
+    }
+    const QTextCharFormat modifier = ModifierOf(format, state->defaults);
+    ++state->quiet;
+    if ((target & SCF_ALL) != 0) {
+        QTextCursor all(state->document.get());
+        SelectAll(all);
+        all.mergeCharFormat(modifier);
+        all.mergeBlockCharFormat(modifier);
+    } else {
+        QTextCursor& cursor = CursorOf(hwnd, state);
+        cursor.mergeCharFormat(modifier);
+        if (state->document->isEmpty())
+            cursor.mergeBlockCharFormat(modifier);
+        ShowCursor(hwnd, state);
+    }
+    --state->quiet;
+    return TRUE;
+}
+
+// ---- paragraph formats ----
+
+DWORD GetParagraphFormat(HWND hwnd, CRichEditState* state, PARAFORMAT* format)
+{
+    const QTextCursor& cursor = CursorOf(hwnd, state);
+    const QTextBlock first = state->document->findBlock(cursor.selectionStart());
+    const QTextBlock last = state->document->findBlock(cursor.selectionEnd());
+    const WORD alignment = RichAlignmentOf(first.blockFormat().alignment());
+    DWORD mask = PFM_ALIGNMENT;
+    for (QTextBlock block = first; block.isValid() && block.blockNumber() <= last.blockNumber(); block = block.next())
+        if (RichAlignmentOf(block.blockFormat().alignment()) != alignment)
+            mask = 0;
+    const UINT size = format->cbSize;
+    std::memset(format, 0, sizeof(PARAFORMAT));
+    format->cbSize = size;
+    format->dwMask = mask;
+    format->wAlignment = alignment;
+    return mask;
+}
+
+BOOL SetParagraphFormat(HWND hwnd, CRichEditState* state, const PARAFORMAT& format)
+{
+    if ((format.dwMask & PFM_ALIGNMENT) == 0)
+        return TRUE;
+    if (format.wAlignment < PFA_LEFT || format.wAlignment > PFA_JUSTIFY)
+        return FALSE;
+    QTextBlockFormat modifier;
+    modifier.setAlignment(QtAlignmentOf(format.wAlignment));
+    ++state->quiet;
+    QTextCursor& cursor = CursorOf(hwnd, state);
+    cursor.mergeBlockFormat(modifier);
+    ShowCursor(hwnd, state);
+    --state->quiet;
+    return TRUE;
+}
+
+// ---- streams ----
+
+// Reads the caller's stream. The callback is the caller's code: the window may be gone after it.
+std::string ReadStream(EDITSTREAM* stream)
+{
+    std::string data;
+    stream->dwError = 0;
+    BYTE buffer[kStreamChunk];
+    while (data.size() < kMaxStreamBytes) {
+        LONG got = 0;
+        const DWORD error = stream->pfnCallback(stream->dwCookie, buffer, kStreamChunk, &got);
+        if (error != 0) {
+            stream->dwError = error;
+            break;
+        }
+        if (got <= 0)
+            break;
+        data.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(std::min(got, kStreamChunk)));
+    }
+    return data;
+}
+
+LRESULT StreamIn(HWND hwnd, WPARAM flags, EDITSTREAM* stream)
+{
+    if (stream == nullptr || stream->pfnCallback == nullptr)
+        return 0;
+    const std::string data = ReadStream(stream);
+    CRichEditState* state = ControlStateOf<CRichEditState>(hwnd);
+    if (state == nullptr || state->document == nullptr)
+        return 0;
+    const bool rtf = (flags & 0x3) == SF_RTF || (flags & 0x3) == SF_RTFNOOBJS;
+    const bool selection = (flags & SFF_SELECTION) != 0;
+    if (!selection)
+        ResetDocument(state);
+    QTextCursor& cursor = selection ? CursorOf(hwnd, state) : state->cursor;
+    const int start = cursor.selectionStart();
+    if (!(rtf && ReadRichText(data, cursor, state->defaults)))
+        cursor.insertText(TextOfBytes(data), selection ? FormatAtSelection(cursor) : state->defaults);
+    const LRESULT read = BytePosition(*state->document, cursor.position()) - BytePosition(*state->document, start);
+    if (!selection) {
+        cursor.setPosition(0);
+        state->document->clearUndoRedoStacks();
+        state->document->setModified(false);
+    }
+    ShowCursor(hwnd, state);
+    return read;
+}
+
+LRESULT StreamOut(HWND hwnd, CRichEditState* state, WPARAM flags, EDITSTREAM* stream)
+{
+    if (stream == nullptr || stream->pfnCallback == nullptr)
+        return 0;
+    const QTextCursor& cursor = CursorOf(hwnd, state);
+    const bool selection = (flags & SFF_SELECTION) != 0;
+    const int start = selection ? cursor.selectionStart() : 0;
+    const int end = selection ? cursor.selectionEnd() : LastPosition(*state->document);
+    const bool rtf = (flags & 0x3) == SF_RTF || (flags & 0x3) == SF_RTFNOOBJS;
+    std::string out = rtf ? WriteRichText(*state->document, start, end, state->defaults)
+                          : RichPlainText(*state->document, start, end);
+    // From here on only the stream: the caller's callback may destroy the window.
+    stream->dwError = 0;
+    size_t written = 0;
+    while (written < out.size()) {
+        const LONG chunk = static_cast<LONG>(std::min<size_t>(out.size() - written, kStreamChunk));
+        LONG taken = 0;
+        const DWORD error =
+            stream->pfnCallback(stream->dwCookie, reinterpret_cast<LPBYTE>(out.data() + written), chunk, &taken);
+        if (error != 0) {
+            stream->dwError = error;
+            break;
+        }
+        if (taken <= 0)
+            break;
+        written += static_cast<size_t>(std::min(taken, chunk));
+    }
+    return static_cast<LRESULT>(written);
+}
+
+// ---- fonts ----
+
+// WM_SETFONT also makes the font the default character format, as the control's own font.
+void AdoptFont(CRichEditState* state, HFONT font)
+{
+    LOGFONTA logFont{};
+    if (font == nullptr || GetObjectA(font, sizeof(logFont), &logFont) == 0)
+        return;
+    SRichCharProps props = RichPropsOf(QTextCharFormat(), state->defaults);
+    props.face = QString::fromUtf8(logFont.lfFaceName, static_cast<qsizetype>(strnlen(logFont.lfFaceName, LF_FACESIZE)));
+    props.charSet = logFont.lfCharSet;
+    props.pitchAndFamily = logFont.lfPitchAndFamily;
+    const LONG pixels = logFont.lfHeight < 0 ? -logFont.lfHeight : logFont.lfHeight;
+    if (pixels > 0)
+        props.twips = static_cast<int>(pixels * 1440 / GetDeviceCaps(nullptr, LOGPIXELSY));
+    props.bold = logFont.lfWeight >= 600;
+    props.italic = logFont.lfItalic != 0;
+    props.underline = logFont.lfUnderline != 0;
+    props.strikeOut = logFont.lfStrikeOut != 0;
+    SetDefaultFormat(state, props);
+}
+
+// ---- messages ----
+
+LRESULT CopyText(const std::string& text, LPSTR buffer)
+{
+    if (buffer == nullptr)
+        return 0;
+    std::memcpy(buffer, text.data(), text.size());
+    buffer[text.size()] = 0;
+    return static_cast<LRESULT>(text.size());
+}
+
+LRESULT Handle(HWND hwnd, CRichEditState* state, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    QTextDocument& document = *state->document;
+    switch (message) {
+    case WM_CREATE: {
+        const std::string initial = [&] {
+            WindowRef window = FindWindowObject(hwnd);
+            std::lock_guard lock(WindowsMutex());
+            return window ? window->text : std::string();
+        }();
+        if (!initial.empty())
+            SetText(hwnd, state, initial);
+        if (CRichEditWidget* widget = RichWidgetOf(hwnd))
+            widget->setReadOnly(ReadOnly(hwnd));
+        return 0;
+    }
+    case WM_DESTROY:
+        state->destroying = true;
+        return 0;
+    case WM_SETTEXT:
+        SetText(hwnd, state, lParam != 0 ? reinterpret_cast<const char*>(lParam) : "");
+        return TRUE;
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH: {
+        // The window's text is the document's, for the default procedure to hand out.
+        const std::string text = RichPlainText(document, 0, LastPosition(document));
+        if (WindowRef window = FindWindowObject(hwnd)) {
+            std::lock_guard lock(WindowsMutex());
+            window->text = text;
+        }
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
+    case EM_GETSEL: {
+        LONG start = 0;
+        LONG end = 0;
+        SelectionBytes(hwnd, state, &start, &end);
+        if (wParam != 0)
+            *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(start);
+        if (lParam != 0)
+            *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(end);
+        return start > 0xFFFF || end > 0xFFFF ? -1 : static_cast<LRESULT>(MAKELONG(start, end));
+    }
+    case EM_SETSEL:
+        Select(hwnd, state, static_cast<LONG>(static_cast<int32_t>(wParam)), static_cast<LONG>(static_cast<int32_t>(lParam)));
+        return 0;
+    case EM_EXGETSEL: {
+        auto* range = reinterpret_cast<CHARRANGE*>(lParam);
+        if (range != nullptr)
+            SelectionBytes(hwnd, state, &range->cpMin, &range->cpMax);
+        return 0;
+    }
+    case EM_EXSETSEL: {
+        const auto* range = reinterpret_cast<const CHARRANGE*>(lParam);
+        if (range != nullptr)
+            Select(hwnd, state, range->cpMin, range->cpMax);
+        return BytePosition(document, CursorOf(hwnd, state).selectionEnd());
+    }
+    case EM_GETSELTEXT: {
+        const QTextCursor& cursor = CursorOf(hwnd, state);
+        return CopyText(RichPlainText(document, cursor.selectionStart(), cursor.selectionEnd()),
+                        reinterpret_cast<LPSTR>(lParam));
+    }
+    case EM_GETTEXTRANGE: {
+        auto* range = reinterpret_cast<TEXTRANGEA*>(lParam);
+        if (range == nullptr)
+            return 0;
+        const std::string text = RichPlainText(document, 0, LastPosition(document));
+        const size_t start = std::min<size_t>(static_cast<size_t>(std::max<LONG>(range->chrg.cpMin, 0)), text.size());
+        const size_t end = range->chrg.cpMax < 0 ? text.size()
+                                                 : std::clamp<size_t>(static_cast<size_t>(range->chrg.cpMax), start, text.size());
+        return CopyText(text.substr(start, end - start), range->lpstrText);
+    }
+    case EM_REPLACESEL: {
+        QTextCursor& cursor = CursorOf(hwnd, state);
+        cursor.insertText(TextOfBytes(lParam != 0 ? reinterpret_cast<const char*>(lParam) : ""), FormatAtSelection(cursor));
+        if (wParam == 0)
+            document.clearUndoRedoStacks();  // a change that cannot be undone makes older steps meaningless
+        ShowCursor(hwnd, state);
+        return 0;
+    }
+    case EM_SETEVENTMASK: {
+        const DWORD previous = state->eventMask;
+        state->eventMask = static_cast<DWORD>(lParam);
+        return static_cast<LRESULT>(previous);
+    }
+    case EM_GETEVENTMASK:
+        return static_cast<LRESULT>(state->eventMask);
+    case EM_SETBKGNDCOLOR: {
+        const COLORREF previous = state->systemBackground ? GetSysColor(COLOR_WINDOW) : state->background;
+        state->systemBackground = wParam != 0;
+        state->background = static_cast<COLORREF>(lParam);
+        ApplyBackground(hwnd, state);
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return static_cast<LRESULT>(previous);
+    }
+    case EM_GETCHARFORMAT: {
+        auto* format = reinterpret_cast<CHARFORMATA*>(lParam);
+        if (format == nullptr || format->cbSize < sizeof(CHARFORMATA))
+            return 0;
+        if (wParam == SCF_DEFAULT) {
+            FillCharFormat(RichPropsOf(QTextCharFormat(), state->defaults), kCharMask, format);
+            return static_cast<LRESULT>(kCharMask);
+        }
+        return static_cast<LRESULT>(GetSelectionFormat(hwnd, state, format));
+    }
+    case EM_SETCHARFORMAT: {
+        const auto* format = reinterpret_cast<const CHARFORMATA*>(lParam);
+        if (format == nullptr || format->cbSize < sizeof(CHARFORMATA))
+            return FALSE;
+        return SetCharFormat(hwnd, state, wParam, *format);
+    }
+    case EM_GETPARAFORMAT: {
+        auto* format = reinterpret_cast<PARAFORMAT*>(lParam);
+        if (format == nullptr || format->cbSize < sizeof(PARAFORMAT))
+            return 0;
+        return static_cast<LRESULT>(GetParagraphFormat(hwnd, state, format));
+    }
+    case EM_SETPARAFORMAT: {
+        const auto* format = reinterpret_cast<const PARAFORMAT*>(lParam);
+        if (format == nullptr || format->cbSize < sizeof(PARAFORMAT))
+            return FALSE;
+        return SetParagraphFormat(hwnd, state, *format);
+    }
+    case EM_STREAMIN:
+        return StreamIn(hwnd, wParam, reinterpret_cast<EDITSTREAM*>(lParam));
+    case EM_STREAMOUT:
+        return StreamOut(hwnd, state, wParam, reinterpret_cast<EDITSTREAM*>(lParam));
+    case EM_CANPASTE: {
+        const SClipboardText content = ClipboardContent();
+        const bool any = !content.text.empty() || !content.rtf.empty();
+        if (wParam == 0)
+            return any ? TRUE : FALSE;
+        for (WPARAM format : kTextFormats)
+            if (wParam == format)
+                return any ? TRUE : FALSE;
+        return FALSE;
+    }
+    case EM_CANUNDO:
+        return document.isUndoAvailable() ? TRUE : FALSE;
+    case EM_CANREDO:
+        return document.isRedoAvailable() ? TRUE : FALSE;
+    case EM_UNDO:
+    case WM_UNDO:
+    case EM_REDO: {
+        const bool undo = message != EM_REDO;
+        if (undo ? !document.isUndoAvailable() : !document.isRedoAvailable())
+            return FALSE;
+        QTextCursor& cursor = CursorOf(hwnd, state);
+        if (undo)
+            document.undo(&cursor);
+        else
+            document.redo(&cursor);
+        ShowCursor(hwnd, state);
+        return TRUE;
+    }
+    case EM_SETREADONLY: {
+        const DWORD style = StyleOf(hwnd);
+        SetWindowLongPtrA(hwnd, GWL_STYLE, static_cast<LONG>(wParam != 0 ? (style | ES_READONLY) : (style & ~ES_READONLY)));
+        if (CRichEditWidget* widget = RichWidgetOf(hwnd))
+            widget->setReadOnly(wParam != 0);
+        return TRUE;
+    }
+    case EM_GETMODIFY:
+        return document.isModified() ? TRUE : FALSE;
+    case EM_SETMODIFY:
+        document.setModified(wParam != 0);
+        return 0;
+    case EM_GETLINECOUNT:
+        return document.blockCount();
+    case EM_SCROLLCARET:
+        if (CRichEditWidget* widget = RichWidgetOf(hwnd))
+            widget->ensureCursorVisible();
+        return TRUE;
+    case WM_COPY:
+        CopySelection(CursorOf(hwnd, state), state->defaults);
+        return 0;
+    case WM_CUT:
+    case WM_CLEAR: {
+        QTextCursor& cursor = CursorOf(hwnd, state);
+        if (ReadOnly(hwnd) || !cursor.hasSelection())
+            return 0;
+        if (message == WM_CUT)
+            CopySelection(cursor, state->defaults);
+        cursor.removeSelectedText();
+        ShowCursor(hwnd, state);
+        return 0;
+    }
+    case WM_PASTE: {
+        if (ReadOnly(hwnd))
+            return 0;
+        const SClipboardText content = ClipboardContent();
+        QTextCursor& cursor = CursorOf(hwnd, state);
+        InsertContent(cursor, content, state->defaults);
+        ShowCursor(hwnd, state);
+        return 0;
+    }
+    case WM_CHAR: {
+        // With a widget, the widget edits; without one the control does.
+        if (RichWidgetOf(hwnd) != nullptr || ReadOnly(hwnd))
+            return 0;
+        QTextCursor& cursor = state->cursor;
+        if (wParam == VK_BACK) {
+            if (!cursor.hasSelection())
+                cursor.setPosition(std::max(cursor.position() - 1, 0), QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+        } else if (wParam == VK_RETURN) {
+            if ((StyleOf(hwnd) & ES_MULTILINE) != 0)
+                cursor.insertBlock();
+        } else if (wParam >= 0x20) {
+            cursor.insertText(QString(QChar(static_cast<char16_t>(wParam))));
+        }
+        return 0;
+    }
+    case WM_SETFOCUS:
+        NotifyParent(hwnd, EN_SETFOCUS);
+        return 0;
+    case WM_KILLFOCUS:
+        NotifyParent(hwnd, EN_KILLFOCUS);
+        return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC hdc = BeginPaint(hwnd, &ps);
+        RECT client;
+        GetClientRect(hwnd, &client);
+        HBRUSH brush = CreateSolidBrush(state->systemBackground ? GetSysColor(COLOR_WINDOW) : state->background);
+        FillRect(hdc, &client, brush);
+        DeleteObject(brush);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    case WM_GETDLGCODE:
+        return 0;
+    default:
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
+}
+
+bool Bordered(HWND hwnd)
+{
+    return (StyleOf(hwnd) & WS_BORDER) != 0 || (GetWindowLongPtrA(hwnd, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) != 0;
+}
+
+}  // namespace
+
+QWidget* MakeRichEditWidget(HWND hwnd, QWidget* parent)
+{
+    CRichEditState* state = ControlStateOf<CRichEditState>(hwnd);
+    if (state == nullptr)
+        return nullptr;
+    EnsureDocument(hwnd, state);
+    auto* widget = new CRichEditWidget(hwnd, parent, state->document);
+    const DWORD style = StyleOf(hwnd);
+    widget->setFrameShape(Bordered(hwnd) ? QFrame::StyledPanel : QFrame::NoFrame);
+    widget->setVerticalScrollBarPolicy((style & WS_VSCROLL) != 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    widget->setHorizontalScrollBarPolicy((style & WS_HSCROLL) != 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    widget->setReadOnly((style & ES_READONLY) != 0);
+    widget->setTextCursor(state->cursor);
+    auto moved = [hwnd] {
+        CRichEditState* s = ControlStateOf<CRichEditState>(hwnd);
+        if (s != nullptr && s->depth == 0)
+            Flush(hwnd);
+    };
+    QObject::connect(widget, &QTextEdit::cursorPositionChanged, widget, moved);
+    QObject::connect(widget, &QTextEdit::selectionChanged, widget, moved);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Base,
+                     ToQColor(state->systemBackground ? GetSysColor(COLOR_WINDOW) : state->background));
+    widget->setPalette(palette);
+    return widget;
+}
+
+LRESULT RichEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CRichEditState* state = ControlStateOf<CRichEditState>(hwnd);
+    if (state == nullptr)
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    EnsureDocument(hwnd, state);
+    if (message == WM_SETFONT)
+        AdoptFont(state, reinterpret_cast<HFONT>(wParam));
+    LRESULT result = 0;
+    if (HandleFontMessage(state, hwnd, message, wParam, lParam, &result))
+        return result;
+    ++state->depth;
+    result = Handle(hwnd, state, message, wParam, lParam);
+    // A stream's callback or a notified parent may have destroyed the window meanwhile.
+    if (CRichEditState* s = ControlStateOf<CRichEditState>(hwnd); s == state && --s->depth == 0)
+        Flush(hwnd);
+    return result;
+}

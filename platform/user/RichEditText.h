@@ -1,0 +1,63 @@
+#pragma once
+// What the rich edit control's text holds, in the control's own terms, and its exchange as RTF.
+// A character format of the control is a Qt character format in which every property the
+// control knows may be missing; a missing one is the control's default. Shared by the control
+// (RichEditControl.cpp) and its RTF reader and writer (RichEditRtf.cpp). User-interface thread.
+#include <QRgb>
+#include <QString>
+#include <QTextCharFormat>
+#include <string>
+
+#include "platform/user/RichEdit.h"
+
+class QTextCursor;
+class QTextDocument;
+
+// The two properties of the control's character formats that Qt has no field for.
+constexpr int kRichCharSetProperty = QTextFormat::UserProperty + 1;
+constexpr int kRichPitchProperty = QTextFormat::UserProperty + 2;
+// Whether the text takes the system's window text colour (its foreground is that colour).
+constexpr int kRichAutoColorProperty = QTextFormat::UserProperty + 3;
+
+// One character format with every property resolved.
+struct SRichCharProps {
+    QString face;
+    int charSet = ANSI_CHARSET;
+    int pitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+    int twips = 200;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+    bool autoColor = true;  // the system's window text colour
+    QRgb color = 0;         // when not autoColor
+    bool operator==(const SRichCharProps&) const = default;
+};
+
+// The format's properties, each missing one taken from defaults (itself fully set).
+SRichCharProps RichPropsOf(const QTextCharFormat& format, const QTextCharFormat& defaults);
+// A format that sets every property of props.
+QTextCharFormat RichFormatOf(const SRichCharProps& props);
+
+// The control's text alignment of a Qt alignment, PFA_LEFT for anything unknown, and back.
+WORD RichAlignmentOf(Qt::Alignment alignment);
+Qt::Alignment QtAlignmentOf(WORD alignment);
+
+// The UTF-8 text of document positions [start, end): paragraphs end with "\n", line
+// separators become "\n" too.
+std::string RichPlainText(const QTextDocument& document, int start, int end);
+
+// Writes document positions [start, end) as RTF: font and colour tables, then paragraphs with
+// their alignment and runs with face, size, bold, italic, underline, strike-out and colour.
+// Text outside ASCII goes out as \u escapes, so the result is plain ASCII.
+std::string WriteRichText(const QTextDocument& document, int start, int end, const QTextCharFormat& defaults);
+
+// True when the bytes begin, after white space, with "{\rtf".
+bool LooksLikeRtf(const std::string& bytes);
+
+// Reads RTF into the cursor's document at the cursor, replacing its selection; properties the
+// stream does not give come from defaults. Unknown control words and destinations are skipped;
+// group depth, control words, numbers and tables are bounded, so any input is read safely, and
+// reading stops where the outermost group closes. False (nothing inserted) when the bytes are
+// not RTF.
+bool ReadRichText(const std::string& bytes, QTextCursor& cursor, const QTextCharFormat& defaults);
