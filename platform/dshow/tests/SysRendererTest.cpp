@@ -152,8 +152,12 @@ struct RenderGraph {
     }
 };
 
+std::atomic<int> gClicksSeen{0};  // left-button presses the owner has received
+
 LRESULT OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_LBUTTONDOWN)
+        ++gClicksSeen;
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
@@ -279,6 +283,16 @@ TEST_F(SysVideoRendererTest, OwnerPlacementAndVisibilityReachTheWindow)
     EXPECT_EQ(OATRUE, visible);
     EXPECT_EQ(S_OK, window->put_Visible(OAFALSE));
     EXPECT_FALSE(IsWindowVisible(video));
+
+    // With a drain, the window's mouse messages go there; without one, nowhere but itself.
+    gClicksSeen = 0;
+    EXPECT_EQ(S_OK, window->put_MessageDrain(reinterpret_cast<OAHWND>(owner)));
+    SendMessageA(video, WM_LBUTTONDOWN, 0, MAKELPARAM(3, 4));
+    EXPECT_TRUE(PumpUntil([] { return gClicksSeen == 1; }, 5000));
+    EXPECT_EQ(S_OK, window->put_MessageDrain(0));
+    SendMessageA(video, WM_LBUTTONDOWN, 0, MAKELPARAM(3, 4));
+    PumpUntil([] { return false; }, 100);
+    EXPECT_EQ(1, gClicksSeen.load());
 
     // Full screen covers the screen outside the owner, and comes back into it.
     EXPECT_EQ(S_OK, window->put_FullScreenMode(OATRUE));
