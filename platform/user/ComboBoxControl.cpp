@@ -1,9 +1,13 @@
 // "ComboBox": drop-down (editable) and drop-list combo boxes over QComboBox. The items, their
 // data and the selection live with the window, so the control works before and without its
 // widget; the widget shows them and reports the user's choices as CBN_ notifications.
-// Owner-drawn combo boxes (CBS_OWNERDRAWFIXED) ask their parent for the item height once, with
-// WM_MEASUREITEM at creation, and to draw each item of the list and the selection field with
-// WM_DRAWITEM, over a DC on the widget's painter.
+// Owner-drawn combo boxes ask their parent to draw each item of the list and the selection
+// field with WM_DRAWITEM, over a DC on the widget's painter. A CBS_OWNERDRAWFIXED combo asks for
+// the item height once, with WM_MEASUREITEM at creation; a CBS_OWNERDRAWVARIABLE one asks for
+// the selection field's height at creation (item id -1) and for each item's own height as the
+// item is added. Without CBS_HASSTRINGS the items are their data: CBS_SORT then places each
+// new item where WM_COMPAREITEM says (the new item has the id -1), and WM_DELETEITEM tells the
+// parent of every owner-drawn item that goes, so that it can free what the data holds.
 #include <QAbstractItemView>
 #include <QAbstractItemDelegate>
 #include <QComboBox>
@@ -25,6 +29,7 @@ namespace {
 struct CComboItem {
     std::string text;
     LPARAM data = 0;
+    int height = 0;  // CBS_OWNERDRAWVARIABLE: the item's measured height
 };
 
 class CComboState : public CControlBase {
@@ -33,7 +38,7 @@ public:
     int selection = -1;
     int listHeight = 0;
     int droppedWidth = 0;
-    int itemHeight = 15;
+    int itemHeight = 15;  // the rows', or with CBS_OWNERDRAWVARIABLE the selection field's
     size_t editStart = 0, editEnd = 0;
     int syncing = 0;
 };
@@ -42,6 +47,7 @@ constexpr int kClosedHeight = 21;  // the edit part with the 8-point dialog font
 
 DWORD KindOf(HWND hwnd) { return StyleOf(hwnd) & 0x3; }
 bool IsOwnerDrawn(HWND hwnd) { return (StyleOf(hwnd) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0; }
+bool IsVariable(HWND hwnd) { return (StyleOf(hwnd) & CBS_OWNERDRAWVARIABLE) != 0; }
 // An owner-drawn combo without CBS_HASSTRINGS keeps the lParam of CB_ADDSTRING as item data.
 bool HasStrings(HWND hwnd) { return !IsOwnerDrawn(hwnd) || (StyleOf(hwnd) & CBS_HASSTRINGS) != 0; }
 // The closed height: the edit part, or an owner-drawn field of the measured height with its frame.
@@ -125,6 +131,64 @@ int FindData(const CComboState* state, WPARAM start, LPARAM data)
     return static_cast<int>(CB_ERR);
 }
 
+// Asks the parent for the height of an item (itemId -1: the selection field); the current item
+// height when the parent gives none. Answers -1 when the combo went meanwhile.
+int Measure(HWND hwnd, const CComboState* state, UINT itemId, LPARAM data)
+{
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    MEASUREITEMSTRUCT measure{ODT_COMBOBOX, static_cast<UINT>(GetDlgCtrlID(hwnd)), itemId, static_cast<UINT>(r.right - r.left),
+                              static_cast<UINT>(state->itemHeight), static_cast<ULONG_PTR>(data)};
+    SendMessageA(GetParent(hwnd), WM_MEASUREITEM, static_cast<WPARAM>(measure.CtlID), reinterpret_cast<LPARAM>(&measure));
+    if (!IsWindow(hwnd))
+        return -1;
+    return measure.itemHeight > 0 ? static_cast<int>(measure.itemHeight) : state->itemHeight;
+}
+
+// Where CBS_SORT puts a new item without text: after every item that WM_COMPAREITEM does not
+// place after it (a binary search, as the order is the parent's). -1 when the combo went.
+int SortedIndexByCompare(HWND hwnd, CComboState* state, LPARAM data)
+{
+    const UINT id = static_cast<UINT>(GetDlgCtrlID(hwnd));
+    size_t low = 0, high = state->items.size();
+    while (low < high) {
+        const size_t mid = low + (high - low) / 2;
+        COMPAREITEMSTRUCT compare{ODT_COMBOBOX, id, hwnd, static_cast<UINT>(-1), static_cast<ULONG_PTR>(data),
+                                  static_cast<UINT>(mid), static_cast<ULONG_PTR>(state->items[mid].data), 0};
+        const auto order = static_cast<int>(SendMessageA(GetParent(hwnd), WM_COMPAREITEM, id, reinterpret_cast<LPARAM>(&compare)));
+        if (!IsWindow(hwnd))
+            return -1;
+        if (order < 0)
+            high = mid;
+        else
+            low = mid + 1;
+        high = std::min(high, state->items.size());  // the parent may have changed the list
+        low = std::min(low, high);
+    }
+    return static_cast<int>(low);
+}
+
+// Tells the parent of an owner-drawn combo that the item goes (WM_DELETEITEM).
+void AnnounceDeletion(HWND hwnd, UINT index, LPARAM data)
+{
+    if (!IsOwnerDrawn(hwnd))
+        return;
+    DELETEITEMSTRUCT item{ODT_COMBOBOX, static_cast<UINT>(GetDlgCtrlID(hwnd)), index, hwnd, static_cast<ULONG_PTR>(data)};
+    if (HWND parent = GetParent(hwnd))
+        SendMessageA(parent, WM_DELETEITEM, static_cast<WPARAM>(item.CtlID), reinterpret_cast<LPARAM>(&item));
+}
+
+// Removes every item, announcing each (last first) to the parent of an owner-drawn combo.
+void RemoveAll(HWND hwnd, CComboState* state)
+{
+    while (!state->items.empty() && IsWindow(hwnd)) {
+        const CComboItem item = state->items.back();
+        state->items.pop_back();
+        AnnounceDeletion(hwnd, static_cast<UINT>(state->items.size()), item.data);
+    }
+    state->selection = -1;
+}
+
 void Select(HWND hwnd, CComboState* state, int index)
 {
     state->selection = index;
@@ -180,10 +244,15 @@ public:
             itemState |= ODS_FOCUS;
         DrawOwnerItem(mHwnd, painter, option.rect, index.row(), itemState);
     }
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         const CComboState* state = ControlStateOf<CComboState>(mHwnd);
-        return QSize(option.rect.width(), state != nullptr ? state->itemHeight : kClosedHeight);
+        if (state == nullptr)
+            return QSize(option.rect.width(), kClosedHeight);
+        const int row = index.row();
+        if (IsVariable(mHwnd) && row >= 0 && row < static_cast<int>(state->items.size()))
+            return QSize(option.rect.width(), state->items[static_cast<size_t>(row)].height);
+        return QSize(option.rect.width(), state->itemHeight);
     }
 
 private:
@@ -332,13 +401,11 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         GetWindowRect(hwnd, &r);
         state->listHeight = r.bottom - r.top;
         if (IsOwnerDrawn(hwnd)) {
-            MEASUREITEMSTRUCT measure{ODT_COMBOBOX, static_cast<UINT>(GetDlgCtrlID(hwnd)), 0,
-                                      static_cast<UINT>(r.right - r.left), static_cast<UINT>(state->itemHeight), 0};
-            SendMessageA(GetParent(hwnd), WM_MEASUREITEM, static_cast<WPARAM>(measure.CtlID), reinterpret_cast<LPARAM>(&measure));
-            if (!IsWindow(hwnd))
+            // Fixed: the one height of every row; variable: the selection field's.
+            const int height = Measure(hwnd, state, IsVariable(hwnd) ? static_cast<UINT>(-1) : 0, 0);
+            if (height < 0)
                 return -1;
-            if (measure.itemHeight > 0)
-                state->itemHeight = static_cast<int>(measure.itemHeight);
+            state->itemHeight = height;
         }
         SetWindowPos(hwnd, nullptr, 0, 0, r.right - r.left, state->listHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         PushToWidget(hwnd, state);
@@ -361,11 +428,17 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (!strings)
             item.data = lParam;
         size_t index = state->items.size();
-        // Items without text have nothing to sort by: they go to the end.
-        if (message == CB_ADDSTRING && strings && (StyleOf(hwnd) & CBS_SORT) != 0) {
+        const bool sorted = message == CB_ADDSTRING && (StyleOf(hwnd) & CBS_SORT) != 0;
+        if (sorted && strings) {
             index = 0;
             while (index < state->items.size() && Compare(state->items[index].text, item.text) <= 0)
                 ++index;
+        } else if (sorted) {
+            // Items without text are sorted by their owner.
+            const int at = SortedIndexByCompare(hwnd, state, item.data);
+            if (at < 0)
+                return CB_ERR;
+            index = static_cast<size_t>(at);
         } else if (message == CB_INSERTSTRING && static_cast<int32_t>(wParam) >= 0) {
             if (wParam > state->items.size())
                 return CB_ERR;
@@ -374,22 +447,33 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         state->items.insert(state->items.begin() + static_cast<std::ptrdiff_t>(index), item);
         if (state->selection >= static_cast<int>(index))
             ++state->selection;
+        if (IsVariable(hwnd)) {
+            const int height = Measure(hwnd, state, static_cast<UINT>(index), lParam);
+            if (height < 0)
+                return CB_ERR;
+            if (index < state->items.size())
+                state->items[index].height = height;
+        }
         PushToWidget(hwnd, state);
         return static_cast<LRESULT>(index);
     }
-    case CB_DELETESTRING:
+    case CB_DELETESTRING: {
         if (wParam >= state->items.size())
             return CB_ERR;
+        const LPARAM data = state->items[wParam].data;
         state->items.erase(state->items.begin() + static_cast<std::ptrdiff_t>(wParam));
         if (state->selection == static_cast<int>(wParam))
             state->selection = -1;
         else if (state->selection > static_cast<int>(wParam))
             --state->selection;
         PushToWidget(hwnd, state);
-        return static_cast<LRESULT>(state->items.size());
+        AnnounceDeletion(hwnd, static_cast<UINT>(wParam), data);
+        return IsWindow(hwnd) ? static_cast<LRESULT>(state->items.size()) : CB_ERR;
+    }
     case CB_RESETCONTENT:
-        state->items.clear();
-        state->selection = -1;
+        RemoveAll(hwnd, state);
+        if (!IsWindow(hwnd))
+            return CB_ERR;
         if (!HasEdit(hwnd))
             StoreText(hwnd, "");
         PushToWidget(hwnd, state);
@@ -490,11 +574,29 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return TRUE;
     case CB_GETDROPPEDSTATE:
         return FALSE;
-    case CB_SETITEMHEIGHT:
-        state->itemHeight = static_cast<int>(lParam);
+    case CB_SETITEMHEIGHT: {
+        // Variable: each item has its own height; -1 (and any index of a fixed combo) names the common one.
+        const int index = static_cast<int>(static_cast<int32_t>(wParam));
+        if (IsVariable(hwnd) && index >= 0) {
+            if (index >= static_cast<int>(state->items.size()))
+                return CB_ERR;
+            state->items[static_cast<size_t>(index)].height = static_cast<int>(lParam);
+        } else {
+            state->itemHeight = static_cast<int>(lParam);
+        }
+        PushToWidget(hwnd, state);
         return 0;
-    case CB_GETITEMHEIGHT:
+    }
+    case CB_GETITEMHEIGHT: {
+        const int index = static_cast<int>(static_cast<int32_t>(wParam));
+        if (IsVariable(hwnd) && index >= 0)
+            return index < static_cast<int>(state->items.size()) ? state->items[static_cast<size_t>(index)].height : CB_ERR;
         return state->itemHeight;
+    }
+    case WM_DESTROY:
+        // The parent hears of every owner-drawn item that is still there.
+        RemoveAll(hwnd, state);
+        return 0;
     case WM_SETTEXT: {
         const char* text = reinterpret_cast<const char*>(lParam);
         if (!HasEdit(hwnd)) {
