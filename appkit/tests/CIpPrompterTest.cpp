@@ -1,6 +1,10 @@
 // The IP prompter, answered through the platform's modal hook.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QWidget>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -12,6 +16,7 @@
 #include "platform/user/MessageFunctions.h"
 #include "platform/user/ModalHook.h"
 #include "platform/user/WindowFunctions.h"
+#include "platform/user/WindowObject.h"
 #include "testsupport/QtTestApp.h"
 
 namespace {
@@ -132,4 +137,34 @@ TEST_F(CIpPrompterTest, CancelLeavesTheCallersTextUnchanged)
     prompter.SetResponseAddress("5.6.7.8");
     EXPECT_NE(prompter.DoModal(), IDOK);
     EXPECT_EQ(std::string(prompter.GetResponseAddress()), "5.6.7.8");
+}
+
+TEST_F(CIpPrompterTest, TypedNumbersAndEnterInTheFieldsGiveTheAddress)
+{
+    // The answerer gives no answer of its own: only the dialog's own OK, pressed by Enter, gives true.
+    CScopedModalAnswerer answer([&](CModalRequest& request, INT_PTR*) {
+        if (request.kind != EModalKind::DialogBox)
+            return false;
+        ShowWindow(request.dialog, SW_SHOW);  // the fields are widgets once the dialog shows
+        WindowRef control = FindWindowObject(GetDlgItem(request.dialog, IDC_KT_IP_ADDRESS));
+        const QList<QLineEdit*> fields = control && control->widget ? control->widget->findChildren<QLineEdit*>()
+                                                                     : QList<QLineEdit*>();
+        if (fields.size() != 4)
+            return true;
+        // Each field takes its number and a dot; the last one ends with Enter, as a user would.
+        const char* parts[] = {"10.", "1.", "2.", "3"};
+        for (int i = 0; i < 4; ++i) {
+            for (const char* k = parts[i]; *k != 0; ++k) {
+                QKeyEvent press(QEvent::KeyPress, *k == '.' ? Qt::Key_Period : Qt::Key_0 + (*k - '0'), Qt::NoModifier,
+                                QString(QChar(*k)));
+                QCoreApplication::sendEvent(fields[i], &press);
+            }
+        }
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+        QCoreApplication::sendEvent(fields[3], &enter);
+        return true;
+    });
+    CString address = "0.0.0.0";
+    EXPECT_TRUE(CIpPrompter::Prompt("Address:", address));
+    EXPECT_EQ(std::string(address), Dotted(10, 1, 2, 3));
 }
