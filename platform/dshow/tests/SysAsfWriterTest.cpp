@@ -314,6 +314,40 @@ TEST(SysAsfWriter, AFileThatCannotBeWrittenEndsTheRunWithAnError)
     graph.control->Stop();
 }
 
+TEST(SysAsfWriter, APictureShorterThanItsFormatSaysEndsTheRunWithAnError)
+{
+    // The source's pictures are 4 x 2, but its type claims 64 x 64: whether the writer scales them
+    // or takes them as they are, it stops with an error and never reads past a sample.
+    CMediaType claimed = kttest::MakeVideoType(MEDIASUBTYPE_RGB32);
+    auto* info = reinterpret_cast<VIDEOINFOHEADER*>(claimed.Format());
+    info->bmiHeader.biWidth = 64;
+    info->bmiHeader.biHeight = 64;
+    info->bmiHeader.biSizeImage = GetBitmapSize(&info->bmiHeader);
+    claimed.SetSampleSize(info->bmiHeader.biSizeImage);
+    const std::string folder = kttest::MakeTempDir("sysasfwriter");
+    for (int size : {64, 176}) {
+        SCOPED_TRACE(size);
+        Graph graph;
+        Ref<IBaseFilter> source(kttest::Make(new kttest::TestSource(10, {claimed})));
+        Ref<IBaseFilter> writer = MakeWriter();
+        ASSERT_EQ(S_OK, graph.builder->AddFilter(source.get(), u"Source"));
+        ASSERT_EQ(S_OK, graph.builder->AddFilter(writer.get(), u"WMV Writer"));
+        Ref<IConfigAsfWriter> config;
+        ASSERT_EQ(S_OK, writer->QueryInterface(IID_IConfigAsfWriter, config.outVoid()));
+        FakeProfile profile(Profile({VideoStream("wmv2", size, size, 25, 200000, 1)}), true);
+        ASSERT_EQ(S_OK, config->ConfigureFilterUsingProfile(&profile));
+        Ref<IFileSinkFilter> sink;
+        ASSERT_EQ(S_OK, writer->QueryInterface(IID_IFileSinkFilter, sink.outVoid()));
+        ASSERT_EQ(S_OK, sink->SetFileName(Wide(folder + "/short" + std::to_string(size) + ".wmv").c_str(), nullptr));
+        Ref<IPin> out(kttest::PinOf(source.get(), u"Out"));
+        Ref<IPin> in(kttest::PinOf(writer.get(), u"Video Input 01"));
+        ASSERT_EQ(S_OK, graph.builder->ConnectDirect(out.get(), in.get(), nullptr));
+        ASSERT_TRUE(SUCCEEDED(graph.control->Run()));
+        EXPECT_EQ(EC_ERRORABORT, graph.WaitForEnd());
+        graph.control->Stop();
+    }
+}
+
 TEST(SysAsfPictureScaler, ScalesPlanesBilinearlyBetweenPixelCentres)
 {
     // A horizontal ramp halved: each target sample lies midway between two source samples, so it
