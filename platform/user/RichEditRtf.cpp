@@ -365,9 +365,8 @@ public:
             else
                 AddByte(static_cast<unsigned char>(c));
         }
-        Flush();
-        if (mParagraphTouched)
-            ApplyParagraph();
+        if (!mDone)
+            Finish();  // the stream ended inside its groups
         mCursor.endEditBlock();
     }
 
@@ -399,9 +398,19 @@ private:
         }
         if (Top().destination == EDestination::FontTable)
             CommitFont(false);
+        if (mGroups.size() == 1) {
+            Finish();  // the outermost group closes: the rest is not part of the text
+            mDone = true;
+        }
         mGroups.pop_back();
-        if (mGroups.empty())
-            mDone = true;  // the outermost group closed: the rest is not part of the text
+    }
+
+    // The last paragraph takes the paragraph state it ends in.
+    void Finish()
+    {
+        Flush();
+        if (mParagraphTouched)
+            ApplyParagraph();
     }
 
     // A control word with its parameter, or a control symbol.

@@ -429,6 +429,8 @@ TEST_P(RichEditTest, RtfRoundTripKeepsTextAndFormats)
     SetAlignment(PFA_CENTER);
     SetSel(25, 25);
     SetAlignment(PFA_RIGHT);
+    SetSel(30, 30);
+    SetAlignment(PFA_JUSTIFY);  // the last paragraph too
 
     const std::string rtf = StreamOut(edit, SF_RTF);
     ASSERT_EQ(rtf.rfind("{\\rtf1", 0), 0u);
