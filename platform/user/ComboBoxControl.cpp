@@ -584,7 +584,8 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         } else {
             state->itemHeight = static_cast<int>(lParam);
         }
-        PushToWidget(hwnd, state);
+        if (IsOwnerDrawn(hwnd))
+            PushToWidget(hwnd, state);  // the list lays its rows out again
         return 0;
     }
     case CB_GETITEMHEIGHT: {
