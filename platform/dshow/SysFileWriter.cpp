@@ -1,5 +1,8 @@
 #include "platform/dshow/SysFileWriter.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "platform/dshow/DShowResults.h"
@@ -20,29 +23,71 @@ std::string ToUtf8(const std::u16string& text)
 
 }  // namespace
 
-CSysFileWriterPin::CSysFileWriterPin(CSysFileWriter* filter, CCritSec* lock, HRESULT* result)
-    : CBaseInputPin("File writer input", filter, lock, result, u"in"), mWriter(filter)
+// The open file: positioned writes, the end of what was written, and the cut of a kept file.
+class CSysFileWriter::File {
+public:
+    static std::unique_ptr<File> Open(const std::string& path, bool keepExisting)
+    {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (keepExisting ? 0 : O_TRUNC), 0666);
+        return fd < 0 ? nullptr : std::unique_ptr<File>(new File(fd, keepExisting));
+    }
+    ~File() { ::close(mFd); }
+
+    bool WriteAt(int64_t offset, const uint8_t* data, size_t size)
+    {
+        if (offset < 0)
+            offset = mAppendAt;
+        size_t done = 0;
+        while (done < size) {
+            const ssize_t n = ::pwrite(mFd, data + done, size - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+            if (n <= 0)
+                return false;
+            done += static_cast<size_t>(n);
+        }
+        mAppendAt = offset + static_cast<int64_t>(size);
+        mEnd = std::max(mEnd, mAppendAt);
+        mWritten = mWritten || size > 0;
+        return true;
+    }
+    // A kept file that was written to ends where the writing ended, so nothing of a longer old
+    // file remains; one never written to is left as it was.
+    bool Cut() { return !mKeepExisting || !mWritten || ::ftruncate(mFd, static_cast<off_t>(mEnd)) == 0; }
+
+private:
+    File(int fd, bool keepExisting) : mFd(fd), mKeepExisting(keepExisting) {}
+    int mFd;
+    bool mKeepExisting;
+    int64_t mAppendAt = 0;  // where a sample without an offset goes
+    int64_t mEnd = 0;       // the furthest byte written
+    bool mWritten = false;
+};
+
+CSysFileWriterPin::CSysFileWriterPin(CSysFileWriter* filter, CCritSec* lock, HRESULT* result, LPCWSTR name)
+    : CBaseInputPin("File writer input", filter, lock, result, name), mWriter(filter)
 {
 }
 
 CSysFileWriterPin::~CSysFileWriterPin() = default;
 
-HRESULT CSysFileWriterPin::CheckMediaType(const CMediaType* type)
-{
-    return type->majortype == MEDIATYPE_Stream ? S_OK : S_FALSE;
-}
+HRESULT CSysFileWriterPin::CheckMediaType(const CMediaType* type) { return type->IsValid() ? S_OK : S_FALSE; }
 
 HRESULT CSysFileWriterPin::Receive(IMediaSample* sample)
 {
     HRESULT hr = CBaseInputPin::Receive(sample);
     if (hr != S_OK)
         return hr;
-    REFERENCE_TIME start = 0, stop = 0;
-    if (FAILED(sample->GetTime(&start, &stop)) || start < 0)
-        return E_INVALIDARG;
+    // A byte stream says where each sample goes; other streams are written in order.
+    int64_t offset = -1;
+    if (CurrentMediaType().majortype == MEDIATYPE_Stream) {
+        REFERENCE_TIME start = 0, stop = 0;
+        if (FAILED(sample->GetTime(&start, &stop)) || start < 0)
+            return E_INVALIDARG;
+        offset = start;
+    }
     BYTE* data = nullptr;
     sample->GetPointer(&data);
-    if (!mWriter->Write(start, data, static_cast<size_t>(std::max<LONG>(sample->GetActualDataLength(), 0)))) {
+    const LONG length = std::clamp<LONG>(sample->GetActualDataLength(), 0, sample->GetSize());
+    if (!mWriter->Write(offset, data, static_cast<size_t>(length))) {
         mWriter->NotifyEvent(EC_ERRORABORT, E_FAIL, 0);
         return E_FAIL;
     }
@@ -64,10 +109,16 @@ CUnknown* CSysFileWriter::CreateInstance(LPUNKNOWN outer, HRESULT* result)
 }
 
 CSysFileWriter::CSysFileWriter(LPUNKNOWN outer, HRESULT* result)
-    : CBaseFilter("File writer", outer, &mLock, CLSID_FileWriter, result)
+    : CSysFileWriter("File writer", CLSID_FileWriter, u"in", false, outer, result)
+{
+}
+
+CSysFileWriter::CSysFileWriter(const char* objectName, REFCLSID clsid, const char16_t* pinName, bool keepExisting,
+                               LPUNKNOWN outer, HRESULT* result)
+    : CBaseFilter(objectName, outer, &mLock, clsid, result), mKeepExisting(keepExisting)
 {
     HRESULT hr = S_OK;
-    mPin = std::make_unique<CSysFileWriterPin>(this, &mLock, &hr);
+    mPin = std::make_unique<CSysFileWriterPin>(this, &mLock, &hr, pinName);
 }
 
 CSysFileWriter::~CSysFileWriter() = default;
@@ -135,7 +186,7 @@ HRESULT CSysFileWriter::Pause()
     if (IsStopped()) {
         if (mPath.empty())
             return E_UNEXPECTED;
-        std::unique_ptr<av::ByteSink> file = av::CreateFileSink(ToUtf8(mPath));
+        std::unique_ptr<File> file = File::Open(ToUtf8(mPath), mKeepExisting);
         if (!file)
             return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
         std::lock_guard<std::mutex> guard(mFileLock);
@@ -148,8 +199,15 @@ HRESULT CSysFileWriter::Stop()
 {
     HRESULT hr = CBaseFilter::Stop();
     std::lock_guard<std::mutex> guard(mFileLock);
-    mFile.reset();  // closes the file
+    CloseLocked();
     return hr;
+}
+
+bool CSysFileWriter::CloseLocked()
+{
+    const bool cut = !mFile || mFile->Cut();
+    mFile.reset();  // closes the file
+    return cut;
 }
 
 bool CSysFileWriter::Write(int64_t offset, const uint8_t* data, size_t size)
@@ -160,6 +218,14 @@ bool CSysFileWriter::Write(int64_t offset, const uint8_t* data, size_t size)
 
 void CSysFileWriter::EndOfStreamReached()
 {
+    // The file is whole on disk before the graph says it is complete.
+    bool cut = true;
+    {
+        std::lock_guard<std::mutex> guard(mFileLock);
+        cut = CloseLocked();
+    }
+    if (!cut)
+        NotifyEvent(EC_ERRORABORT, E_FAIL, 0);
     NotifyEvent(EC_COMPLETE, S_OK, 0);
 }
 

@@ -1,15 +1,17 @@
 #pragma once
-// CSysFileWriter: the file writer (CLSID_FileWriter). Its input pin "in" takes a byte stream
-// (MEDIATYPE_Stream) from a multiplexer; each sample's start time is the byte offset it goes
-// to, so a multiplexer may go back and patch its headers. The file is created (an existing one
-// emptied first, whatever the mode, so no stale bytes outlive a shorter new file) when the
-// filter pauses and closed when it stops; end of stream raises EC_COMPLETE. It reports the
-// position of the multiplexer feeding it. Receive runs on the upstream streaming thread.
+// CSysFileWriter: the file writer (CLSID_FileWriter), and the base of the system's own file
+// sink (CSysSinkWriter). Its input pin takes what a multiplexer delivers: a byte stream
+// (MEDIATYPE_Stream), each sample's start time the byte offset it goes to, so a multiplexer may
+// go back and patch its headers; or any other type (a framed DV stream), whose samples are
+// written one after the other. The file is opened when the filter pauses and closed when it
+// stops; end of stream raises EC_COMPLETE. The file writer empties an existing file when it
+// opens it, whatever the mode, so no stale bytes outlive a shorter new file; the sink writer
+// leaves it as it is until it has written, then cuts it to what it wrote. Both report the
+// position of the multiplexer feeding them. Receive runs on the upstream streaming thread.
 #include <memory>
 #include <mutex>
 #include <string>
 
-#include "platform/av/ByteSource.h"
 #include "platform/dshow/CBaseFilter.h"
 #include "platform/dshow/CBaseInputPin.h"
 #include "platform/dshow/SysPositionSeeking.h"
@@ -18,7 +20,7 @@ class CSysFileWriter;
 
 class CSysFileWriterPin final : public CBaseInputPin {
 public:
-    CSysFileWriterPin(CSysFileWriter* filter, CCritSec* lock, HRESULT* result);
+    CSysFileWriterPin(CSysFileWriter* filter, CCritSec* lock, HRESULT* result, LPCWSTR name);
     virtual ~CSysFileWriterPin();
     HRESULT CheckMediaType(const CMediaType* type) override;
     HRESULT Receive(IMediaSample* sample) override;
@@ -28,7 +30,7 @@ private:
     CSysFileWriter* mWriter;  // borrowed: the owner
 };
 
-class CSysFileWriter final : public CBaseFilter, public IFileSinkFilter2, public CSysPositionSeeking {
+class CSysFileWriter : public CBaseFilter, public IFileSinkFilter2, public CSysPositionSeeking {
 public:
     static CUnknown* CreateInstance(LPUNKNOWN outer, HRESULT* result);
     CSysFileWriter(LPUNKNOWN outer, HRESULT* result);
@@ -52,15 +54,26 @@ public:
     LONGLONG SeekingPosition() override;
     bool SeekingDuration(LONGLONG* duration) override;
 
-    // Streaming: writes at an offset; false on a write error or when no file is open.
+    // Streaming: writes at an offset (a negative one: after what was written last); false on a
+    // write error or when no file is open.
     bool Write(int64_t offset, const uint8_t* data, size_t size);
     void EndOfStreamReached();
 
+protected:
+    // keepExisting: the sink writer's way with an existing file (see above).
+    CSysFileWriter(const char* objectName, REFCLSID clsid, const char16_t* pinName, bool keepExisting,
+                   LPUNKNOWN outer, HRESULT* result);
+
 private:
-    CCritSec mLock;  // the filter lock
+    class File;
+    // Closes the file (cutting a kept file to what was written); mFileLock held.
+    bool CloseLocked();
+
+    const bool mKeepExisting;
+    CCritSec mLock;  // the filter lock; guards mPath and mMode
     std::unique_ptr<CSysFileWriterPin> mPin;
     std::u16string mPath;
     DWORD mMode = 0;
     std::mutex mFileLock;  // guards mFile
-    std::unique_ptr<av::ByteSink> mFile;
+    std::unique_ptr<File> mFile;
 };

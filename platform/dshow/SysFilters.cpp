@@ -11,9 +11,14 @@
 #include "platform/dshow/SysAviMux.h"
 #include "platform/dshow/SysColourConverter.h"
 #include "platform/dshow/SysDecoder.h"
+#include "platform/dshow/SysDvMux.h"
+#include "platform/dshow/SysDvSplitter.h"
 #include "platform/dshow/SysEncoder.h"
 #include "platform/dshow/SysFileWriter.h"
 #include "platform/dshow/SysInfTee.h"
+#include "platform/dshow/SysSinkWriter.h"
+#include "platform/dshow/SysSmartTee.h"
+#include "platform/dshow/SysStreamMux.h"
 #include "platform/dshow/SystemDeviceEnum.h"
 #include "platform/dshow/SysSplitter.h"
 #include "platform/dshow/SysTestSources.h"
@@ -71,13 +76,16 @@ void RegisterSystemFilters()
             {u"ACM Handler", &CLSID_AsfAcmHandler, CSysUnavailableFilter::CreateInstance<&CLSID_AsfAcmHandler>, nullptr, nullptr},
             {u"ICM Handler", &CLSID_AsfIcmHandler, CSysUnavailableFilter::CreateInstance<&CLSID_AsfIcmHandler>, nullptr, nullptr},
             {u"WM ASF Writer", &CLSID_WMAsfWriter, CSysAsfWriter::CreateInstance, nullptr, nullptr},
-            {u"DV Splitter", &CLSID_DVSplitter, CSysUnavailableFilter::CreateInstance<&CLSID_DVSplitter>, nullptr, nullptr},
-            {u"DV Mux", &CLSID_DVMux, CSysUnavailableFilter::CreateInstance<&CLSID_DVMux>, nullptr, nullptr},
-            {u"Ogg Mux", &CLSID_OggMux, CSysUnavailableFilter::CreateInstance<&CLSID_OggMux>, nullptr, nullptr},
-            {u"Smart Tee", &CLSID_SmartTee, CSysUnavailableFilter::CreateInstance<&CLSID_SmartTee>, nullptr, nullptr},
+            {u"DV Splitter", &CLSID_DVSplitter, CSysDvSplitter::CreateInstance, nullptr, nullptr},
+            {u"DV Mux", &CLSID_DVMux, CSysDvMux::CreateInstance, nullptr, nullptr},
+            {u"Ogg Mux", &CLSID_OggMux, CSysAudioMux::CreateInstance<&CLSID_OggMux>, nullptr, nullptr},
+            {u"Wav Mux", &CLSID_WavMux, CSysAudioMux::CreateInstance<&CLSID_WavMux>, nullptr, nullptr},
+            {u"Mp3 Mux", &CLSID_Mp3Mux, CSysAudioMux::CreateInstance<&CLSID_Mp3Mux>, nullptr, nullptr},
+            {u"Smart Tee", &CLSID_SmartTee, CSysSmartTee::CreateInstance, nullptr, nullptr},
             {u"Infinite Pin Tee", &CLSID_InfTee, CSysInfTee::CreateInstance, nullptr, nullptr},
             {u"QuickTime Movie Parser", &CLSID_QuickTimeParser, CSysUnavailableFilter::CreateInstance<&CLSID_QuickTimeParser>, nullptr, nullptr},
             {u"File writer", &CLSID_FileWriter, CSysFileWriter::CreateInstance, nullptr, nullptr},
+            {u"File sink", &CLSID_SinkWriter, CSysSinkWriter::CreateInstance, nullptr, nullptr},
         };
         TemplatesRegisterInProcess(filterTemplates, static_cast<int>(std::size(filterTemplates)));
         TemplatesRegisterInProcess(SplitterTemplates(std::make_index_sequence<kSplitterCount>()),

@@ -6,16 +6,16 @@
 
 #include "platform/dshow/DShowResults.h"
 
-CSysInfTeeInputPin::CSysInfTeeInputPin(CSysInfTee* filter, CCritSec* lock, HRESULT* result)
+CSysTeeInputPin::CSysTeeInputPin(CSysTee* filter, CCritSec* lock, HRESULT* result)
     : CBaseInputPin("Tee input", filter, lock, result, u"Input"), mTee(filter)
 {
 }
 
-CSysInfTeeInputPin::~CSysInfTeeInputPin() = default;
+CSysTeeInputPin::~CSysTeeInputPin() = default;
 
-HRESULT CSysInfTeeInputPin::CheckMediaType(const CMediaType* type) { return type->IsValid() ? S_OK : S_FALSE; }
+HRESULT CSysTeeInputPin::CheckMediaType(const CMediaType* type) { return type->IsValid() ? S_OK : S_FALSE; }
 
-HRESULT CSysInfTeeInputPin::Receive(IMediaSample* sample)
+HRESULT CSysTeeInputPin::Receive(IMediaSample* sample)
 {
     HRESULT hr = CBaseInputPin::Receive(sample);
     if (hr != S_OK)
@@ -26,7 +26,7 @@ HRESULT CSysInfTeeInputPin::Receive(IMediaSample* sample)
     REFERENCE_TIME start = 0, stop = 0;
     const HRESULT timed = sample->GetTime(&start, &stop);
     bool anyTook = false;
-    for (CSysInfTeeOutputPin* pin : mTee->ConnectedOutputs()) {
+    for (CSysTeeOutputPin* pin : mTee->ConnectedOutputs()) {
         IMediaSample* out = nullptr;
         if (FAILED(pin->GetDeliveryBuffer(&out, nullptr, nullptr, 0)))
             continue;
@@ -52,57 +52,57 @@ HRESULT CSysInfTeeInputPin::Receive(IMediaSample* sample)
     return anyTook ? S_OK : S_FALSE;
 }
 
-HRESULT CSysInfTeeInputPin::EndOfStream()
+HRESULT CSysTeeInputPin::EndOfStream()
 {
     HRESULT hr = CBaseInputPin::EndOfStream();
     if (hr != S_OK)
         return hr;
-    for (CSysInfTeeOutputPin* pin : mTee->ConnectedOutputs())
+    for (CSysTeeOutputPin* pin : mTee->ConnectedOutputs())
         pin->DeliverEndOfStream();
     return S_OK;
 }
 
-HRESULT CSysInfTeeInputPin::BeginFlush()
+HRESULT CSysTeeInputPin::BeginFlush()
 {
     CBaseInputPin::BeginFlush();
-    for (CSysInfTeeOutputPin* pin : mTee->ConnectedOutputs())
+    for (CSysTeeOutputPin* pin : mTee->ConnectedOutputs())
         pin->DeliverBeginFlush();
     return S_OK;
 }
 
-HRESULT CSysInfTeeInputPin::EndFlush()
+HRESULT CSysTeeInputPin::EndFlush()
 {
-    for (CSysInfTeeOutputPin* pin : mTee->ConnectedOutputs())
+    for (CSysTeeOutputPin* pin : mTee->ConnectedOutputs())
         pin->DeliverEndFlush();
     return CBaseInputPin::EndFlush();
 }
 
-HRESULT CSysInfTeeInputPin::NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate)
+HRESULT CSysTeeInputPin::NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate)
 {
     CBaseInputPin::NewSegment(start, stop, rate);
-    for (CSysInfTeeOutputPin* pin : mTee->ConnectedOutputs())
+    for (CSysTeeOutputPin* pin : mTee->ConnectedOutputs())
         pin->DeliverNewSegment(start, stop, rate);
     return S_OK;
 }
 
-CSysInfTeeOutputPin::CSysInfTeeOutputPin(CSysInfTee* filter, CCritSec* lock, HRESULT* result, LPCWSTR name)
+CSysTeeOutputPin::CSysTeeOutputPin(CSysTee* filter, CCritSec* lock, HRESULT* result, LPCWSTR name)
     : CBaseOutputPin("Tee output", filter, lock, result, name), mTee(filter)
 {
 }
 
-CSysInfTeeOutputPin::~CSysInfTeeOutputPin() = default;
+CSysTeeOutputPin::~CSysTeeOutputPin() = default;
 
-HRESULT CSysInfTeeOutputPin::CheckMediaType(const CMediaType* type)
+HRESULT CSysTeeOutputPin::CheckMediaType(const CMediaType* type)
 {
-    CSysInfTeeInputPin* input = mTee->Input();
+    CSysTeeInputPin* input = mTee->Input();
     if (!input->IsConnected())
         return VFW_E_NOT_CONNECTED;
     return *type == input->CurrentMediaType() ? S_OK : S_FALSE;
 }
 
-HRESULT CSysInfTeeOutputPin::GetMediaType(int position, CMediaType* type)
+HRESULT CSysTeeOutputPin::GetMediaType(int position, CMediaType* type)
 {
-    CSysInfTeeInputPin* input = mTee->Input();
+    CSysTeeInputPin* input = mTee->Input();
     if (!input->IsConnected())
         return E_UNEXPECTED;
     if (position < 0)
@@ -112,7 +112,7 @@ HRESULT CSysInfTeeOutputPin::GetMediaType(int position, CMediaType* type)
     return type->Set(input->CurrentMediaType());
 }
 
-HRESULT CSysInfTeeOutputPin::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request)
+HRESULT CSysTeeOutputPin::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request)
 {
     // As large as the upstream's buffers, so any sample fits.
     ALLOCATOR_PROPERTIES upstream{1, 1 << 16, 1, 0};
@@ -132,7 +132,7 @@ HRESULT CSysInfTeeOutputPin::DecideBufferSize(IMemAllocator* allocator, ALLOCATO
     return actual.cbBuffer >= wanted.cbBuffer ? S_OK : E_FAIL;
 }
 
-HRESULT CSysInfTeeOutputPin::CompleteConnect(IPin* receivePin)
+HRESULT CSysTeeOutputPin::CompleteConnect(IPin* receivePin)
 {
     HRESULT hr = CBaseOutputPin::CompleteConnect(receivePin);
     if (SUCCEEDED(hr))
@@ -140,25 +140,22 @@ HRESULT CSysInfTeeOutputPin::CompleteConnect(IPin* receivePin)
     return hr;
 }
 
-CUnknown* CSysInfTee::CreateInstance(LPUNKNOWN outer, HRESULT* result) { return new CSysInfTee(outer, result); }
-
-CSysInfTee::CSysInfTee(LPUNKNOWN outer, HRESULT* result)
-    : CBaseFilter("Infinite pin tee", outer, &mLock, CLSID_InfTee, result)
+CSysTee::CSysTee(const char* objectName, REFCLSID clsid, LPUNKNOWN outer, HRESULT* result)
+    : CBaseFilter(objectName, outer, &mLock, clsid, result)
 {
     HRESULT hr = S_OK;
-    mInput = std::make_unique<CSysInfTeeInputPin>(this, &mLock, &hr);
-    OutputConnected();  // the first free output
+    mInput = std::make_unique<CSysTeeInputPin>(this, &mLock, &hr);
 }
 
-CSysInfTee::~CSysInfTee() = default;
+CSysTee::~CSysTee() = default;
 
-int CSysInfTee::GetPinCount()
+int CSysTee::GetPinCount()
 {
     CAutoLock lock(&mLock);
     return static_cast<int>(mOutputs.size()) + 1;
 }
 
-CBasePin* CSysInfTee::GetPin(int index)
+CBasePin* CSysTee::GetPin(int index)
 {
     CAutoLock lock(&mLock);
     if (index == 0)
@@ -167,26 +164,50 @@ CBasePin* CSysInfTee::GetPin(int index)
                                                                     : nullptr;
 }
 
-void CSysInfTee::OutputConnected()
+void CSysTee::AddOutput(std::unique_ptr<CSysTeeOutputPin> pin)
 {
     CAutoLock lock(&mLock);
-    for (auto& pin : mOutputs)
-        if (!pin->IsConnected())
-            return;
-    char text[16];
-    std::snprintf(text, sizeof text, "Output%d", static_cast<int>(mOutputs.size() + 1));
-    const std::u16string name(text, text + std::strlen(text));
-    HRESULT hr = S_OK;
-    mOutputs.push_back(std::make_unique<CSysInfTeeOutputPin>(this, &mLock, &hr, name.c_str()));
+    mOutputs.push_back(std::move(pin));
     IncrementPinVersion();
 }
 
-std::vector<CSysInfTeeOutputPin*> CSysInfTee::ConnectedOutputs()
+bool CSysTee::AllOutputsConnected(size_t* count)
 {
     CAutoLock lock(&mLock);
-    std::vector<CSysInfTeeOutputPin*> connected;
+    *count = mOutputs.size();
+    for (auto& pin : mOutputs)
+        if (!pin->IsConnected())
+            return false;
+    return true;
+}
+
+std::vector<CSysTeeOutputPin*> CSysTee::ConnectedOutputs()
+{
+    CAutoLock lock(&mLock);
+    std::vector<CSysTeeOutputPin*> connected;
     for (auto& pin : mOutputs)
         if (pin->IsConnected())
             connected.push_back(pin.get());
     return connected;
+}
+
+CUnknown* CSysInfTee::CreateInstance(LPUNKNOWN outer, HRESULT* result) { return new CSysInfTee(outer, result); }
+
+CSysInfTee::CSysInfTee(LPUNKNOWN outer, HRESULT* result) : CSysTee("Infinite pin tee", CLSID_InfTee, outer, result)
+{
+    OutputConnected();  // the first free output
+}
+
+CSysInfTee::~CSysInfTee() = default;
+
+void CSysInfTee::OutputConnected()
+{
+    size_t count = 0;
+    if (AllOutputsConnected(&count) == false)
+        return;  // a free one is left
+    char text[16];
+    std::snprintf(text, sizeof text, "Output%d", static_cast<int>(count + 1));
+    const std::u16string name(text, text + std::strlen(text));
+    HRESULT hr = S_OK;
+    AddOutput(std::make_unique<CSysTeeOutputPin>(this, &mLock, &hr, name.c_str()));
 }
