@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "appkit/AppkitResource.h"
 #include "graph/CAsfWriterFilter.h"
 #include "graph/CDirectShowGraph.h"
 #include "graph/CDirectShowSystem.h"
@@ -20,6 +21,7 @@
 #include "platform/av/TestClips.h"
 #include "platform/com/ComRuntime.h"
 #include "platform/dshow/SysFilters.h"
+#include "platform/user/DialogFunctions.h"
 #include "platform/user/ModalHook.h"
 #include "platform/win32/Modules.h"
 #include "platform/wmf/ProfileData.h"
@@ -420,9 +422,15 @@ TEST_F(AsfWriterTest, NoFittingProfileFailsSilentlyAMissingWriterTellsTheUser)
 {
     StCom com;
     int prompts = 0;
+    std::string text, button;
     CScopedModalAnswerer answerer([&](CModalRequest& request, INT_PTR* result) {
         ++prompts;
         EXPECT_EQ(EModalKind::DialogBox, request.kind);
+        char buffer[1024] = {0};
+        GetDlgItemTextA(request.dialog, IDC_KT_ERROR_TEXT, buffer, sizeof buffer);
+        text = buffer;
+        GetDlgItemTextA(request.dialog, IDOK, buffer, sizeof buffer);
+        button = buffer;
         *result = IDCANCEL;  // never "Install WMF9": no page is opened
         return true;
     });
@@ -466,6 +474,11 @@ TEST_F(AsfWriterTest, NoFittingProfileFailsSilentlyAMissingWriterTellsTheUser)
     }
     SysFiltersInitialize();
     EXPECT_EQ(1, prompts);
+    EXPECT_EQ("Failed to create WMV Writer component.\n"
+              "This is usually caused by absent or outdated Windows Media Format installation."
+              "Would you like to install the Windows Media Format 9 runtime?",
+              text);
+    EXPECT_EQ("Install WMF9", button);
 }
 
 }  // namespace
