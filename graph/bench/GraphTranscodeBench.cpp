@@ -1,0 +1,297 @@
+// The conversion benchmark: a 720x576 MPEG-2 program stream with MP2 sound (250 frames) converted
+// to DV in AVI with PCM sound, through the engine's graph and directly on FFmpeg, with the same
+// codecs and one codec thread each. Each path's time comes from Google Benchmark; the paired run
+// times both back to back in every iteration and gives their ratio as a counter; the peak memory
+// of each path is measured in a child process of its own that does only that conversion, and
+// goes into the counters too. The run ends with a summary of both paths against the goals.
+#include <benchmark/benchmark.h>
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "graph/bench/GraphTranscode.h"
+#include "platform/av/TestClips.h"
+#include "platform/av/bench/DirectTranscode.h"
+#include "platform/av/bench/PiecesTranscode.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr double kTimeGoal = 1.10;    // graph time over direct time
+constexpr double kMemoryGoal = 1.5;   // graph peak memory over direct peak memory
+
+struct SClip {
+    std::string folder;
+    std::string input;
+    std::string output;
+};
+
+const SClip& TheClip()
+{
+    static const SClip clip = [] {
+        SClip c;
+        char pattern[] = "/tmp/lumetra-graphbench-XXXXXX";
+        const char* folder = mkdtemp(pattern);
+        if (!folder) {
+            std::perror("mkdtemp");
+            std::exit(1);
+        }
+        c.folder = folder;
+        c.input = c.folder + "/pal.mpg";
+        c.output = c.folder + "/pal-dv.avi";
+        av::testing::ClipSpec recipe;
+        recipe.container = "vob";
+        recipe.videoCodec = "mpeg2video";
+        recipe.width = 720;
+        recipe.height = 576;
+        recipe.frames = 250;
+        recipe.audioCodec = "mp2";
+        recipe.sampleRate = 48000;
+        std::string error;
+        if (!av::testing::WriteClip(recipe, c.input, &error)) {
+            std::fprintf(stderr, "cannot write the clip: %s\n", error.c_str());
+            std::exit(1);
+        }
+        return c;
+    }();
+    return clip;
+}
+
+bool ConvertDirect(const std::string& input, const std::string& output, std::string* error)
+{
+    return av::bench::DirectTranscode(input, output, nullptr, error);
+}
+
+bool ConvertGraph(const std::string& input, const std::string& output, std::string* error)
+{
+    return graphbench::GraphTranscode(input, output, error);
+}
+
+// The system filters' own pieces chained without the graph: what the graph costs over them is
+// the runtime's share, the rest is the pieces'.
+bool ConvertPieces(const std::string& input, const std::string& output, std::string* error)
+{
+    return av::bench::PiecesTranscode(input, output, "dvvideo", "pcm_s16le", nullptr, error);
+}
+
+// Runs this program again to make one conversion alone; its peak resident memory in KB, or -1.
+long PeakMemoryOf(const char* path, const SClip& clip)
+{
+    std::string self = std::filesystem::read_symlink("/proc/self/exe");
+    std::string flag = "--convert-once";
+    std::string which = path;
+    std::string in = clip.input, out = clip.output + "." + which + ".avi";
+    char* argv[] = {self.data(), flag.data(), which.data(), in.data(), out.data(), nullptr};
+    pid_t child = 0;
+    if (posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, environ) != 0)
+        return -1;
+    int status = 0;
+    struct rusage usage {};
+    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return usage.ru_maxrss;
+}
+
+struct SPeaks {
+    double directMb = -1;
+    double graphMb = -1;
+};
+
+// Measured once, the first time a benchmark asks.
+const SPeaks& Peaks()
+{
+    static const SPeaks peaks = [] {
+        SPeaks p;
+        const long direct = PeakMemoryOf("direct", TheClip());
+        const long graph = PeakMemoryOf("graph", TheClip());
+        p.directMb = direct > 0 ? static_cast<double>(direct) / 1024.0 : -1;
+        p.graphMb = graph > 0 ? static_cast<double>(graph) / 1024.0 : -1;
+        return p;
+    }();
+    return peaks;
+}
+
+void AddMemoryCounters(benchmark::State& state)
+{
+    const SPeaks& peaks = Peaks();
+    state.counters["peak_MB_direct"] = peaks.directMb;
+    state.counters["peak_MB_graph"] = peaks.graphMb;
+    if (peaks.directMb > 0 && peaks.graphMb > 0)
+        state.counters["memory_ratio"] = peaks.graphMb / peaks.directMb;
+}
+
+template <bool (*Convert)(const std::string&, const std::string&, std::string*)>
+void Mpeg2ToDvAvi(benchmark::State& state)
+{
+    const SClip& clip = TheClip();
+    for (auto _ : state) {
+        std::string error;
+        if (!Convert(clip.input, clip.output, &error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+    }
+    state.counters["fps"] = benchmark::Counter(250.0 * static_cast<double>(state.iterations()),
+                                               benchmark::Counter::kIsRate);
+    AddMemoryCounters(state);
+}
+
+void DirectMpeg2ToDvAvi(benchmark::State& state) { Mpeg2ToDvAvi<ConvertDirect>(state); }
+void GraphMpeg2ToDvAvi(benchmark::State& state) { Mpeg2ToDvAvi<ConvertGraph>(state); }
+void PiecesMpeg2ToDvAvi(benchmark::State& state) { Mpeg2ToDvAvi<ConvertPieces>(state); }
+BENCHMARK(DirectMpeg2ToDvAvi)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(GraphMpeg2ToDvAvi)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(PiecesMpeg2ToDvAvi)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// Both paths back to back in each iteration, so that a busy machine weighs on both alike; the
+// iteration's time is the graph's. "ratio" is the graph's total over the direct one's, and
+// "best_ratio" the graph's fastest run over the direct path's fastest, the figure least moved
+// by other work on the machine.
+void GraphOverDirect(benchmark::State& state)
+{
+    const SClip& clip = TheClip();
+    double direct = 0, graph = 0;
+    double bestDirect = 1e9, bestGraph = 1e9;
+    for (auto _ : state) {
+        std::string error;
+        const auto t0 = std::chrono::steady_clock::now();
+        const bool directOk = ConvertDirect(clip.input, clip.output, &error);
+        const auto t1 = std::chrono::steady_clock::now();
+        const bool graphOk = directOk && ConvertGraph(clip.input, clip.output, &error);
+        const auto t2 = std::chrono::steady_clock::now();
+        if (!graphOk) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        const double directSeconds = std::chrono::duration<double>(t1 - t0).count();
+        const double graphSeconds = std::chrono::duration<double>(t2 - t1).count();
+        direct += directSeconds;
+        graph += graphSeconds;
+        bestDirect = std::min(bestDirect, directSeconds);
+        bestGraph = std::min(bestGraph, graphSeconds);
+        state.SetIterationTime(graphSeconds);
+    }
+    state.counters["direct_ms"] = 1000.0 * direct / static_cast<double>(state.iterations());
+    state.counters["graph_ms"] = 1000.0 * graph / static_cast<double>(state.iterations());
+    state.counters["ratio"] = direct > 0 ? graph / direct : 0;
+    state.counters["best_ratio"] = bestGraph / bestDirect;
+    AddMemoryCounters(state);
+}
+BENCHMARK(GraphOverDirect)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(4.0);
+
+// The console table, keeping each benchmark's median (or only) real time and ratio counter.
+class CSummaryReporter : public benchmark::ConsoleReporter {
+public:
+    CSummaryReporter() : ConsoleReporter(OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (!median && run.run_type != Run::RT_Iteration)
+                continue;
+            const std::string name = run.run_name.function_name;
+            if (median || !mMedian.count(name)) {
+                mTimes[name] = run.GetAdjustedRealTime();
+                const auto ratio = run.counters.find("ratio");
+                if (ratio != run.counters.end())
+                    mPairedRatio = ratio->second.value;
+                const auto best = run.counters.find("best_ratio");
+                if (best != run.counters.end())
+                    mBestRatio = best->second.value;
+            }
+            if (median)
+                mMedian.insert(name);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double Time(const std::string& name) const
+    {
+        const auto it = mTimes.find(name);
+        return it == mTimes.end() ? 0 : it->second;
+    }
+    double PairedRatio() const { return mPairedRatio; }
+    double BestRatio() const { return mBestRatio; }
+
+private:
+    std::map<std::string, double> mTimes;
+    std::set<std::string> mMedian;
+    double mPairedRatio = 0;
+    double mBestRatio = 0;
+};
+
+const char* Verdict(double value, double goal) { return value > 0 && value <= goal ? "met" : "missed"; }
+
+void PrintSummary(const CSummaryReporter& reporter)
+{
+    const double direct = reporter.Time("DirectMpeg2ToDvAvi"), graph = reporter.Time("GraphMpeg2ToDvAvi");
+    const double pieces = reporter.Time("PiecesMpeg2ToDvAvi");
+    const SPeaks& peaks = Peaks();
+    std::printf("\nMPEG-2 720x576 + MP2 -> DV AVI + PCM, 250 frames, one codec thread each path\n");
+    std::printf("  direct on FFmpeg:  %8.1f ms   peak memory %7.1f MB\n", direct, peaks.directMb);
+    std::printf("  through the graph: %8.1f ms   peak memory %7.1f MB\n", graph, peaks.graphMb);
+    if (pieces > 0)
+        std::printf("  the pieces alone:  %8.1f ms   (graph / pieces %.3f, pieces / direct %.3f)\n", pieces,
+                    graph / pieces, direct > 0 ? pieces / direct : 0.0);
+    if (direct > 0 && graph > 0)
+        std::printf("  time ratio graph / direct: %.3f (separate runs)  goal <= %.2f: %s\n", graph / direct, kTimeGoal,
+                    Verdict(graph / direct, kTimeGoal));
+    if (reporter.PairedRatio() > 0)
+        std::printf("  time ratio graph / direct: %.3f (paired runs)    goal <= %.2f: %s\n", reporter.PairedRatio(),
+                    kTimeGoal, Verdict(reporter.PairedRatio(), kTimeGoal));
+    if (reporter.BestRatio() > 0)
+        std::printf("  time ratio graph / direct: %.3f (fastest runs)   goal <= %.2f: %s\n", reporter.BestRatio(),
+                    kTimeGoal, Verdict(reporter.BestRatio(), kTimeGoal));
+    if (peaks.directMb > 0 && peaks.graphMb > 0)
+        std::printf("  memory ratio graph / direct: %.3f                goal <= %.2f: %s\n",
+                    peaks.graphMb / peaks.directMb, kMemoryGoal, Verdict(peaks.graphMb / peaks.directMb, kMemoryGoal));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // A child run: one conversion by the named path, nothing else, so its peak memory is its own.
+    if (argc == 5 && std::strcmp(argv[1], "--convert-once") == 0) {
+        std::string error;
+        const bool graph = std::strcmp(argv[2], "graph") == 0;
+        if (!graph && std::strcmp(argv[2], "direct") != 0)
+            return 2;
+        if (!(graph ? ConvertGraph(argv[3], argv[4], &error) : ConvertDirect(argv[3], argv[4], &error))) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    // By default each benchmark runs five times, interleaved, and the medians are compared.
+    std::vector<char*> args(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=5";
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    char aggregates[] = "--benchmark_report_aggregates_only=true";
+    if (argc == 1)
+        args.insert(args.end(), {repetitions, interleave, aggregates});
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+        return 1;
+    CSummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintSummary(reporter);
+    benchmark::Shutdown();
+    const bool measured = Peaks().directMb > 0 && Peaks().graphMb > 0;
+    std::filesystem::remove_all(TheClip().folder);
+    return measured ? 0 : 1;
+}
