@@ -53,6 +53,11 @@ CComboBox* CHalvexApp::GetFocusCombo() {
     return focus && focus->IsKindOf(RUNTIME_CLASS(CComboBox)) ? static_cast<CComboBox*>(focus) : nullptr;
 }
 
+CRichEditCtrl* CHalvexApp::GetFocusRichEdit() {
+    CWnd* focus = CWnd::GetFocus();
+    return focus && focus->IsKindOf(RUNTIME_CLASS(CRichEditCtrl)) ? static_cast<CRichEditCtrl*>(focus) : nullptr;
+}
+
 bool CHalvexApp::FocusHasSelection() {
     if (CEdit* edit = GetFocusEdit()) {
         DWORD start = 0, end = 0;
@@ -64,18 +69,24 @@ bool CHalvexApp::FocusHasSelection() {
         if (selection == CB_ERR) return false;
         return LOWORD(selection) != HIWORD(selection);
     }
+    if (CRichEditCtrl* rich = GetFocusRichEdit()) {
+        CHARRANGE range{0, 0};
+        rich->GetSel(range);
+        return range.cpMin != range.cpMax;
+    }
     return false;
 }
 
 bool CHalvexApp::FocusTakesText() {
     if (GetFocusEdit()) return true;
-    CComboBox* combo = GetFocusCombo();
-    return combo && combo->SendMessage(CB_GETEDITSEL, 0, 0) != CB_ERR;
+    if (CComboBox* combo = GetFocusCombo()) return combo->SendMessage(CB_GETEDITSEL, 0, 0) != CB_ERR;
+    return GetFocusRichEdit() != nullptr;
 }
 
 void CHalvexApp::SendToFocus(UINT message) {
     if (CEdit* edit = GetFocusEdit()) edit->SendMessage(message, 0, 0);
     else if (CComboBox* combo = GetFocusCombo()) combo->SendMessage(message, 0, 0);
+    else if (CRichEditCtrl* rich = GetFocusRichEdit()) rich->SendMessage(message, 0, 0);
 }
 
 void CHalvexApp::OnUpdateEditUndo(CCmdUI* ui) { ui->Enable(FALSE); }
@@ -83,7 +94,10 @@ void CHalvexApp::OnUpdateEditRedo(CCmdUI* ui) { ui->Enable(FALSE); }
 void CHalvexApp::OnUpdateEditCut(CCmdUI* ui) { ui->Enable(FocusHasSelection()); }
 void CHalvexApp::OnUpdateEditCopy(CCmdUI* ui) { ui->Enable(FocusHasSelection()); }
 void CHalvexApp::OnUpdateEditPaste(CCmdUI* ui) { ui->Enable(FocusTakesText()); }
-void CHalvexApp::OnUpdateEditClear(CCmdUI* ui) { ui->Enable(GetFocusEdit() != nullptr && FocusHasSelection()); }
+// Never for a combo box, even with its edit text selected.
+void CHalvexApp::OnUpdateEditClear(CCmdUI* ui) {
+    ui->Enable((GetFocusEdit() != nullptr || GetFocusRichEdit() != nullptr) && FocusHasSelection());
+}
 void CHalvexApp::OnUpdateEditSelectAll(CCmdUI* ui) { ui->Enable(FocusTakesText()); }
 
 void CHalvexApp::OnEditCut() { SendToFocus(WM_CUT); }
@@ -92,6 +106,7 @@ void CHalvexApp::OnEditPaste() { SendToFocus(WM_PASTE); }
 
 void CHalvexApp::OnEditClear() {
     if (CEdit* edit = GetFocusEdit()) edit->SendMessage(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(""));
+    else if (CRichEditCtrl* rich = GetFocusRichEdit()) rich->ReplaceSel("", TRUE);
 }
 
 void CHalvexApp::OnEditSelectAll() {
@@ -100,6 +115,8 @@ void CHalvexApp::OnEditSelectAll() {
         edit->SendMessage(EM_SCROLLCARET, 0, 0);
     } else if (CComboBox* combo = GetFocusCombo()) {
         combo->SendMessage(CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+    } else if (CRichEditCtrl* rich = GetFocusRichEdit()) {
+        rich->SetSel(0, -1);
     }
 }
 

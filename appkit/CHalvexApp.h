@@ -1,10 +1,11 @@
 #pragma once
 // CHalvexApp: the application class every program of the system derives its own from: it holds
 // the program's application id, sets the registry key, shows the splash window at start and
-// serves the standard Edit commands for the focused edit or combo box, Help, About and the
+// serves the standard Edit commands for the focused edit, combo box or rich edit, Help, About and the
 // maker's page. StDirectShow initialises COM once for the process. User-interface thread.
 #include "core/StApplicationId.h"
 #include "platform/mfc/CControls.h"
+#include "platform/mfc/CRichEditCtrl.h"
 #include "platform/mfc/CWinApp.h"
 #include "sysutil/CTracer.h"
 
@@ -18,9 +19,11 @@ public:
     int ExitInstance() override;
     void About();
     void Web();
-    // The focused window's MFC object when it is of that class, else null.
+    // The focused window's MFC object when it is of that class, else null (borrowed; valid
+    // while that window lives).
     static CEdit* GetFocusEdit();
     static CComboBox* GetFocusCombo();
+    static CRichEditCtrl* GetFocusRichEdit();
     StApplicationId& GetApplicationId() { return mApplicationId; }
     void SetSplashBitmap(UINT id) { mSplashBitmapId = id; }
     // The help file opened by ID_HELP_FINDER.
@@ -45,9 +48,10 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    // Whether the focused edit or combo box has a non-empty selection.
+    // Each tries the focused edit first, then the combo box, then the rich edit.
+    // Whether the focused control has a non-empty selection.
     static bool FocusHasSelection();
-    // Paste and Select All: an edit, or a combo box with an edit field.
+    // Paste and Select All: an edit, a combo box with an edit field, or a rich edit.
     static bool FocusTakesText();
     static void SendToFocus(UINT message);
 

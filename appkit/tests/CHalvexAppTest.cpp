@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <string>
 #include <vector>
 
@@ -13,18 +12,9 @@
 #include "platform/user/Controls.h"
 #include "platform/user/MessageFunctions.h"
 #include "platform/user/Styles.h"
+#include "testsupport/QtTestApp.h"
 
 namespace {
-
-void EnsureQtApp() {
-    static QApplication* app = [] {
-        static int argc = 1;
-        static char name[] = "ktappkit_tests";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
-}
 
 class CRecordingCmdUI : public CCmdUI {
 public:
@@ -35,13 +25,14 @@ public:
 class HalvexAppTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        EnsureQtApp();
+        ASSERT_TRUE(kttest::EnsureQtApp());
         frame = new CFrameWnd;
         ASSERT_TRUE(frame->Create(nullptr, "Main", WS_OVERLAPPEDWINDOW));
         app.m_pMainWnd = frame;
         ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 20), frame, 401));
         ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(0, 30, 100, 90), frame, 402));
         ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, CRect(0, 100, 100, 160), frame, 403));
+        ASSERT_TRUE(rich.Create(WS_VISIBLE | ES_MULTILINE, CRect(0, 170, 100, 210), frame, 404));
     }
     void TearDown() override {
         frame->DestroyWindow();
@@ -61,6 +52,7 @@ protected:
     CEdit edit;
     CComboBox list;
     CComboBox combo;
+    CRichEditCtrl rich;
 };
 
 TEST_F(HalvexAppTest, EditCommandsFollowTheFocusedControlsSelection) {
@@ -95,6 +87,63 @@ TEST_F(HalvexAppTest, EditCommandsFollowTheFocusedControlsSelection) {
         EXPECT_TRUE(Enabled(ID_EDIT_COPY));
         EXPECT_FALSE(Enabled(ID_EDIT_CLEAR));
     }
+}
+
+TEST_F(HalvexAppTest, EditCommandsServeAFocusedRichEdit) {
+    rich.SetWindowText("rich text");
+    rich.SetFocus();
+    ASSERT_EQ(CHalvexApp::GetFocusRichEdit(), &rich);
+    EXPECT_EQ(CHalvexApp::GetFocusEdit(), nullptr);
+    EXPECT_EQ(CHalvexApp::GetFocusCombo(), nullptr);
+    auto text = [&] {
+        CString now;
+        rich.GetWindowText(now);
+        return std::string(now.GetString());
+    };
+
+    // Without a selection only Paste and Select All; Undo and Redo never.
+    rich.SetSel(4, 4);
+    const struct {
+        UINT id;
+        bool enabled;
+    } empty[] = {{ID_EDIT_CUT, false},  {ID_EDIT_COPY, false},      {ID_EDIT_CLEAR, false}, {ID_EDIT_PASTE, true},
+                 {ID_EDIT_SELECT_ALL, true}, {ID_EDIT_UNDO, false}, {ID_EDIT_REDO, false}};
+    for (const auto& c : empty) EXPECT_EQ(Enabled(c.id), c.enabled) << c.id;
+
+    app.OnCmdMsg(ID_EDIT_SELECT_ALL, CN_COMMAND, nullptr, nullptr);
+    LONG start = -1, end = -1;
+    rich.GetSel(start, end);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, rich.GetTextLength());
+    for (UINT id : {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_CLEAR}) EXPECT_TRUE(Enabled(id)) << id;
+
+    // Cut, then Paste at the end, go through the clipboard; Clear can be undone.
+    rich.SetSel(0, 5);
+    app.OnCmdMsg(ID_EDIT_CUT, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(text(), "text");
+    rich.SetSel(4, 4);
+    app.OnCmdMsg(ID_EDIT_PASTE, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(text(), "textrich ");
+    rich.SetSel(0, 4);
+    app.OnCmdMsg(ID_EDIT_COPY, CN_COMMAND, nullptr, nullptr);
+    app.OnCmdMsg(ID_EDIT_CLEAR, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(text(), "rich ");
+    ASSERT_TRUE(rich.CanUndo());
+    rich.Undo();
+    EXPECT_EQ(text(), "textrich ");
+    rich.SetSel(9, 9);
+    app.OnCmdMsg(ID_EDIT_PASTE, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(text(), "textrich text");
+
+    // The commands leave a rich edit alone once an edit has the focus.
+    edit.SetWindowText("plain");
+    edit.SetFocus();
+    app.OnCmdMsg(ID_EDIT_SELECT_ALL, CN_COMMAND, nullptr, nullptr);
+    app.OnCmdMsg(ID_EDIT_CLEAR, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(text(), "textrich text");
+    CString plain;
+    edit.GetWindowText(plain);
+    EXPECT_STREQ(plain, "");
 }
 
 TEST_F(HalvexAppTest, HelpAndWebGoThroughTheShell) {
