@@ -9,6 +9,7 @@
 #include "platform/dshow/SysAsfWriter.h"
 #include "platform/dshow/SysAudioRenderer.h"
 #include "platform/dshow/SysAviMux.h"
+#include "platform/dshow/SysCaptureDevices.h"
 #include "platform/dshow/SysColourConverter.h"
 #include "platform/dshow/SysDecoder.h"
 #include "platform/dshow/SysDvMux.h"
@@ -92,7 +93,10 @@ void RegisterSystemFilters()
                                    static_cast<int>(std::min(kSplitterCount, SysSplitterKinds().size())));
     }
     static std::once_flag once;
-    std::call_once(once, [] { DShowAddDeviceProvider(SysPublishCompressors); });
+    std::call_once(once, [] {
+        DShowAddDeviceProvider(SysPublishCompressors);
+        DShowAddDeviceProvider(SysPublishCaptureDevices);
+    });
 }
 
 // Queues the registration for the first class look-up (no static-order dependence).
