@@ -4,21 +4,21 @@
 
 #include "platform/com/ComRuntime.h"
 
-CMediaType::CMediaType() { InitMediaType(); }
+CMediaType::CMediaType() { ClearFields(); }
 
 CMediaType::CMediaType(const GUID* majorType)
 {
-    InitMediaType();
+    ClearFields();
     if (majorType)
         majortype = *majorType;
 }
 
 CMediaType::CMediaType(const AM_MEDIA_TYPE& type, HRESULT* result)
 {
-    InitMediaType();
+    ClearFields();
     HRESULT hr = CopyMediaType(this, &type);
     if (FAILED(hr))
-        InitMediaType();
+        ClearFields();  // a failed copy holds no block and no reference of its own
     if (result)
         *result = hr;
 }
@@ -32,6 +32,12 @@ CMediaType::~CMediaType() { FreeMediaType(*this); }
 
 void CMediaType::InitMediaType()
 {
+    FreeMediaType(*this);
+    ClearFields();
+}
+
+void CMediaType::ClearFields()
+{
     std::memset(static_cast<AM_MEDIA_TYPE*>(this), 0, sizeof(AM_MEDIA_TYPE));
     bFixedSizeSamples = TRUE;
     lSampleSize = 1;
@@ -44,7 +50,7 @@ HRESULT CMediaType::Set(const AM_MEDIA_TYPE& type)
     FreeMediaType(*this);
     HRESULT hr = CopyMediaType(this, &type);
     if (FAILED(hr))
-        InitMediaType();
+        ClearFields();  // a failed copy holds no block and no reference of its own
     return hr;
 }
 

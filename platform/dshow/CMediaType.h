@@ -44,6 +44,8 @@ public:
     BYTE* AllocFormatBuffer(ULONG length);
     // Grows or shrinks the block, keeping the bytes that fit; null on failure.
     BYTE* ReallocFormatBuffer(ULONG length);
+    // Back to an empty type (fixed-size samples of 1 byte); the format block and the held
+    // interface of the type in use are let go first, so a reused type leaks neither.
     void InitMediaType();
 
     // Every field that is not GUID_NULL in partial equals this type's; a partial format block,
@@ -51,6 +53,10 @@ public:
     bool MatchesPartial(const CMediaType* partial) const;
     // The major type or the format type is GUID_NULL (a null subtype alone is a complete type).
     bool IsPartiallySpecified() const;
+
+private:
+    // The empty type's fields, written over whatever is there (nothing is freed).
+    void ClearFields();
 };
 
 // Deep-copies a type into an enumerator's output slot (CoTaskMemAlloc; caller deletes).

@@ -27,6 +27,34 @@ TEST(MediaTypeTest, CopiesOwnTheirFormatBlock)
     DeleteMediaType(nullptr);
 }
 
+// Counts its references, to see a media type let go of the one it holds.
+struct CountedUnknown : IUnknown {
+    ULONG refs = 1;
+    HRESULT QueryInterface(REFIID, void** out) override
+    {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return ++refs; }
+    ULONG Release() override { return --refs; }
+};
+
+TEST(MediaTypeTest, ReusingATypeLetsGoOfWhatItHeld)
+{
+    CountedUnknown held;
+    CMediaType type = MakeVideoType(MEDIASUBTYPE_YUY2, 16);
+    type.pUnk = &held;
+    held.AddRef();
+    type.InitMediaType();  // the leak checker sees the format block if it stays behind
+    EXPECT_EQ(held.refs, 1u);
+    EXPECT_EQ(type.Format(), nullptr);
+    EXPECT_EQ(type.FormatLength(), 0u);
+    EXPECT_EQ(type.pUnk, nullptr);
+    EXPECT_FALSE(type.IsValid());
+    EXPECT_TRUE(type.IsFixedSize());
+    EXPECT_EQ(type.GetSampleSize(), 1u);
+}
+
 TEST(MediaTypeTest, FormatBufferGrowsKeepingItsBytes)
 {
     CMediaType type;
