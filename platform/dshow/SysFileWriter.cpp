@@ -87,11 +87,10 @@ HRESULT CSysFileWriterPin::Receive(IMediaSample* sample)
     BYTE* data = nullptr;
     sample->GetPointer(&data);
     const LONG length = std::clamp<LONG>(sample->GetActualDataLength(), 0, sample->GetSize());
-    if (!mWriter->Write(offset, data, static_cast<size_t>(length))) {
+    hr = mWriter->Write(offset, data, static_cast<size_t>(length));
+    if (hr == E_FAIL)
         mWriter->NotifyEvent(EC_ERRORABORT, E_FAIL, 0);
-        return E_FAIL;
-    }
-    return S_OK;
+    return hr;
 }
 
 HRESULT CSysFileWriterPin::EndOfStream()
@@ -203,26 +202,29 @@ HRESULT CSysFileWriter::Stop()
     return hr;
 }
 
-bool CSysFileWriter::CloseLocked()
+void CSysFileWriter::CloseLocked()
 {
-    const bool cut = !mFile || mFile->Cut();
-    mFile.reset();  // closes the file
-    return cut;
+    if (mFile)
+        mFile->Cut();  // a failed cut was reported at the end of the stream, if there was one
+    mFile.reset();     // closes the file
 }
 
-bool CSysFileWriter::Write(int64_t offset, const uint8_t* data, size_t size)
+HRESULT CSysFileWriter::Write(int64_t offset, const uint8_t* data, size_t size)
 {
     std::lock_guard<std::mutex> guard(mFileLock);
-    return mFile && mFile->WriteAt(offset, data, size);
+    if (!mFile)
+        return VFW_E_WRONG_STATE;  // stopped while the sample was on its way
+    return mFile->WriteAt(offset, data, size) ? S_OK : E_FAIL;
 }
 
 void CSysFileWriter::EndOfStreamReached()
 {
-    // The file is whole on disk before the graph says it is complete.
+    // Writes go straight to the file, so it is whole on disk, and cut to its length, before the
+    // graph says it is complete; it stays open until the filter stops.
     bool cut = true;
     {
         std::lock_guard<std::mutex> guard(mFileLock);
-        cut = CloseLocked();
+        cut = !mFile || mFile->Cut();
     }
     if (!cut)
         NotifyEvent(EC_ERRORABORT, E_FAIL, 0);

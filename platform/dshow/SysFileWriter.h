@@ -54,9 +54,9 @@ public:
     LONGLONG SeekingPosition() override;
     bool SeekingDuration(LONGLONG* duration) override;
 
-    // Streaming: writes at an offset (a negative one: after what was written last); false on a
-    // write error or when no file is open.
-    bool Write(int64_t offset, const uint8_t* data, size_t size);
+    // Streaming: writes at an offset (a negative one: after what was written last). E_FAIL on a
+    // write error; VFW_E_WRONG_STATE when no file is open (the filter has stopped).
+    HRESULT Write(int64_t offset, const uint8_t* data, size_t size);
     void EndOfStreamReached();
 
 protected:
@@ -67,7 +67,7 @@ protected:
 private:
     class File;
     // Closes the file (cutting a kept file to what was written); mFileLock held.
-    bool CloseLocked();
+    void CloseLocked();
 
     const bool mKeepExisting;
     CCritSec mLock;  // the filter lock; guards mPath and mMode

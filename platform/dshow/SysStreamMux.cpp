@@ -211,7 +211,7 @@ HRESULT CSysStreamMux::Pause()
         std::lock_guard<std::mutex> guard(mMuxLock);
         mSink = std::make_unique<Sink>(this);
         mMuxer = av::Muxer::Create(mSetup.format, mSink.get());
-        mBegun = mFinished = mFailed = false;
+        mBegun = mFinished = mFailed = mDownstreamStopped = false;
         mPosition = 0;
         mFrame.clear();
         mFramesOut = 0;
@@ -271,8 +271,18 @@ bool CSysStreamMux::SeekingDuration(LONGLONG* duration)
 HRESULT CSysStreamMux::FailLocked()
 {
     mFailed = true;
+    // A writer that stopped first refuses what is still on its way: the graph is stopping, no error.
+    if (mDownstreamStopped)
+        return VFW_E_WRONG_STATE;
     NotifyEvent(EC_ERRORABORT, E_FAIL, 0);
     return E_FAIL;
+}
+
+bool CSysStreamMux::DeliveredLocked(HRESULT hr)
+{
+    if (hr == VFW_E_WRONG_STATE || hr == VFW_E_NOT_COMMITTED)
+        mDownstreamStopped = true;
+    return hr == S_OK;
 }
 
 HRESULT CSysStreamMux::BeginLocked()
@@ -339,10 +349,10 @@ HRESULT CSysStreamMux::FinishLocked()
     return hr;
 }
 
-bool CSysStreamMux::DeliverSample(const uint8_t* data, size_t size, REFERENCE_TIME start, REFERENCE_TIME stop)
+bool CSysStreamMux::DeliverSampleLocked(const uint8_t* data, size_t size, REFERENCE_TIME start, REFERENCE_TIME stop)
 {
     IMediaSample* sample = nullptr;
-    if (FAILED(mOutput->GetDeliveryBuffer(&sample, nullptr, nullptr, 0)))
+    if (!DeliveredLocked(mOutput->GetDeliveryBuffer(&sample, nullptr, nullptr, 0)))
         return false;
     BYTE* buffer = nullptr;
     sample->GetPointer(&buffer);
@@ -356,7 +366,7 @@ bool CSysStreamMux::DeliverSample(const uint8_t* data, size_t size, REFERENCE_TI
     sample->SetSyncPoint(TRUE);
     const HRESULT hr = mOutput->Deliver(sample);
     sample->Release();
-    return hr == S_OK;
+    return DeliveredLocked(hr);
 }
 
 bool CSysStreamMux::DeliverBytesLocked(int64_t offset, const uint8_t* data, size_t size)
@@ -375,7 +385,7 @@ bool CSysStreamMux::DeliverBytesLocked(int64_t offset, const uint8_t* data, size
         while (mFrame.size() - done >= mFrameBytes) {
             const REFERENCE_TIME start = frameStart(mFramesOut);
             const REFERENCE_TIME stop = frameStart(mFramesOut + 1);
-            if (!DeliverSample(mFrame.data() + done, mFrameBytes, start, stop))
+            if (!DeliverSampleLocked(mFrame.data() + done, mFrameBytes, start, stop))
                 return false;
             done += mFrameBytes;
             ++mFramesOut;
@@ -386,7 +396,7 @@ bool CSysStreamMux::DeliverBytesLocked(int64_t offset, const uint8_t* data, size
     size_t done = 0;
     while (done < size) {
         IMediaSample* sample = nullptr;
-        if (FAILED(mOutput->GetDeliveryBuffer(&sample, nullptr, nullptr, 0)))
+        if (!DeliveredLocked(mOutput->GetDeliveryBuffer(&sample, nullptr, nullptr, 0)))
             return false;
         BYTE* buffer = nullptr;
         sample->GetPointer(&buffer);
@@ -398,7 +408,7 @@ bool CSysStreamMux::DeliverBytesLocked(int64_t offset, const uint8_t* data, size
         sample->SetTime(&start, &stop);
         const HRESULT hr = mOutput->Deliver(sample);
         sample->Release();
-        if (hr != S_OK)
+        if (!DeliveredLocked(hr))
             return false;
         done += chunk;
     }

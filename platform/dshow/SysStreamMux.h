@@ -127,7 +127,9 @@ private:
     HRESULT BeginLocked();
     HRESULT FinishLocked();
     HRESULT FailLocked();
-    bool DeliverSample(const uint8_t* data, size_t size, REFERENCE_TIME start, REFERENCE_TIME stop);
+    bool DeliverSampleLocked(const uint8_t* data, size_t size, REFERENCE_TIME start, REFERENCE_TIME stop);
+    // Whether a delivery step succeeded; notes a downstream pin that has stopped.
+    bool DeliveredLocked(HRESULT hr);
 
     const Setup mSetup;
     std::vector<std::unique_ptr<CSysStreamMuxInputPin>> mInputs;  // mLock
@@ -138,6 +140,7 @@ private:
     bool mBegun = false;
     bool mFinished = false;
     bool mFailed = false;
+    bool mDownstreamStopped = false;   // the writer refused for being stopped: no error to raise
     std::vector<uint8_t> mFrame;       // framed output: the bytes of the frame being gathered
     size_t mFrameBytes = 0;            // framed output: the size of one frame
     int mRateNumerator = 0;            // framed output: frames per second

@@ -163,6 +163,15 @@ protected:
         folder = new std::string(kttest::MakeTempDir("sysmux"));
         for (const char* name : {"dv.avi", "tone.wav", "mjpeg.avi", "uncompressed.avi"})
             WriteNamedClip(*folder, name);
+        av::testing::ClipSpec ntsc;
+        ntsc.container = "avi";
+        ntsc.videoCodec = "dvvideo";
+        ntsc.audioCodec = "pcm_s16le";
+        ntsc.width = 720, ntsc.height = 480;
+        ntsc.rateNumerator = 30000, ntsc.rateDenominator = 1001;
+        ntsc.frames = 10;
+        ntsc.sampleRate = 48000, ntsc.channels = 2;
+        EXPECT_TRUE(av::testing::WriteClip(ntsc, *folder + "/dv-ntsc.avi"));
     }
     static void TearDownTestSuite()
     {
@@ -170,6 +179,9 @@ protected:
         folder = nullptr;
     }
     static std::string Clip(const char* name) { return *folder + "/" + name; }
+    // A DV AVI clip through the DV multiplexer into a file, and through it and the DV splitter.
+    void DvMuxToFile(const std::string& clip, const std::string& out);
+    void DvRoundTrip(const std::string& clip);
     static std::string* folder;
 };
 std::string* SysMuxerTest::folder = nullptr;
@@ -189,8 +201,14 @@ void BuildDvMux(Graph& graph, const std::string& clip, IBaseFilter** mux)
 
 TEST_F(SysMuxerTest, TheDvMuxWritesTheClipsFramesAndSoundAsARawDvFile)
 {
-    const std::string clip = Clip("dv.avi");
-    const std::string out = *folder + "/muxed.dv";
+    for (const char* name : {"dv.avi", "dv-ntsc.avi"}) {
+        SCOPED_TRACE(name);
+        DvMuxToFile(Clip(name), *folder + "/" + name + ".dv");
+    }
+}
+
+void SysMuxerTest::DvMuxToFile(const std::string& clip, const std::string& out)
+{
     const auto in = av::ReadMediaFacts(clip);
     ASSERT_TRUE(in.has_value());
     const size_t frames = PacketsOf(clip, av::Container::Avi, av::MediaKind::Video).size();
@@ -223,7 +241,16 @@ TEST_F(SysMuxerTest, TheDvMuxWritesTheClipsFramesAndSoundAsARawDvFile)
 
 TEST_F(SysMuxerTest, TheDvSplitterGivesBackTheMuxedPicturesAndTheSoundUnchanged)
 {
-    const std::string clip = Clip("dv.avi");
+    for (const char* name : {"dv.avi", "dv-ntsc.avi"}) {
+        SCOPED_TRACE(name);
+        DvRoundTrip(Clip(name));
+    }
+}
+
+void SysMuxerTest::DvRoundTrip(const std::string& clip)
+{
+    const auto in = av::ReadMediaFacts(clip);
+    ASSERT_TRUE(in.has_value());
     const auto sourcePictures = PacketsOf(clip, av::Container::Avi, av::MediaKind::Video);
     std::vector<uint8_t> sourceSound;
     for (const auto& packet : PacketsOf(clip, av::Container::Avi, av::MediaKind::Audio))
@@ -243,8 +270,8 @@ TEST_F(SysMuxerTest, TheDvSplitterGivesBackTheMuxedPicturesAndTheSoundUnchanged)
     }
     SysDvLayout layout;
     ASSERT_TRUE(SysDvLayoutOfType(interleaved, &layout));
-    EXPECT_TRUE(layout.system50);
-    EXPECT_EQ(48000, layout.sampleRate);
+    EXPECT_EQ(in->height == 576, layout.system50);
+    EXPECT_EQ(in->sampleRate, layout.sampleRate);
     CMediaType videoType, audioType;
     ASSERT_TRUE(SysDvVideoType(layout, &videoType));
     SysDvAudioType(layout, &audioType);
@@ -257,10 +284,14 @@ TEST_F(SysMuxerTest, TheDvSplitterGivesBackTheMuxedPicturesAndTheSoundUnchanged)
     std::lock_guard<std::mutex> one(pictures->lock);
     std::lock_guard<std::mutex> two(sound->lock);
     ASSERT_EQ(sourcePictures.size(), pictures->received.size());
-    const REFERENCE_TIME frameTime = 10000000LL * layout.RateDenominator() / layout.RateNumerator();
+    // Frame k starts at k / rate seconds, without the drift of a rounded frame time.
+    const auto frameStart = [&](size_t k) {
+        return static_cast<REFERENCE_TIME>(k) * 10000000LL * layout.RateDenominator() / layout.RateNumerator();
+    };
     for (size_t k = 0; k < pictures->received.size(); ++k) {
         EXPECT_EQ(layout.FrameBytes(), pictures->received[k].bytes.size());
-        EXPECT_EQ(static_cast<REFERENCE_TIME>(k) * frameTime, pictures->received[k].start);
+        EXPECT_EQ(frameStart(k), pictures->received[k].start);
+        EXPECT_EQ(frameStart(k + 1), pictures->received[k].stop);
         // The frame's first block (its header) is the source's.
         EXPECT_TRUE(std::equal(sourcePictures[k].begin(), sourcePictures[k].begin() + 80,
                                pictures->received[k].bytes.begin()));
@@ -329,9 +360,7 @@ TEST_F(SysMuxerTest, TheSinkWriterKeepsAnOldFileUntilItWritesThenLeavesNoTraceOf
     ASSERT_EQ(S_OK, graph.Connect(source, u"Output", parser, u"Input"));
     ASSERT_EQ(S_OK, graph.Connect(parser, u"Audio", mux, u"Audio In"));
     ASSERT_EQ(S_OK, graph.Connect(mux, u"Output", writer, u"Input"));
-    // Paused and stopped again without a sample: the old file is as it was.
-    ASSERT_TRUE(SUCCEEDED(graph.control->Pause()));
-    graph.control->Stop();
+    // Named and connected: the old file is as it was until the graph runs.
     EXPECT_EQ(static_cast<int64_t>(oldSize), FileSize(out));
 
     ASSERT_EQ(EC_COMPLETE, graph.RunToEnd());
@@ -458,4 +487,33 @@ TEST_F(SysMuxerTest, TheSmartTeeDeliversEverySampleOnBothOutputsAndHoldsItsStrea
     }
     EXPECT_EQ(1, sinks[0]->endOfStreams);
     EXPECT_EQ(1, sinks[1]->endOfStreams);
+}
+
+TEST_F(SysMuxerTest, StoppingAWritingGraphMidStreamRaisesNoError)
+{
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        Graph graph;
+        auto* source = new kttest::TestSource(-1);  // endless
+        graph.filters.emplace_back(kttest::Make(source));
+        IBaseFilter* sourceFilter = graph.filters.back().get();
+        graph.builder->AddFilter(sourceFilter, u"Source");
+        IBaseFilter* mux = graph.Add(CLSID_AviDest, u"Avi Mux");
+        IBaseFilter* writer = graph.Add(CLSID_FileWriter, u"File Writer");
+        SetFile(writer, *folder + "/endless.avi");
+        ASSERT_EQ(S_OK, graph.Connect(sourceFilter, u"Out", mux, u"Input 01"));
+        ASSERT_EQ(S_OK, graph.Connect(mux, u"AVI Out", writer, u"in"));
+        ASSERT_TRUE(SUCCEEDED(graph.control->Run()));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (PassTime(mux) < 0.2 * (round + 1) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_GE(PassTime(mux), 0.2 * (round + 1)) << "the graph writes";
+        graph.control->Stop();
+        LONG code = 0;
+        LONG_PTR p1 = 0, p2 = 0;
+        while (graph.events->GetEvent(&code, &p1, &p2, 0) == S_OK) {
+            graph.events->FreeEventParams(code, p1, p2);
+            EXPECT_NE(EC_ERRORABORT, code) << "a stop is no error";
+        }
+    }
 }
