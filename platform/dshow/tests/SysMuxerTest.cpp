@@ -239,6 +239,36 @@ void SysMuxerTest::DvMuxToFile(const std::string& clip, const std::string& out)
     EXPECT_NEAR(in->durationSeconds, PassTime(mux), 1.0 / in->frameRate + 1e-6);
 }
 
+TEST_F(SysMuxerTest, TheDvMuxWritesPicturesAloneWhenNoSoundIsConnected)
+{
+    const std::string clip = Clip("dv.avi");
+    const std::string out = *folder + "/silent.dv";
+    Graph graph;
+    IBaseFilter* source = graph.AddSource(clip);
+    IBaseFilter* splitter = graph.Add(CLSID_AviSplitter, u"Splitter");
+    IBaseFilter* mux = graph.Add(CLSID_DVMux, u"DV Mux");
+    IBaseFilter* writer = graph.Add(CLSID_FileWriter, u"File Writer");
+    SetFile(writer, out);
+    ASSERT_EQ(S_OK, graph.Connect(source, u"Output", splitter, u"Input"));
+    ASSERT_EQ(S_OK, graph.Connect(splitter, u"Stream 00", mux, u"Video"));
+    ASSERT_EQ(S_OK, graph.Connect(mux, u"DV Out", writer, u"in"));
+    CMediaType interleaved;
+    {
+        Ref<IPin> pin(kttest::PinOf(writer, u"in"));
+        ASSERT_EQ(S_OK, pin->ConnectionMediaType(&interleaved));
+    }
+    SysDvLayout layout;
+    ASSERT_TRUE(SysDvLayoutOfType(interleaved, &layout));
+    EXPECT_EQ(0, layout.sampleRate) << "the format says the frames carry no sound";
+    ASSERT_EQ(EC_COMPLETE, graph.RunToEnd());
+    const auto facts = av::ReadMediaFacts(out);
+    ASSERT_TRUE(facts.has_value());
+    EXPECT_EQ("dv", facts->container);
+    EXPECT_EQ(1, facts->videoStreams);
+    const size_t frames = PacketsOf(clip, av::Container::Avi, av::MediaKind::Video).size();
+    EXPECT_EQ(static_cast<int64_t>(frames * layout.FrameBytes()), FileSize(out));
+}
+
 TEST_F(SysMuxerTest, TheDvSplitterGivesBackTheMuxedPicturesAndTheSoundUnchanged)
 {
     for (const char* name : {"dv.avi", "dv-ntsc.avi"}) {
