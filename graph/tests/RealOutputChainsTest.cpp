@@ -107,6 +107,8 @@ TEST_F(RealOutputChainsTest, SoundIsWrittenThroughEachAudioMultiplexerAndReadsBa
 {
     const SAudioCase cases[] = {
         {"copy.wav", nullptr, kSplitterWav, EWriter::kFileWriter, "wav", "pcm_s16le", 0.001},
+        {"alaw.wav", "CCITT A-Law", kSplitterWav, EWriter::kFileWriter, "wav", "pcm_alaw", 0.001},
+        {"layer3.wav", "MPEG Layer-3", kSplitterWav, EWriter::kFileWriter, "wav", "mp3", 0.08},
         {"tone.mp3", "MPEG Layer-3", kSplitterMpeg1, EWriter::kFileSink, "mp3", "mp3", 0.08},
         {"tone.ogg", "Vorbis Encoder", kSplitterOgg, EWriter::kFileSink, "ogg", "vorbis", 0.03},
     };
@@ -132,8 +134,9 @@ TEST_F(RealOutputChainsTest, SoundIsWrittenThroughEachAudioMultiplexerAndReadsBa
         else
             writer = std::make_unique<CFileSinkFilter>(&graph, "File Writer");
         writer->SetFilePath(out.c_str());
-        if (encoder)
+        if (encoder) {
             ASSERT_TRUE(encoder->Create());
+        }
         ASSERT_TRUE(mux->Create());
         ASSERT_TRUE(writer->Create());
         EXPECT_EQ(c.writer == EWriter::kFileWriter ? -1 : 4 << 20, FileSize(out));
