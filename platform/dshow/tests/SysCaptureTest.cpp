@@ -15,6 +15,7 @@
 #include "platform/dshow/DShowResults.h"
 #include "platform/dshow/SysCapture.h"
 #include "platform/dshow/SysCaptureDevices.h"
+#include "platform/dshow/SysCaptureMixer.h"
 #include "platform/dshow/SysFilters.h"
 #include "platform/dshow/tests/TestFilters.h"
 
@@ -375,6 +376,16 @@ TEST(SysCaptureFilter, SoundLinesAreInputPinsWithAMixer)
     for (const auto& sample : received)
         total += sample.bytes.size();
     EXPECT_EQ(static_cast<size_t>(kSeconds * kSampleRate + 0.5) * format->nBlockAlign, total);
+}
+
+TEST(SysCaptureFilter, AnInputThatCannotBeOpenedMakesNoFilter)
+{
+    void* filter = reinterpret_cast<void*>(1);
+    EXPECT_EQ(E_FAIL, SysCreateCaptureFilter("lavfi", "no_such_filter", true, {}, IID_IBaseFilter, &filter));
+    EXPECT_EQ(nullptr, filter);
+    EXPECT_EQ(E_POINTER, SysCreateCaptureFilter(nullptr, "x", true, {}, IID_IBaseFilter, &filter));
+    // A card that is not there has no lines (and listing them neither fails nor waits).
+    EXPECT_TRUE(SysAlsaInputLines("LumetraNoSuchCard").empty());
 }
 
 TEST(SysCaptureFilter, AStopEndsAnEndlessCapture)
