@@ -36,6 +36,25 @@ bool ReadOutput(const CMediaType& input, const CMediaType& output, OutputChoice*
     return true;
 }
 
+// Whether the stream's codec codes its pictures in 4:2:0: always for these, and for MPEG-2 in
+// the main profile that program streams carry (a rare 4:2:2 one is still converted correctly).
+bool CodesIn420(const av::StreamInfo& stream)
+{
+    switch (av::VideoCodecFromFourCC(stream.fourCC)) {
+    case AV_CODEC_ID_MPEG1VIDEO:
+    case AV_CODEC_ID_MPEG2VIDEO:
+    case AV_CODEC_ID_MPEG4:
+    case AV_CODEC_ID_MSMPEG4V1:
+    case AV_CODEC_ID_MSMPEG4V2:
+    case AV_CODEC_ID_MSMPEG4V3:
+    case AV_CODEC_ID_WMV1:
+    case AV_CODEC_ID_WMV2:
+        return true;
+    default:
+        return false;
+    }
+}
+
 }  // namespace
 
 const std::vector<av::RawVideo>& CSysVideoDecoding::OutputLayouts()
@@ -45,6 +64,20 @@ const std::vector<av::RawVideo>& CSysVideoDecoding::OutputLayouts()
         av::RawVideo::Yv12, av::RawVideo::Iyuv,  av::RawVideo::Rgb565, av::RawVideo::Rgb555,
     };
     return layouts;
+}
+
+const std::vector<av::RawVideo>& CSysVideoDecoding::OutputLayoutsFor(const av::StreamInfo& stream)
+{
+    // A 4:2:0 picture goes out as it is decoded, planar 4:2:0 first, so that a 4:2:0 encoder
+    // downstream (DV PAL, MPEG) takes it without two conversions through YUY2.
+    static const std::vector<av::RawVideo> planarFirst = [] {
+        std::vector<av::RawVideo> layouts = {av::RawVideo::Iyuv, av::RawVideo::Yv12};
+        for (av::RawVideo layout : OutputLayouts())
+            if (layout != av::RawVideo::Iyuv && layout != av::RawVideo::Yv12)
+                layouts.push_back(layout);
+        return layouts;
+    }();
+    return CodesIn420(stream) ? planarFirst : OutputLayouts();
 }
 
 CSysVideoDecoding::CSysVideoDecoding(CTransformFilter* host) : mHost(host) {}
@@ -79,7 +112,7 @@ HRESULT CSysVideoDecoding::GetMediaType(int position, CMediaType* type)
     const REFERENCE_TIME frameTime =
         stream.rateNumerator > 0 ? av::kUnitsPerSecond * stream.rateDenominator / stream.rateNumerator : 0;
     int index = 0;
-    for (av::RawVideo layout : OutputLayouts()) {
+    for (av::RawVideo layout : OutputLayoutsFor(stream)) {
         CMediaType candidate;
         if (!av::CanConvertTo(layout) ||
             !SysRawVideoMediaType(layout, stream.width, stream.height, frameTime, &candidate))

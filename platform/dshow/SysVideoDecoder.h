@@ -3,9 +3,9 @@
 // decoders and the decoder DMOs) over av::VideoDecoder. Input: compressed
 // video FFmpeg can decode at a picture size every stage can carry (checked on connection, so
 // nothing too large ever reaches a frame). Output: the uncompressed layouts listed by
-// GetMediaType, the first fully filled. Each input sample may give no picture or several;
-// a picture that cannot go on whole (a buffer shorter than its layout) stops the stream with
-// EC_ERRORABORT.
+// GetMediaType (OutputLayoutsFor), the first fully filled. Each input sample may give no
+// picture or several; a picture that cannot go on whole (a buffer shorter than its layout)
+// stops the stream with EC_ERRORABORT.
 #include <memory>
 #include <vector>
 
@@ -28,8 +28,10 @@ public:
     HRESULT Receive(IMediaSample* sample) override;
     void Drain() override;
 
-    // The layouts offered, in order.
+    // The layouts offered, in order: for most streams YUY2 first; for a stream coded in 4:2:0,
+    // the planar 4:2:0 layouts (IYUV, YV12) first and then the others in the same order.
     static const std::vector<av::RawVideo>& OutputLayouts();
+    static const std::vector<av::RawVideo>& OutputLayoutsFor(const av::StreamInfo& stream);
 
 private:
     HRESULT OpenDecoder();

@@ -37,7 +37,9 @@ TEST(GraphTranscodeTest, WritesWhatTheDirectConversionWrites)
     graphbench::SGraphTranscodeFacts facts;
     ASSERT_TRUE(graphbench::GraphTranscode(input, graphOut, &error, 120, &facts)) << error;
     ASSERT_TRUE(av::bench::DirectTranscode(input, directOut, nullptr, &error)) << error;
-    EXPECT_FALSE(facts.videoLayout.empty());
+    // MPEG-2 pictures are 4:2:0, as PAL DV is: the decoder hands them on in planar 4:2:0, so
+    // neither side converts them through a packed layout.
+    EXPECT_EQ("IYUV", facts.videoLayout);
 
     const auto in = av::ReadMediaFacts(input);
     const auto graph = av::ReadMediaFacts(graphOut);
