@@ -547,3 +547,26 @@ TEST_F(SysMuxerTest, StoppingAWritingGraphMidStreamRaisesNoError)
         }
     }
 }
+
+TEST_F(SysMuxerTest, TheDvSplitterStopsWithAnErrorOnSamplesThatAreNoWholeFrames)
+{
+    // A source that claims interleaved DV but sends a few bytes a sample.
+    SysDvLayout layout;
+    layout.sampleRate = 48000;
+    CMediaType interleaved;
+    SysDvInterleavedType(layout, &interleaved);
+    Graph graph;
+    auto* source = new kttest::TestSource(5, {interleaved});
+    graph.filters.emplace_back(kttest::Make(source));
+    IBaseFilter* sourceFilter = graph.filters.back().get();
+    graph.builder->AddFilter(sourceFilter, u"Source");
+    IBaseFilter* splitter = graph.Add(CLSID_DVSplitter, u"DV Splitter");
+    ASSERT_EQ(S_OK, graph.Connect(sourceFilter, u"Out", splitter, u"Input"));
+    CMediaType videoType;
+    ASSERT_TRUE(SysDvVideoType(layout, &videoType));
+    auto* pictures = new kttest::TestSink({}, {videoType});
+    ASSERT_EQ(S_OK, graph.Connect(splitter, u"Video", graph.AddSink(pictures), u"In"));
+    EXPECT_EQ(EC_ERRORABORT, graph.RunToEnd());
+    std::lock_guard<std::mutex> guard(pictures->lock);
+    EXPECT_TRUE(pictures->received.empty()) << "nothing of a broken frame is passed on";
+}
