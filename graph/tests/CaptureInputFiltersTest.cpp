@@ -209,6 +209,10 @@ TEST_F(CaptureInputFiltersTest, NamesMatchAfterTheirFirstBackslashIgnoringCase)
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.same, CCaptureFilter::SameName(c.a, c.b)) << (c.a ? c.a : "null") << " / " << (c.b ? c.b : "null");
+    // Names are compared whole, however long: two that differ only far in are not the same.
+    const std::string longName(1500, 'm');
+    EXPECT_TRUE(CCaptureFilter::SameName(longName.c_str(), longName.c_str()));
+    EXPECT_FALSE(CCaptureFilter::SameName(longName.c_str(), (longName + "2").c_str()));
 }
 
 TEST_F(CaptureInputFiltersTest, AudioCaptureListsItsLinesAndSwitchesOnOnlyTheOneNamedExactly)
