@@ -3,7 +3,9 @@
 // codecs and one codec thread each. Each path's time comes from Google Benchmark; the paired run
 // times both back to back in every iteration and gives their ratio as a counter; the peak memory
 // of each path is measured in a child process of its own that does only that conversion, and
-// goes into the counters too. The run ends with a summary of both paths against the goals.
+// goes into the counters too. Google Benchmark's CPU column is the calling thread's only, and
+// the graph works on its streaming thread: "process_cpu_ms" and "cpu_ratio" count every thread.
+// The run ends with a summary of both paths against the goals.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -125,6 +127,16 @@ const SPeaks& Peaks()
     return peaks;
 }
 
+// The process's CPU time so far in seconds, every thread's: the graph works on its streaming
+// thread, which Google Benchmark's own CPU column (the calling thread's) does not see.
+double ProcessCpuSeconds()
+{
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec); };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 void AddMemoryCounters(benchmark::State& state)
 {
     const SPeaks& peaks = Peaks();
@@ -138,6 +150,7 @@ template <bool (*Convert)(const std::string&, const std::string&, std::string*)>
 void Mpeg2ToDvAvi(benchmark::State& state)
 {
     const SClip& clip = TheClip();
+    const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state) {
         std::string error;
         if (!Convert(clip.input, clip.output, &error)) {
@@ -147,6 +160,8 @@ void Mpeg2ToDvAvi(benchmark::State& state)
     }
     state.counters["fps"] = benchmark::Counter(250.0 * static_cast<double>(state.iterations()),
                                                benchmark::Counter::kIsRate);
+    state.counters["process_cpu_ms"] =
+        1000.0 * (ProcessCpuSeconds() - cpuBefore) / static_cast<double>(state.iterations());
     AddMemoryCounters(state);
 }
 
@@ -166,13 +181,17 @@ void GraphOverDirect(benchmark::State& state)
     const SClip& clip = TheClip();
     double direct = 0, graph = 0;
     double bestDirect = 1e9, bestGraph = 1e9;
+    double directCpu = 0, graphCpu = 0;  // every thread's
     for (auto _ : state) {
         std::string error;
+        const double c0 = ProcessCpuSeconds();
         const auto t0 = std::chrono::steady_clock::now();
         const bool directOk = ConvertDirect(clip.input, clip.output, &error);
         const auto t1 = std::chrono::steady_clock::now();
+        const double c1 = ProcessCpuSeconds();
         const bool graphOk = directOk && ConvertGraph(clip.input, clip.output, &error);
         const auto t2 = std::chrono::steady_clock::now();
+        const double c2 = ProcessCpuSeconds();
         if (!graphOk) {
             state.SkipWithError(error.c_str());
             return;
@@ -181,6 +200,8 @@ void GraphOverDirect(benchmark::State& state)
         const double graphSeconds = std::chrono::duration<double>(t2 - t1).count();
         direct += directSeconds;
         graph += graphSeconds;
+        directCpu += c1 - c0;
+        graphCpu += c2 - c1;
         bestDirect = std::min(bestDirect, directSeconds);
         bestGraph = std::min(bestGraph, graphSeconds);
         state.SetIterationTime(graphSeconds);
@@ -189,6 +210,7 @@ void GraphOverDirect(benchmark::State& state)
     state.counters["graph_ms"] = 1000.0 * graph / static_cast<double>(state.iterations());
     state.counters["ratio"] = direct > 0 ? graph / direct : 0;
     state.counters["best_ratio"] = bestGraph / bestDirect;
+    state.counters["cpu_ratio"] = directCpu > 0 ? graphCpu / directCpu : 0;
     AddMemoryCounters(state);
 }
 BENCHMARK(GraphOverDirect)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(4.0);
@@ -212,6 +234,9 @@ public:
                 const auto best = run.counters.find("best_ratio");
                 if (best != run.counters.end())
                     mBestRatio = best->second.value;
+                const auto cpu = run.counters.find("cpu_ratio");
+                if (cpu != run.counters.end())
+                    mCpuRatio = cpu->second.value;
             }
             if (median)
                 mMedian.insert(name);
@@ -225,12 +250,14 @@ public:
     }
     double PairedRatio() const { return mPairedRatio; }
     double BestRatio() const { return mBestRatio; }
+    double CpuRatio() const { return mCpuRatio; }
 
 private:
     std::map<std::string, double> mTimes;
     std::set<std::string> mMedian;
     double mPairedRatio = 0;
     double mBestRatio = 0;
+    double mCpuRatio = 0;
 };
 
 const char* Verdict(double value, double goal) { return value > 0 && value <= goal ? "met" : "missed"; }
@@ -255,6 +282,8 @@ void PrintSummary(const CSummaryReporter& reporter)
     if (reporter.BestRatio() > 0)
         std::printf("  time ratio graph / direct: %.3f (fastest runs)   goal <= %.2f: %s\n", reporter.BestRatio(),
                     kTimeGoal, Verdict(reporter.BestRatio(), kTimeGoal));
+    if (reporter.CpuRatio() > 0)
+        std::printf("  CPU time ratio graph / direct: %.3f (paired runs, every thread)\n", reporter.CpuRatio());
     if (peaks.directMb > 0 && peaks.graphMb > 0)
         std::printf("  memory ratio graph / direct: %.3f                goal <= %.2f: %s\n",
                     peaks.graphMb / peaks.directMb, kMemoryGoal, Verdict(peaks.graphMb / peaks.directMb, kMemoryGoal));
