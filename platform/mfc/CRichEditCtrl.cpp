@@ -42,9 +42,8 @@ void CRichEditCtrl::SetSel(CHARRANGE& cr) { SendMessage(EM_EXSETSEL, 0, Pointer(
 
 CString CRichEditCtrl::GetSelText() const
 {
-    CHARRANGE range{0, 0};
-    GetSel(range);
-    std::string text(static_cast<size_t>(range.cpMax - range.cpMin) + 1, '\0');
+    // The whole text's length bounds the selection's, so the buffer always holds it.
+    std::string text(static_cast<size_t>(GetTextLength()) + 1, '\0');
     text.resize(static_cast<size_t>(SendMessage(EM_GETSELTEXT, 0, reinterpret_cast<LPARAM>(text.data()))));
     return CString(text.c_str());
 }

@@ -297,8 +297,8 @@ constexpr int kMaxHalfPoints = 3276;       // 1638 points, the largest size the 
 enum class EDestination { Text, FontTable, ColorTable, Skip };
 
 struct SRtfCharState {
-    int font = -1;  // -1: the default face
-    int halfPoints = 24;
+    int font = -1;        // -1: the \deff face, else the control's
+    int halfPoints = -1;  // -1: the control's size
     bool bold = false;
     bool italic = false;
     bool underline = false;
@@ -583,7 +583,7 @@ private:
         else if (word == "f")
             chars.font = param;
         else if (word == "fs")
-            chars.halfPoints = std::clamp(hasParam ? param : 24, 2, kMaxHalfPoints);
+            chars.halfPoints = hasParam ? std::clamp(param, 2, kMaxHalfPoints) : -1;
         else if (word == "b")
             chars.bold = on;
         else if (word == "i")
@@ -722,7 +722,8 @@ private:
             props.charSet = it->second.charSet;
             props.pitchAndFamily = it->second.pitchAndFamily;
         }
-        props.twips = chars.halfPoints * 10;
+        if (chars.halfPoints > 0)
+            props.twips = chars.halfPoints * 10;
         props.bold = chars.bold;
         props.italic = chars.italic;
         props.underline = chars.underline;

@@ -55,8 +55,9 @@ std::string WriteRichText(const QTextDocument& document, int start, int end, con
 // True when the bytes begin, after white space, with "{\rtf".
 bool LooksLikeRtf(const std::string& bytes);
 
-// Reads RTF into the cursor's document at the cursor, replacing its selection; properties the
-// stream does not give come from defaults. Unknown control words and destinations are skipped;
+// Reads RTF into the cursor's document at the cursor, replacing its selection; a face or size
+// the stream does not give comes from defaults, effects it does not switch on are off and its
+// colour is automatic. Unknown control words and destinations are skipped;
 // group depth, control words, numbers and tables are bounded, so any input is read safely, and
 // reading stops where the outermost group closes. False (nothing inserted) when the bytes are
 // not RTF.

@@ -571,6 +571,18 @@ TEST_P(RichEditTest, StreamsOfTheSelectionAndStreamErrors)
     StreamIn(edit, SF_RTF, notRtf);
     EXPECT_EQ(Text(), "just text");
 
+    // A face and a size the stream leaves out are the control's defaults.
+    CHARFORMAT def = Format(CFM_SIZE | CFM_FACE);
+    def.yHeight = 260;
+    std::strcpy(def.szFaceName, "Default Face");
+    ASSERT_TRUE(SetFormat(def, SCF_DEFAULT));
+    SStringStream bare{"{\\rtf1 bare}"};
+    StreamIn(edit, SF_RTF, bare);
+    SetSel(0, 4);
+    got = GetFormat(&mask);
+    EXPECT_EQ(got.yHeight, 260);
+    EXPECT_STREQ(got.szFaceName, "Default Face");
+
     // A callback's error stops the stream and is handed back.
     SStringStream failing{"{\\rtf1 partial text that goes on}"};
     failing.failAfter = 2;
