@@ -3,9 +3,10 @@
 // codecs and one codec thread each. Each path's time comes from Google Benchmark; the paired run
 // times both back to back in every iteration and gives their ratio as a counter; the peak memory
 // of each path is measured in a child process of its own that does only that conversion, and
-// goes into the counters too. Google Benchmark's CPU column is the calling thread's only, and
-// the graph works on its streaming thread: "process_cpu_ms" and "cpu_ratio" count every thread.
-// The run ends with a summary of both paths against the goals.
+// goes into the counters too, with how far the conversion raised it above what the process held
+// before it began. Google Benchmark's CPU column is the calling thread's only, and the graph
+// works on its streaming thread: "process_cpu_ms" and "cpu_ratio" count every thread. The run
+// ends with a summary of both paths against the goals.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -90,38 +91,94 @@ bool ConvertPieces(const std::string& input, const std::string& output, std::str
     return av::bench::PiecesTranscode(input, output, "dvvideo", "pcm_s16le", nullptr, error);
 }
 
-// Runs this program again to make one conversion alone; its peak resident memory in KB, or -1.
-long PeakMemoryOf(const char* path, const SClip& clip)
+// A figure of /proc/self/status in KB ("VmRSS", "VmHWM"); -1 when it cannot be read.
+long StatusKb(const char* field)
+{
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return -1;
+    char line[256];
+    long value = -1;
+    const size_t length = std::strlen(field);
+    while (std::fgets(line, sizeof line, status))
+        if (std::strncmp(line, field, length) == 0 && line[length] == ':')
+            value = std::strtol(line + length + 1, nullptr, 10);
+    std::fclose(status);
+    return value;
+}
+
+// One path's memory in KB: the peak of a process that makes only that conversion, and how far
+// the conversion raised it above what the process held before it began (its libraries loaded).
+struct SMemory {
+    long peakKb = -1;
+    long grownKb = -1;
+};
+
+// Runs this program again to make one conversion alone and reads back its memory.
+SMemory MemoryOf(const char* path, const SClip& clip)
 {
     std::string self = std::filesystem::read_symlink("/proc/self/exe");
     std::string flag = "--convert-once";
     std::string which = path;
     std::string in = clip.input, out = clip.output + "." + which + ".avi";
-    char* argv[] = {self.data(), flag.data(), which.data(), in.data(), out.data(), nullptr};
+    std::string report = clip.output + "." + which + ".memory";
+    char* argv[] = {self.data(), flag.data(), which.data(), in.data(), out.data(), report.data(), nullptr};
+    SMemory memory;
     pid_t child = 0;
     if (posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, environ) != 0)
-        return -1;
+        return memory;
     int status = 0;
-    struct rusage usage {};
-    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return usage.ru_maxrss;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return memory;
+    if (std::FILE* file = std::fopen(report.c_str(), "r")) {
+        long before = -1, peak = -1;
+        if (std::fscanf(file, "%ld %ld", &before, &peak) == 2 && before > 0 && peak >= before) {
+            memory.peakKb = peak;
+            memory.grownKb = peak - before;
+        }
+        std::fclose(file);
+    }
+    return memory;
+}
+
+// The child's side: the conversion, then its memory figures into the report file.
+int ConvertOnce(const char* which, const char* input, const char* output, const char* report)
+{
+    const bool graph = std::strcmp(which, "graph") == 0;
+    if (!graph && std::strcmp(which, "direct") != 0)
+        return 2;
+    const long before = StatusKb("VmRSS");
+    std::string error;
+    if (!(graph ? ConvertGraph(input, output, &error) : ConvertDirect(input, output, &error))) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    std::FILE* file = std::fopen(report, "w");
+    if (!file)
+        return 1;
+    std::fprintf(file, "%ld %ld\n", before, StatusKb("VmHWM"));
+    return std::fclose(file) == 0 ? 0 : 1;
 }
 
 struct SPeaks {
     double directMb = -1;
     double graphMb = -1;
+    double directGrownMb = -1;
+    double graphGrownMb = -1;
 };
 
 // Measured once, the first time a benchmark asks.
 const SPeaks& Peaks()
 {
     static const SPeaks peaks = [] {
+        const auto mb = [](long kb) { return kb > 0 ? static_cast<double>(kb) / 1024.0 : -1.0; };
+        const SMemory direct = MemoryOf("direct", TheClip());
+        const SMemory graph = MemoryOf("graph", TheClip());
         SPeaks p;
-        const long direct = PeakMemoryOf("direct", TheClip());
-        const long graph = PeakMemoryOf("graph", TheClip());
-        p.directMb = direct > 0 ? static_cast<double>(direct) / 1024.0 : -1;
-        p.graphMb = graph > 0 ? static_cast<double>(graph) / 1024.0 : -1;
+        p.directMb = mb(direct.peakKb);
+        p.graphMb = mb(graph.peakKb);
+        p.directGrownMb = mb(direct.grownKb);
+        p.graphGrownMb = mb(graph.grownKb);
         return p;
     }();
     return peaks;
@@ -144,6 +201,8 @@ void AddMemoryCounters(benchmark::State& state)
     state.counters["peak_MB_graph"] = peaks.graphMb;
     if (peaks.directMb > 0 && peaks.graphMb > 0)
         state.counters["memory_ratio"] = peaks.graphMb / peaks.directMb;
+    state.counters["grown_MB_direct"] = peaks.directGrownMb;
+    state.counters["grown_MB_graph"] = peaks.graphGrownMb;
 }
 
 template <bool (*Convert)(const std::string&, const std::string&, std::string*)>
@@ -287,24 +346,18 @@ void PrintSummary(const CSummaryReporter& reporter)
     if (peaks.directMb > 0 && peaks.graphMb > 0)
         std::printf("  memory ratio graph / direct: %.3f                goal <= %.2f: %s\n",
                     peaks.graphMb / peaks.directMb, kMemoryGoal, Verdict(peaks.graphMb / peaks.directMb, kMemoryGoal));
+    if (peaks.directGrownMb > 0 && peaks.graphGrownMb > 0)
+        std::printf("  memory the conversion adds to its process: direct %.1f MB, graph %.1f MB (ratio %.3f)\n",
+                    peaks.directGrownMb, peaks.graphGrownMb, peaks.graphGrownMb / peaks.directGrownMb);
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    // A child run: one conversion by the named path, nothing else, so its peak memory is its own.
-    if (argc == 5 && std::strcmp(argv[1], "--convert-once") == 0) {
-        std::string error;
-        const bool graph = std::strcmp(argv[2], "graph") == 0;
-        if (!graph && std::strcmp(argv[2], "direct") != 0)
-            return 2;
-        if (!(graph ? ConvertGraph(argv[3], argv[4], &error) : ConvertDirect(argv[3], argv[4], &error))) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            return 1;
-        }
-        return 0;
-    }
+    // A child run: one conversion by the named path, nothing else, so its memory is its own.
+    if (argc == 6 && std::strcmp(argv[1], "--convert-once") == 0)
+        return ConvertOnce(argv[2], argv[3], argv[4], argv[5]);
     // By default each benchmark runs five times, interleaved, and the medians are compared.
     std::vector<char*> args(argv, argv + argc);
     char repetitions[] = "--benchmark_repetitions=5";
