@@ -3,8 +3,6 @@
 // cursor is the selection while it exists. Notifications wait until the outermost message (or
 // the user's edit) is done, then go out once: EN_CHANGE through WM_COMMAND, EN_SELCHANGE
 // through WM_NOTIFY, each only when its bit is in the event mask.
-#include <QApplication>
-#include <QClipboard>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -25,9 +23,6 @@ namespace {
 
 constexpr size_t kMaxStreamBytes = size_t{64} << 20;  // what one EM_STREAMIN reads at most
 constexpr LONG kStreamChunk = 4096;
-constexpr DWORD kCharMask =
-    CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_SIZE | CFM_COLOR | CFM_FACE | CFM_CHARSET;
-constexpr const char* kRtfMime = "text/rtf";
 // Clipboard formats EM_CANPASTE knows: CF_TEXT, CF_OEMTEXT, CF_UNICODETEXT.
 constexpr WPARAM kTextFormats[] = {1, 7, 13};
 
@@ -129,7 +124,7 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
     bool canInsertFromMimeData(const QMimeData* source) const override
     {
-        return source->hasText() || source->hasFormat(kRtfMime);
+        return RichMimeHasContent(*source);
     }
     void insertFromMimeData(const QMimeData* source) override;
 
@@ -273,31 +268,6 @@ void Flush(HWND hwnd)
     }
 }
 
-// ---- text ----
-
-QString TextOfBytes(const std::string& bytes)
-{
-    QString text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QString clean;
-    clean.reserve(text.size());
-    for (QChar c : text)
-        if (c.unicode() >= 0x20 || c == u'\n' || c == u'\t')
-            clean += c;
-    return clean;
-}
-
-// The format of the selection's first character, or the insertion point's.
-QTextCharFormat FormatAtSelection(const QTextCursor& cursor)
-{
-    if (!cursor.hasSelection())
-        return cursor.charFormat();
-    QTextCursor first(cursor.document());
-    first.setPosition(cursor.selectionStart());
-    first.setPosition(cursor.selectionStart() + 1, QTextCursor::KeepAnchor);
-    return first.charFormat();
-}
 
 // Empties the document: one paragraph, left-aligned, in the default format.
 void ResetDocument(CRichEditState* state)
@@ -314,7 +284,7 @@ void ResetDocument(CRichEditState* state)
 void SetText(HWND hwnd, CRichEditState* state, const std::string& text)
 {
     ResetDocument(state);
-    state->cursor.insertText(TextOfBytes(text), state->defaults);
+    state->cursor.insertText(RichTextOfBytes(text), state->defaults);
     state->cursor.setPosition(0);
     state->document->clearUndoRedoStacks();
     state->document->setModified(false);
@@ -323,197 +293,32 @@ void SetText(HWND hwnd, CRichEditState* state, const std::string& text)
 
 bool ReadOnly(HWND hwnd) { return (StyleOf(hwnd) & ES_READONLY) != 0; }
 
-// ---- clipboard ----
-
-struct SClipboardText {
-    std::string text;
-    std::string rtf;
-};
-
-SClipboardText& FallbackClipboard()
-{
-    static auto* clipboard = new SClipboardText;  // user-interface thread: the clipboard without a desktop
-    return *clipboard;
-}
-
-QClipboard* QtClipboard()
-{
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr ? QApplication::clipboard() : nullptr;
-}
-
-QMimeData* MimeOfSelection(const QTextCursor& cursor, const QTextCharFormat& defaults)
-{
-    auto* mime = new QMimeData;
-    const QTextDocument& document = *cursor.document();
-    mime->setText(QString::fromStdString(RichPlainText(document, cursor.selectionStart(), cursor.selectionEnd())));
-    const std::string rtf = WriteRichText(document, cursor.selectionStart(), cursor.selectionEnd(), defaults);
-    mime->setData(kRtfMime, QByteArray(rtf.data(), static_cast<qsizetype>(rtf.size())));
-    return mime;
-}
-
-void CopySelection(const QTextCursor& cursor, const QTextCharFormat& defaults)
-{
-    if (!cursor.hasSelection())
-        return;
-    const QTextDocument& document = *cursor.document();
-    FallbackClipboard() = {RichPlainText(document, cursor.selectionStart(), cursor.selectionEnd()),
-                           WriteRichText(document, cursor.selectionStart(), cursor.selectionEnd(), defaults)};
-    if (QClipboard* clipboard = QtClipboard())
-        clipboard->setMimeData(MimeOfSelection(cursor, defaults));
-}
-
-SClipboardText ClipboardContent()
-{
-    if (QClipboard* clipboard = QtClipboard()) {
-        if (const QMimeData* mime = clipboard->mimeData()) {
-            SClipboardText content;
-            for (const char* type : {kRtfMime, "application/rtf"})
-                if (mime->hasFormat(type)) {
-                    content.rtf = mime->data(type).toStdString();
-                    break;
-                }
-            content.text = mime->text().toStdString();
-            if (!content.text.empty() || !content.rtf.empty())
-                return content;
-        }
-    }
-    return FallbackClipboard();
-}
-
-// Inserts a clipboard's or a drop's content at the cursor: its RTF when it has some, else its text.
-void InsertContent(QTextCursor& cursor, const SClipboardText& content, const QTextCharFormat& defaults)
-{
-    if (!content.rtf.empty() && ReadRichText(content.rtf, cursor, defaults))
-        return;
-    cursor.insertText(TextOfBytes(content.text), FormatAtSelection(cursor));
-}
-
 QMimeData* CRichEditWidget::createMimeDataFromSelection() const
 {
-    HWND hwnd = WindowOfWidget(this);
-    CRichEditState* state = ControlStateOf<CRichEditState>(hwnd);
-    return MimeOfSelection(textCursor(), state != nullptr ? state->defaults : RichFormatOf(InitialProps()));
+    CRichEditState* state = ControlStateOf<CRichEditState>(WindowOfWidget(this));
+    return RichMimeOf(
+        RichContentOfSelection(textCursor(), state != nullptr ? state->defaults : RichFormatOf(InitialProps())));
 }
 
 void CRichEditWidget::insertFromMimeData(const QMimeData* source)
 {
     HWND hwnd = WindowOfWidget(this);
-    SClipboardText content;
-    content.text = source->text().toStdString();
-    if (source->hasFormat(kRtfMime))
-        content.rtf = source->data(kRtfMime).toStdString();
+    const SRichContent content = RichContentOfMime(*source);
     UserEdit(hwnd, [&] {
         CRichEditState* state = ControlStateOf<CRichEditState>(hwnd);
         QTextCursor cursor = textCursor();
-        InsertContent(cursor, content, state != nullptr ? state->defaults : RichFormatOf(InitialProps()));
+        InsertRichContent(cursor, content, state != nullptr ? state->defaults : RichFormatOf(InitialProps()));
         setTextCursor(cursor);
     });
 }
 
 // ---- character formats ----
 
-DWORD Differences(const SRichCharProps& a, const SRichCharProps& b)
-{
-    DWORD mask = 0;
-    if (a.face != b.face || a.pitchAndFamily != b.pitchAndFamily)
-        mask |= CFM_FACE;
-    if (a.charSet != b.charSet)
-        mask |= CFM_CHARSET;
-    if (a.twips != b.twips)
-        mask |= CFM_SIZE;
-    if (a.bold != b.bold)
-        mask |= CFM_BOLD;
-    if (a.italic != b.italic)
-        mask |= CFM_ITALIC;
-    if (a.underline != b.underline)
-        mask |= CFM_UNDERLINE;
-    if (a.strikeOut != b.strikeOut)
-        mask |= CFM_STRIKEOUT;
-    if (a.autoColor != b.autoColor || a.color != b.color)
-        mask |= CFM_COLOR;
-    return mask;
-}
-
-void FillCharFormat(const SRichCharProps& props, DWORD mask, CHARFORMATA* format)
-{
-    format->dwMask = mask;
-    format->dwEffects = (props.bold ? CFE_BOLD : 0) | (props.italic ? CFE_ITALIC : 0) |
-                        (props.underline ? CFE_UNDERLINE : 0) | (props.strikeOut ? CFE_STRIKEOUT : 0) |
-                        (props.autoColor ? CFE_AUTOCOLOR : 0);
-    format->yHeight = props.twips;
-    format->yOffset = 0;
-    format->crTextColor =
-        props.autoColor ? GetSysColor(COLOR_WINDOWTEXT) : RGB(qRed(props.color), qGreen(props.color), qBlue(props.color));
-    format->bCharSet = static_cast<BYTE>(props.charSet);
-    format->bPitchAndFamily = static_cast<BYTE>(props.pitchAndFamily);
-    // The face, cut at a whole character so that it stays valid UTF-8.
-    QByteArray face = props.face.toUtf8();
-    while (face.size() > LF_FACESIZE - 1) {
-        face.chop(1);
-        while (!face.isEmpty() && (static_cast<unsigned char>(face.back()) & 0xC0) == 0x80)
-            face.chop(1);
-        if (!face.isEmpty() && static_cast<unsigned char>(face.back()) >= 0xC0)
-            face.chop(1);
-    }
-    std::memset(format->szFaceName, 0, sizeof(format->szFaceName));
-    std::memcpy(format->szFaceName, face.constData(), static_cast<size_t>(face.size()));
-}
-
-// The properties a CHARFORMAT's mask names, applied over props.
-SRichCharProps ApplyCharFormat(SRichCharProps props, const CHARFORMATA& format)
-{
-    const DWORD mask = format.dwMask;
-    if ((mask & CFM_FACE) != 0) {
-        props.face = QString::fromUtf8(format.szFaceName, static_cast<qsizetype>(strnlen(format.szFaceName, LF_FACESIZE)));
-        props.pitchAndFamily = format.bPitchAndFamily;
-    }
-    if ((mask & CFM_CHARSET) != 0)
-        props.charSet = format.bCharSet;
-    if ((mask & CFM_SIZE) != 0 && format.yHeight > 0)
-        props.twips = std::min<LONG>(format.yHeight, 32760);
-    if ((mask & CFM_BOLD) != 0)
-        props.bold = (format.dwEffects & CFE_BOLD) != 0;
-    if ((mask & CFM_ITALIC) != 0)
-        props.italic = (format.dwEffects & CFE_ITALIC) != 0;
-    if ((mask & CFM_UNDERLINE) != 0)
-        props.underline = (format.dwEffects & CFE_UNDERLINE) != 0;
-    if ((mask & CFM_STRIKEOUT) != 0)
-        props.strikeOut = (format.dwEffects & CFE_STRIKEOUT) != 0;
-    if ((mask & CFM_COLOR) != 0) {
-        props.autoColor = (format.dwEffects & CFE_AUTOCOLOR) != 0;
-        props.color = props.autoColor ? 0 : qRgb(GetRValue(format.crTextColor), GetGValue(format.crTextColor),
-                                                 GetBValue(format.crTextColor));
-    }
-    return props;
-}
-
-// A Qt format that sets only what the CHARFORMAT's mask names.
-QTextCharFormat ModifierOf(const CHARFORMATA& format, const QTextCharFormat& defaults)
-{
-    const QTextCharFormat all = RichFormatOf(ApplyCharFormat(RichPropsOf(QTextCharFormat(), defaults), format));
-    QTextCharFormat modifier;
-    auto take = [&](DWORD bit, std::initializer_list<int> properties) {
-        if ((format.dwMask & bit) != 0)
-            for (int property : properties)
-                modifier.setProperty(property, all.property(property));
-    };
-    take(CFM_FACE, {QTextFormat::FontFamilies, kRichPitchProperty});
-    if ((format.dwMask & CFM_SIZE) != 0 && format.yHeight > 0)
-        modifier.setProperty(QTextFormat::FontPointSize, all.property(QTextFormat::FontPointSize));
-    take(CFM_CHARSET, {kRichCharSetProperty});
-    take(CFM_BOLD, {QTextFormat::FontWeight});
-    take(CFM_ITALIC, {QTextFormat::FontItalic});
-    take(CFM_UNDERLINE, {QTextFormat::TextUnderlineStyle});
-    take(CFM_STRIKEOUT, {QTextFormat::FontStrikeOut});
-    take(CFM_COLOR, {QTextFormat::ForegroundBrush, kRichAutoColorProperty});
-    return modifier;
-}
-
 DWORD GetSelectionFormat(HWND hwnd, CRichEditState* state, CHARFORMATA* format)
 {
     const QTextCursor& cursor = CursorOf(hwnd, state);
     SRichCharProps first = RichPropsOf(cursor.charFormat(), state->defaults);
-    DWORD mask = kCharMask;
+    DWORD mask = kRichCharMask;
     if (cursor.hasSelection()) {
         const int start = cursor.selectionStart();
         const int end = cursor.selectionEnd();
@@ -529,12 +334,12 @@ DWORD GetSelectionFormat(HWND hwnd, CRichEditState* state, CHARFORMATA* format)
                 if (!seen)
                     first = props;
                 else
-                    mask &= ~Differences(first, props);
+                    mask &= ~RichDifferences(first, props);
                 seen = true;
             }
         }
     }
-    FillCharFormat(first, mask, format);
+    FillRichCharFormat(first, mask, format);
     return mask;
 }
 
@@ -552,10 +357,10 @@ void SetDefaultFormat(CRichEditState* state, const SRichCharProps& props)
 BOOL SetCharFormat(HWND hwnd, CRichEditState* state, WPARAM target, const CHARFORMATA& format)
 {
     if (target == SCF_DEFAULT) {
-        SetDefaultFormat(state, ApplyCharFormat(RichPropsOf(QTextCharFormat(), state->defaults), format));
+        SetDefaultFormat(state, ApplyRichCharFormat(RichPropsOf(QTextCharFormat(), state->defaults), format));
         return TRUE;
     }
-    const QTextCharFormat modifier = ModifierOf(format, state->defaults);
+    const QTextCharFormat modifier = RichModifierOf(format, state->defaults);
     ++state->quiet;
     if ((target & SCF_ALL) != 0) {
         QTextCursor all(state->document.get());
@@ -646,7 +451,7 @@ LRESULT StreamIn(HWND hwnd, WPARAM flags, EDITSTREAM* stream)
     QTextCursor& cursor = selection ? CursorOf(hwnd, state) : state->cursor;
     const int start = cursor.selectionStart();
     if (!(rtf && ReadRichText(data, cursor, state->defaults)))
-        cursor.insertText(TextOfBytes(data), selection ? FormatAtSelection(cursor) : state->defaults);
+        cursor.insertText(RichTextOfBytes(data), selection ? RichFormatAtSelection(cursor) : state->defaults);
     const LRESULT read = BytePosition(*state->document, cursor.position()) - BytePosition(*state->document, start);
     if (!selection) {
         cursor.setPosition(0);
@@ -794,7 +599,7 @@ LRESULT Handle(HWND hwnd, CRichEditState* state, UINT message, WPARAM wParam, LP
     }
     case EM_REPLACESEL: {
         QTextCursor& cursor = CursorOf(hwnd, state);
-        cursor.insertText(TextOfBytes(lParam != 0 ? reinterpret_cast<const char*>(lParam) : ""), FormatAtSelection(cursor));
+        cursor.insertText(RichTextOfBytes(lParam != 0 ? reinterpret_cast<const char*>(lParam) : ""), RichFormatAtSelection(cursor));
         if (wParam == 0)
             document.clearUndoRedoStacks();  // a change that cannot be undone makes older steps meaningless
         ShowCursor(hwnd, state);
@@ -820,8 +625,8 @@ LRESULT Handle(HWND hwnd, CRichEditState* state, UINT message, WPARAM wParam, LP
         if (format == nullptr || format->cbSize < sizeof(CHARFORMATA))
             return 0;
         if (wParam == SCF_DEFAULT) {
-            FillCharFormat(RichPropsOf(QTextCharFormat(), state->defaults), kCharMask, format);
-            return static_cast<LRESULT>(kCharMask);
+            FillRichCharFormat(RichPropsOf(QTextCharFormat(), state->defaults), kRichCharMask, format);
+            return static_cast<LRESULT>(kRichCharMask);
         }
         return static_cast<LRESULT>(GetSelectionFormat(hwnd, state, format));
     }
@@ -848,7 +653,7 @@ LRESULT Handle(HWND hwnd, CRichEditState* state, UINT message, WPARAM wParam, LP
     case EM_STREAMOUT:
         return StreamOut(hwnd, state, wParam, reinterpret_cast<EDITSTREAM*>(lParam));
     case EM_CANPASTE: {
-        const SClipboardText content = ClipboardContent();
+        const SRichContent content = RichClipboardContent();
         const bool any = !content.text.empty() || !content.rtf.empty();
         if (wParam == 0)
             return any ? TRUE : FALSE;
@@ -894,7 +699,8 @@ LRESULT Handle(HWND hwnd, CRichEditState* state, UINT message, WPARAM wParam, LP
             widget->ensureCursorVisible();
         return TRUE;
     case WM_COPY:
-        CopySelection(CursorOf(hwnd, state), state->defaults);
+        if (CursorOf(hwnd, state).hasSelection())
+            CopyRichContent(RichContentOfSelection(state->cursor, state->defaults));
         return 0;
     case WM_CUT:
     case WM_CLEAR: {
@@ -902,7 +708,7 @@ LRESULT Handle(HWND hwnd, CRichEditState* state, UINT message, WPARAM wParam, LP
         if (ReadOnly(hwnd) || !cursor.hasSelection())
             return 0;
         if (message == WM_CUT)
-            CopySelection(cursor, state->defaults);
+            CopyRichContent(RichContentOfSelection(cursor, state->defaults));
         cursor.removeSelectedText();
         ShowCursor(hwnd, state);
         return 0;
@@ -910,9 +716,9 @@ LRESULT Handle(HWND hwnd, CRichEditState* state, UINT message, WPARAM wParam, LP
     case WM_PASTE: {
         if (ReadOnly(hwnd))
             return 0;
-        const SClipboardText content = ClipboardContent();
+        const SRichContent content = RichClipboardContent();
         QTextCursor& cursor = CursorOf(hwnd, state);
-        InsertContent(cursor, content, state->defaults);
+        InsertRichContent(cursor, content, state->defaults);
         ShowCursor(hwnd, state);
         return 0;
     }

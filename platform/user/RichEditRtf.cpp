@@ -1,5 +1,5 @@
-// The rich edit control's formats, plain text and RTF: a writer of what the control holds and
-// a reader that takes what it knows from any RTF and skips the rest within fixed bounds.
+// The rich edit control's RTF: a writer of what the control holds and a reader that takes
+// what it knows from any RTF and skips the rest within fixed bounds.
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -17,83 +17,6 @@
 // Font families the GDI headers have no name for.
 constexpr int kFamilyScript = 0x40;
 constexpr int kFamilyDecorative = 0x50;
-
-// ---- formats ----
-
-SRichCharProps RichPropsOf(const QTextCharFormat& format, const QTextCharFormat& defaults)
-{
-    auto pick = [&](int property) -> const QTextCharFormat& {
-        return format.hasProperty(property) ? format : defaults;
-    };
-    SRichCharProps props;
-    const QStringList families = pick(QTextFormat::FontFamilies).fontFamilies().toStringList();
-    props.face = families.isEmpty() ? QString() : families.first();
-    props.charSet = pick(kRichCharSetProperty).intProperty(kRichCharSetProperty);
-    props.pitchAndFamily = pick(kRichPitchProperty).intProperty(kRichPitchProperty);
-    props.twips = static_cast<int>(pick(QTextFormat::FontPointSize).fontPointSize() * 20.0 + 0.5);
-    props.bold = pick(QTextFormat::FontWeight).fontWeight() >= QFont::DemiBold;
-    props.italic = pick(QTextFormat::FontItalic).fontItalic();
-    props.underline = pick(QTextFormat::TextUnderlineStyle).fontUnderline();
-    props.strikeOut = pick(QTextFormat::FontStrikeOut).fontStrikeOut();
-    const QTextCharFormat& colored = pick(kRichAutoColorProperty);
-    props.autoColor = !colored.hasProperty(kRichAutoColorProperty) || colored.boolProperty(kRichAutoColorProperty) ||
-                      colored.foreground().style() == Qt::NoBrush;
-    props.color = props.autoColor ? 0 : colored.foreground().color().rgb();
-    return props;
-}
-
-QTextCharFormat RichFormatOf(const SRichCharProps& props)
-{
-    QTextCharFormat format;
-    format.setFontFamilies(QStringList{props.face});
-    format.setProperty(kRichCharSetProperty, props.charSet);
-    format.setProperty(kRichPitchProperty, props.pitchAndFamily);
-    format.setFontPointSize(props.twips / 20.0);
-    format.setFontWeight(props.bold ? QFont::Bold : QFont::Normal);
-    format.setFontItalic(props.italic);
-    format.setFontUnderline(props.underline);
-    format.setFontStrikeOut(props.strikeOut);
-    format.setProperty(kRichAutoColorProperty, props.autoColor);
-    format.setForeground(props.autoColor ? ToQColor(GetSysColor(COLOR_WINDOWTEXT)) : QColor::fromRgb(props.color));
-    return format;
-}
-
-WORD RichAlignmentOf(Qt::Alignment alignment)
-{
-    if ((alignment & Qt::AlignHCenter) != 0)
-        return PFA_CENTER;
-    if ((alignment & (Qt::AlignRight | Qt::AlignTrailing)) != 0)
-        return PFA_RIGHT;
-    if ((alignment & Qt::AlignJustify) != 0)
-        return PFA_JUSTIFY;
-    return PFA_LEFT;
-}
-
-Qt::Alignment QtAlignmentOf(WORD alignment)
-{
-    switch (alignment) {
-    case PFA_RIGHT:
-        return Qt::AlignRight | Qt::AlignAbsolute;
-    case PFA_CENTER:
-        return Qt::AlignHCenter;
-    case PFA_JUSTIFY:
-        return Qt::AlignJustify;
-    default:
-        return Qt::AlignLeft | Qt::AlignAbsolute;
-    }
-}
-
-std::string RichPlainText(const QTextDocument& document, int start, int end)
-{
-    QString text = document.toRawText();
-    start = std::clamp(start, 0, static_cast<int>(text.size()));
-    end = std::clamp(end, start, static_cast<int>(text.size()));
-    text = text.mid(start, end - start);
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
-    text.remove(QChar::ObjectReplacementCharacter);
-    return text.toUtf8().toStdString();
-}
 
 // ---- writer ----
 
