@@ -167,14 +167,20 @@ void ShowCursor(HWND hwnd, CRichEditState* state)
         widget->setTextCursor(state->cursor);
 }
 
-void ApplyBackground(HWND hwnd, CRichEditState* state)
+// The background colour; without ES_NOHIDESEL the selection does not show while the control
+// has no focus.
+void ApplyPalette(QTextEdit* widget, HWND hwnd, const CRichEditState* state)
 {
-    if (CRichEditWidget* widget = RichWidgetOf(hwnd)) {
-        QPalette palette = widget->palette();
-        palette.setColor(QPalette::Base,
-                         ToQColor(state->systemBackground ? GetSysColor(COLOR_WINDOW) : state->background));
-        widget->setPalette(palette);
-    }
+    QPalette palette = widget->palette();
+    const QColor base = ToQColor(state->systemBackground ? GetSysColor(COLOR_WINDOW) : state->background);
+    palette.setColor(QPalette::Base, base);
+    const bool hide = (StyleOf(hwnd) & ES_NOHIDESEL) == 0;
+    palette.setColor(QPalette::Inactive, QPalette::Highlight,
+                     hide ? base : palette.color(QPalette::Active, QPalette::Highlight));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     hide ? palette.color(QPalette::Active, QPalette::Text)
+                          : palette.color(QPalette::Active, QPalette::HighlightedText));
+    widget->setPalette(palette);
 }
 
 // ---- positions ----
@@ -616,7 +622,8 @@ LRESULT Handle(HWND hwnd, CRichEditState* state, UINT message, WPARAM wParam, LP
         const COLORREF previous = state->systemBackground ? GetSysColor(COLOR_WINDOW) : state->background;
         state->systemBackground = wParam != 0;
         state->background = static_cast<COLORREF>(lParam);
-        ApplyBackground(hwnd, state);
+        if (CRichEditWidget* widget = RichWidgetOf(hwnd))
+            ApplyPalette(widget, hwnd, state);
         InvalidateRect(hwnd, nullptr, TRUE);
         return static_cast<LRESULT>(previous);
     }
@@ -790,10 +797,7 @@ QWidget* MakeRichEditWidget(HWND hwnd, QWidget* parent)
     };
     QObject::connect(widget, &QTextEdit::cursorPositionChanged, widget, moved);
     QObject::connect(widget, &QTextEdit::selectionChanged, widget, moved);
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Base,
-                     ToQColor(state->systemBackground ? GetSysColor(COLOR_WINDOW) : state->background));
-    widget->setPalette(palette);
+    ApplyPalette(widget, hwnd, state);
     return widget;
 }
 

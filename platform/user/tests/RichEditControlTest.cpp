@@ -600,6 +600,15 @@ TEST_P(RichEditTest, BackgroundColourAndOtherClassNames)
     if (QTextEdit* widget = Widget()) {
         SendMessageA(edit, EM_SETBKGNDCOLOR, 0, RGB(1, 2, 3));
         EXPECT_EQ(widget->palette().color(QPalette::Base), QColor(1, 2, 3));
+        // Without ES_NOHIDESEL an unfocused selection does not show: it has the background's colour.
+        EXPECT_EQ(widget->palette().color(QPalette::Inactive, QPalette::Highlight), QColor(1, 2, 3));
+        HWND keeps = CreateWindowExA(0, RICHEDIT_CLASSA, "", WS_CHILD | WS_VISIBLE | ES_NOHIDESEL, 0, 0, 50, 20, parent,
+                                     nullptr, nullptr, nullptr);
+        WindowRef window = FindWindowObject(keeps);
+        ASSERT_TRUE(window && window->widget != nullptr);
+        const QPalette palette = window->widget->palette();
+        EXPECT_EQ(palette.color(QPalette::Inactive, QPalette::Highlight), palette.color(QPalette::Active, QPalette::Highlight));
+        DestroyWindow(keeps);
     }
     for (const char* cls : {RICHEDIT_CLASS20A, RICHEDIT_CLASS20W, MSFTEDIT_CLASS, "richedit"}) {
         HWND other = Make(parent, cls);
