@@ -97,6 +97,9 @@ protected:
         return ended && recorder.Count(msgGraphError) == 0;
     }
 
+    // A clip of pictures and sound through the DV encoder and multiplexer into a file.
+    void CompressToDv(const av::testing::ClipSpec& setup);
+
     StCom com;
     CDirectShowWindow window;
     std::string folder;
@@ -241,6 +244,77 @@ TEST_F(RealOutputChainsTest, TheDvWrappersFindTheirPinsAndTheMuxedFileIsDv)
     mux->Release();
     splitter.Release();
     source.Release();
+}
+
+TEST_F(RealOutputChainsTest, ADecodedClipIsCompressedToDvAndMultiplexedWithItsSound)
+{
+    // PAL and NTSC: the encoder follows the input's rate and the multiplexer the encoder's system.
+    const struct {
+        int height, rateNumerator, rateDenominator;
+    } systems[] = {{576, 25, 1}, {480, 30000, 1001}};
+    for (const auto& system : systems) {
+        SCOPED_TRACE(system.height);
+        av::testing::ClipSpec setup;
+        setup.container = "avi";
+        setup.videoCodec = "mjpeg";
+        setup.audioCodec = "pcm_s16le";
+        setup.width = 720;
+        setup.height = system.height;
+        setup.rateNumerator = system.rateNumerator;
+        setup.rateDenominator = system.rateDenominator;
+        setup.frames = 10;
+        setup.sampleRate = 48000;
+        setup.channels = 2;
+        CompressToDv(setup);
+    }
+}
+
+void RealOutputChainsTest::CompressToDv(const av::testing::ClipSpec& setup)
+{
+    const double rate = static_cast<double>(setup.rateNumerator) / setup.rateDenominator;
+    const std::string clip = folder + "/mjpeg" + std::to_string(setup.height) + ".avi";
+    const std::string out = folder + "/compressed" + std::to_string(setup.height) + ".dv";
+    std::string error;
+    ASSERT_TRUE(av::testing::WriteClip(setup, clip, &error)) << error;
+
+    CDirectShowGraph graph;
+    ASSERT_TRUE(graph.Create());
+    std::unique_ptr<CFileInputFilters> chain(
+        UFiltersUtils::TestFileInputFilters(&graph, clip.c_str(), kSplitterAvi, kVideoDetect, kAudioDetect));
+    ASSERT_NE(chain, nullptr);
+    std::unique_ptr<CVideoCompressorFilter> encoder(UFilterUtils::CreateVideoEncoder(&graph, "DV Video Encoder", 0));
+    encoder->SetUseInputFrameRate(true);
+    std::unique_ptr<CMultiplexerFilter> mux(UFilterUtils::CreateMultiplexer(&graph, kSplitterDvCamcorder, 0));
+    CFileWriterFilter writer(&graph, "File Writer");
+    writer.SetFilePath(out.c_str());
+    ASSERT_TRUE(encoder->Create());
+    ASSERT_TRUE(mux->Create());
+    ASSERT_TRUE(writer.Create());
+    ASSERT_TRUE(chain->GetVideoOutPin()->Connect(encoder->GetInputPin(), nullptr));
+    ASSERT_TRUE(encoder->ApplyInputFrameRate());
+    ASSERT_TRUE(encoder->GetOutputPin()->Connect(mux->GetVideoInPin(), nullptr));
+    ASSERT_TRUE(chain->GetAudioOutPin()->Connect(mux->GetAudioInPin(), nullptr));
+    ASSERT_TRUE(mux->GetOutputPin()->Connect(writer.GetInputPin(), nullptr));
+    ASSERT_TRUE(RunToCompletion(graph));
+    double written = 0;
+    EXPECT_TRUE(mux->GetPosition(written));
+    chain->Disconnect();
+    writer.Release();
+    mux->Release();
+    encoder->Release();
+    chain->Release();
+
+    const auto facts = av::ReadMediaFacts(out);
+    ASSERT_TRUE(facts.has_value());
+    EXPECT_EQ(facts->container, "dv");
+    EXPECT_EQ(facts->videoCodec, "dvvideo");
+    EXPECT_EQ(facts->width, setup.width);
+    EXPECT_EQ(facts->height, setup.height);
+    EXPECT_NEAR(facts->frameRate, rate, 0.01);
+    EXPECT_EQ(facts->audioStreams, 1);
+    EXPECT_EQ(facts->sampleRate, setup.sampleRate);
+    EXPECT_NEAR(facts->durationSeconds, setup.frames / rate, 1.01 / rate);
+    EXPECT_NEAR(written, setup.frames / rate, 1.01 / rate);
 }
 
 TEST_F(RealOutputChainsTest, BothTeesAreMadeWithTheirPinsAndTheCaptureStreamControl)

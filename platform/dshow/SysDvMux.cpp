@@ -26,7 +26,8 @@ bool SystemOfPicture(int width, int height, bool* system50)
 
 bool IsDvVideo(const CMediaType& type, const av::StreamInfo& stream)
 {
-    return type.subtype == MEDIASUBTYPE_dvsd || stream.fourCC == MEDIASUBTYPE_dvsd.Data1;
+    const bool subtypeFits = type.subtype == MEDIASUBTYPE_dvsd || type.subtype == GUID_NULL;
+    return subtypeFits && stream.fourCC == MEDIASUBTYPE_dvsd.Data1;
 }
 
 }  // namespace
@@ -117,24 +118,30 @@ HRESULT CSysDvMux::CheckInputType(CSysStreamMuxInputPin* pin, const CMediaType* 
                    : S_FALSE;
     }
     // DV keeps 16-bit stereo sound at the one rate FFmpeg's DV muxer writes.
-    const bool pcm = stream.formatTag == av::kWaveFormatPcm && stream.bitsPerSample == 16 && stream.channels == 2 &&
+    const bool pcm = (type->subtype == MEDIASUBTYPE_PCM || type->subtype == GUID_NULL) &&
+                     stream.formatTag == av::kWaveFormatPcm && stream.bitsPerSample == 16 && stream.channels == 2 &&
                      stream.sampleRate == kDvAudioRate;
     return type->majortype == MEDIATYPE_Audio && pcm && SysMuxerHolds(av::MuxFormat::Dv, stream) ? S_OK : S_FALSE;
 }
 
 HRESULT CSysDvMux::GetInputType(CSysStreamMuxInputPin* pin, int position, CMediaType* type)
 {
+    // The offers are hints with any subtype, so that an upstream pin which checks only the
+    // subtype never takes one for what it delivers and connects with its own type instead.
     SysDvLayout layout;
     layout.sampleRate = kDvAudioRate;
     if (pin == mVideo) {
         if (position > 1)
             return VFW_S_NO_MORE_ITEMS;
         layout.system50 = position == 0;
-        return SysDvVideoType(layout, type) ? S_OK : E_FAIL;
+        if (!SysDvVideoType(layout, type))
+            return E_FAIL;
+    } else {
+        if (position > 0)
+            return VFW_S_NO_MORE_ITEMS;
+        SysDvAudioType(layout, type);
     }
-    if (position > 0)
-        return VFW_S_NO_MORE_ITEMS;
-    SysDvAudioType(layout, type);
+    type->SetSubtype(&GUID_NULL);
     return S_OK;
 }
 
