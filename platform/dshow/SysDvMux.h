@@ -37,7 +37,8 @@ public:
     virtual ~CSysDvMux();
 
     HRESULT CheckInputType(CSysStreamMuxInputPin* pin, const CMediaType* type) override;
-    // The video input offers PAL, then NTSC DV; the audio input 48 kHz stereo PCM.
+    // The video input offers PAL, then NTSC DV; the audio input 48 kHz stereo PCM; each offer
+    // with any subtype (a hint the upstream's own type wins over).
     HRESULT GetInputType(CSysStreamMuxInputPin* pin, int position, CMediaType* type) override;
     HRESULT GetOutputType(CMediaType* type) override;
     bool GetFrameLayout(size_t* bytes, int* rateNumerator, int* rateDenominator) override;
