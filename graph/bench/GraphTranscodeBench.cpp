@@ -36,6 +36,7 @@ namespace {
 
 constexpr double kTimeGoal = 1.10;    // graph time over direct time
 constexpr double kMemoryGoal = 1.5;   // graph peak memory over direct peak memory
+constexpr int kFrames = 250;          // pictures in the clip
 
 struct SClip {
     std::string folder;
@@ -61,7 +62,7 @@ const SClip& TheClip()
         recipe.videoCodec = "mpeg2video";
         recipe.width = 720;
         recipe.height = 576;
-        recipe.frames = 250;
+        recipe.frames = kFrames;
         recipe.audioCodec = "mp2";
         recipe.sampleRate = 48000;
         std::string error;
@@ -217,7 +218,7 @@ void Mpeg2ToDvAvi(benchmark::State& state)
             return;
         }
     }
-    state.counters["fps"] = benchmark::Counter(250.0 * static_cast<double>(state.iterations()),
+    state.counters["fps"] = benchmark::Counter(kFrames * static_cast<double>(state.iterations()),
                                                benchmark::Counter::kIsRate);
     state.counters["process_cpu_ms"] =
         1000.0 * (ProcessCpuSeconds() - cpuBefore) / static_cast<double>(state.iterations());
@@ -326,7 +327,7 @@ void PrintSummary(const CSummaryReporter& reporter)
     const double direct = reporter.Time("DirectMpeg2ToDvAvi"), graph = reporter.Time("GraphMpeg2ToDvAvi");
     const double pieces = reporter.Time("PiecesMpeg2ToDvAvi");
     const SPeaks& peaks = Peaks();
-    std::printf("\nMPEG-2 720x576 + MP2 -> DV AVI + PCM, 250 frames, one codec thread each path\n");
+    std::printf("\nMPEG-2 720x576 + MP2 -> DV AVI + PCM, %d frames, one codec thread each path\n", kFrames);
     std::printf("  direct on FFmpeg:  %8.1f ms   peak memory %7.1f MB\n", direct, peaks.directMb);
     std::printf("  through the graph: %8.1f ms   peak memory %7.1f MB\n", graph, peaks.graphMb);
     if (pieces > 0)
