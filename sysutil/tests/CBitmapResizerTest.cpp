@@ -9,8 +9,10 @@
 #include <QImageWriter>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
+#include "platform/av/TestClips.h"
 #include "testsupport/QtTestApp.h"
 #include "testsupport/TempHome.h"
 
@@ -80,9 +82,9 @@ TEST_F(BitmapResizerTest, ScalesEachKindOfPictureFile)
         const char* format;
         int tolerance;  // JPEG is lossy
     };
-    for (const Case& c : {Case{"png", 0}, Case{"bmp", 0}, Case{"jpg", 24}, Case{"gif", 0}}) {
+    for (const Case& c : {Case{"png", 0}, Case{"bmp", 0}, Case{"jpg", 24}}) {
         if (!QImageWriter::supportedImageFormats().contains(c.format))
-            continue;  // no writer for it here (GIF): nothing to make the file with
+            continue;  // Qt without that writer: nothing to make the file with
         SCOPED_TRACE(c.format);
         CBitmapResizer resizer;
         resizer.SetFilePath(Write(source, c.format).c_str());
@@ -98,6 +100,37 @@ TEST_F(BitmapResizerTest, ScalesEachKindOfPictureFile)
         EXPECT_EQ(resizer.GetBufferSize(), 100u * 64u * 4u);
         ExpectQuarters(resizer, source, false, c.tolerance);
     }
+}
+
+// GIF pictures, which Qt only reads, are made by FFmpeg's GIF encoder; the resizer shows one
+// exactly as it shows the same pixels from a PNG.
+TEST_F(BitmapResizerTest, GifPicturesScaleAsTheirPixels)
+{
+    av::testing::ClipSpec recipe;
+    recipe.container = "gif";
+    recipe.videoCodec = "gif";
+    recipe.width = 40;
+    recipe.height = 30;
+    recipe.frames = 1;
+    const std::string gif = dir + "/clip.gif";
+    std::string error;
+    ASSERT_TRUE(av::testing::WriteClip(recipe, gif, &error)) << error;
+    const QImage pixels(QString::fromStdString(gif));
+    ASSERT_FALSE(pixels.isNull());
+    EXPECT_NE(pixels.pixel(0, 0), pixels.pixel(39, 29));  // a picture, not one colour
+    const std::string png = Write(pixels.convertToFormat(QImage::Format_RGB32), "png");
+
+    CBitmapResizer fromGif;
+    CBitmapResizer fromPng;
+    for (CBitmapResizer* resizer : {&fromGif, &fromPng}) {
+        resizer->SetFilePath((resizer == &fromGif ? gif : png).c_str());
+        resizer->SetBitmapWidth(90);
+        resizer->SetBitmapHeight(50);
+        ASSERT_NE(resizer->GetBitmap(), nullptr);
+        EXPECT_TRUE(resizer->HasPicture());
+    }
+    ASSERT_EQ(fromGif.GetBufferSize(), fromPng.GetBufferSize());
+    EXPECT_EQ(std::memcmp(fromGif.GetBuffer(), fromPng.GetBuffer(), fromGif.GetBufferSize()), 0);
 }
 
 TEST_F(BitmapResizerTest, ANewSizeRescalesWithoutReadingTheFileAgain)
