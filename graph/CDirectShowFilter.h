@@ -13,12 +13,9 @@
 
 class CDirectShowGraph;
 
-// The pass-time interface {5C814437-90B8-4B9F-BBD1-FAB2BAD11C38}: its one method writes the
-// seconds the filter has passed.
+// The pass-time interface {5C814437-90B8-4B9F-BBD1-FAB2BAD11C38} (IPassTime, declared with the
+// platform's filters): its one method writes the seconds the filter has passed.
 DEFINE_GUID(kIidPassTime, 0x5C814437, 0x90B8, 0x4B9F, 0xBB, 0xD1, 0xFA, 0xB2, 0xBA, 0xD1, 0x1C, 0x38);
-struct IPassTime : IUnknown {
-    virtual HRESULT GetPassTime(double* seconds) = 0;
-};
 
 // The DMO wrapper filter and its initialisation interface.
 DEFINE_GUID(kClsidDmoWrapperFilter, 0x94297043, 0xBD82, 0x4DFD, 0xB0, 0xDE, 0x81, 0x77, 0x73, 0x9C, 0x6D, 0x20);

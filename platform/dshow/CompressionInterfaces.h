@@ -91,6 +91,12 @@ struct IDMOWrapperFilter : IUnknown {
     virtual HRESULT Init(REFCLSID dmo, REFCLSID category) = 0;
 };
 
+// The elapsed stream time of the system's own multiplexers and file sink (IID_IPassTime): the
+// seconds written so far.
+struct IPassTime : IUnknown {
+    virtual HRESULT GetPassTime(double* seconds) = 0;
+};
+
 constexpr double AMF_AUTOMATICGAIN = -1.0;
 
 struct IAMAudioInputMixer : IUnknown {

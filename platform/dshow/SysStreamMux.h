@@ -19,14 +19,8 @@
 #include "platform/dshow/CBaseFilter.h"
 #include "platform/dshow/CBaseInputPin.h"
 #include "platform/dshow/CBaseOutputPin.h"
+#include "platform/dshow/CompressionInterfaces.h"
 #include "platform/dshow/SysPositionSeeking.h"
-
-// The elapsed stream time of a multiplexer or writer: one method after IUnknown that writes
-// the seconds written so far (IID_IPassTime). The graph engine declares the same interface
-// (graph/CDirectShowFilter.h); the two must stay token for token the same.
-struct IPassTime : IUnknown {
-    virtual HRESULT GetPassTime(double* seconds) = 0;
-};
 
 class CSysStreamMux;
 
