@@ -547,6 +547,10 @@ void CSysSplitter::StreamLoop()
         if (hr == S_FALSE) {
             ended[at] = true;
             --open;
+        } else if (hr == VFW_E_NOT_COMMITTED || hr == VFW_E_WRONG_STATE) {
+            // A filter downstream has stopped (the graph stops them downstream first, so they
+            // stop before this one): no error of the stream's. The stop on its way ends it.
+            return;
         } else if (FAILED(hr)) {
             failed = true;
             error = hr;

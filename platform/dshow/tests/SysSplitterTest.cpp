@@ -444,3 +444,42 @@ TEST(SysSplitter, OutputPinsHeldAcrossAnInputDisconnectStayUsable)
     info.pFilter->Release();
     EXPECT_EQ(PINDIR_OUTPUT, info.dir);
 }
+
+// The graph stops its filters downstream first, so a splitter still streaming meets a stopped
+// input or a decommitted allocator: the stream ends there, with no error left in the graph's
+// queue for the next run to find.
+TEST(SysSplitter, ADownstreamFilterStoppingFirstLeavesNoError)
+{
+    Graph graph;
+    Ref<IBaseFilter> source = AddSource(graph, Clips().at("tone.wav"));
+    Ref<IBaseFilter> splitter = Create(CLSID_WAVEParser);
+    graph.Add(splitter.get(), u"Splitter");
+    ASSERT_EQ(S_OK, ConnectSplitter(graph, source.get(), splitter.get()));
+    std::vector<kttest::TestSink*> sinks;
+    auto filters = AddSinks(graph, splitter.get(), &sinks);
+    ASSERT_EQ(1u, sinks.size());
+    {
+        // Every buffer stays with the sink, so the splitter soon waits for one.
+        std::lock_guard<std::mutex> guard(sinks[0]->lock);
+        sinks[0]->holdSamples = true;
+    }
+    ASSERT_TRUE(SUCCEEDED(graph.control->Run()));
+    const auto received = [&] {
+        std::lock_guard<std::mutex> guard(sinks[0]->lock);
+        return sinks[0]->received.size();
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (received() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GT(received(), 0u);
+    // The sink stops alone, as it does first when the graph stops: its allocator is decommitted
+    // under the waiting splitter, and any further sample would meet a stopped pin.
+    ASSERT_EQ(S_OK, filters[0]->Stop());
+    sinks[0]->ReleaseHeld();
+    EXPECT_EQ(0, graph.WaitForEnd(1)) << "neither an error nor a completion comes of it";
+    graph.control->Stop();
+    LONG code = 0;
+    LONG_PTR p1 = 0, p2 = 0;
+    while (graph.events->GetEvent(&code, &p1, &p2, 0) == S_OK)
+        EXPECT_NE(EC_ERRORABORT, code);
+}
