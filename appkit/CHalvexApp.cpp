@@ -94,10 +94,16 @@ void CHalvexApp::OnUpdateEditRedo(CCmdUI* ui) { ui->Enable(FALSE); }
 void CHalvexApp::OnUpdateEditCut(CCmdUI* ui) { ui->Enable(FocusHasSelection()); }
 void CHalvexApp::OnUpdateEditCopy(CCmdUI* ui) { ui->Enable(FocusHasSelection()); }
 void CHalvexApp::OnUpdateEditPaste(CCmdUI* ui) { ui->Enable(FocusTakesText()); }
-// Never for a combo box, even with its edit text selected.
-void CHalvexApp::OnUpdateEditClear(CCmdUI* ui) {
-    ui->Enable((GetFocusEdit() != nullptr || GetFocusRichEdit() != nullptr) && FocusHasSelection());
+CWnd* CHalvexApp::FocusClearable() {
+    CWnd* control = GetFocusEdit();
+    if (!control) control = GetFocusRichEdit();
+    // Replacing the selection is not typing, so a read-only control would let it through.
+    if (!control || (control->GetStyle() & ES_READONLY)) return nullptr;
+    return control;
 }
+
+// Never for a combo box, even with its edit text selected.
+void CHalvexApp::OnUpdateEditClear(CCmdUI* ui) { ui->Enable(FocusClearable() != nullptr && FocusHasSelection()); }
 void CHalvexApp::OnUpdateEditSelectAll(CCmdUI* ui) { ui->Enable(FocusTakesText()); }
 
 void CHalvexApp::OnEditCut() { SendToFocus(WM_CUT); }
@@ -105,8 +111,7 @@ void CHalvexApp::OnEditCopy() { SendToFocus(WM_COPY); }
 void CHalvexApp::OnEditPaste() { SendToFocus(WM_PASTE); }
 
 void CHalvexApp::OnEditClear() {
-    if (CEdit* edit = GetFocusEdit()) edit->SendMessage(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(""));
-    else if (CRichEditCtrl* rich = GetFocusRichEdit()) rich->ReplaceSel("", TRUE);
+    if (CWnd* control = FocusClearable()) control->SendMessage(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(""));
 }
 
 void CHalvexApp::OnEditSelectAll() {

@@ -54,6 +54,8 @@ private:
     // Paste and Select All: an edit, a combo box with an edit field, or a rich edit.
     static bool FocusTakesText();
     static void SendToFocus(UINT message);
+    // The focused edit or rich edit that Clear may empty: none when it is read-only.
+    static CWnd* FocusClearable();
 
     StApplicationId mApplicationId;
     UINT mSplashBitmapId = 0;

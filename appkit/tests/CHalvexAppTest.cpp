@@ -69,8 +69,17 @@ TEST_F(HalvexAppTest, EditCommandsFollowTheFocusedControlsSelection) {
     app.OnCmdMsg(ID_EDIT_SELECT_ALL, CN_COMMAND, nullptr, nullptr);
     EXPECT_TRUE(Enabled(ID_EDIT_COPY));
     EXPECT_TRUE(Enabled(ID_EDIT_CLEAR));
+    // A read-only field keeps its text: Clear is off and does nothing.
+    edit.SendMessage(EM_SETREADONLY, TRUE, 0);
+    EXPECT_FALSE(Enabled(ID_EDIT_CLEAR));
+    EXPECT_TRUE(Enabled(ID_EDIT_COPY));
     app.OnCmdMsg(ID_EDIT_CLEAR, CN_COMMAND, nullptr, nullptr);
     CString text;
+    edit.GetWindowText(text);
+    EXPECT_STREQ(text, "frame rate");
+    edit.SendMessage(EM_SETREADONLY, FALSE, 0);
+    EXPECT_TRUE(Enabled(ID_EDIT_CLEAR));
+    app.OnCmdMsg(ID_EDIT_CLEAR, CN_COMMAND, nullptr, nullptr);
     edit.GetWindowText(text);
     EXPECT_STREQ(text, "");
 
