@@ -1,0 +1,227 @@
+#include "graph/tests/ChainTestSupport.h"
+
+#include <memory>
+
+#include "graph/CAudioDecoders.h"
+#include "graph/CCompressorFilters.h"
+#include "graph/CConverterFilters.h"
+#include "graph/CDirectShowGraph.h"
+#include "graph/CDirectShowWindow.h"
+#include "graph/COutputWrappers.h"
+#include "graph/EngineFilterInterfaces.h"
+#include "graph/UFilterUtils.h"
+#include "graph/tests/GraphTestSupport.h"
+#include "platform/com/ComRuntime.h"
+#include "platform/dshow/DShowGuids.h"
+#include "platform/dshow/DShowInterfaces.h"
+#include "testsupport/TempHome.h"
+
+namespace graphtest {
+
+namespace {
+
+constexpr int kConversionTimeoutMs = 60000;  // generous: a clip's run takes well under a second
+
+}  // namespace
+
+const std::vector<ESplitterType>& ChainTypesUnderTest()
+{
+    static const std::vector<ESplitterType> types = {
+        kSplitterAvi,          kSplitterMpeg1,        kSplitterMpeg2,           kSplitterMpeg2Demux,
+        kSplitterWav,          kSplitterOgg,          kSplitterAc3,             kSplitterWindowsMedia,
+        kSplitterWindowsMediaIcm, kSplitterDvCamcorder, kSplitterQuickTime,
+    };
+    return types;
+}
+
+const std::vector<SChainExpectation>& ChainExpectations()
+{
+    // The decoder lists are the chains' trial orders up to the decoder that takes the stream:
+    // the MPEG-2 decoder (11) and the InterVideo one (1020) are other makers' and may be missing.
+    static const std::vector<SChainExpectation> table = {
+        {"uncompressed.avi", {{kSplitterAvi}}, {kVideoDetect}, {kAudioDetect}},
+        {"uncompressed-silent.avi", {{kSplitterAvi}}, {kVideoDetect}, {kAudioNone}},
+        {"mjpeg.avi", {{kSplitterAvi}}, {kVideoMjpeg}, {kAudioDetect}},
+        {"dv.avi", {{kSplitterAvi}}, {kVideoDv}, {kAudioDetect}},
+        {"mpeg1.mpg", {{kSplitterMpeg1}}, {kVideoMpeg1}, {kAudioMpeg}},
+        {"mpeg2.mpg", {{kSplitterMpeg2}, {kSplitterMpeg2Demux}}, {kVideoMpeg2, kVideoMpeg1}, {kAudioMpeg}},
+        // A program stream stores no duration: it is estimated from the last time stamp, which
+        // for pictures alone leaves out the last few frames of the reordered stream.
+        {"mpeg2-silent.mpg", {{kSplitterMpeg2}, {kSplitterMpeg2Demux}}, {kVideoMpeg2, kVideoMpeg1}, {kAudioNone}, 0.2},
+        {"tone.wav", {{kSplitterWav}}, {kVideoNone}, {kAudioDetect}},
+        {"wmv.wmv", {{kSplitterWindowsMedia}, {kSplitterWindowsMediaIcm, &kClsidAsfIcmHandler}}, {kVideoWindowsMedia},
+         {kAudioWindowsMedia}},
+        // The engine's movie source reads QuickTime and MPEG-4 files and delivers uncompressed
+        // pictures and PCM.
+        {"quicktime.mov", {{kSplitterQuickTime, &kClsidQuickTimeDecoder}}, {kVideoDetect}, {kAudioDetect}},
+        {"mpeg4.mp4", {{kSplitterQuickTime, &kClsidQuickTimeDecoder}}, {kVideoDetect}, {kAudioDetect}},
+        // The Ogg chain has no video decoders: its Theora pictures are no usable video.
+        {"theora.ogg", {{kSplitterOgg, &kClsidOggVorbisDecoder}}, {kVideoNone}, {kAudioOggVorbis}},
+        // Raw DV is the camcorder type, which has no file chain.
+        {"camcorder.dv", {}, {kVideoNone}, {kAudioNone}},
+        {"tone.ac3", {{kSplitterAc3, &kClsidAc3AudioDecoder}}, {kVideoNone}, {kAudioInterVideo, kAudioAc3}},
+    };
+    return table;
+}
+
+namespace {
+
+// Whether the factory's decoder wrapper of the type creates its filter here.
+template <typename TDecoder, typename TType>
+bool DecoderExists(TDecoder* (*make)(CDirectShowGraph*, TType, unsigned short), int type)
+{
+    CDirectShowGraph graph;
+    if (!graph.Create())
+        return false;
+    std::unique_ptr<TDecoder> decoder(make(&graph, static_cast<TType>(type), 0));
+    const bool exists = decoder != nullptr && decoder->Create();
+    if (decoder)
+        decoder->Release();
+    return exists;
+}
+
+template <typename TDecoder, typename TType>
+TType FirstExisting(const std::vector<int>& types, TDecoder* (*make)(CDirectShowGraph*, TType, unsigned short))
+{
+    if (types.size() == 1)
+        return static_cast<TType>(types.front());
+    for (int type : types)
+        if (DecoderExists(make, type))
+            return static_cast<TType>(type);
+    return static_cast<TType>(types.empty() ? 0 : types.back());
+}
+
+}  // namespace
+
+EVideoType ExpectedVideoType(const SChainExpectation& expectation)
+{
+    return FirstExisting(expectation.videoTypes, &UFilterUtils::CreateVideoDecoder);
+}
+
+EAudioType ExpectedAudioType(const SChainExpectation& expectation)
+{
+    return FirstExisting(expectation.audioTypes, &UFilterUtils::CreateAudioDecoder);
+}
+
+bool ChainWorksHere(const SChainOpener& opener)
+{
+    if (opener.needs == nullptr)
+        return true;
+    IBaseFilter* filter = nullptr;
+    if (FAILED(CoCreateInstance(*opener.needs, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                                reinterpret_cast<void**>(&filter))) ||
+        filter == nullptr)
+        return false;
+    // A class that exists only to refuse has no pins.
+    bool hasPins = false;
+    IEnumPins* pins = nullptr;
+    if (SUCCEEDED(filter->EnumPins(&pins)) && pins != nullptr) {
+        IPin* pin = nullptr;
+        ULONG fetched = 0;
+        if (pins->Next(1, &pin, &fetched) == S_OK && pin != nullptr) {
+            hasPins = true;
+            pin->Release();
+        }
+        pins->Release();
+    }
+    filter->Release();
+    return hasPins;
+}
+
+std::vector<ESplitterType> WorkingOpeners(const SChainExpectation& expectation)
+{
+    std::vector<ESplitterType> types;
+    for (const SChainOpener& opener : expectation.openers)
+        if (ChainWorksHere(opener))
+            types.push_back(opener.type);
+    return types;
+}
+
+CChainClips::CChainClips() : mFolder(kttest::MakeTempDir("chainclips")), mClips(av::testing::StandardClips())
+{
+    for (const av::testing::NamedClip& clip : mClips) {
+        std::string error;
+        if (!av::testing::WriteClip(clip.recipe, PathOf(clip.name), &error)) {
+            mError = clip.name + ": " + error;
+            return;
+        }
+    }
+}
+
+CChainClips::~CChainClips()
+{
+    kttest::RemoveTree(mFolder);
+}
+
+const av::testing::ClipSpec* CChainClips::RecipeOf(const std::string& clip) const
+{
+    for (const av::testing::NamedClip& one : mClips)
+        if (one.name == clip)
+            return &one.recipe;
+    return nullptr;
+}
+
+double RecipeSeconds(const av::testing::ClipSpec& recipe)
+{
+    return static_cast<double>(recipe.frames) * recipe.rateDenominator / recipe.rateNumerator;
+}
+
+EConversionEnd ConvertToAvi(CDirectShowGraph& graph, CDirectShowWindow& window, CFileInputFilters& chain,
+                            const std::string& output, const SAviOutput& settings)
+{
+    std::unique_ptr<CVideoCompressorFilter> videoEncoder(
+        settings.videoCompressor ? UFilterUtils::CreateVideoEncoder(&graph, settings.videoCompressor, 0) : nullptr);
+    std::unique_ptr<CAudioCompressorFilter> audioEncoder(
+        settings.audioCompressor ? UFilterUtils::CreateAudioEncoder(&graph, settings.audioCompressor, 0) : nullptr);
+    CAviMultiplexer mux(&graph, "Avi Mux");
+    CFileWriterFilter writer(&graph, "File Writer");
+    writer.SetFilePath(output.c_str());
+    if ((settings.videoCompressor && (!videoEncoder || !videoEncoder->Create())) ||
+        (settings.audioCompressor && (!audioEncoder || !audioEncoder->Create())) || !mux.Create() ||
+        !writer.Create())
+        return EConversionEnd::kNotConnected;
+
+    // One stream: the chain's pin, through the encoder when there is one, into the mux's pin.
+    auto connect = [](CFilterPin* pin, CInlineFilter* encoder, CFilterPin* muxPin) {
+        if (encoder != nullptr) {
+            if (!pin->Connect(encoder->GetInputPin(), nullptr))
+                return false;
+            pin = encoder->GetOutputPin();
+        }
+        return pin->Connect(muxPin, nullptr);
+    };
+    CFilterPin* video = chain.GetVideoOutPin();
+    CFilterPin* audio = chain.GetAudioOutPin();
+    bool connected = (video != nullptr || audio != nullptr);
+    if (connected && video != nullptr)
+        connected = connect(video, videoEncoder.get(), mux.GetVideoInPin());
+    if (connected && audio != nullptr)
+        connected = connect(audio, audioEncoder.get(), mux.GetAudioInPin());
+    if (connected)
+        connected = mux.GetOutputPin()->Connect(writer.GetInputPin(), nullptr);
+    if (!connected)
+        return EConversionEnd::kNotConnected;
+
+    CRecorder recorder;
+    graph.SetVideoWindow(&window);
+    graph.TurnOffReferenceClock();
+    graph.AddListener(&recorder);
+    EConversionEnd end = EConversionEnd::kTimedOut;
+    if (graph.Play() &&
+        PumpUntil([&] { return recorder.Count(msgGraphComplete) + recorder.Count(msgGraphError) > 0; },
+                  kConversionTimeoutMs, window.GetSafeHwnd()))
+        end = recorder.Count(msgGraphError) > 0 ? EConversionEnd::kError : EConversionEnd::kComplete;
+    graph.Stop();
+    graph.RemoveListener(&recorder);
+    graph.SetVideoWindow(nullptr);
+    // The writer closes its file when it is released.
+    writer.Release();
+    mux.Release();
+    if (audioEncoder)
+        audioEncoder->Release();
+    if (videoEncoder)
+        videoEncoder->Release();
+    return end;
+}
+
+}  // namespace graphtest

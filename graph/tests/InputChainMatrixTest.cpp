@@ -1,0 +1,162 @@
+// Every file input chain the factory makes against every fixture clip, over the platform's real
+// file source, splitters and decoders: a chain opens exactly the clips of its container and reads
+// their streams as the clips were made; it refuses the others and leaves nothing in the graph;
+// and trying the chains in turn on one graph, as a probe does, finds one that opens the clip.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "graph/CDirectShowGraph.h"
+#include "graph/UFiltersUtils.h"
+#include "graph/tests/ChainTestSupport.h"
+#include "graph/tests/GraphTestSupport.h"
+#include "platform/dshow/DShowInterfaces.h"
+
+namespace graphtest {
+namespace {
+
+int FilterCount(CDirectShowGraph& graph)
+{
+    IEnumFilters* filters = nullptr;
+    if (graph.GetGraph() == nullptr || FAILED(graph.GetGraph()->EnumFilters(&filters)) || filters == nullptr)
+        return -1;
+    int count = 0;
+    IBaseFilter* filter = nullptr;
+    ULONG fetched = 0;
+    while (filters->Next(1, &filter, &fetched) == S_OK && filter != nullptr) {
+        ++count;
+        filter->Release();
+        filter = nullptr;
+    }
+    filters->Release();
+    return count;
+}
+
+// The length of the stream behind a chain's pin, as its seeking reports it; -1 when it cannot.
+double PinSeconds(CDirectShowGraph& graph, CFilterPin* pin)
+{
+    double seconds = -1;
+    graph.ReconnectSeeker(pin);
+    if (!graph.SeekerConnected() || !graph.GetDuration(seconds))
+        seconds = -1;
+    graph.DisconnectSeeker();
+    return seconds;
+}
+
+bool Contains(const std::vector<ESplitterType>& types, ESplitterType type)
+{
+    return std::find(types.begin(), types.end(), type) != types.end();
+}
+
+class InputChainMatrixTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { sClips = new CChainClips(); }
+    static void TearDownTestSuite()
+    {
+        delete sClips;
+        sClips = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(sClips->Made()) << sClips->Error(); }
+
+    // Checks what an opened chain read against the clip's recipe and the table.
+    void ExpectStreams(CDirectShowGraph& graph, CFileInputFilters& chain, const SChainExpectation& expected,
+                       const av::testing::ClipSpec& recipe);
+
+    StCom com;
+    static CChainClips* sClips;
+};
+
+CChainClips* InputChainMatrixTest::sClips = nullptr;
+
+void InputChainMatrixTest::ExpectStreams(CDirectShowGraph& graph, CFileInputFilters& chain,
+                                         const SChainExpectation& expected, const av::testing::ClipSpec& recipe)
+{
+    const EVideoType videoType = ExpectedVideoType(expected);
+    const EAudioType audioType = ExpectedAudioType(expected);
+    EXPECT_EQ(videoType, chain.GetVideoType());
+    EXPECT_EQ(audioType, chain.GetAudioType());
+    const double seconds = RecipeSeconds(recipe);
+    if (videoType != kVideoNone) {
+        EXPECT_EQ(recipe.width, chain.GetWidth());
+        EXPECT_EQ(recipe.height, chain.GetHeight());
+        EXPECT_NEAR(static_cast<double>(recipe.rateNumerator) / recipe.rateDenominator, chain.GetFrameRate(), 0.01);
+        CFilterPin* video = chain.GetVideoOutPin();
+        ASSERT_NE(video, nullptr);
+        EXPECT_NEAR(seconds, PinSeconds(graph, video), expected.durationSlack) << "video";
+    }
+    if (audioType != kAudioNone) {
+        EXPECT_EQ(static_cast<ULONG>(recipe.sampleRate), chain.GetSampleRate());
+        EXPECT_EQ(recipe.channels, chain.GetChannelCount());
+        EXPECT_GT(chain.GetBitsPerSample(), 0);
+        CFilterPin* audio = chain.GetAudioOutPin();
+        ASSERT_NE(audio, nullptr);
+        EXPECT_NEAR(seconds, PinSeconds(graph, audio), expected.durationSlack) << "audio";
+    }
+}
+
+TEST_F(InputChainMatrixTest, EachChainOpensTheClipsOfItsContainerAndRefusesTheOthers)
+{
+    for (const SChainExpectation& expected : ChainExpectations()) {
+        const av::testing::ClipSpec* recipe = sClips->RecipeOf(expected.clip);
+        ASSERT_NE(recipe, nullptr) << expected.clip;
+        const std::vector<ESplitterType> openers = WorkingOpeners(expected);
+        for (ESplitterType type : ChainTypesUnderTest()) {
+            SCOPED_TRACE(expected.clip + " through type " + std::to_string(type));
+            CDirectShowGraph graph;
+            ASSERT_TRUE(graph.Create());
+            std::unique_ptr<CFileInputFilters> chain(UFiltersUtils::TestFileInputFilters(
+                &graph, sClips->PathOf(expected.clip).c_str(), type, kVideoDetect, kAudioDetect));
+            if (!Contains(openers, type)) {
+                EXPECT_EQ(chain, nullptr);
+                EXPECT_EQ(0, FilterCount(graph)) << "a refusing chain leaves nothing in the graph";
+                continue;
+            }
+            ASSERT_NE(chain, nullptr);
+            ExpectStreams(graph, *chain, expected, *recipe);
+            chain->Disconnect();
+            chain->Release();
+            EXPECT_EQ(0, FilterCount(graph));
+        }
+    }
+}
+
+TEST_F(InputChainMatrixTest, TryingTheChainsInTurnOnOneGraphFindsOneThatOpensTheClip)
+{
+    for (const SChainExpectation& expected : ChainExpectations()) {
+        SCOPED_TRACE(expected.clip);
+        const std::string path = sClips->PathOf(expected.clip);
+        CDirectShowGraph graph;
+        ASSERT_TRUE(graph.Create());
+        // A type not yet determined has no chain of its own.
+        EXPECT_EQ(nullptr, UFiltersUtils::TestFileInputFilters(&graph, path.c_str(), kSplitterDetect, kVideoDetect,
+                                                                kAudioDetect));
+        // The probe's trial: each type in turn on the same graph until one opens the file.
+        std::unique_ptr<CFileInputFilters> found;
+        ESplitterType foundType = kSplitterDetect;
+        for (ESplitterType type : ChainTypesUnderTest()) {
+            found.reset(UFiltersUtils::TestFileInputFilters(&graph, path.c_str(), type, kVideoDetect, kAudioDetect));
+            if (found) {
+                foundType = type;
+                break;
+            }
+        }
+        const std::vector<ESplitterType> openers = WorkingOpeners(expected);
+        if (openers.empty()) {
+            EXPECT_EQ(found, nullptr);
+            EXPECT_EQ(0, FilterCount(graph));
+            continue;
+        }
+        ASSERT_NE(found, nullptr);
+        EXPECT_TRUE(Contains(openers, foundType)) << foundType;
+        // The failed trials before it left nothing behind: the stream description is the clip's.
+        ExpectStreams(graph, *found, expected, *sClips->RecipeOf(expected.clip));
+        found->Disconnect();
+        found->Release();
+    }
+}
+
+}  // namespace
+}  // namespace graphtest
