@@ -206,11 +206,14 @@ EConversionEnd ConvertToAvi(CDirectShowGraph& graph, CDirectShowWindow& window, 
     graph.SetVideoWindow(&window);
     graph.TurnOffReferenceClock();
     graph.AddListener(&recorder);
-    EConversionEnd end = EConversionEnd::kTimedOut;
-    if (graph.Play() &&
-        PumpUntil([&] { return recorder.Count(msgGraphComplete) + recorder.Count(msgGraphError) > 0; },
-                  kConversionTimeoutMs, window.GetSafeHwnd()))
-        end = recorder.Count(msgGraphError) > 0 ? EConversionEnd::kError : EConversionEnd::kComplete;
+    // A graph that cannot even start has ended with an error too.
+    EConversionEnd end = EConversionEnd::kError;
+    if (graph.Play())
+        end = !PumpUntil([&] { return recorder.Count(msgGraphComplete) + recorder.Count(msgGraphError) > 0; },
+                         kConversionTimeoutMs, window.GetSafeHwnd())
+                  ? EConversionEnd::kTimedOut
+              : recorder.Count(msgGraphError) > 0 ? EConversionEnd::kError
+                                                  : EConversionEnd::kComplete;
     graph.Stop();
     graph.RemoveListener(&recorder);
     graph.SetVideoWindow(nullptr);
