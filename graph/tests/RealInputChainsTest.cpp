@@ -43,6 +43,9 @@ TEST(RealInputChainsTest, EachChainReadsItsClipsStreams)
         {"mjpeg.avi", kSplitterAvi, Clip("avi", "mjpeg", "pcm_s16le")},
         {"raw.avi", kSplitterAvi, Clip("avi", "rawvideo", "")},
         {"tone.wav", kSplitterWav, Clip("wav", "", "pcm_s16le")},
+        // The older Windows Media source, its video decoded by the ICM handler, its sound by the
+        // ACM handler.
+        {"clip.wmv", kSplitterWindowsMediaIcm, Clip("asf", "wmv2", "wmav2")},
     };
     for (const SClipCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -74,8 +74,11 @@ void RegisterSystemFilters()
             {u"WM Video Decoder", &CLSID_WMVideoDecoder, CSysUnavailableFilter::CreateInstance<&CLSID_WMVideoDecoder>, nullptr, nullptr},
             {u"WM Video Decoder", &CLSID_WMVideoDecoder2, CSysUnavailableFilter::CreateInstance<&CLSID_WMVideoDecoder2>, nullptr, nullptr},
             {u"WM Audio Decoder", &CLSID_WMAudioDecoder, CSysUnavailableFilter::CreateInstance<&CLSID_WMAudioDecoder>, nullptr, nullptr},
-            {u"ACM Handler", &CLSID_AsfAcmHandler, CSysUnavailableFilter::CreateInstance<&CLSID_AsfAcmHandler>, nullptr, nullptr},
-            {u"ICM Handler", &CLSID_AsfIcmHandler, CSysUnavailableFilter::CreateInstance<&CLSID_AsfIcmHandler>, nullptr, nullptr},
+            // The older Windows Media source's decoders: each takes its own media kind only.
+            {u"ACM Handler", &CLSID_AsfAcmHandler, CSysDecoder::CreateInstance<&CLSID_AsfAcmHandler, CSysDecoder::Kind::Audio>,
+             nullptr, nullptr},
+            {u"ICM Handler", &CLSID_AsfIcmHandler, CSysDecoder::CreateInstance<&CLSID_AsfIcmHandler, CSysDecoder::Kind::Video>,
+             nullptr, nullptr},
             {u"WM ASF Writer", &CLSID_WMAsfWriter, CSysAsfWriter::CreateInstance, nullptr, nullptr},
             {u"DV Splitter", &CLSID_DVSplitter, CSysDvSplitter::CreateInstance, nullptr, nullptr},
             {u"DV Mux", &CLSID_DVMux, CSysDvMux::CreateInstance, nullptr, nullptr},

@@ -1,6 +1,6 @@
 #pragma once
 // CSysUnavailableFilter: a class the engine may create that has no working counterpart here
-// (the Windows Media decoders and the ASF reader's handlers, the QuickTime parser). It exists so that creating it never
+// (the Windows Media decoders, the QuickTime parser). It exists so that creating it never
 // fails with "class not registered", and refuses cleanly: it has no pins, so any connection the
 // engine asks of it fails with VFW_E_NOT_FOUND, never a crash or a hang.
 #include "platform/dshow/CBaseFilter.h"

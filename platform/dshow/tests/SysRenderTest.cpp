@@ -229,9 +229,9 @@ TEST(SysFilters, EveryClassTheEngineCreatesExists)
                               &CLSID_SpeechDecoder, &CLSID_DMOWrapperFilter, &CLSID_ACMWrapper, &CLSID_Colour,
                               &CLSID_DSoundRender, &CLSID_VideoRendererDefault, &CLSID_VideoRenderer, &CLSID_AviDest,
                               &CLSID_FileWriter, &CLSID_InfTee, &CLSID_DVSplitter, &CLSID_DVMux, &CLSID_OggMux,
-                              &CLSID_WavMux, &CLSID_Mp3Mux, &CLSID_SinkWriter, &CLSID_SmartTee};
+                              &CLSID_WavMux, &CLSID_Mp3Mux, &CLSID_SinkWriter, &CLSID_SmartTee,
+                              &CLSID_AsfAcmHandler, &CLSID_AsfIcmHandler, &CLSID_WMAsfWriter};
     const CLSID* unavailable[] = {&CLSID_WMVideoDecoder, &CLSID_WMVideoDecoder2, &CLSID_WMAudioDecoder,
-                                  &CLSID_AsfAcmHandler, &CLSID_AsfIcmHandler, &CLSID_WMAsfWriter,
                                   &CLSID_QuickTimeParser};
     for (const CLSID* clsid : working) {
         SCOPED_TRACE(GuidToString(*clsid));
