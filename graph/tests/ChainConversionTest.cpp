@@ -57,11 +57,12 @@ TEST_F(ChainConversionTest, EveryChainWithPicturesWritesAnAviWithPcmAndWithCompr
 {
     int conversions = 0;
     for (const SChainExpectation& expected : ChainExpectations()) {
-        if (ExpectedVideoType(expected) == kVideoNone)
-            continue;
         const av::testing::ClipSpec& recipe = *sClips->RecipeOf(expected.clip);
-        const bool hasAudio = ExpectedAudioType(expected) != kAudioNone;
-        for (ESplitterType type : WorkingOpeners(expected)) {
+        for (const SChainOpener& opener : WorkingOpeners(expected)) {
+            if (ExpectedVideoType(opener) == kVideoNone)
+                continue;
+            const ESplitterType type = opener.type;
+            const bool hasAudio = ExpectedAudioType(opener) != kAudioNone;
             // Uncompressed with PCM; then compressed, the sound alternating between a coded and
             // a companded format from one chain to the next.
             const SCompressor& coded = (conversions / 2) % 2 == 0 ? kLayer3 : kALaw;
@@ -78,8 +79,11 @@ TEST_F(ChainConversionTest, EveryChainWithPicturesWritesAnAviWithPcmAndWithCompr
                 std::unique_ptr<CFileInputFilters> chain(UFiltersUtils::TestFileInputFilters(
                     &graph, sClips->PathOf(expected.clip).c_str(), type, kVideoDetect, kAudioDetect));
                 ASSERT_NE(chain, nullptr);
-                EXPECT_EQ(EConversionEnd::kComplete,
-                          ConvertToAvi(graph, window, *chain, output, {video->friendlyName, audio->friendlyName}));
+                double written = -1;
+                EXPECT_EQ(EConversionEnd::kComplete, ConvertToAvi(graph, window, *chain, output,
+                                                                  {video->friendlyName, audio->friendlyName}, &written));
+                EXPECT_NEAR(RecipeSeconds(recipe), written, expected.durationSlack + audio->slack)
+                    << "the multiplexer's position reached the end";
                 chain->Disconnect();
                 chain->Release();
 
@@ -113,7 +117,7 @@ TEST_F(ChainConversionTest, TruncatedAndCorruptClipsAreRefusedOrEndWithAnErrorNe
     const SDamage damages[] = {{"header", 0.02}, {"half", 0.5}, {"corrupt", 0}};
     int runs = 0;
     for (const SChainExpectation& expected : ChainExpectations()) {
-        const std::vector<ESplitterType> openers = WorkingOpeners(expected);
+        const std::vector<SChainOpener> openers = WorkingOpeners(expected);
         if (openers.empty())
             continue;
         const std::string original = sClips->PathOf(expected.clip);
@@ -121,7 +125,8 @@ TEST_F(ChainConversionTest, TruncatedAndCorruptClipsAreRefusedOrEndWithAnErrorNe
             const std::string damaged = sClips->Folder() + "/" + damage.name + "-" + expected.clip;
             ASSERT_TRUE(damage.keep > 0 ? av::testing::WriteTruncatedCopy(original, damaged, damage.keep)
                                         : av::testing::WriteCorruptCopy(original, damaged));
-            for (ESplitterType type : openers) {
+            for (const SChainOpener& opener : openers) {
+                const ESplitterType type = opener.type;
                 SCOPED_TRACE(std::string(damage.name) + " " + expected.clip + " through type " + std::to_string(type));
                 CDirectShowGraph graph;
                 ASSERT_TRUE(graph.Create());

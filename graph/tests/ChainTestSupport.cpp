@@ -39,27 +39,34 @@ const std::vector<SChainExpectation>& ChainExpectations()
     // The decoder lists are the chains' trial orders up to the decoder that takes the stream:
     // the MPEG-2 decoder (11) and the InterVideo one (1020) are other makers' and may be missing.
     static const std::vector<SChainExpectation> table = {
-        {"uncompressed.avi", {{kSplitterAvi}}, {kVideoDetect}, {kAudioDetect}},
-        {"uncompressed-silent.avi", {{kSplitterAvi}}, {kVideoDetect}, {kAudioNone}},
-        {"mjpeg.avi", {{kSplitterAvi}}, {kVideoMjpeg}, {kAudioDetect}},
-        {"dv.avi", {{kSplitterAvi}}, {kVideoDv}, {kAudioDetect}},
-        {"mpeg1.mpg", {{kSplitterMpeg1}}, {kVideoMpeg1}, {kAudioMpeg}},
-        {"mpeg2.mpg", {{kSplitterMpeg2}, {kSplitterMpeg2Demux}}, {kVideoMpeg2, kVideoMpeg1}, {kAudioMpeg}},
+        {"uncompressed.avi", {{kSplitterAvi, nullptr, {kVideoDetect}, {kAudioDetect}}}},
+        {"uncompressed-silent.avi", {{kSplitterAvi, nullptr, {kVideoDetect}, {kAudioNone}}}},
+        {"mjpeg.avi", {{kSplitterAvi, nullptr, {kVideoMjpeg}, {kAudioDetect}}}},
+        {"dv.avi", {{kSplitterAvi, nullptr, {kVideoDv}, {kAudioDetect}}}},
+        {"mpeg1.mpg", {{kSplitterMpeg1, nullptr, {kVideoMpeg1}, {kAudioMpeg}}}},
+        {"mpeg2.mpg",
+         {{kSplitterMpeg2, nullptr, {kVideoMpeg2, kVideoMpeg1}, {kAudioMpeg}},
+          {kSplitterMpeg2Demux, nullptr, {kVideoMpeg2, kVideoMpeg1}, {kAudioMpeg}}}},
         // A program stream stores no duration: it is estimated from the last time stamp, which
         // for pictures alone leaves out the last few frames of the reordered stream.
-        {"mpeg2-silent.mpg", {{kSplitterMpeg2}, {kSplitterMpeg2Demux}}, {kVideoMpeg2, kVideoMpeg1}, {kAudioNone}, 0.2},
-        {"tone.wav", {{kSplitterWav}}, {kVideoNone}, {kAudioDetect}},
-        {"wmv.wmv", {{kSplitterWindowsMedia}, {kSplitterWindowsMediaIcm, &kClsidAsfIcmHandler}}, {kVideoWindowsMedia},
-         {kAudioWindowsMedia}},
+        {"mpeg2-silent.mpg",
+         {{kSplitterMpeg2, nullptr, {kVideoMpeg2, kVideoMpeg1}, {kAudioNone}},
+          {kSplitterMpeg2Demux, nullptr, {kVideoMpeg2, kVideoMpeg1}, {kAudioNone}}},
+         0.2},
+        {"tone.wav", {{kSplitterWav, nullptr, {kVideoNone}, {kAudioDetect}}}},
+        // Through the handlers the streams arrive decompressed and need no decoder.
+        {"wmv.wmv",
+         {{kSplitterWindowsMedia, nullptr, {kVideoWindowsMedia}, {kAudioWindowsMedia}},
+          {kSplitterWindowsMediaIcm, &kClsidAsfIcmHandler, {kVideoDetect}, {kAudioDetect}}}},
         // The engine's movie source reads QuickTime and MPEG-4 files and delivers uncompressed
         // pictures and PCM.
-        {"quicktime.mov", {{kSplitterQuickTime, &kClsidQuickTimeDecoder}}, {kVideoDetect}, {kAudioDetect}},
-        {"mpeg4.mp4", {{kSplitterQuickTime, &kClsidQuickTimeDecoder}}, {kVideoDetect}, {kAudioDetect}},
+        {"quicktime.mov", {{kSplitterQuickTime, &kClsidQuickTimeDecoder, {kVideoDetect}, {kAudioDetect}}}},
+        {"mpeg4.mp4", {{kSplitterQuickTime, &kClsidQuickTimeDecoder, {kVideoDetect}, {kAudioDetect}}}},
         // The Ogg chain has no video decoders: its Theora pictures are no usable video.
-        {"theora.ogg", {{kSplitterOgg, &kClsidOggVorbisDecoder}}, {kVideoNone}, {kAudioOggVorbis}},
+        {"theora.ogg", {{kSplitterOgg, &kClsidOggVorbisDecoder, {kVideoNone}, {kAudioOggVorbis}}}},
         // Raw DV is the camcorder type, which has no file chain.
-        {"camcorder.dv", {}, {kVideoNone}, {kAudioNone}},
-        {"tone.ac3", {{kSplitterAc3, &kClsidAc3AudioDecoder}}, {kVideoNone}, {kAudioInterVideo, kAudioAc3}},
+        {"camcorder.dv", {}},
+        {"tone.ac3", {{kSplitterAc3, &kClsidAc3AudioDecoder, {kVideoNone}, {kAudioInterVideo, kAudioAc3}}}},
     };
     return table;
 }
@@ -93,14 +100,14 @@ TType FirstExisting(const std::vector<int>& types, TDecoder* (*make)(CDirectShow
 
 }  // namespace
 
-EVideoType ExpectedVideoType(const SChainExpectation& expectation)
+EVideoType ExpectedVideoType(const SChainOpener& opener)
 {
-    return FirstExisting(expectation.videoTypes, &UFilterUtils::CreateVideoDecoder);
+    return FirstExisting(opener.videoTypes, &UFilterUtils::CreateVideoDecoder);
 }
 
-EAudioType ExpectedAudioType(const SChainExpectation& expectation)
+EAudioType ExpectedAudioType(const SChainOpener& opener)
 {
-    return FirstExisting(expectation.audioTypes, &UFilterUtils::CreateAudioDecoder);
+    return FirstExisting(opener.audioTypes, &UFilterUtils::CreateAudioDecoder);
 }
 
 bool ChainWorksHere(const SChainOpener& opener)
@@ -128,13 +135,21 @@ bool ChainWorksHere(const SChainOpener& opener)
     return hasPins;
 }
 
-std::vector<ESplitterType> WorkingOpeners(const SChainExpectation& expectation)
+std::vector<SChainOpener> WorkingOpeners(const SChainExpectation& expectation)
 {
-    std::vector<ESplitterType> types;
+    std::vector<SChainOpener> openers;
     for (const SChainOpener& opener : expectation.openers)
         if (ChainWorksHere(opener))
-            types.push_back(opener.type);
-    return types;
+            openers.push_back(opener);
+    return openers;
+}
+
+const SChainOpener* FindOpener(const std::vector<SChainOpener>& openers, ESplitterType type)
+{
+    for (const SChainOpener& opener : openers)
+        if (opener.type == type)
+            return &opener;
+    return nullptr;
 }
 
 CChainClips::CChainClips() : mFolder(kttest::MakeTempDir("chainclips")), mClips(av::testing::StandardClips())
@@ -167,8 +182,10 @@ double RecipeSeconds(const av::testing::ClipSpec& recipe)
 }
 
 EConversionEnd ConvertToAvi(CDirectShowGraph& graph, CDirectShowWindow& window, CFileInputFilters& chain,
-                            const std::string& output, const SAviOutput& settings)
+                            const std::string& output, const SAviOutput& settings, double* written)
 {
+    if (written != nullptr)
+        *written = -1;
     std::unique_ptr<CVideoCompressorFilter> videoEncoder(
         settings.videoCompressor ? UFilterUtils::CreateVideoEncoder(&graph, settings.videoCompressor, 0) : nullptr);
     std::unique_ptr<CAudioCompressorFilter> audioEncoder(
@@ -214,6 +231,8 @@ EConversionEnd ConvertToAvi(CDirectShowGraph& graph, CDirectShowWindow& window, 
                   ? EConversionEnd::kTimedOut
               : recorder.Count(msgGraphError) > 0 ? EConversionEnd::kError
                                                   : EConversionEnd::kComplete;
+    if (written != nullptr && !mux.GetPosition(*written))
+        *written = -1;
     graph.Stop();
     graph.RemoveListener(&recorder);
     graph.SetVideoWindow(nullptr);

@@ -20,30 +20,30 @@ namespace graphtest {
 // type, which has no file chain.
 const std::vector<ESplitterType>& ChainTypesUnderTest();
 
-// A chain that should open a clip, and the one filter class it needs for that clip which this
-// platform does not make itself (null for none): the engine's QuickTime movie source, the
-// Windows Media handlers, the Ogg Vorbis and AC-3 decoders.
+// A chain that should open a clip, the one filter class it needs for that clip which this
+// platform may not make (null for none: the engine's QuickTime movie source, the Windows Media
+// handlers, the Ogg Vorbis and AC-3 decoders are others'), and the stream types it should report.
 struct SChainOpener {
     ESplitterType type;
-    const GUID* needs = nullptr;
+    const GUID* needs;
+    // The decoder types of the chain's trial list, in its order, up to the first one that takes
+    // the stream where its filter exists; {kVideoDetect} for a stream that needs no decoder (the
+    // type stays at detect), {kVideoNone} for no usable stream. Likewise for audio.
+    std::vector<int> videoTypes;
+    std::vector<int> audioTypes;
 };
 
 // What a clip should give through the chains that open it.
 struct SChainExpectation {
     std::string clip;                    // the clip's file name in av::testing::StandardClips
     std::vector<SChainOpener> openers;   // the chains that should open it, where their filters exist
-    // The decoder types of the chain's trial list, in its order, up to the first one that takes
-    // the stream where its filter exists; {kVideoDetect} for a stream that needs no decoder (the
-    // type stays at detect), {kVideoNone} for no usable stream. Likewise for audio.
-    std::vector<int> videoTypes;
-    std::vector<int> audioTypes;
     double durationSlack = 0.1;          // seconds the streams may be reported shorter or longer
 };
 
 // The type a chain should report after Create: the single entry, or the first of the list whose
 // decoder can be created here.
-EVideoType ExpectedVideoType(const SChainExpectation& expectation);
-EAudioType ExpectedAudioType(const SChainExpectation& expectation);
+EVideoType ExpectedVideoType(const SChainOpener& opener);
+EAudioType ExpectedAudioType(const SChainOpener& opener);
 
 // The table for every clip of av::testing::StandardClips, in the same order.
 const std::vector<SChainExpectation>& ChainExpectations();
@@ -51,8 +51,10 @@ const std::vector<SChainExpectation>& ChainExpectations();
 // Whether the filter the opener needs can be created here and has pins. A chain whose filter
 // is missing must refuse the clip.
 bool ChainWorksHere(const SChainOpener& opener);
-// The chain types that should open the clip on this machine.
-std::vector<ESplitterType> WorkingOpeners(const SChainExpectation& expectation);
+// The openers of the clip whose filters exist on this machine.
+std::vector<SChainOpener> WorkingOpeners(const SChainExpectation& expectation);
+// The opener of that type among them; null when the type should refuse the clip here.
+const SChainOpener* FindOpener(const std::vector<SChainOpener>& openers, ESplitterType type);
 
 // The standard clips in a folder of their own, for one suite; removed with the object.
 class CChainClips {
@@ -92,7 +94,9 @@ struct SAviOutput {
 // an AVI multiplexer and a file writer of output, runs the graph unpaced until it completes or
 // fails (bounded), stops it and releases every filter it added. The chain is borrowed and left
 // created; the caller disconnects and releases it. window receives the graph's events.
+// written, when given, receives the multiplexer's position at the end of the run, the time it
+// has written, as a conversion's progress reads it (-1 when it answers none).
 EConversionEnd ConvertToAvi(CDirectShowGraph& graph, CDirectShowWindow& window, CFileInputFilters& chain,
-                            const std::string& output, const SAviOutput& settings);
+                            const std::string& output, const SAviOutput& settings, double* written = nullptr);
 
 }  // namespace graphtest
