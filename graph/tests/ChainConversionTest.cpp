@@ -1,6 +1,7 @@
-// Conversions from every file input chain that opens a clip with pictures into an AVI file over
-// the platform's real filters: uncompressed pictures with PCM, and pictures through a video
-// compressor with sound through an audio compressor, read back by FFmpeg. Truncated and corrupt
+// Conversions from every file input chain that opens a clip with pictures over the platform's
+// real filters, read back by FFmpeg: into an AVI file, uncompressed pictures with PCM and
+// pictures through a video compressor with sound through an audio compressor; into a Windows
+// Media file with a system profile of each version. Truncated and corrupt
 // copies of every clip through their chains are refused or end with an error, never a hang.
 #include <gtest/gtest.h>
 
@@ -8,12 +9,16 @@
 #include <string>
 
 #include "graph/CDirectShowGraph.h"
+#include "graph/CDirectShowSystem.h"
 #include "graph/CDirectShowWindow.h"
+#include "graph/CWmProfile.h"
 #include "graph/UFiltersUtils.h"
 #include "graph/tests/ChainTestSupport.h"
 #include "graph/tests/GraphTestSupport.h"
 #include "platform/av/MediaFacts.h"
 #include "platform/av/TestClips.h"
+#include "platform/wmf/ProfileData.h"
+#include "platform/wmf/WmfInterfaces.h"
 
 namespace graphtest {
 namespace {
@@ -31,6 +36,18 @@ const SCompressor kPcm{nullptr, "pcm_s16le", 0};
 const SCompressor kMjpeg{"MJPEG Compressor", "mjpeg", 0};
 const SCompressor kLayer3{"MPEG Layer-3", "mp3", 0.08};
 const SCompressor kALaw{"CCITT A-Law", "pcm_alaw", 0};
+
+// What the runtime says a profile holds.
+wmf::ProfileData Describe(IWMProfile* profile)
+{
+    wmf::ProfileData data;
+    IKtWmProfileData* described = nullptr;
+    if (profile && SUCCEEDED(profile->QueryInterface(IID_IKtWmProfileData, reinterpret_cast<void**>(&described)))) {
+        described->GetProfileData(&data);
+        described->Release();
+    }
+    return data;
+}
 
 class ChainConversionTest : public testing::Test {
 protected:
@@ -106,6 +123,70 @@ TEST_F(ChainConversionTest, EveryChainWithPicturesWritesAnAviWithPcmAndWithCompr
         }
     }
     EXPECT_GT(conversions, 0);
+}
+
+TEST_F(ChainConversionTest, EveryChainWithPicturesWritesAWindowsMediaFileOfEachVersionsProfile)
+{
+    CDirectShowSystem system;
+    // The first profile with pictures and sound of each version, taken in turn.
+    std::vector<const CWmProfile*> profiles;
+    for (unsigned short version : {4, 7, 8, 9}) {
+        const CWmProfile* profile = nullptr;
+        for (int i = 0; i < system.GetProfileCount() && !profile; ++i)
+            if (system.GetProfile(i)->GetVersion() == version && system.GetProfile(i)->HasVideo() &&
+                system.GetProfile(i)->HasAudio())
+                profile = system.GetProfile(i);
+        ASSERT_NE(profile, nullptr) << version;
+        profiles.push_back(profile);
+    }
+    int conversions = 0;
+    for (const SChainExpectation& expected : ChainExpectations()) {
+        const av::testing::ClipSpec& recipe = *sClips->RecipeOf(expected.clip);
+        for (const SChainOpener& opener : WorkingOpeners(expected)) {
+            if (ExpectedVideoType(opener) == kVideoNone)
+                continue;
+            const CWmProfile* profile = profiles[static_cast<size_t>(conversions++) % profiles.size()];
+            // A clip without sound is written with a video-only copy of the profile.
+            const bool hasAudio = ExpectedAudioType(opener) != kAudioNone;
+            SCOPED_TRACE(expected.clip + " through type " + std::to_string(opener.type) + " to version " +
+                         std::to_string(profile->GetVersion()) + " " + std::string(profile->GetName()));
+            const std::string output =
+                sClips->Folder() + "/wm" + std::to_string(conversions) + "-" + expected.clip + ".wmv";
+            CDirectShowGraph graph;
+            ASSERT_TRUE(graph.Create());
+            std::unique_ptr<CFileInputFilters> chain(UFiltersUtils::TestFileInputFilters(
+                &graph, sClips->PathOf(expected.clip).c_str(), opener.type, kVideoDetect, kAudioDetect));
+            ASSERT_NE(chain, nullptr);
+            EXPECT_EQ(EConversionEnd::kComplete,
+                      ConvertToAsf(graph, window, *chain, output, profile->GetName(), hasAudio));
+            chain->Disconnect();
+            chain->Release();
+
+            const wmf::ProfileData described = Describe(profile->GetProfile());
+            const wmf::StreamData *video = nullptr, *audio = nullptr;
+            for (const wmf::StreamData& stream : described.streams)
+                (stream.kind == wmf::StreamKind::Video ? video : audio) = &stream;
+            ASSERT_TRUE(video && audio);
+            const auto facts = av::ReadMediaFacts(output);
+            ASSERT_TRUE(facts.has_value());
+            EXPECT_EQ("asf", facts->container);
+            EXPECT_EQ(1, facts->videoStreams);
+            EXPECT_EQ(video->width, facts->width);
+            EXPECT_EQ(video->height, facts->height);
+            EXPECT_NEAR(static_cast<double>(video->rateNumerator) / video->rateDenominator, facts->frameRate, 0.01);
+            EXPECT_EQ(hasAudio ? 1 : 0, facts->audioStreams);
+            if (hasAudio) {
+                EXPECT_EQ(audio->sampleRate, facts->sampleRate);
+                EXPECT_EQ(audio->channels, facts->channels);
+            }
+            // The sound encoders work in frames of 2048 samples and hold one back, so the sound
+            // may run on for about two frames past the pictures.
+            const double seconds = RecipeSeconds(recipe);
+            EXPECT_LE(seconds - expected.durationSlack, facts->durationSeconds);
+            EXPECT_GE(seconds + (hasAudio ? 0.3 : expected.durationSlack), facts->durationSeconds);
+        }
+    }
+    EXPECT_GE(conversions, static_cast<int>(profiles.size())) << "every version's profile is written";
 }
 
 TEST_F(ChainConversionTest, TruncatedAndCorruptClipsAreRefusedOrEndWithAnErrorNeverAHang)

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "graph/CAsfWriterFilter.h"
 #include "graph/CAudioDecoders.h"
 #include "graph/CCompressorFilters.h"
 #include "graph/CConverterFilters.h"
@@ -21,6 +22,27 @@ namespace graphtest {
 namespace {
 
 constexpr int kConversionTimeoutMs = 60000;  // generous: a clip's run takes well under a second
+
+// Runs the graph unpaced until it completes or fails, or the bound passes; then stops it.
+EConversionEnd RunToEnd(CDirectShowGraph& graph, CDirectShowWindow& window)
+{
+    CRecorder recorder;
+    graph.SetVideoWindow(&window);
+    graph.TurnOffReferenceClock();
+    graph.AddListener(&recorder);
+    // A graph that cannot even start has ended with an error too.
+    EConversionEnd end = EConversionEnd::kError;
+    if (graph.Play())
+        end = !PumpUntil([&] { return recorder.Count(msgGraphComplete) + recorder.Count(msgGraphError) > 0; },
+                         kConversionTimeoutMs, window.GetSafeHwnd())
+                  ? EConversionEnd::kTimedOut
+              : recorder.Count(msgGraphError) > 0 ? EConversionEnd::kError
+                                                  : EConversionEnd::kComplete;
+    graph.Stop();
+    graph.RemoveListener(&recorder);
+    graph.SetVideoWindow(nullptr);
+    return end;
+}
 
 }  // namespace
 
@@ -219,23 +241,9 @@ EConversionEnd ConvertToAvi(CDirectShowGraph& graph, CDirectShowWindow& window, 
     if (!connected)
         return EConversionEnd::kNotConnected;
 
-    CRecorder recorder;
-    graph.SetVideoWindow(&window);
-    graph.TurnOffReferenceClock();
-    graph.AddListener(&recorder);
-    // A graph that cannot even start has ended with an error too.
-    EConversionEnd end = EConversionEnd::kError;
-    if (graph.Play())
-        end = !PumpUntil([&] { return recorder.Count(msgGraphComplete) + recorder.Count(msgGraphError) > 0; },
-                         kConversionTimeoutMs, window.GetSafeHwnd())
-                  ? EConversionEnd::kTimedOut
-              : recorder.Count(msgGraphError) > 0 ? EConversionEnd::kError
-                                                  : EConversionEnd::kComplete;
+    const EConversionEnd end = RunToEnd(graph, window);
     if (written != nullptr && !mux.GetPosition(*written))
         *written = -1;
-    graph.Stop();
-    graph.RemoveListener(&recorder);
-    graph.SetVideoWindow(nullptr);
     // The writer closes its file when it is released.
     writer.Release();
     mux.Release();
@@ -243,6 +251,25 @@ EConversionEnd ConvertToAvi(CDirectShowGraph& graph, CDirectShowWindow& window, 
         audioEncoder->Release();
     if (videoEncoder)
         videoEncoder->Release();
+    return end;
+}
+
+EConversionEnd ConvertToAsf(CDirectShowGraph& graph, CDirectShowWindow& window, CFileInputFilters& chain,
+                            const std::string& output, const char* profileName, bool hasAudio)
+{
+    CAsfWriterFilter writer(&graph, "WMV Writer");
+    writer.SetFilePath(output.c_str());
+    writer.SetProfileName(profileName);
+    writer.SetHasAudio(hasAudio);
+    if (!writer.Create())
+        return EConversionEnd::kNotConnected;
+    CFilterPin* video = chain.GetVideoOutPin();
+    CFilterPin* audio = hasAudio ? chain.GetAudioOutPin() : nullptr;
+    if (video == nullptr || !video->Connect(writer.GetVideoInPin(), nullptr) ||
+        (hasAudio && (audio == nullptr || !audio->Connect(writer.GetAudioInPin(), nullptr))))
+        return EConversionEnd::kNotConnected;
+    const EConversionEnd end = RunToEnd(graph, window);
+    writer.Release();
     return end;
 }
 

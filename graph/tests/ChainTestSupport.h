@@ -2,7 +2,8 @@
 // What the input chain tests over the real system filters share: the fixture clips made once
 // for a suite, the table of which file chains should open each clip and what they should read,
 // whether a chain's filters exist on this machine, and one conversion from a chain's pins into
-// an AVI file (through the AVI multiplexer and the file writer), run unpaced to its end.
+// an AVI file (through the AVI multiplexer and the file writer) or a Windows Media file (through
+// the ASF writer), run unpaced to its end.
 // Used by the test's own thread only.
 #include <string>
 #include <vector>
@@ -98,5 +99,10 @@ struct SAviOutput {
 // has written, as a conversion's progress reads it (-1 when it answers none).
 EConversionEnd ConvertToAvi(CDirectShowGraph& graph, CDirectShowWindow& window, CFileInputFilters& chain,
                             const std::string& output, const SAviOutput& settings, double* written = nullptr);
+
+// As ConvertToAvi, into the Windows Media ASF writer configured with the system's profile of
+// that name (hasAudio false: a video-only copy of it). Needs the system object.
+EConversionEnd ConvertToAsf(CDirectShowGraph& graph, CDirectShowWindow& window, CFileInputFilters& chain,
+                            const std::string& output, const char* profileName, bool hasAudio);
 
 }  // namespace graphtest
