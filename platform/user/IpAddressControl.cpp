@@ -232,11 +232,13 @@ void FinishField(HWND hwnd, CIpAddressState* state, int field)
     nm.iValue = values[f];
     if (HWND parent = GetParent(hwnd))
         SendMessageA(parent, WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
-    if (IsWindow(hwnd)) {
-        values[f] = nm.iValue >= 0 && nm.iValue <= 255 ? nm.iValue : kBlank;
-        SetValues(hwnd, state, values);
+    if (!IsWindow(hwnd))
+        return;
+    values[f] = nm.iValue >= 0 && nm.iValue <= 255 ? nm.iValue : kBlank;
+    SetValues(hwnd, state, values);
+    // A parent that destroyed the control on its EN_CHANGE took this state with it.
+    if (IsWindow(hwnd))
         state->finishing = false;
-    }
 }
 
 // The caret goes to another field: the one it leaves is finished first.

@@ -25,11 +25,15 @@ std::vector<SeenNotice> gNotices;
 // When set, the parent answers IPN_FIELDCHANGED of this field with this value.
 int gRewriteField = -1;
 int gRewriteValue = 0;
+// When set, the parent destroys the control when it hears EN_CHANGE.
+bool gDestroyOnChange = false;
 
 LRESULT ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_COMMAND && LOWORD(wParam) == kIpId) {
         gNotices.push_back({HIWORD(wParam)});
+        if (gDestroyOnChange && HIWORD(wParam) == EN_CHANGE)
+            DestroyWindow(reinterpret_cast<HWND>(lParam));
         return 0;
     }
     if (message == WM_NOTIFY) {
@@ -58,6 +62,7 @@ protected:
         ASSERT_TRUE(kttest::EnsureQtApp());
         gNotices.clear();
         gRewriteField = -1;
+        gDestroyOnChange = false;
         parent = CreateWindowExA(0, kttest::ClassFor(&ParentProc), "parent", WS_POPUP | WS_VISIBLE, 0, 0, 300, 100,
                                  nullptr, nullptr, nullptr, nullptr);
         ip = CreateWindowExA(0, WC_IPADDRESSA, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 10, 150, 22, parent,
@@ -232,6 +237,22 @@ TEST_F(IpAddressControlTest, FocusBeyondTheLastFieldGoesToTheFirstBlankOne)
         ASSERT_EQ(Count(IPN_FIELDCHANGED), 1);
         EXPECT_EQ(gNotices.front().field, c.expected);
     }
+}
+
+// Leaving a field brings its value into range, which the parent hears as EN_CHANGE; a parent
+// that destroys the control then must leave nothing of it touched afterwards.
+TEST_F(IpAddressControlTest, ParentDestroyingTheControlOnTheChangeOfLeavingAFieldIsSafe)
+{
+    ASSERT_EQ(SendMessageA(ip, IPM_SETRANGE, 0, MAKEIPRANGE(0, 100)), TRUE);
+    ASSERT_EQ(SendMessageA(ip, IPM_SETFIELD, 0, 200), TRUE);
+    gNotices.clear();
+    gDestroyOnChange = true;
+    SendMessageA(ip, WM_KILLFOCUS, 0, 0);
+    EXPECT_FALSE(IsWindow(ip));
+    ASSERT_EQ(Count(IPN_FIELDCHANGED), 1);
+    EXPECT_EQ(gNotices.front().value, 100);
+    EXPECT_EQ(Count(EN_CHANGE), 1);
+    EXPECT_EQ(Count(EN_KILLFOCUS), 0);  // nothing is sent for a control that is gone
 }
 
 TEST(IpAddressControlDialog, TemplateControlIsTheIpAddressClass)
