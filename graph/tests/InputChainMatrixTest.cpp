@@ -85,7 +85,8 @@ void InputChainMatrixTest::ExpectStreams(CDirectShowGraph& graph, CFileInputFilt
     if (audioType != kAudioNone) {
         EXPECT_EQ(static_cast<ULONG>(recipe.sampleRate), chain.GetSampleRate());
         EXPECT_EQ(recipe.channels, chain.GetChannelCount());
-        EXPECT_GT(chain.GetBitsPerSample(), 0);
+        // The clips' PCM is 16-bit, and the decoders deliver 16-bit PCM.
+        EXPECT_EQ(16, chain.GetBitsPerSample());
         CFilterPin* audio = chain.GetAudioOutPin();
         ASSERT_NE(audio, nullptr);
         EXPECT_NEAR(seconds, PinSeconds(graph, audio), durationSlack) << "audio";
