@@ -69,7 +69,7 @@ std::string TextOf(HWND tip, const CTool& tool)
     request.uFlags = tool.flags;
     SendMessageA(tool.hwnd, WM_NOTIFY, tool.id, reinterpret_cast<LPARAM>(&request));
     if (request.lpszText == nullptr || request.lpszText == LPSTR_TEXTCALLBACKA)
-        return request.szText;
+        return std::string(request.szText, strnlen(request.szText, sizeof request.szText));  // may fill it whole
     if (IS_INTRESOURCE(request.lpszText))
         return LoadResourceString(request.hinst, static_cast<UINT>(reinterpret_cast<uintptr_t>(request.lpszText)));
     return request.lpszText;
@@ -95,11 +95,16 @@ void Hide(HWND hwnd, CToolTipState* state)
         SendMessageA(owner, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&nm));
 }
 
+// The owner answering TTN_NEEDTEXTA may change the tools or destroy the tool tip: the tool is
+// copied first, and nothing of the state is touched when the tool tip went.
 void Show(HWND hwnd, CToolTipState* state, int index, POINT screen)
 {
-    const CTool& tool = state->tools[static_cast<size_t>(index)];
+    const CTool tool = state->tools[static_cast<size_t>(index)];
     state->shown = index;
-    state->shownText = TextOf(hwnd, tool);
+    std::string answer = TextOf(hwnd, tool);
+    if (!IsWindow(hwnd))
+        return;
+    state->shownText = std::move(answer);
     if (state->shownText.empty() || !OnWidgetThread())
         return;
     WindowRef owner = FindWindowObject(tool.hwnd);
@@ -136,9 +141,11 @@ LRESULT ToolTipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case TTM_DELTOOLA: {
         size_t index = 0;
         if (FindTool(state, reinterpret_cast<const TOOLINFOA*>(lParam), &index) != nullptr) {
-            if (state->shown == static_cast<int>(index))
-                Hide(hwnd, state);
+            // Gone before TTN_POP goes out, which may destroy the tool tip.
+            const bool shown = state->shown == static_cast<int>(index);
             state->tools.erase(state->tools.begin() + static_cast<std::ptrdiff_t>(index));
+            if (shown)
+                Hide(hwnd, state);
         }
         return 0;
     }
@@ -153,8 +160,11 @@ LRESULT ToolTipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         size_t index = 0;
         if (CTool* tool = FindTool(state, info, &index)) {
             TakeText(*tool, info);
-            if (state->shown == static_cast<int>(index))
-                state->shownText = TextOf(hwnd, *tool);
+            if (state->shown == static_cast<int>(index)) {
+                std::string text = TextOf(hwnd, *tool);
+                if (IsWindow(hwnd))
+                    state->shownText = std::move(text);
+            }
         }
         return 0;
     }
@@ -209,7 +219,10 @@ LRESULT ToolTipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (hit == state->shown)
             return 0;
         Hide(hwnd, state);
-        if (hit >= 0) {
+        // TTN_POP's receiver may have destroyed the tool tip or changed its tools.
+        if (!IsWindow(hwnd))
+            return 0;
+        if (hit >= 0 && hit < static_cast<int>(state->tools.size())) {
             POINT screen = p;
             ClientToScreen(msg->hwnd, &screen);
             Show(hwnd, state, hit, screen);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 
 #include "platform/user/CommonControls.h"
 #include "platform/user/tests/UserTestSupport.h"
@@ -12,6 +13,8 @@ std::vector<std::pair<UINT, WPARAM>> gSeen;  // message or WM_NOTIFY code, wPara
 bool gVetoTab = false;
 int gAsked = 0;
 std::string gAnswer = "first";
+UINT gDestroyTipOn = 0;      // a WM_NOTIFY code on which the owner destroys the tool tip
+bool gFillWholeSzText = false;  // the owner answers in szText, all 80 bytes of it
 
 LRESULT OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -22,6 +25,18 @@ LRESULT OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_NOTIFY: {
         auto* nm = reinterpret_cast<NMHDR*>(lParam);
         gSeen.emplace_back(nm->code, wParam);
+        if (gDestroyTipOn != 0 && nm->code == gDestroyTipOn) {
+            DestroyWindow(nm->hwndFrom);
+            return 0;
+        }
+        if (nm->code == TTN_NEEDTEXTA && gFillWholeSzText) {
+            ++gAsked;
+            auto* tip = reinterpret_cast<TOOLTIPTEXTA*>(lParam);
+            tip->lpszText = nullptr;
+            std::memset(tip->szText, 'x', sizeof tip->szText);
+            tip->hinst = reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(0x4141414141414141));  // 'A's after it
+            return 0;
+        }
         if (nm->code == TCN_SELCHANGING)
             return gVetoTab ? 1 : 0;
         if (nm->code == TTN_NEEDTEXTA) {
@@ -43,6 +58,8 @@ protected:
         gSeen.clear();
         gVetoTab = false;
         gAsked = 0;
+        gDestroyTipOn = 0;
+        gFillWholeSzText = false;
         owner = CreateWindowExA(0, kttest::ClassFor(&OwnerProc), "", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr,
                                 nullptr, nullptr);
     }
@@ -145,5 +162,50 @@ TEST_F(CommonControlsTest, CallbackTipAsksForItsTextEachTimeItShows)
     EXPECT_EQ(ShownToolTipText(tip), "fixed text");
     SendMessageA(tip, TTM_ACTIVATE, FALSE, 0);
     EXPECT_EQ(ShownToolTipText(tip), "");
+    DestroyWindow(tip);
+}
+
+// The owner may destroy the tool tip while it answers for the tip's text or hears that a tip
+// went: the tool tip then touches nothing of itself.
+TEST_F(CommonControlsTest, ToolTipDestroyedByItsOwnerWhileATipChangesIsSafe)
+{
+    for (const UINT code : {TTN_NEEDTEXTA, TTN_POP}) {
+        SCOPED_TRACE(code == TTN_POP ? "TTN_POP" : "TTN_NEEDTEXTA");
+        gSeen.clear();
+        gDestroyTipOn = 0;
+        HWND tip = CreateWindowExA(0, TOOLTIPS_CLASSA, "", WS_POPUP, 0, 0, 0, 0, owner, nullptr, nullptr, nullptr);
+        ASSERT_NE(tip, nullptr);
+        TOOLINFOA first{sizeof(TOOLINFOA), 0, owner, 1, RECT{0, 0, 50, 50}, nullptr, LPSTR_TEXTCALLBACKA, 0, nullptr};
+        TOOLINFOA second{sizeof(TOOLINFOA), 0, owner, 2, RECT{50, 0, 100, 50}, nullptr, LPSTR_TEXTCALLBACKA, 0, nullptr};
+        ASSERT_TRUE(SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&first)));
+        ASSERT_TRUE(SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&second)));
+        auto relay = [&](int x, int y) {
+            MSG msg{owner, WM_MOUSEMOVE, 0, MAKELPARAM(x, y), 0, {x, y}};
+            SendMessageA(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
+        };
+        gAnswer = "first";
+        relay(10, 10);
+        ASSERT_EQ(ShownToolTipText(tip), "first");
+        gSeen.clear();
+        gDestroyTipOn = code;
+        relay(60, 10);  // to the second tool: the first tip pops, the second asks for its text
+        EXPECT_FALSE(IsWindow(tip));
+        EXPECT_EQ(Count(code), 1);
+        if (IsWindow(tip))
+            DestroyWindow(tip);
+    }
+}
+
+// The owner may write a tip of the whole 80 bytes of szText, with no zero after it.
+TEST_F(CommonControlsTest, TipTextInAFullSzTextEndsWithTheBuffer)
+{
+    HWND tip = CreateWindowExA(0, TOOLTIPS_CLASSA, "", WS_POPUP, 0, 0, 0, 0, owner, nullptr, nullptr, nullptr);
+    TOOLINFOA tool{sizeof(TOOLINFOA), 0, owner, 1, RECT{0, 0, 50, 50}, nullptr, LPSTR_TEXTCALLBACKA, 0, nullptr};
+    ASSERT_TRUE(SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool)));
+    gFillWholeSzText = true;
+    MSG msg{owner, WM_MOUSEMOVE, 0, MAKELPARAM(10, 10), 0, {10, 10}};
+    SendMessageA(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
+    EXPECT_EQ(gAsked, 1);
+    EXPECT_EQ(ShownToolTipText(tip), std::string(sizeof(TOOLTIPTEXTA{}.szText), 'x'));
     DestroyWindow(tip);
 }
