@@ -849,7 +849,9 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return info->iItem;
     }
     case LVM_ENSUREVISIBLE: {
-        const int index = static_cast<int>(wParam);
+        const int index = static_cast<int>(static_cast<int32_t>(wParam));
+        if (!ValidItem(state, index))
+            return FALSE;  // the top row is always an item of the list
         RECT client;
         GetClientRect(hwnd, &client);
         const int rows = std::max(1, static_cast<int>(client.bottom - HeaderHeight(hwnd)) / kListViewRowHeight);

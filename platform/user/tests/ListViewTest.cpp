@@ -168,3 +168,21 @@ TEST_F(ListViewTest, FullRowSelectionPaintsTheWholeRow)
     EXPECT_EQ(shot.pixelColor(240 + 78, y), highlight);  // in the second column too
     EXPECT_NE(shot.pixelColor(3, kListViewHeaderHeight + 2), highlight);
 }
+
+// Only an item of the list can be made visible: any other index leaves the top row alone, and
+// the list still paints and hit-tests its own items.
+TEST_F(ListViewTest, EnsureVisibleOfAnIndexOutsideTheListChangesNothing)
+{
+    const int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    for (const int index : {-1, -5, count, count + 40}) {
+        SCOPED_TRACE(index);
+        EXPECT_FALSE(SendMessageA(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(index), FALSE));
+        EXPECT_EQ(SendMessageA(list, LVM_GETTOPINDEX, 0, 0), 0);
+        SendMessageA(list, WM_PAINT, 0, 0);
+        for (int item = 0; item < count; ++item) {
+            LVHITTESTINFO hit{CellCentre(item, 0), 0, -1, -1};
+            EXPECT_EQ(SendMessageA(list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), item);
+        }
+    }
+    EXPECT_TRUE(SendMessageA(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(count - 1), FALSE));
+}
