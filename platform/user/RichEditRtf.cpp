@@ -369,13 +369,14 @@ private:
         if (mPos < mIn.size() && mIn[mPos] == ' ')
             ++mPos;
         const int param = static_cast<int>(negative ? -value : value);
-        if (mOverflow > 0)
-            return;
         if (word == "bin") {
-            // Binary data: skipped whole, as far as the input goes.
+            // Binary data: skipped whole, as far as the input goes, also in groups beyond the
+            // depth bound (its bytes are no braces of the stream).
             mPos += std::min<size_t>(static_cast<size_t>(std::max(param, 0)), mIn.size() - mPos);
             return;
         }
+        if (mOverflow > 0)
+            return;
         Word(word, hasParam, param);
     }
 

@@ -490,6 +490,8 @@ TEST_P(RichEditTest, HostileRtfIsReadSafely)
         {"{\\rtf1", ""},
         {std::string(20000, '{'), nullptr},
         {"{\\rtf1 " + std::string(100000, '{') + "deep" + std::string(100000, '}') + " after}", " after"},
+        // Binary data in groups beyond the depth bound is skipped too, braces and all.
+        {"{\\rtf1 " + std::string(300, '{') + "\\bin4 }}{}" + std::string(300, '}') + " after}", " after"},
     };
     // And some noise: random bytes after an RTF opening.
     std::mt19937 random(1234);
