@@ -62,10 +62,12 @@ HRESULT CSysAsfWriterInputPin::CheckMediaType(const CMediaType* type)
 
 HRESULT CSysAsfWriterInputPin::Receive(IMediaSample* sample)
 {
-    std::lock_guard<std::mutex> guard(receiveLock);
+    // The base's checks come first, outside the lock: refusing a changed type ends the stream
+    // through EndOfStream, which takes the lock itself.
     HRESULT hr = CBaseInputPin::Receive(sample);
     if (hr != S_OK)
         return hr;
+    std::lock_guard<std::mutex> guard(receiveLock);
     return mWriter->ReceiveSample(this, sample);
 }
 

@@ -3,12 +3,14 @@
 // refuses profiles it cannot encode and ends a run whose file cannot be written with an error.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <thread>
 
 #include "platform/av/MediaFacts.h"
 #include "platform/com/ComRuntime.h"
+#include "platform/dshow/CMemAllocator.h"
 #include "platform/dshow/CompressionInterfaces.h"
 #include "platform/dshow/DShowResults.h"
 #include "platform/dshow/FilterGraph.h"
@@ -346,6 +348,70 @@ TEST(SysAsfWriter, APictureShorterThanItsFormatSaysEndsTheRunWithAnError)
         EXPECT_EQ(EC_ERRORABORT, graph.WaitForEnd());
         graph.control->Stop();
     }
+}
+
+TEST(SysAsfWriter, ASampleOfATypeTheInputCannotTakeEndsTheRunWithAnErrorAndNoHang)
+{
+    // An upstream that changes its type to one the input refuses: the input stops with an
+    // error at once (the refusal ends its stream from inside the sample's handling).
+    const std::string folder = kttest::MakeTempDir("sysasfwriter");
+    Graph graph;
+    Ref<IBaseFilter> source(kttest::Make(new kttest::TestSource(-1)));
+    Ref<IBaseFilter> writer = MakeWriter();
+    ASSERT_EQ(S_OK, graph.builder->AddFilter(source.get(), u"Source"));
+    ASSERT_EQ(S_OK, graph.builder->AddFilter(writer.get(), u"WMV Writer"));
+    Ref<IConfigAsfWriter> config;
+    ASSERT_EQ(S_OK, writer->QueryInterface(IID_IConfigAsfWriter, config.outVoid()));
+    FakeProfile profile(Profile({VideoStream("wmv2", 176, 144, 25, 200000, 1)}), true);
+    ASSERT_EQ(S_OK, config->ConfigureFilterUsingProfile(&profile));
+    Ref<IFileSinkFilter> sink;
+    ASSERT_EQ(S_OK, writer->QueryInterface(IID_IFileSinkFilter, sink.outVoid()));
+    ASSERT_EQ(S_OK, sink->SetFileName(Wide(folder + "/typechange.wmv").c_str(), nullptr));
+    Ref<IPin> out(kttest::PinOf(source.get(), u"Out"));
+    Ref<IPin> in(kttest::PinOf(writer.get(), u"Video Input 01"));
+    ASSERT_EQ(S_OK, graph.builder->ConnectDirect(out.get(), in.get(), nullptr));
+    // Only the writer runs; the test delivers its samples itself.
+    ASSERT_EQ(S_OK, writer->Pause());
+
+    Ref<IMemAllocator> allocator;
+    HRESULT made = S_OK;
+    CMemAllocator::CreateInstance(nullptr, &made)->NonDelegatingQueryInterface(IID_IMemAllocator,
+                                                                                allocator.outVoid());
+    ALLOCATOR_PROPERTIES request{1, kttest::kFrameBytes, 1, 0}, actual{};
+    ASSERT_EQ(S_OK, allocator->SetProperties(&request, &actual));
+    ASSERT_EQ(S_OK, allocator->Commit());
+    IMediaSample* sample = nullptr;
+    ASSERT_EQ(S_OK, allocator->GetBuffer(&sample, nullptr, nullptr, 0));
+    sample->SetActualDataLength(kttest::kFrameBytes);
+    CMediaType sound(&MEDIATYPE_Audio);
+    ASSERT_EQ(S_OK, sample->SetMediaType(&sound));
+
+    Ref<IMemInputPin> input;
+    ASSERT_EQ(S_OK, in->QueryInterface(IID_IMemInputPin, input.outVoid()));
+    std::atomic<bool> done{false};
+    std::atomic<HRESULT> received{S_OK};
+    std::thread streaming([&] {
+        received = input->Receive(sample);
+        done = true;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!done) {
+        // The input is stuck for good: leave it and everything it uses behind.
+        streaming.detach();
+        writer->AddRef();
+        allocator->AddRef();
+        FAIL() << "the input never returned from a sample of a refused type";
+    }
+    streaming.join();
+    EXPECT_EQ(VFW_E_INVALIDMEDIATYPE, received.load());
+    EXPECT_EQ(EC_ERRORABORT, graph.WaitForEnd(5));
+    sample->SetMediaType(nullptr);
+    EXPECT_NE(S_OK, input->Receive(sample)) << "the stopped input takes nothing more";
+    sample->Release();
+    EXPECT_EQ(S_OK, writer->Stop());
+    allocator->Decommit();
 }
 
 TEST(SysAsfPictureScaler, ScalesPlanesBilinearlyBetweenPixelCentres)
