@@ -124,6 +124,15 @@ void PullFromWidget(HWND hwnd, CEditState* state)
     state->selEnd = BytePosition(text, end);
 }
 
+// The start of the UTF-8 character that holds byte at (at itself for a first byte or the end),
+// so that text is only ever cut between whole characters.
+size_t CharacterStart(const std::string& text, size_t at)
+{
+    while (at > 0 && at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+        --at;
+    return at;
+}
+
 void Changed(HWND hwnd, CEditState* state)
 {
     state->modified = true;
@@ -139,7 +148,7 @@ void ReplaceSelection(HWND hwnd, CEditState* state, const std::string& with)
     const size_t b = std::min(std::max(state->selStart, state->selEnd), text.size());
     std::string insert = with;
     if (state->limit > 0 && text.size() - (b - a) + insert.size() > state->limit)
-        insert.resize(state->limit > text.size() - (b - a) ? state->limit - (text.size() - (b - a)) : 0);
+        insert.resize(CharacterStart(insert, state->limit > text.size() - (b - a) ? state->limit - (text.size() - (b - a)) : 0));
     text.replace(a, b - a, insert);
     StoreText(hwnd, text);
     state->selStart = state->selEnd = a + insert.size();
@@ -353,8 +362,10 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (WidgetOf(hwnd) != nullptr || (StyleOf(hwnd) & ES_READONLY) != 0)
             return 0;
         if (wParam == VK_BACK) {
-            if (state->selStart == state->selEnd && state->selStart > 0)
-                --state->selStart;
+            if (state->selStart == state->selEnd && state->selStart > 0) {
+                const std::string text = TextOf(hwnd);
+                state->selStart = CharacterStart(text, std::min(state->selStart, text.size()) - 1);  // the whole character
+            }
             ReplaceSelection(hwnd, state, "");
         } else if (wParam >= 0x20) {
             const QString c(QChar(static_cast<char16_t>(wParam)));

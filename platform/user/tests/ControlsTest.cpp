@@ -271,6 +271,43 @@ TEST_F(ControlsTest, EditSelectionReplacementAndChangeNotices)
     EXPECT_TRUE(SendMessageA(edit, EM_GETMODIFY, 0, 0));
 }
 
+// Without a widget the edit itself edits: a backspace takes the whole character before the
+// caret and a text limit cuts what is inserted between whole characters, so the text stays
+// UTF-8.
+TEST(EditWithoutWidget, BackspaceAndTheLimitKeepWholeCharacters)
+{
+    const std::string a = "a", e = "\xC3\xA9", euro = "\xE2\x82\xAC", clef = "\xF0\x9D\x84\x9E";
+    HWND edit = CreateWindowExA(0, WC_EDITA, "", 0, 0, 0, 100, 20, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_NE(edit, nullptr);
+    ASSERT_EQ(FindWindowObject(edit)->widget, nullptr);
+    auto text = [&] {
+        std::string t(static_cast<size_t>(GetWindowTextLengthA(edit)) + 1, '\0');
+        t.resize(static_cast<size_t>(GetWindowTextA(edit, t.data(), static_cast<int>(t.size()))));
+        return t;
+    };
+    const std::string all = a + e + euro + clef;
+    SetWindowTextA(edit, all.c_str());
+    SendMessageA(edit, EM_SETSEL, static_cast<WPARAM>(all.size()), static_cast<LPARAM>(all.size()));
+    for (const std::string& expected : {a + e + euro, a + e, a, std::string()}) {
+        SendMessageA(edit, WM_CHAR, VK_BACK, 0);
+        EXPECT_EQ(text(), expected);
+    }
+
+    struct Case {
+        size_t limit;
+        std::string expected;
+    };
+    for (const Case& c : {Case{1, a}, Case{2, a}, Case{3, a + e}, Case{5, a + e}, Case{6, a + e + euro},
+                          Case{9, a + e + euro}, Case{10, all}}) {
+        SCOPED_TRACE(c.limit);
+        SetWindowTextA(edit, "");
+        SendMessageA(edit, EM_LIMITTEXT, c.limit, 0);
+        SendMessageA(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(all.c_str()));
+        EXPECT_EQ(text(), c.expected);
+    }
+    DestroyWindow(edit);
+}
+
 TEST_F(ControlsTest, TypingIntoTheEditWidgetReachesTheWindowAndItsSubclass)
 {
     ASSERT_TRUE(kttest::EnsureQtApp());
