@@ -735,8 +735,13 @@ LRESULT Handle(HWND hwnd, CRichEditState* state, UINT message, WPARAM wParam, LP
             return 0;
         QTextCursor& cursor = state->cursor;
         if (wParam == VK_BACK) {
-            if (!cursor.hasSelection())
-                cursor.setPosition(std::max(cursor.position() - 1, 0), QTextCursor::KeepAnchor);
+            if (!cursor.hasSelection()) {
+                // The whole character: both halves of a surrogate pair.
+                const int at = cursor.position();
+                const QChar before = state->document->characterAt(at - 1);
+                const int back = before.isLowSurrogate() && state->document->characterAt(at - 2).isHighSurrogate() ? 2 : 1;
+                cursor.setPosition(std::max(at - back, 0), QTextCursor::KeepAnchor);
+            }
             cursor.removeSelectedText();
         } else if (wParam == VK_RETURN) {
             if ((StyleOf(hwnd) & ES_MULTILINE) != 0)

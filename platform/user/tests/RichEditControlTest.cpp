@@ -15,6 +15,7 @@
 #include "platform/user/RichEdit.h"
 #include "platform/user/WindowObject.h"
 #include "platform/user/tests/UserTestSupport.h"
+#include "platform/win32/Keyboard.h"
 
 namespace {
 
@@ -214,6 +215,30 @@ TEST_P(RichEditTest, TextAndSelectionsCountBytesOfTheUtf8Text)
     EXPECT_EQ(std::string(range), word.substr(0, 2));
     SetSel(0, 999);  // beyond the end: the end
     EXPECT_EQ(Sel().cpMax, static_cast<LONG>(word.size()));
+}
+
+// Without a widget the control itself edits: a backspace takes the whole character before the
+// caret, also one of two UTF-16 units.
+TEST(RichEditWithoutWidget, BackspaceTakesWholeCharacters)
+{
+    ASSERT_TRUE(kttest::EnsureQtApp());
+    HWND edit = CreateWindowExA(0, RICHEDIT_CLASSA, "", ES_MULTILINE, 0, 0, 200, 100, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_NE(edit, nullptr);
+    ASSERT_EQ(FindWindowObject(edit)->widget, nullptr);
+    const std::string a = "a", e = "\xC3\xA9", clef = "\xF0\x9D\x84\x9E", smile = "\xF0\x9F\x98\x80";
+    const std::string all = a + clef + e + smile;
+    SetWindowTextA(edit, all.c_str());
+    SendMessageA(edit, EM_SETSEL, static_cast<WPARAM>(all.size()), static_cast<LPARAM>(all.size()));
+    auto text = [&] {
+        std::string t(static_cast<size_t>(GetWindowTextLengthA(edit)) + 1, '\0');
+        t.resize(static_cast<size_t>(GetWindowTextA(edit, t.data(), static_cast<int>(t.size()))));
+        return t;
+    };
+    for (const std::string& expected : {a + clef + e, a + clef, a, std::string()}) {
+        SendMessageA(edit, WM_CHAR, VK_BACK, 0);
+        EXPECT_EQ(text(), expected);
+    }
+    DestroyWindow(edit);
 }
 
 TEST_P(RichEditTest, EditsUndoAndReadOnly)
