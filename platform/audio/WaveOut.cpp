@@ -211,12 +211,12 @@ MMRESULT waveOutReset(HWAVEOUT device) {
         wave->resetting = true;  // cleared by the device thread once the queue is empty
         wave->changed.notify_all();
     }
-    // Every header's WOM_DONE has been delivered when the reset returns; a reset called from
-    // the device's own callback cannot wait for the callback it is in.
-    const bool onDeviceThread = std::this_thread::get_id() == wave->thread.get_id();
-    wave->changed.wait(lock, [wave, onDeviceThread] {
-        return wave->queue.empty() && (onDeviceThread || wave->delivering == 0);
-    });
+    // Every header's WOM_DONE has been delivered when the reset returns. A reset called from
+    // the device's own callback cannot wait: the headers still queued come back from its
+    // thread, at once, after the callback returns.
+    if (std::this_thread::get_id() == wave->thread.get_id())
+        return MMSYSERR_NOERROR;
+    wave->changed.wait(lock, [wave] { return wave->queue.empty() && wave->delivering == 0; });
     return MMSYSERR_NOERROR;
 }
 

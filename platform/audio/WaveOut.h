@@ -80,7 +80,8 @@ MMRESULT waveOutPrepareHeader(HWAVEOUT device, LPWAVEHDR header, UINT size);
 MMRESULT waveOutUnprepareHeader(HWAVEOUT device, LPWAVEHDR header, UINT size);
 // Queues a prepared header (borrowed until WOM_DONE) behind those already queued.
 MMRESULT waveOutWrite(HWAVEOUT device, LPWAVEHDR header, UINT size);
-// Stops playing and marks every queued header done (each gets its WOM_DONE).
+// Stops playing and marks every queued header done (each gets its WOM_DONE before it returns;
+// called from the device's own callback, it returns at once and they follow that callback).
 MMRESULT waveOutReset(HWAVEOUT device);
 
 // Test and start-up hooks. True once a device opened on the null device (no ALSA device).

@@ -127,6 +127,60 @@ TEST_F(WaveOutTest, ResetReturnsEveryQueuedHeader) {
     EXPECT_EQ(waveOutClose(device), MMSYSERR_NOERROR);
 }
 
+// A callback that resets its own device on the first completion.
+struct Resetter {
+    Recorder recorder;
+    HWAVEOUT device = nullptr;
+    std::atomic<bool> resetReturned{false};
+    std::atomic<MMRESULT> result{MMSYSERR_ERROR};
+};
+
+void ResettingCallback(HWAVEOUT device, UINT message, DWORD_PTR instance, DWORD_PTR param, DWORD_PTR) {
+    auto* resetter = reinterpret_cast<Resetter*>(instance);
+    Callback(device, message, reinterpret_cast<DWORD_PTR>(&resetter->recorder), param, 0);
+    if (message == WOM_DONE && reinterpret_cast<WAVEHDR*>(param) != nullptr && !resetter->resetReturned) {
+        resetter->result = waveOutReset(device);
+        resetter->resetReturned = true;
+    }
+}
+
+TEST_F(WaveOutTest, ResetFromTheDoneCallbackReturnsAndEndsWhatIsStillQueued) {
+    const WAVEFORMATEX format = Pcm(1, 8, 8000);
+    Resetter resetter;
+    HWAVEOUT device = nullptr;
+    ASSERT_EQ(waveOutOpen(&device, WAVE_MAPPER, &format, reinterpret_cast<DWORD_PTR>(&ResettingCallback),
+                          reinterpret_cast<DWORD_PTR>(&resetter), CALLBACK_FUNCTION),
+              MMSYSERR_NOERROR);
+    std::vector<char> shortBytes(80);          // a hundredth of a second
+    std::vector<char> longBytes(8000 * 60);    // a minute each: only the reset ends them in time
+    WAVEHDR headers[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        std::vector<char>& bytes = i == 0 ? shortBytes : longBytes;
+        headers[i].lpData = bytes.data();
+        headers[i].dwBufferLength = static_cast<DWORD>(bytes.size());
+        ASSERT_EQ(waveOutPrepareHeader(device, &headers[i], sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+        ASSERT_EQ(waveOutWrite(device, &headers[i], sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    size_t done = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        {
+            std::lock_guard<std::mutex> lock(resetter.recorder.mutex);
+            done = resetter.recorder.done.size();
+        }
+        if (resetter.resetReturned && done == 3)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    // A device stuck in its own callback cannot be closed: it is left behind.
+    ASSERT_TRUE(resetter.resetReturned) << "the reset inside the callback never returned";
+    EXPECT_EQ(resetter.result.load(), MMSYSERR_NOERROR);
+    ASSERT_EQ(done, 3u) << "the headers still queued come back at once";
+    for (WAVEHDR& header : headers)
+        EXPECT_TRUE(header.dwFlags & WHDR_DONE);
+    EXPECT_EQ(waveOutClose(device), MMSYSERR_NOERROR);
+}
+
 TEST_F(WaveOutTest, OpensWithOrWithoutASoundDevice) {
     // ALSA is tried; where no device exists the null device takes over, so an open never
     // fails for want of hardware.
