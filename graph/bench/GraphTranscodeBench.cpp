@@ -44,6 +44,20 @@ struct SClip {
     std::string output;
 };
 
+// The benchmark's clip written at `path`; false with a reason in *error.
+bool WriteTheClip(const std::string& path, std::string* error)
+{
+    av::testing::ClipSpec recipe;
+    recipe.container = "vob";
+    recipe.videoCodec = "mpeg2video";
+    recipe.width = 720;
+    recipe.height = 576;
+    recipe.frames = kFrames;
+    recipe.audioCodec = "mp2";
+    recipe.sampleRate = 48000;
+    return av::testing::WriteClip(recipe, path, error);
+}
+
 const SClip& TheClip()
 {
     static const SClip clip = [] {
@@ -57,16 +71,8 @@ const SClip& TheClip()
         c.folder = folder;
         c.input = c.folder + "/pal.mpg";
         c.output = c.folder + "/pal-dv.avi";
-        av::testing::ClipSpec recipe;
-        recipe.container = "vob";
-        recipe.videoCodec = "mpeg2video";
-        recipe.width = 720;
-        recipe.height = 576;
-        recipe.frames = kFrames;
-        recipe.audioCodec = "mp2";
-        recipe.sampleRate = 48000;
         std::string error;
-        if (!av::testing::WriteClip(recipe, c.input, &error)) {
+        if (!WriteTheClip(c.input, &error)) {
             std::fprintf(stderr, "cannot write the clip: %s\n", error.c_str());
             std::exit(1);
         }
@@ -359,6 +365,14 @@ int main(int argc, char** argv)
     // A child run: one conversion by the named path, nothing else, so its memory is its own.
     if (argc == 6 && std::strcmp(argv[1], "--convert-once") == 0)
         return ConvertOnce(argv[2], argv[3], argv[4], argv[5]);
+    // The clip alone, for measuring one path under a profiler with --convert-once.
+    if (argc == 3 && std::strcmp(argv[1], "--write-clip") == 0) {
+        std::string error;
+        if (WriteTheClip(argv[2], &error))
+            return 0;
+        std::fprintf(stderr, "cannot write the clip: %s\n", error.c_str());
+        return 1;
+    }
     // By default each benchmark runs five times, interleaved, and the medians are compared.
     std::vector<char*> args(argv, argv + argc);
     char repetitions[] = "--benchmark_repetitions=5";
