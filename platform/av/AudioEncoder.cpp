@@ -221,17 +221,33 @@ void AudioEncoder::SendEnd()
     avcodec_send_frame(c.codec.get(), nullptr);
 }
 
+AudioEncoder::Receive AudioEncoder::Finish(int take)
+{
+    switch (static_cast<EncodedPackets::Take>(take)) {
+    case EncodedPackets::Take::Packet: return Receive::Packet;
+    case EncodedPackets::Take::End: return Receive::End;
+    case EncodedPackets::Take::Refused:
+        Fail(&mLastError, "no buffer for an encoded packet");
+        return Receive::Error;
+    case EncodedPackets::Take::NeedInput: break;
+    }
+    return Receive::NeedInput;
+}
+
 AudioEncoder::Receive AudioEncoder::ReceivePacket(MediaPacket* packet)
 {
     Context& c = *mContext;
     if (!c.packets.Collect(c.codec.get(), true, &mLastError))
         return Receive::Error;
-    switch (c.packets.Next(packet)) {
-    case EncodedPackets::Take::Packet: return Receive::Packet;
-    case EncodedPackets::Take::End: return Receive::End;
-    case EncodedPackets::Take::NeedInput: break;
-    }
-    return Receive::NeedInput;
+    return Finish(static_cast<int>(c.packets.Next(packet)));
+}
+
+AudioEncoder::Receive AudioEncoder::ReceivePacketInto(const PacketTarget& target, size_t* size, MediaPacket* facts)
+{
+    Context& c = *mContext;
+    if (!c.packets.Collect(c.codec.get(), true, &mLastError))
+        return Receive::Error;
+    return Finish(static_cast<int>(c.packets.NextInto(target, size, facts)));
 }
 
 }  // namespace av

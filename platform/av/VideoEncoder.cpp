@@ -169,21 +169,37 @@ void VideoEncoder::SendEnd()
     avcodec_send_frame(mContext->codec.get(), nullptr);
 }
 
+VideoEncoder::Receive VideoEncoder::Finish(int take, MediaPacket* packet)
+{
+    switch (static_cast<EncodedPackets::Take>(take)) {
+    case EncodedPackets::Take::Packet:
+        // One packet per picture: a packet without a length lasts one frame.
+        if (packet->stop == kNoTime && packet->start != kNoTime)
+            packet->stop = packet->start + av_rescale_q(1, mContext->codec->time_base, AVRational{1, static_cast<int>(kUnitsPerSecond)});
+        return Receive::Packet;
+    case EncodedPackets::Take::End: return Receive::End;
+    case EncodedPackets::Take::Refused:
+        Fail(&mLastError, "no buffer for an encoded packet");
+        return Receive::Error;
+    case EncodedPackets::Take::NeedInput: break;
+    }
+    return Receive::NeedInput;
+}
+
 VideoEncoder::Receive VideoEncoder::ReceivePacket(MediaPacket* packet)
 {
     Context& c = *mContext;
     if (!c.packets.Collect(c.codec.get(), false, &mLastError))
         return Receive::Error;
-    switch (c.packets.Next(packet)) {
-    case EncodedPackets::Take::Packet:
-        // One packet per picture: a packet without a length lasts one frame.
-        if (packet->stop == kNoTime && packet->start != kNoTime)
-            packet->stop = packet->start + av_rescale_q(1, c.codec->time_base, AVRational{1, static_cast<int>(kUnitsPerSecond)});
-        return Receive::Packet;
-    case EncodedPackets::Take::End: return Receive::End;
-    case EncodedPackets::Take::NeedInput: break;
-    }
-    return Receive::NeedInput;
+    return Finish(static_cast<int>(c.packets.Next(packet)), packet);
+}
+
+VideoEncoder::Receive VideoEncoder::ReceivePacketInto(const PacketTarget& target, size_t* size, MediaPacket* facts)
+{
+    Context& c = *mContext;
+    if (!c.packets.Collect(c.codec.get(), false, &mLastError))
+        return Receive::Error;
+    return Finish(static_cast<int>(c.packets.NextInto(target, size, facts)), facts);
 }
 
 }  // namespace av

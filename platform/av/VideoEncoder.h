@@ -6,6 +6,7 @@
 // One thread at a time.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -47,11 +48,19 @@ public:
     // No more pictures: the encoder's held packets come out, then End.
     void SendEnd();
     Receive ReceivePacket(MediaPacket* packet);
+    // Given a packet's size, a buffer at least that long (borrowed for the call), or null.
+    using PacketTarget = std::function<uint8_t*(size_t size)>;
+    // The next packet copied straight into the buffer `target` gives for its size, so it is
+    // copied once: `*size` gets its length, `facts` its times and key flag (data left empty).
+    // Error also when `target` gives no buffer; the packet then stays for the next call.
+    Receive ReceivePacketInto(const PacketTarget& target, size_t* size, MediaPacket* facts);
 
     const std::string& LastError() const { return mLastError; }
 
 private:
     VideoEncoder();
+    // What a take from the packet queue (EncodedPackets::Take) means to the caller.
+    Receive Finish(int take, MediaPacket* packet);
 
     struct Context;
     std::unique_ptr<Context> mContext;

@@ -1,7 +1,6 @@
 #include "platform/dshow/SysEncoder.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/dshow/DShowResults.h"
 #include "platform/dshow/SysMediaTypes.h"
@@ -281,40 +280,48 @@ HRESULT CSysEncoder::StopStreaming()
 HRESULT CSysEncoder::DeliverPackets()
 {
     for (;;) {
+        // The sample is asked for only once a packet is there, and the packet is copied
+        // straight into it.
+        IMediaSample* out = nullptr;
+        HRESULT refused = S_OK;
+        const auto target = [&](size_t size) -> uint8_t* {
+            refused = m_pOutput->GetDeliveryBuffer(&out, nullptr, nullptr, 0);
+            if (FAILED(refused))
+                return nullptr;
+            BYTE* buffer = nullptr;
+            if (size > static_cast<size_t>(std::max<LONG>(out->GetSize(), 0)) || FAILED(out->GetPointer(&buffer))) {
+                refused = VFW_E_BUFFER_OVERFLOW;
+                return nullptr;
+            }
+            return buffer;
+        };
         av::MediaPacket packet;
+        size_t size = 0;
         const bool video = mVideo != nullptr;
-        const int got = video ? static_cast<int>(mVideo->ReceivePacket(&packet))
-                              : static_cast<int>(mAudio->ReceivePacket(&packet));
+        const int got = video ? static_cast<int>(mVideo->ReceivePacketInto(target, &size, &packet))
+                              : static_cast<int>(mAudio->ReceivePacketInto(target, &size, &packet));
         const bool isPacket = video ? got == static_cast<int>(av::VideoEncoder::Receive::Packet)
                                     : got == static_cast<int>(av::AudioEncoder::Receive::Packet);
         const bool isError = video ? got == static_cast<int>(av::VideoEncoder::Receive::Error)
                                    : got == static_cast<int>(av::AudioEncoder::Receive::Error);
+        if (!isPacket && out)
+            out->Release();
         if (isError) {
-            NotifyEvent(EC_ERRORABORT, E_FAIL, 0);
-            return E_FAIL;
+            if (FAILED(refused) && refused != VFW_E_BUFFER_OVERFLOW)
+                return refused;  // no sample to deliver into (stopping or flushing)
+            const HRESULT hr = FAILED(refused) ? refused : E_FAIL;
+            NotifyEvent(EC_ERRORABORT, hr, 0);
+            return hr;
         }
         if (!isPacket)
             return S_OK;
-        IMediaSample* out = nullptr;
-        HRESULT hr = m_pOutput->GetDeliveryBuffer(&out, nullptr, nullptr, 0);
-        if (FAILED(hr))
-            return hr;
-        if (packet.data.size() > static_cast<size_t>(std::max<LONG>(out->GetSize(), 0))) {
-            out->Release();
-            NotifyEvent(EC_ERRORABORT, VFW_E_BUFFER_OVERFLOW, 0);
-            return VFW_E_BUFFER_OVERFLOW;
-        }
-        BYTE* buffer = nullptr;
-        out->GetPointer(&buffer);
-        if (!packet.data.empty())
-            std::memcpy(buffer, packet.data.data(), packet.data.size());
-        out->SetActualDataLength(static_cast<LONG>(packet.data.size()));
+        out->SetActualDataLength(static_cast<LONG>(size));
         if (packet.start != av::kNoTime) {
             REFERENCE_TIME s = packet.start, e = packet.stop != av::kNoTime ? packet.stop : packet.start + 1;
             out->SetTime(&s, &e);
         }
         out->SetSyncPoint(packet.keyFrame || !video ? TRUE : FALSE);
-        hr = m_pOutput->Deliver(out);
+        HRESULT hr = m_pOutput->Deliver(out);
         out->Release();
         if (hr != S_OK)
             return hr;
