@@ -137,6 +137,9 @@ public:
     HRESULT OnThreadStartPlay() override
     {
         mStopping = false;
+        // Each run is timed from its own first unit, as the reader's times run on across runs.
+        mFirst = true;
+        mRunStart = av::kNoTime;
         return DeliverNewSegment(0, 0x7FFFFFFFFFFFFFFFLL, 1.0);
     }
 
@@ -168,7 +171,9 @@ public:
         if (read == av::CaptureReader::Read::Error)
             return E_FAIL;
         sample->SetActualDataLength(static_cast<LONG>(size));
-        REFERENCE_TIME sampleStart = start, sampleStop = stop;
+        if (mRunStart == av::kNoTime)
+            mRunStart = start;
+        REFERENCE_TIME sampleStart = start - mRunStart, sampleStop = stop - mRunStart;
         sample->SetTime(&sampleStart, &sampleStop);
         sample->SetSyncPoint(TRUE);
         sample->SetDiscontinuity(mFirst ? TRUE : FALSE);
@@ -181,6 +186,7 @@ private:
     CMediaType mType;
     LONG mBufferSize = 0;
     bool mFirst = true;      // worker thread only
+    int64_t mRunStart = av::kNoTime;  // the reader's time of this run's first unit (worker thread only)
     bool mStopping = false;  // worker thread only
 };
 

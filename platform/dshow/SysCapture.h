@@ -1,7 +1,7 @@
 #pragma once
 // The capture filter behind every video and audio input device: a source with one output pin
 // "Capture" that streams a libavdevice input (a V4L2 camera as uncompressed video, an ALSA
-// input as 16-bit PCM) from its own thread, and, for sound, one input pin per input line of
+// input as 16-bit PCM) from its own thread, each run timed from zero, and, for sound, one input pin per input line of
 // the device, answering IAMAudioInputMixer (put_Enable switches the line on; put_MixLevel
 // sets its recording level, AMF_AUTOMATICGAIN turning automatic gain on). The line pins take
 // no connection. The filter owns its reader and its lines. Stopping interrupts a read that is

@@ -414,3 +414,48 @@ TEST(SysCaptureFilter, AStopEndsAnEndlessCapture)
     std::lock_guard<std::mutex> guard(sink->lock);
     EXPECT_EQ(0, sink->endOfStreams) << "a stopped capture has not ended";
 }
+
+TEST(SysCaptureFilter, EachRunsPicturesAreTimedFromTheStartOfThatRun)
+{
+    // A capture graph stopped and run again (the next recording) starts its times at zero
+    // again, so a file written from the second run does not open with the first run's length.
+    Ref<IBaseFilter> capture(MakeCapture(PictureSource(true), true));
+    ASSERT_NE(nullptr, capture.get());
+    Graph graph;
+    graph.builder->AddFilter(capture.get(), u"Capture");
+    Ref<IPin> out(kttest::PinOf(capture.get(), u"Capture"));
+    const CMediaType type = TypeOf(out.get());
+    const auto* info = reinterpret_cast<const VIDEOINFOHEADER*>(type.Format());
+    ASSERT_NE(nullptr, info);
+    auto* sink = new kttest::TestSink({type}, {type});
+    Ref<IBaseFilter> sinkFilter(kttest::Make(sink));
+    graph.builder->AddFilter(sinkFilter.get(), u"Sink");
+    Ref<IPin> in(kttest::PinOf(sinkFilter.get(), u"In"));
+    ASSERT_EQ(S_OK, graph.builder->ConnectDirect(out.get(), in.get(), nullptr));
+    const auto waitFor = [sink](size_t count) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> guard(sink->lock);
+                if (sink->received.size() >= count || std::chrono::steady_clock::now() >= deadline)
+                    return sink->received.size();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    };
+    size_t firstRun = 0;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_TRUE(SUCCEEDED(graph.control->Run()));
+        ASSERT_GE(waitFor(firstRun + 3), firstRun + 3);
+        EXPECT_EQ(S_OK, graph.control->Stop());
+        std::lock_guard<std::mutex> guard(sink->lock);
+        ASSERT_GT(sink->received.size(), firstRun);
+        const kttest::TestSink::Received& first = sink->received[firstRun];
+        EXPECT_EQ(0, first.start) << "the run's first picture starts the run";
+        EXPECT_TRUE(first.discontinuity);
+        for (size_t k = firstRun; k < sink->received.size(); ++k)
+            EXPECT_EQ(static_cast<REFERENCE_TIME>(k - firstRun) * info->AvgTimePerFrame, sink->received[k].start);
+        firstRun = sink->received.size();
+    }
+}
