@@ -34,11 +34,25 @@ AVPixelFormat EncoderFormat(const AVCodec* codec)
     return codec->pix_fmts[0];
 }
 
+// Whether the encoder reads a picture only while it is being sent and keeps no reference to
+// it: then a picture already in the encoder's format and size is handed over where it lies.
+// Only encoders known to work so (DV codes each frame alone, there and then); any frame
+// threading or held frames would outlive the caller's buffer.
+bool ReadsPictureOnlyWhileSent(const AVCodecContext* context)
+{
+    return context->codec_id == AV_CODEC_ID_DVVIDEO && !(context->codec->capabilities & AV_CODEC_CAP_DELAY) &&
+           context->active_thread_type != FF_THREAD_FRAME;
+}
+
+void KeepBorrowed(void*, uint8_t*) {}  // the caller owns a borrowed picture
+
 }  // namespace
 
 struct VideoEncoder::Context {
     CodecContext codec;
-    Frame frame = MakeFrame();
+    Frame frame = MakeFrame();    // the converted picture
+    Frame borrowed = MakeFrame(); // the caller's picture itself, when it needs no conversion
+    bool borrow = false;          // pictures go to the encoder as they lie (see ReadsPictureOnlyWhileSent)
     Scale scale;
     EncodedPackets packets;
 };
@@ -71,7 +85,7 @@ std::unique_ptr<VideoEncoder> VideoEncoder::Open(const std::string& name, const 
     Context& c = *encoder->mContext;
     c.codec.reset(avcodec_alloc_context3(codec));
     AVCodecContext* ctx = c.codec.get();
-    if (!ctx || !c.frame) {
+    if (!ctx || !c.frame || !c.borrowed) {
         Fail(error, "out of memory");
         return nullptr;
     }
@@ -113,6 +127,8 @@ std::unique_ptr<VideoEncoder> VideoEncoder::Open(const std::string& name, const 
         Fail(error, "out of memory");
         return nullptr;
     }
+    c.borrow = width == settings.width && height == settings.height && input->pixelFormat == format &&
+               !(input->rgb && settings.bottomUp) && ReadsPictureOnlyWhileSent(ctx);
     c.scale.reset(sws_getContext(settings.width, settings.height, input->pixelFormat, width, height, format,
                                  width == settings.width && height == settings.height ? SWS_POINT : SWS_BICUBIC,
                                  nullptr, nullptr, nullptr));
@@ -143,20 +159,47 @@ bool VideoEncoder::Send(const uint8_t* picture, size_t size, int64_t start)
         return Fail(&mLastError, "the stream has ended");
     if (!picture || size < mInputLayout.size)
         return Fail(&mLastError, "a picture shorter than its format needs");
-    if (av_frame_make_writable(c.frame.get()) < 0)
-        return Fail(&mLastError, "out of memory");
     uint8_t* planes[4];
     int lines[4];
-    // The scaler only reads the planes.
+    // The scaler and the encoder only read the planes.
     PicturePlanes(mSettings.input, mInputLayout, const_cast<uint8_t*>(picture), mSettings.bottomUp, planes, lines);
-    sws_scale(c.scale.get(), planes, lines, 0, mSettings.height, c.frame->data, c.frame->linesize);
+    AVFrame* f = c.frame.get();
+    if (c.borrow) {
+        // A read-only reference that frees nothing: FFmpeg takes it without copying the picture.
+        f = c.borrowed.get();
+        f->format = c.codec->pix_fmt;
+        f->width = c.codec->width;
+        f->height = c.codec->height;
+        for (int p = 0; p < 4; ++p) {
+            f->data[p] = planes[p];
+            f->linesize[p] = lines[p];
+        }
+        f->buf[0] = av_buffer_create(const_cast<uint8_t*>(picture), mInputLayout.size, KeepBorrowed, nullptr,
+                                     AV_BUFFER_FLAG_READONLY);
+        if (!f->buf[0])
+            return Fail(&mLastError, "out of memory");
+    } else {
+        if (av_frame_make_writable(f) < 0)
+            return Fail(&mLastError, "out of memory");
+        sws_scale(c.scale.get(), planes, lines, 0, mSettings.height, f->data, f->linesize);
+    }
     // Frame numbers from the times, never going back: one packet per picture in order.
     int64_t pts = mLastPts + 1;
     if (start != kNoTime)
         pts = std::max(pts, av_rescale_q(start, AVRational{1, static_cast<int>(kUnitsPerSecond)}, c.codec->time_base));
-    c.frame->pts = pts;
+    f->pts = pts;
     mLastPts = pts;
-    if (int r = avcodec_send_frame(c.codec.get(), c.frame.get()); r < 0)
+    const int r = avcodec_send_frame(c.codec.get(), f);
+    if (c.borrow) {
+        // The encoder is done with the caller's picture; a reference it kept would outlive it.
+        const bool kept = av_buffer_get_ref_count(f->buf[0]) > 1;
+        av_frame_unref(f);
+        if (kept) {
+            c.borrow = false;
+            return Fail(&mLastError, "the encoder kept a picture it was lent");
+        }
+    }
+    if (r < 0)
         return Fail(&mLastError, "the encoder refused a picture: " + ErrorText(r));
     return c.packets.Collect(c.codec.get(), false, &mLastError);
 }

@@ -1,4 +1,6 @@
-// How packets leave the encoders: copied straight into a buffer of the caller's.
+// How pictures and packets cross the encoders: packets copied straight into a buffer of the
+// caller's, and pictures lent to an encoder that codes them there and then, checked against
+// FFmpeg used directly.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -6,6 +8,10 @@
 
 #include "platform/av/AudioEncoder.h"
 #include "platform/av/VideoEncoder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
 
 namespace {
 
@@ -31,7 +37,86 @@ av::VideoEncoderSettings Pal(av::RawVideo input = av::RawVideo::Iyuv)
     return s;
 }
 
+// The DV packets of `pictures` (I420 720x576) made by FFmpeg's DV encoder used directly.
+std::vector<std::vector<uint8_t>> DirectDv(const std::vector<std::vector<uint8_t>>& pictures)
+{
+    std::vector<std::vector<uint8_t>> packets;
+    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_DVVIDEO);
+    AVCodecContext* c = avcodec_alloc_context3(codec);
+    c->width = 720;
+    c->height = 576;
+    c->pix_fmt = AV_PIX_FMT_YUV420P;
+    c->time_base = AVRational{1, 25};
+    c->framerate = AVRational{25, 1};
+    c->thread_count = 1;
+    EXPECT_EQ(0, avcodec_open2(c, codec, nullptr));
+    AVFrame* f = av_frame_alloc();
+    AVPacket* p = av_packet_alloc();
+    int64_t pts = 0;
+    for (const auto& picture : pictures) {
+        f->format = AV_PIX_FMT_YUV420P;
+        f->width = 720;
+        f->height = 576;
+        EXPECT_EQ(0, av_frame_get_buffer(f, 0));
+        const uint8_t* planes[3] = {picture.data(), picture.data() + 720 * 576, picture.data() + 720 * 576 * 5 / 4};
+        const int widths[3] = {720, 360, 360}, heights[3] = {576, 288, 288};
+        for (int plane = 0; plane < 3; ++plane)
+            for (int y = 0; y < heights[plane]; ++y)
+                std::memcpy(f->data[plane] + static_cast<ptrdiff_t>(y) * f->linesize[plane],
+                            planes[plane] + static_cast<size_t>(y) * widths[plane], static_cast<size_t>(widths[plane]));
+        f->pts = pts++;
+        EXPECT_EQ(0, avcodec_send_frame(c, f));
+        av_frame_unref(f);
+        while (avcodec_receive_packet(c, p) == 0) {
+            packets.emplace_back(p->data, p->data + p->size);
+            av_packet_unref(p);
+        }
+    }
+    av_packet_free(&p);
+    av_frame_free(&f);
+    avcodec_free_context(&c);
+    return packets;
+}
+
 }  // namespace
+
+// The DV encoder codes a picture where it lies; its packets are byte for byte those of FFmpeg's
+// encoder given copies, though the caller overwrites each picture as soon as Send returns.
+TEST(EncoderHandOver, ALentPictureIsCodedAsACopyWouldBe)
+{
+    std::vector<std::vector<uint8_t>> pictures;
+    for (int t = 0; t < 3; ++t)
+        pictures.push_back(Picture(720, 576, t));
+    const auto expected = DirectDv(pictures);
+    ASSERT_EQ(pictures.size(), expected.size());
+
+    for (av::RawVideo layout : {av::RawVideo::Iyuv, av::RawVideo::Yv12}) {
+        SCOPED_TRACE(static_cast<int>(layout));
+        auto encoder = av::VideoEncoder::Open("dvvideo", Pal(layout));
+        ASSERT_TRUE(encoder);
+        std::vector<std::vector<uint8_t>> got;
+        std::vector<uint8_t> lent(encoder->InputPictureSize());
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            std::vector<uint8_t> picture = pictures[i];
+            if (layout == av::RawVideo::Yv12)  // V before U
+                std::swap_ranges(picture.begin() + 720 * 576, picture.begin() + 720 * 576 * 5 / 4,
+                                 picture.begin() + 720 * 576 * 5 / 4);
+            lent = picture;
+            ASSERT_TRUE(encoder->Send(lent.data(), lent.size(), static_cast<int64_t>(i) * 400000));
+            std::fill(lent.begin(), lent.end(), uint8_t{0});  // the caller's buffer is its own again
+            av::MediaPacket packet;
+            while (encoder->ReceivePacket(&packet) == av::VideoEncoder::Receive::Packet)
+                got.push_back(packet.data);
+        }
+        encoder->SendEnd();
+        av::MediaPacket packet;
+        while (encoder->ReceivePacket(&packet) == av::VideoEncoder::Receive::Packet)
+            got.push_back(packet.data);
+        ASSERT_EQ(expected.size(), got.size());
+        for (size_t i = 0; i < got.size(); ++i)
+            EXPECT_TRUE(got[i] == expected[i]) << "packet " << i;
+    }
+}
 
 // A packet taken into the caller's buffer is the one ReceivePacket gives, with the same times and
 // key flag; a buffer refused leaves the packet for the next call.
