@@ -1,58 +1,15 @@
 // "SysListView32" in report view with its "SysHeader32": the columns and items live with the
-// window; painting, hit tests and clicks follow from the fixed row and header heights.
-//
-// Label editing puts an "Edit" child over the item's label, subclassed here: Enter or the loss
-// of its focus commits, Escape cancels, and the parent hears LVN_BEGINLABELEDIT before (TRUE
-// refuses) and LVN_ENDLABELEDIT after (a null text when cancelled; TRUE keeps the new text).
-// With LVS_EX_INFOTIP the list's own tool tip control shows, over each item, the text the
-// parent gives for it through LVN_GETINFOTIP.
+// window; painting, hit tests and clicks follow from the fixed row and header heights. Label
+// editing and info tips are in ListViewLabelEdit.cpp.
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
 #include "platform/user/CommonControls.h"
 #include "platform/user/ControlSupport.h"
-#include "platform/user/ListView.h"
+#include "platform/user/ListViewState.h"
 
-namespace {
-
-struct CLvColumn {
-    std::string text;
-    int width = 50;
-    int format = LVCFMT_LEFT;
-};
-
-struct CLvItem {
-    std::vector<std::string> texts;  // one per column, the label first
-    int image = -1;
-    UINT state = 0;
-    LPARAM data = 0;
-};
-
-class CListViewState : public CControlBase {
-public:
-    std::vector<CLvColumn> columns;
-    std::vector<CLvItem> items;
-    DWORD extended = 0;
-    HIMAGELIST images[3] = {};  // borrowed: the caller keeps its image lists
-    int top = 0;
-    HWND header = nullptr;
-
-    HWND edit = nullptr;   // the label edit while one goes on (a child of the list)
-    int editItem = -1;     // the item whose label it edits
-    bool ending = false;   // inside EndLabelEdit: focus changes of its own do not end it twice
-    int pendingEdit = -1;  // a click on the focused item's label starts editing it when no double click follows
-
-    HWND tips = nullptr;  // the tool tip control, made on first need; destroyed with the list
-    int tipItem = -1;     // the item under the mouse, whose tip shows
-    int tipSubItem = -1;
-    std::string tipText;  // the text handed to the tool tip last (TTN_NEEDTEXTA points into it)
-};
-
-constexpr UINT_PTR kEditTimerId = 0x4C45;  // the click that starts an edit waits for a double click
-constexpr UINT kEditDelayMs = 500;
-constexpr int kVkF2 = 0x71;
-constexpr int kInfoTipMax = 1024;  // bytes the parent may write into an info tip
+namespace listview {
 
 CListViewState* StateOf(HWND hwnd) { return ControlStateOf<CListViewState>(hwnd); }
 
@@ -80,52 +37,6 @@ LRESULT Notify(HWND hwnd, NMHDR* header, UINT code)
     header->code = code;
     HWND parent = GetParent(hwnd);
     return parent != nullptr ? SendMessageA(parent, WM_NOTIFY, header->idFrom, reinterpret_cast<LPARAM>(header)) : 0;
-}
-
-// Changes an item's state with LVN_ITEMCHANGING (an answer of 1 vetoes) and LVN_ITEMCHANGED.
-bool ChangeState(HWND hwnd, CListViewState* state, int index, UINT value, UINT mask)
-{
-    if (index < 0 || index >= static_cast<int>(state->items.size()))
-        return false;
-    CLvItem& item = state->items[static_cast<size_t>(index)];
-    const UINT old = item.state;
-    const UINT now = (old & ~mask) | (value & mask);
-    if (now == old)
-        return true;
-    NMLISTVIEW nm{};
-    nm.iItem = index;
-    nm.uNewState = now;
-    nm.uOldState = old;
-    nm.uChanged = LVIF_STATE;
-    nm.lParam = item.data;
-    if (Notify(hwnd, &nm.hdr, LVN_ITEMCHANGING) != 0)
-        return false;
-    if (!IsWindow(hwnd) || index >= static_cast<int>(state->items.size()))
-        return false;
-    state->items[static_cast<size_t>(index)].state = now;
-    InvalidateRect(hwnd, nullptr, FALSE);
-    Notify(hwnd, &nm.hdr, LVN_ITEMCHANGED);
-    return true;
-}
-
-// Sets the state of one item (-1: all items).
-void SetStates(HWND hwnd, CListViewState* state, int index, UINT value, UINT mask)
-{
-    if (index >= 0) {
-        ChangeState(hwnd, state, index, value, mask);
-        return;
-    }
-    for (int i = 0; i < static_cast<int>(state->items.size()) && IsWindow(hwnd); ++i)
-        ChangeState(hwnd, state, i, value, mask);
-}
-
-void CopyText(const std::string& text, LPSTR buffer, int size)
-{
-    if (buffer == nullptr || size <= 0)
-        return;
-    const size_t n = std::min<size_t>(text.size(), static_cast<size_t>(size - 1));
-    std::memcpy(buffer, text.data(), n);
-    buffer[n] = 0;
 }
 
 void HitTest(HWND hwnd, const CListViewState* state, LVHITTESTINFO* info)
@@ -175,187 +86,56 @@ RECT ItemPart(HWND hwnd, const CListViewState* state, int index, int part)
 
 bool ValidItem(const CListViewState* state, int index) { return index >= 0 && index < static_cast<int>(state->items.size()); }
 
-// Ends the label edit: commit hands the typed text to the parent, otherwise a null text. The
-// edit is destroyed afterwards; the focus returns to the list when the edit had it.
-void EndLabelEdit(HWND hwnd, CListViewState* state, bool commit)
+}  // namespace listview
+
+using namespace listview;
+
+namespace {
+
+// Changes an item's state with LVN_ITEMCHANGING (an answer of 1 vetoes) and LVN_ITEMCHANGED.
+bool ChangeState(HWND hwnd, CListViewState* state, int index, UINT value, UINT mask)
 {
-    if (state->edit == nullptr || state->ending)
-        return;
-    state->ending = true;
-    const HWND edit = state->edit;
-    const int index = state->editItem;
-    std::vector<char> text(1, 0);
-    if (commit) {
-        text.assign(static_cast<size_t>(GetWindowTextLengthA(edit)) + 1, 0);
-        GetWindowTextA(edit, text.data(), static_cast<int>(text.size()));
-    }
-    NMLVDISPINFOA nm{};
-    nm.item.mask = LVIF_TEXT | LVIF_PARAM;
-    nm.item.iItem = ValidItem(state, index) ? index : -1;
-    nm.item.lParam = ValidItem(state, index) ? state->items[static_cast<size_t>(index)].data : 0;
-    nm.item.pszText = commit ? text.data() : nullptr;
-    nm.item.cchTextMax = commit ? static_cast<int>(text.size()) : 0;
-    const LRESULT keep = Notify(hwnd, &nm.hdr, LVN_ENDLABELEDITA);
-    if (!IsWindow(hwnd))
-        return;
-    if (commit && keep != 0 && ValidItem(state, index)) {
-        state->items[static_cast<size_t>(index)].texts[0] = text.data();
-        InvalidateRect(hwnd, nullptr, TRUE);
-    }
-    if (IsWindow(edit) && GetFocus() == edit)
-        SetFocus(hwnd);
-    state->edit = nullptr;
-    state->editItem = -1;
-    if (IsWindow(edit))
-        DestroyWindow(edit);
-    state->ending = false;
+    if (index < 0 || index >= static_cast<int>(state->items.size()))
+        return false;
+    CLvItem& item = state->items[static_cast<size_t>(index)];
+    const UINT old = item.state;
+    const UINT now = (old & ~mask) | (value & mask);
+    if (now == old)
+        return true;
+    NMLISTVIEW nm{};
+    nm.iItem = index;
+    nm.uNewState = now;
+    nm.uOldState = old;
+    nm.uChanged = LVIF_STATE;
+    nm.lParam = item.data;
+    if (Notify(hwnd, &nm.hdr, LVN_ITEMCHANGING) != 0)
+        return false;
+    if (!IsWindow(hwnd) || index >= static_cast<int>(state->items.size()))
+        return false;
+    state->items[static_cast<size_t>(index)].state = now;
+    InvalidateRect(hwnd, nullptr, FALSE);
+    Notify(hwnd, &nm.hdr, LVN_ITEMCHANGED);
+    return true;
 }
 
-// The label edit's procedure over the edit control's own.
-LRESULT LabelEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
+// Sets the state of one item (-1: all items).
+void SetStates(HWND hwnd, CListViewState* state, int index, UINT value, UINT mask)
 {
-    const HWND list = GetParent(edit);
-    CListViewState* state = list != nullptr ? StateOf(list) : nullptr;
-    const bool editing = state != nullptr && state->edit == edit;
-    if (editing && message == WM_KEYDOWN && (wParam == VK_RETURN || wParam == VK_ESCAPE)) {
-        EndLabelEdit(list, state, wParam == VK_RETURN);
-        return 0;
+    if (index >= 0) {
+        ChangeState(hwnd, state, index, value, mask);
+        return;
     }
-    const LRESULT result = CallWindowProcA(&EditProc, edit, message, wParam, lParam);
-    if (editing && message == WM_KILLFOCUS && IsWindow(list)) {
-        state = StateOf(list);
-        if (state != nullptr && state->edit == edit)
-            EndLabelEdit(list, state, true);
-    }
-    return result;
+    for (int i = 0; i < static_cast<int>(state->items.size()) && IsWindow(hwnd); ++i)
+        ChangeState(hwnd, state, i, value, mask);
 }
 
-// Starts editing an item's label (one edit at a time: a running one is committed first).
-// Answers the edit, or null when the item does not exist or the parent refused.
-HWND BeginLabelEdit(HWND hwnd, CListViewState* state, int index)
+void CopyText(const std::string& text, LPSTR buffer, int size)
 {
-    EndLabelEdit(hwnd, state, true);
-    if (!IsWindow(hwnd) || !ValidItem(state, index) || state->edit != nullptr)
-        return nullptr;
-    if (GetFocus() != hwnd)
-        SetFocus(hwnd);
-    const RECT label = ItemPart(hwnd, state, index, LVIR_LABEL);
-    const std::string text = state->items[static_cast<size_t>(index)].texts[0];
-    HWND edit = CreateWindowExA(0, WC_EDITA, text.c_str(), WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, label.left, label.top,
-                                label.right - label.left, label.bottom - label.top, hwnd, nullptr, nullptr, nullptr);
-    if (edit == nullptr)
-        return nullptr;
-    if (state->font != nullptr)
-        SendMessageA(edit, WM_SETFONT, reinterpret_cast<WPARAM>(state->font), FALSE);
-    SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LabelEditProc));
-    state->edit = edit;  // the parent may ask for it (LVM_GETEDITCONTROL) while it decides
-    state->editItem = index;
-    std::vector<char> buffer(text.begin(), text.end());
-    buffer.push_back(0);
-    const CLvItem& item = state->items[static_cast<size_t>(index)];
-    NMLVDISPINFOA nm{};
-    nm.item.mask = LVIF_TEXT | LVIF_PARAM | LVIF_STATE;
-    nm.item.iItem = index;
-    nm.item.state = item.state;
-    nm.item.stateMask = 0xFFFFFFFFu;
-    nm.item.lParam = item.data;
-    nm.item.pszText = buffer.data();
-    nm.item.cchTextMax = static_cast<int>(buffer.size());
-    const LRESULT refused = Notify(hwnd, &nm.hdr, LVN_BEGINLABELEDITA);
-    if (!IsWindow(hwnd))
-        return nullptr;
-    if (refused != 0 || state->edit != edit || !IsWindow(edit)) {
-        if (state->edit == edit) {
-            state->edit = nullptr;
-            state->editItem = -1;
-        }
-        if (IsWindow(edit))
-            DestroyWindow(edit);
-        return nullptr;
-    }
-    ShowWindow(edit, SW_SHOW);
-    SendMessageA(edit, EM_SETSEL, 0, -1);
-    SetFocus(edit);
-    return IsWindow(edit) ? edit : nullptr;
-}
-
-// The list's tool tip control with its one tool (the list itself, text by callback), made on
-// first need.
-HWND ToolTipsOf(HWND hwnd, CListViewState* state)
-{
-    if (state->tips != nullptr && IsWindow(state->tips))
-        return state->tips;
-    state->tips = CreateWindowExA(0, TOOLTIPS_CLASSA, "", WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0, 0, hwnd,
-                                  nullptr, nullptr, nullptr);
-    if (state->tips == nullptr)
-        return nullptr;
-    TOOLINFOA tool{};
-    tool.cbSize = sizeof tool;
-    tool.hwnd = hwnd;
-    tool.uId = 0;
-    tool.lpszText = LPSTR_TEXTCALLBACKA;
-    SendMessageA(state->tips, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
-    return state->tips;
-}
-
-// A mouse move over the list: the tool covers the cell under the mouse, so that moving to
-// another cell shows that cell's tip.
-void TrackInfoTip(HWND hwnd, CListViewState* state, LPARAM position)
-{
-    HWND tips = ToolTipsOf(hwnd, state);
-    if (tips == nullptr)
+    if (buffer == nullptr || size <= 0)
         return;
-    LVHITTESTINFO hit{};
-    hit.pt = POINT{static_cast<int16_t>(LOWORD(static_cast<uintptr_t>(position))),
-                   static_cast<int16_t>(HIWORD(static_cast<uintptr_t>(position)))};
-    HitTest(hwnd, state, &hit);
-    if (hit.iItem != state->tipItem || hit.iSubItem != state->tipSubItem) {
-        SendMessageA(tips, TTM_POP, 0, 0);
-        state->tipItem = hit.iItem;
-        state->tipSubItem = hit.iSubItem;
-        TOOLINFOA tool{};
-        tool.cbSize = sizeof tool;
-        tool.hwnd = hwnd;
-        tool.uId = 0;
-        if (hit.iItem >= 0) {
-            const RECT row = RowRect(hwnd, state, hit.iItem);
-            int x = 0;
-            for (int c = 0; c < hit.iSubItem; ++c)
-                x += state->columns[static_cast<size_t>(c)].width;
-            tool.rect = RECT{x, row.top, x + state->columns[static_cast<size_t>(hit.iSubItem)].width, row.bottom};
-        }
-        SendMessageA(tips, TTM_NEWTOOLRECTA, 0, reinterpret_cast<LPARAM>(&tool));
-    }
-    if (hit.iItem < 0)
-        return;
-    MSG msg{};
-    msg.hwnd = hwnd;
-    msg.message = WM_MOUSEMOVE;
-    msg.lParam = position;
-    SendMessageA(tips, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
-}
-
-// The tool tip asks for its text: the parent gives the item's info tip.
-void AnswerInfoTip(HWND hwnd, CListViewState* state, TOOLTIPTEXTA* request)
-{
-    request->lpszText = nullptr;
-    request->szText[0] = 0;
-    if (!ValidItem(state, state->tipItem))
-        return;
-    std::vector<char> buffer(kInfoTipMax, 0);
-    NMLVGETINFOTIPA nm{};
-    nm.dwFlags = LVGIT_UNFOLDED;
-    nm.pszText = buffer.data();
-    nm.cchTextMax = kInfoTipMax;
-    nm.iItem = state->tipItem;
-    nm.iSubItem = state->tipSubItem;
-    nm.lParam = state->items[static_cast<size_t>(state->tipItem)].data;
-    Notify(hwnd, &nm.hdr, LVN_GETINFOTIPA);
-    if (!IsWindow(hwnd))
-        return;
-    buffer.back() = 0;
-    state->tipText = buffer.data();
-    request->lpszText = state->tipText.data();
+    const size_t n = std::min<size_t>(text.size(), static_cast<size_t>(size - 1));
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = 0;
 }
 
 void Paint(HWND hwnd, HDC hdc, CListViewState* state)
