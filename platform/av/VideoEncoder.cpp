@@ -2,12 +2,18 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <tuple>
 
 #include "platform/av/AvHandles.h"
 #include "platform/av/EncodedPackets.h"
 
 namespace av {
 namespace {
+
+// The picture format of a DV system by its frame height: NTSC 4:1:1, PAL 4:2:0.
+AVPixelFormat DvFormatForHeight(int height) { return height == 480 ? AV_PIX_FMT_YUV411P : AV_PIX_FMT_YUV420P; }
 
 // PAL or NTSC for DV, by the rate nearer to the input's.
 struct DvSystem {
@@ -19,8 +25,8 @@ DvSystem DvSystemFor(int rateNumerator, int rateDenominator)
 {
     const double rate = static_cast<double>(rateNumerator) / rateDenominator;
     if (std::fabs(rate - 30000.0 / 1001) < std::fabs(rate - 25.0))
-        return {720, 480, 30000, 1001, AV_PIX_FMT_YUV411P};
-    return {720, 576, 25, 1, AV_PIX_FMT_YUV420P};
+        return {720, 480, 30000, 1001, DvFormatForHeight(480)};
+    return {720, 576, 25, 1, DvFormatForHeight(576)};
 }
 
 // The encoder's picture format: its first, except where a better-known one is offered.
@@ -60,6 +66,38 @@ struct VideoEncoder::Context {
 VideoEncoder::VideoEncoder() : mContext(std::make_unique<Context>()) {}
 
 VideoEncoder::~VideoEncoder() = default;
+
+bool VideoEncoder::CodesPictureSize(const std::string& name, int width, int height)
+{
+    const AVCodec* codec = avcodec_find_encoder_by_name(name.c_str());
+    if (!codec || codec->type != AVMEDIA_TYPE_VIDEO || !UsablePictureSize(width, height))
+        return false;
+    // Opening some encoders takes a while, and every connection attempt asks: kept per size.
+    static std::mutex guard;
+    static std::map<std::tuple<std::string, int, int>, bool> known;  // guard
+    const auto key = std::make_tuple(name, width, height);
+    {
+        std::lock_guard<std::mutex> lock(guard);
+        if (const auto it = known.find(key); it != known.end())
+            return it->second;
+    }
+    CodecContext context(avcodec_alloc_context3(codec));
+    bool codes = false;
+    if (context) {
+        AVCodecContext* ctx = context.get();
+        ctx->width = width;
+        ctx->height = height;
+        ctx->pix_fmt = codec->id == AV_CODEC_ID_DVVIDEO ? DvFormatForHeight(height) : EncoderFormat(codec);
+        ctx->framerate = AVRational{25, 1};
+        ctx->time_base = AVRational{1, 25};
+        ctx->thread_count = 1;
+        ctx->max_b_frames = 0;
+        codes = avcodec_open2(ctx, codec, nullptr) >= 0;
+    }
+    std::lock_guard<std::mutex> lock(guard);
+    known.emplace(key, codes);
+    return codes;
+}
 
 std::unique_ptr<VideoEncoder> VideoEncoder::Open(const std::string& name, const VideoEncoderSettings& settings,
                                                  std::string* error)

@@ -37,6 +37,12 @@ public:
     static std::unique_ptr<VideoEncoder> Open(const std::string& encoder, const VideoEncoderSettings& settings,
                                               std::string* error = nullptr);
 
+    // Whether the codec itself codes pictures of this size, asked of FFmpeg by opening the encoder
+    // at that size in the picture format Open would give it (so odd sizes fail for a codec
+    // that then codes 4:2:0 and cannot take them, DV takes only 720x576 and 720x480, and sizes
+    // beyond a codec's limits fail). The answer is kept per encoder and size; any thread.
+    static bool CodesPictureSize(const std::string& encoder, int width, int height);
+
     // What the encoder writes: FourCC, size, rate, extradata (ready for a muxer's AddStream).
     const StreamInfo& Output() const { return mOutput; }
     // Bytes one input picture takes.

@@ -140,9 +140,11 @@ HRESULT CSysEncoder::CheckInputType(const CMediaType* input)
     av::StreamInfo stream;
     if (!ReadInput(*input, &stream))
         return VFW_E_TYPE_NOT_ACCEPTED;
+    // A picture size the codec cannot code is refused here, at connection, not at the start.
     if (IsVideo())
         return stream.kind == av::MediaKind::Video && stream.rawVideo != av::RawVideo::None &&
-                       av::CanConvertFrom(stream.rawVideo)
+                       av::CanConvertFrom(stream.rawVideo) &&
+                       av::VideoEncoder::CodesPictureSize(mEntry.encoder, stream.width, stream.height)
                    ? S_OK
                    : VFW_E_TYPE_NOT_ACCEPTED;
     return stream.kind == av::MediaKind::Audio &&
@@ -221,7 +223,8 @@ HRESULT CSysEncoder::CheckTransform(const CMediaType*, const CMediaType* output)
     CMediaType own;
     if (GetMediaType(0, &own) != S_OK)
         return VFW_E_TYPE_NOT_ACCEPTED;
-    return output->majortype == own.majortype && output->subtype == own.subtype ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+    // The whole type: another size, rate or system of the same subtype is not what is written.
+    return *output == own ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
 }
 
 HRESULT CSysEncoder::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request)

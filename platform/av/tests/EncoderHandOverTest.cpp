@@ -1,6 +1,6 @@
 // How pictures and packets cross the encoders: packets copied straight into a buffer of the
-// caller's, and pictures lent to an encoder that codes them there and then, checked against
-// FFmpeg used directly.
+// caller's, pictures lent to an encoder that codes them there and then, and which picture sizes
+// a codec takes, each checked against FFmpeg used directly.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,6 +11,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/log.h>
 }
 
 namespace {
@@ -198,4 +199,56 @@ TEST(EncoderHandOver, AudioPacketsGoStraightIntoTheCallersBuffer)
     EXPECT_EQ(av::AudioEncoder::Receive::End, r);
     EXPECT_FALSE(want.empty());
     EXPECT_TRUE(want == got);
+}
+
+// Whether a codec takes a size is what FFmpeg says when its encoder is opened at that size in
+// the format our encoder gives it; DV takes its two frame sizes only.
+TEST(EncoderHandOver, APictureSizeIsTakenWhenTheCodecItselfOpensAtIt)
+{
+    av_log_set_level(AV_LOG_QUIET);
+    const auto opens = [](const char* name, int width, int height) {
+        const AVCodec* codec = avcodec_find_encoder_by_name(name);
+        AVCodecContext* c = avcodec_alloc_context3(codec);
+        c->width = width;
+        c->height = height;
+        // What our encoder codes in: planar 4:2:0 where offered, else the codec's first format;
+        // DV NTSC 4:1:1.
+        c->pix_fmt = codec->pix_fmts[0];
+        for (const AVPixelFormat* f = codec->pix_fmts; *f != AV_PIX_FMT_NONE; ++f)
+            if (*f == AV_PIX_FMT_YUV420P || *f == AV_PIX_FMT_YUVJ420P) {
+                c->pix_fmt = *f;
+                break;
+            }
+        if (codec->id == AV_CODEC_ID_DVVIDEO && height == 480)
+            c->pix_fmt = AV_PIX_FMT_YUV411P;
+        c->time_base = AVRational{1, 25};
+        c->framerate = AVRational{25, 1};
+        const bool ok = avcodec_open2(c, codec, nullptr) >= 0;
+        avcodec_free_context(&c);
+        return ok;
+    };
+    struct Size {
+        int width, height;
+    };
+    const Size sizes[] = {{160, 120}, {161, 121}, {160, 121}, {720, 576}, {720, 480}, {722, 576}, {4097, 2160}};
+    int refusals = 0;
+    for (const char* name : {"dvvideo", "mjpeg", "wmv1", "msvideo1", "mpeg1video", "mpeg2video"}) {
+        if (!avcodec_find_encoder_by_name(name))
+            continue;
+        for (const Size& s : sizes) {
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(s.width) + "x" + std::to_string(s.height));
+            const bool expected = opens(name, s.width, s.height);
+            refusals += expected ? 0 : 1;
+            EXPECT_EQ(expected, av::VideoEncoder::CodesPictureSize(name, s.width, s.height));
+            EXPECT_EQ(expected, av::VideoEncoder::CodesPictureSize(name, s.width, s.height));  // the kept answer
+        }
+    }
+    EXPECT_GT(refusals, 0);  // the table holds sizes some codec refuses
+    EXPECT_TRUE(av::VideoEncoder::CodesPictureSize("dvvideo", 720, 576));
+    EXPECT_TRUE(av::VideoEncoder::CodesPictureSize("dvvideo", 720, 480));
+    EXPECT_FALSE(av::VideoEncoder::CodesPictureSize("dvvideo", 160, 120));
+    EXPECT_FALSE(av::VideoEncoder::CodesPictureSize("dvvideo", 720, 578));
+    EXPECT_FALSE(av::VideoEncoder::CodesPictureSize("no-such-encoder", 160, 120));
+    EXPECT_FALSE(av::VideoEncoder::CodesPictureSize("pcm_s16le", 160, 120));  // not video
+    EXPECT_FALSE(av::VideoEncoder::CodesPictureSize("mjpeg", 0, 120));
 }

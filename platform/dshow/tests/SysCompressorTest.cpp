@@ -5,6 +5,11 @@
 #include <chrono>
 #include <thread>
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/log.h>
+}
+
 #include "platform/av/EncoderCatalogue.h"
 #include "platform/av/MediaFacts.h"
 #include "platform/av/TestClips.h"
@@ -14,6 +19,7 @@
 #include "platform/dshow/CompressionInterfaces.h"
 #include "platform/dshow/DShowResults.h"
 #include "platform/dshow/FilterGraph.h"
+#include "platform/dshow/MediaTypes.h"
 #include "platform/dshow/tests/TestFilters.h"
 #include "testsupport/TempHome.h"
 
@@ -151,16 +157,19 @@ TEST(SysCompressors, ConvertsToDvWithCompressedAudioAndTheFormatOfTheRealRate)
     struct Case {
         int rateNumerator, rateDenominator;
         int askedFormat;
-        int height;  // what the written DV must be
+        int inputHeight;  // a DV frame size, of the other system than the rate's
+        int height;       // what the written DV must be
         const char* audioCompressor;
         const char* writtenAudio;
     };
-    for (const Case& c : {Case{25, 1, DVENCODERVIDEOFORMAT_NTSC, 576, "CCITT u-Law", "pcm_mulaw"},
-                          Case{30000, 1001, DVENCODERVIDEOFORMAT_PAL, 480, "PCM", "pcm_s16le"}}) {
+    for (const Case& c : {Case{25, 1, DVENCODERVIDEOFORMAT_NTSC, 480, 576, "CCITT u-Law", "pcm_mulaw"},
+                          Case{30000, 1001, DVENCODERVIDEOFORMAT_PAL, 576, 480, "PCM", "pcm_s16le"}}) {
         SCOPED_TRACE(c.height);
         av::testing::ClipSpec recipe;
         recipe.container = "avi";
         recipe.videoCodec = "rawvideo";
+        recipe.width = 720;
+        recipe.height = c.inputHeight;
         recipe.audioCodec = "pcm_s16le";
         recipe.rateNumerator = c.rateNumerator;
         recipe.rateDenominator = c.rateDenominator;
@@ -233,5 +242,136 @@ TEST(SysCompressors, ConvertsToDvWithCompressedAudioAndTheFormatOfTheRealRate)
         EXPECT_EQ(c.writtenAudio, out->audioCodec);
         EXPECT_EQ(1, out->audioStreams);
         EXPECT_EQ(in->sampleRate, out->sampleRate);
+    }
+}
+
+namespace {
+
+// Whether FFmpeg's encoder opens at this size in planar 4:2:0 (the JPEG range for MJPEG).
+bool CodecOpensAt(const char* name, int width, int height)
+{
+    av_log_set_level(AV_LOG_QUIET);
+    const AVCodec* codec = avcodec_find_encoder_by_name(name);
+    AVCodecContext* c = codec ? avcodec_alloc_context3(codec) : nullptr;
+    if (!c)
+        return false;
+    c->width = width;
+    c->height = height;
+    c->pix_fmt = codec->id == AV_CODEC_ID_MJPEG ? AV_PIX_FMT_YUVJ420P : AV_PIX_FMT_YUV420P;
+    c->time_base = AVRational{1, 25};
+    c->framerate = AVRational{25, 1};
+    const bool ok = avcodec_open2(c, codec, nullptr) >= 0;
+    avcodec_free_context(&c);
+    return ok;
+}
+
+// A raw AVI clip of that size read up to its splitter, and a compressor of the catalogue, in one
+// graph; the test connects them.
+struct RawInput {
+    Ref<IGraphBuilder> graph;
+    Ref<IBaseFilter> splitter;
+    Ref<IBaseFilter> compressor;
+
+    RawInput(const std::string& folder, int width, int height, const char* compressorName)
+    {
+        av::testing::ClipSpec recipe;
+        recipe.container = "avi";
+        recipe.videoCodec = "rawvideo";
+        recipe.width = width;
+        recipe.height = height;
+        recipe.frames = 2;
+        const std::string input = folder + "/raw-" + std::to_string(width) + "x" + std::to_string(height) + ".avi";
+        if (!av::testing::WriteClip(recipe, input)) {
+            ADD_FAILURE() << "no clip";
+            return;
+        }
+        EXPECT_EQ(S_OK, CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
+                                         graph.outVoid()));
+        Ref<IBaseFilter> source;
+        EXPECT_EQ(S_OK, graph->AddSourceFilter(Wide(input).c_str(), u"File", source.out()));
+        EXPECT_EQ(S_OK, CoCreateInstance(CLSID_AviSplitter, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                                         splitter.outVoid()));
+        graph->AddFilter(splitter.get(), u"Splitter");
+        Ref<IBaseFilter> bound = Bind(Category(CLSID_VideoCompressorCategory), compressorName);
+        std::swap(compressor.p, bound.p);
+        if (!compressor.get()) {
+            ADD_FAILURE() << "no compressor " << compressorName;
+            return;
+        }
+        graph->AddFilter(compressor.get(), u"Video Compressor");
+        Ref<IPin> out(kttest::PinOf(source.get(), u"Output"));
+        Ref<IPin> in(kttest::PinOf(splitter.get(), u"Input"));
+        EXPECT_EQ(S_OK, graph->ConnectDirect(out.get(), in.get(), nullptr));
+    }
+
+    HRESULT ConnectCompressor()
+    {
+        Ref<IPin> out(kttest::PinOf(splitter.get(), u"Stream 00"));
+        Ref<IPin> in(kttest::PinOf(compressor.get(), u"XForm In"));
+        return out.get() && in.get() ? graph->ConnectDirect(out.get(), in.get(), nullptr) : E_FAIL;
+    }
+};
+
+}  // namespace
+
+// A picture size the codec cannot code is refused when the pins connect, not when the graph
+// starts: DV takes its two frame sizes only, and a codec that cannot take odd sizes refuses them.
+TEST(SysCompressors, AnInputOfASizeTheCodecCannotCodeDoesNotConnect)
+{
+    const std::string folder = kttest::MakeTempDir("syscompressorsizes");
+    struct Case {
+        const char* compressor;
+        const char* encoder;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"DV Video Encoder", "dvvideo", 160, 120},   {"DV Video Encoder", "dvvideo", 720, 576},
+        {"DV Video Encoder", "dvvideo", 720, 480},   {"MJPEG Compressor", "mjpeg", 161, 121},
+        {"Windows Media Video 7", "wmv1", 161, 121}, {"Windows Media Video 7", "wmv1", 160, 120},
+    };
+    int refused = 0, accepted = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.compressor) + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        if (!av::FindEncoderByName(c.compressor))
+            continue;  // not in this FFmpeg
+        const bool codes = std::string(c.encoder) == "dvvideo"
+                               ? c.width == 720 && (c.height == 576 || c.height == 480)
+                               : CodecOpensAt(c.encoder, c.width, c.height);
+        RawInput input(folder, c.width, c.height, c.compressor);
+        ASSERT_TRUE(input.compressor.get());
+        const HRESULT hr = input.ConnectCompressor();
+        EXPECT_EQ(codes, SUCCEEDED(hr)) << std::hex << hr;
+        (codes ? accepted : refused) += 1;
+    }
+    EXPECT_GT(refused, 1);
+    EXPECT_GT(accepted, 1);
+}
+
+// The output pin takes only the type the encoder writes for its input: the same subtype with
+// another picture size is refused.
+TEST(SysCompressors, TheOutputTakesOnlyTheWholeTypeItWrites)
+{
+    const std::string folder = kttest::MakeTempDir("syscompressortypes");
+    for (const char* name : {"DV Video Encoder", "MJPEG Compressor"}) {
+        SCOPED_TRACE(name);
+        RawInput input(folder, 720, 576, name);
+        ASSERT_TRUE(input.compressor.get());
+        ASSERT_EQ(S_OK, input.ConnectCompressor());
+        Ref<IPin> out(kttest::PinOf(input.compressor.get(), u"XForm Out"));
+        ASSERT_TRUE(out.get());
+        Ref<IEnumMediaTypes> types;
+        ASSERT_EQ(S_OK, out->EnumMediaTypes(types.out()));
+        AM_MEDIA_TYPE* own = nullptr;
+        ASSERT_EQ(S_OK, types->Next(1, &own, nullptr));
+        EXPECT_EQ(S_OK, out->QueryAccept(own));
+        ASSERT_NE(nullptr, MediaTypeBitmapHeader(*own));
+        auto* header = const_cast<BITMAPINFOHEADER*>(MediaTypeBitmapHeader(*own));
+        const LONG height = header->biHeight;
+        header->biHeight = height == 576 ? 480 : 576;  // the same subtype, the other frame size
+        EXPECT_EQ(S_FALSE, out->QueryAccept(own));
+        header->biHeight = height;
+        header->biWidth = 360;
+        EXPECT_EQ(S_FALSE, out->QueryAccept(own));
+        DeleteMediaType(own);
     }
 }
