@@ -56,7 +56,7 @@ bool IsValidStream(const StreamData& stream, std::string* why)
             stream.width % 2 || stream.height % 2)
             return Fail(why, "picture size not even or out of 16..4096");
         if (stream.rateNumerator <= 0 || stream.rateDenominator <= 0 ||
-            stream.rateNumerator > 1000 * stream.rateDenominator)
+            stream.rateNumerator > 1000 * static_cast<int64_t>(stream.rateDenominator))  // no int overflow
             return Fail(why, "frame rate out of range");
     } else {
         if (!IsOneOf(stream.codec, {"wmav1", "wmav2"}))

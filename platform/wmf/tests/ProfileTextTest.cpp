@@ -221,6 +221,40 @@ TEST(WmfProfileText, FaultyTextsAreRefused)
     }
 }
 
+TEST(WmfProfileText, FrameRatesUpToAThousandASecondLoadWhateverTheirTerms)
+{
+    auto manager = MakeManager();
+    ASSERT_TRUE(manager);
+    const std::string good = wmf::SaveProfileText(DataOf(LoadSystem(manager.get(), WMT_VER_7_0, 0).get()));
+    const std::string from = "framerate=\"15/1\"";
+    ASSERT_NE(good.find(from), std::string::npos);
+    struct Case {
+        int numerator, denominator;
+    };
+    // Large terms near the limit of 1000 frames a second, on both sides of it.
+    const Case cases[] = {{2147483647, 2147484}, {2147483647, 2147483}, {2000000000, 1999999}, {1000000, 1000}};
+    for (const Case& c : cases) {
+        const std::string rate = std::to_string(c.numerator) + "/" + std::to_string(c.denominator);
+        SCOPED_TRACE(rate);
+        std::string text = good;
+        text.replace(text.find(from), from.size(), "framerate=\"" + rate + "\"");
+        const bool valid = static_cast<long double>(c.numerator) <= 1000.0L * c.denominator;
+        ComPtr<IWMProfile> profile = LoadText(manager.get(), Wide(text), valid ? S_OK : E_INVALIDARG);
+        if (valid) {
+            ASSERT_TRUE(profile);
+            bool found = false;
+            for (const wmf::StreamData& stream : DataOf(profile.get()).streams) {
+                if (stream.kind == wmf::StreamKind::Video) {
+                    EXPECT_EQ(c.numerator, stream.rateNumerator);
+                    EXPECT_EQ(c.denominator, stream.rateDenominator);
+                    found = true;
+                }
+            }
+            EXPECT_TRUE(found);
+        }
+    }
+}
+
 TEST(WmfCatalogue, CompiledCatalogueIsTheFileAndLoadsWhole)
 {
     std::vector<wmf::ProfileData> profiles;
