@@ -232,10 +232,12 @@ QWidget* MakeEditWidget(HWND hwnd, QWidget* parent)
     if (multi) {
         auto* edit = new CEditWidget<QPlainTextEdit>(hwnd, parent);
         edit->setFrameShape(Bordered(hwnd) ? QFrame::StyledPanel : QFrame::NoFrame);
-        QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [hwnd] {
+        QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [hwnd, edit] {
             CEditState* state = ControlStateOf<CEditState>(hwnd);
             if (state == nullptr || state->syncing > 0)
                 return;
+            // The parent may destroy the edit on its notices while the widget is still busy.
+            CWidgetEventScope scope(edit);
             PullFromWidget(hwnd, state);
             Changed(hwnd, state);
         });
@@ -247,10 +249,11 @@ QWidget* MakeEditWidget(HWND hwnd, QWidget* parent)
         edit->setAlignment((style & ES_CENTER) != 0 ? Qt::AlignHCenter : (style & ES_RIGHT) != 0 ? Qt::AlignRight : Qt::AlignLeft);
         if ((style & ES_PASSWORD) != 0)
             edit->setEchoMode(QLineEdit::Password);
-        QObject::connect(edit, &QLineEdit::textEdited, edit, [hwnd](const QString&) {
+        QObject::connect(edit, &QLineEdit::textEdited, edit, [hwnd, edit](const QString&) {
             CEditState* state = ControlStateOf<CEditState>(hwnd);
             if (state == nullptr || state->syncing > 0)
                 return;
+            CWidgetEventScope scope(edit);  // as above
             PullFromWidget(hwnd, state);
             Changed(hwnd, state);
         });
@@ -258,12 +261,14 @@ QWidget* MakeEditWidget(HWND hwnd, QWidget* parent)
     }
     if (CEditState* state = ControlStateOf<CEditState>(hwnd)) {
         widget->setFont(QtFontOf(state->font));
-        // The widget takes the text the control has so far.
+        // The widget takes the text the control has so far: no change of the control's.
         const std::string text = TextOf(hwnd);
+        ++state->syncing;
         if (auto* line = qobject_cast<QLineEdit*>(widget))
             line->setText(QString::fromUtf8(text.c_str()));
         else if (auto* m = qobject_cast<QPlainTextEdit*>(widget))
             m->setPlainText(QString::fromUtf8(text.c_str()));
+        --state->syncing;
     }
     return widget;
 }

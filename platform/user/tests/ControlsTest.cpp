@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <strings.h>
 
 #include "platform/user/Controls.h"
@@ -26,6 +27,7 @@ struct Notice {
 std::vector<Notice> gNotices;
 HBRUSH gStaticBrush = nullptr;
 std::vector<DRAWITEMSTRUCT> gDrawn;
+WORD gDestroyOn = 0;  // a WM_COMMAND code on which the parent destroys the control
 
 LRESULT ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -33,6 +35,8 @@ LRESULT ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND: {
         HWND control = reinterpret_cast<HWND>(lParam);
         gNotices.push_back({LOWORD(wParam), HIWORD(wParam), control ? SendMessageA(control, BM_GETCHECK, 0, 0) : 0});
+        if (gDestroyOn != 0 && HIWORD(wParam) == gDestroyOn)
+            DestroyWindow(control);
         return 0;
     }
     case WM_CTLCOLORSTATIC:
@@ -54,6 +58,7 @@ protected:
         gNotices.clear();
         gDrawn.clear();
         gStaticBrush = nullptr;
+        gDestroyOn = 0;
         parent = CreateWindowExA(0, kttest::ClassFor(&ParentProc), "parent", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200,
                                  nullptr, nullptr, nullptr, nullptr);
     }
@@ -327,6 +332,30 @@ TEST_F(ControlsTest, TypingIntoTheEditWidgetReachesTheWindowAndItsSubclass)
     EXPECT_STREQ(text, "a");
     EXPECT_EQ(Codes(71).back(), EN_CHANGE);
     EXPECT_EQ(gKeyUps, std::vector<WPARAM>{static_cast<WPARAM>(VK_RETURN)});
+}
+
+// A parent may destroy an edit when it hears that the user changed it: the edit's widget, still
+// inside its key handling, goes only once that is done.
+TEST_F(ControlsTest, EditDestroyedByItsParentOnTheChangeTheUserTypedIsSafe)
+{
+    ASSERT_TRUE(kttest::EnsureQtApp());
+    for (const DWORD style : {DWORD{ES_AUTOHSCROLL}, DWORD{ES_MULTILINE}}) {
+        SCOPED_TRACE(style);
+        gNotices.clear();
+        gDestroyOn = 0;
+        HWND edit = Make(WC_EDITA, style, 72, "", 0, 0, 100, 40);
+        EXPECT_TRUE(Codes(72).empty());  // making it is no change
+        QPointer<QWidget> widget = FindWindowObject(edit)->widget;
+        ASSERT_FALSE(widget.isNull());
+        widget->setFocus();
+        gDestroyOn = EN_CHANGE;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+        QCoreApplication::sendEvent(widget->focusWidget() != nullptr ? widget->focusWidget() : widget.data(), &press);
+        EXPECT_FALSE(IsWindow(edit));
+        EXPECT_EQ(Codes(72), (std::vector<WORD>{EN_UPDATE, EN_CHANGE}));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(widget.isNull());  // deleted once its event was done
+    }
 }
 
 TEST_F(ControlsTest, ListBoxSelectsByPrefixAndReportsDoubleClicks)
