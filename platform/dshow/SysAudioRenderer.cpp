@@ -54,8 +54,11 @@ HRESULT CSysAudioRenderer::Pause()
 
 HRESULT CSysAudioRenderer::Stop()
 {
+    // Stopped first, so that the stream the device's close frees finds the input refusing the
+    // rest of the signal and its end, and no completion follows the stop.
+    const HRESULT hr = CSysNullRenderer::Stop();
     CloseDevice();
-    return CSysNullRenderer::Stop();
+    return hr;
 }
 
 void CSysAudioRenderer::OpenDevice()
