@@ -62,18 +62,16 @@ HRESULT CSysAsfWriterInputPin::CheckMediaType(const CMediaType* type)
 
 HRESULT CSysAsfWriterInputPin::Receive(IMediaSample* sample)
 {
-    // The base's checks come first, outside the lock: refusing a changed type ends the stream
-    // through EndOfStream, which takes the lock itself.
+    std::lock_guard<std::recursive_mutex> guard(receiveLock);
     HRESULT hr = CBaseInputPin::Receive(sample);
     if (hr != S_OK)
         return hr;
-    std::lock_guard<std::mutex> guard(receiveLock);
     return mWriter->ReceiveSample(this, sample);
 }
 
 HRESULT CSysAsfWriterInputPin::EndOfStream()
 {
-    std::lock_guard<std::mutex> guard(receiveLock);
+    std::lock_guard<std::recursive_mutex> guard(receiveLock);
     HRESULT hr = CBaseInputPin::EndOfStream();
     if (hr != S_OK)
         return hr;
@@ -318,7 +316,7 @@ HRESULT CSysAsfWriter::Stop()
     HRESULT hr = CBaseFilter::Stop();
     CAutoLock lock(&mLock);
     // No input handles a sample while the file goes; one that ends its wait finds no file.
-    std::vector<std::unique_lock<std::mutex>> held;
+    std::vector<std::unique_lock<std::recursive_mutex>> held;
     for (auto& pin : mInputs)
         held.emplace_back(pin->receiveLock);
     mFile.reset();  // an unfinished file stays as far as it was written

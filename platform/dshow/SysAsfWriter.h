@@ -41,7 +41,9 @@ public:
     const wmf::StreamData& Stream() const { return mStream; }
     size_t Index() const { return mIndex; }
 
-    std::mutex receiveLock;  // held while a sample or the end is handled; Stop takes it
+    // Held while a sample or the end is handled; Stop takes it. Recursive: the base's refusal of
+    // a changed type ends the stream from inside Receive.
+    std::recursive_mutex receiveLock;
     bool ended = false;      // end of stream seen in this run (receiveLock)
 
 private:
