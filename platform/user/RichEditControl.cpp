@@ -52,6 +52,7 @@ SRichCharProps InitialProps()
 class CRichEditWidget;
 CRichEditWidget* RichWidgetOf(HWND hwnd);
 void Flush(HWND hwnd);
+void FlushFromWidget(HWND hwnd);
 
 void EnsureDocument(HWND hwnd, CRichEditState* state)
 {
@@ -71,7 +72,7 @@ void EnsureDocument(HWND hwnd, CRichEditState* state)
                              return;
                          s->changed = true;
                          if (s->depth == 0)
-                             Flush(hwnd);
+                             FlushFromWidget(hwnd);
                      });
 }
 
@@ -140,7 +141,7 @@ protected:
         ++state->depth;
         edit();
         if (CRichEditState* s = ControlStateOf<CRichEditState>(hwnd); s == state && --s->depth == 0)
-            Flush(hwnd);
+            FlushFromWidget(hwnd);
     }
 
 private:
@@ -151,6 +152,20 @@ CRichEditWidget* RichWidgetOf(HWND hwnd)
 {
     WindowRef window = FindWindowObject(hwnd);
     return window ? dynamic_cast<CRichEditWidget*>(window->widget) : nullptr;
+}
+
+// The notifications of what the user did, sent while the widget may still be inside its own
+// event handling: a parent that destroys the control on one lets the widget go only once that
+// handling is done.
+void FlushFromWidget(HWND hwnd)
+{
+    CRichEditWidget* widget = RichWidgetOf(hwnd);
+    if (widget == nullptr) {
+        Flush(hwnd);
+        return;
+    }
+    CWidgetEventScope scope(widget);
+    Flush(hwnd);
 }
 
 // The selection: the widget's cursor while it shows the text.
@@ -798,7 +813,7 @@ QWidget* MakeRichEditWidget(HWND hwnd, QWidget* parent)
     auto moved = [hwnd] {
         CRichEditState* s = ControlStateOf<CRichEditState>(hwnd);
         if (s != nullptr && s->depth == 0)
-            Flush(hwnd);
+            FlushFromWidget(hwnd);
     };
     QObject::connect(widget, &QTextEdit::cursorPositionChanged, widget, moved);
     QObject::connect(widget, &QTextEdit::selectionChanged, widget, moved);

@@ -5,6 +5,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <cstring>
 #include <random>
@@ -24,17 +27,23 @@ struct Notice {
     CHARRANGE range;  // EN_SELCHANGE's
 };
 std::vector<Notice> gNotices;
+UINT gDestroyOn = 0;  // a notice (EN_ code) on which the parent destroys the control
 
 LRESULT RichParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_COMMAND) {
         gNotices.push_back({HIWORD(wParam), {}});
+        if (gDestroyOn != 0 && HIWORD(wParam) == gDestroyOn)
+            DestroyWindow(reinterpret_cast<HWND>(lParam));
         return 0;
     }
     if (message == WM_NOTIFY) {
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-        if (header->code == EN_SELCHANGE)
+        if (header->code == EN_SELCHANGE) {
             gNotices.push_back({EN_SELCHANGE, reinterpret_cast<const SELCHANGE*>(lParam)->chrg});
+            if (gDestroyOn == EN_SELCHANGE)
+                DestroyWindow(header->hwndFrom);
+        }
         return 0;
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);
@@ -76,6 +85,7 @@ protected:
     {
         ASSERT_TRUE(kttest::EnsureQtApp());
         gNotices.clear();
+        gDestroyOn = 0;
         const DWORD shown = GetParam() ? WS_VISIBLE : 0;
         parent = CreateWindowExA(0, kttest::ClassFor(&RichParentProc), "parent", WS_POPUP | shown, 0, 0, 300, 200,
                                  nullptr, nullptr, nullptr, nullptr);
@@ -239,6 +249,44 @@ TEST(RichEditWithoutWidget, BackspaceTakesWholeCharacters)
         EXPECT_EQ(text(), expected);
     }
     DestroyWindow(edit);
+}
+
+// A parent may destroy the control when it hears of what the user did: the widget, still inside
+// its own event handling, goes only once that is done.
+TEST(RichEditWidgetDestroyed, ByItsParentOnTheUsersChangeOrSelectionIsSafe)
+{
+    ASSERT_TRUE(kttest::EnsureQtApp());
+    for (const UINT code : {static_cast<UINT>(EN_CHANGE), static_cast<UINT>(EN_SELCHANGE)}) {
+        SCOPED_TRACE(code);
+        gNotices.clear();
+        gDestroyOn = 0;
+        HWND parent = CreateWindowExA(0, kttest::ClassFor(&RichParentProc), "parent", WS_POPUP | WS_VISIBLE, 0, 0, 300,
+                                      200, nullptr, nullptr, nullptr, nullptr);
+        HWND edit = CreateWindowExA(0, RICHEDIT_CLASSA, "some text", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 0, 0, 200, 100,
+                                    parent, reinterpret_cast<HMENU>(static_cast<uintptr_t>(78)), nullptr, nullptr);
+        QPointer<QTextEdit> widget = qobject_cast<QTextEdit*>(FindWindowObject(edit)->widget);
+        ASSERT_FALSE(widget.isNull());
+        SendMessageA(edit, EM_SETEVENTMASK, 0, static_cast<LPARAM>(ENM_CHANGE | ENM_SELCHANGE));
+        widget->setFocus();
+        gDestroyOn = code;
+        if (code == EN_CHANGE) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+            QCoreApplication::sendEvent(widget.data(), &press);
+        } else {
+            QTextCursor end(widget->document());
+            end.movePosition(QTextCursor::End);
+            const QPoint at = widget->cursorRect(end).center();  // a click there moves the caret from 0
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), widget->viewport()->mapToGlobal(QPointF(at)),
+                              Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(widget->viewport(), &press);
+        }
+        EXPECT_FALSE(IsWindow(edit));
+        ASSERT_FALSE(gNotices.empty());
+        EXPECT_EQ(gNotices.back().code, code);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(widget.isNull());
+        DestroyWindow(parent);
+    }
 }
 
 TEST_P(RichEditTest, EditsUndoAndReadOnly)
