@@ -4,6 +4,57 @@
 
 namespace av {
 
+static_assert(VideoEncoder::kPacketPadding == AV_INPUT_BUFFER_PADDING_SIZE, "FFmpeg's packet padding");
+
+EncodedPackets::~EncodedPackets()
+{
+    // The queue's references go while the record of lent buffers still stands.
+    mReady.clear();
+    mSpare.clear();
+}
+
+void EncodedPackets::LendBuffers(AVCodecContext* codec, PacketBuffers* buffers)
+{
+    mBuffers = buffers;
+    if (!buffers || !(codec->codec->capabilities & AV_CODEC_CAP_DR1))
+        return;
+    codec->opaque = this;
+    codec->get_encode_buffer = &EncodedPackets::GetBuffer;
+}
+
+int EncodedPackets::GetBuffer(AVCodecContext* codec, AVPacket* packet, int flags)
+{
+    auto* self = static_cast<EncodedPackets*>(codec->opaque);
+    // Frame threads would ask from their own threads: the caller's buffers are for its thread.
+    if (codec->active_thread_type == FF_THREAD_FRAME || packet->size <= 0)
+        return avcodec_default_get_encode_buffer(codec, packet, flags);
+    const size_t size = static_cast<size_t>(packet->size) + AV_INPUT_BUFFER_PADDING_SIZE;
+    void* token = nullptr;
+    uint8_t* data = self->mBuffers->Acquire(size, &token);
+    if (!data)
+        return avcodec_default_get_encode_buffer(codec, packet, flags);
+    auto* lent = new Lent{self, token};
+    packet->buf = av_buffer_create(data, size, &EncodedPackets::FreeLent, lent, 0);
+    if (!packet->buf) {
+        delete lent;
+        self->mBuffers->Drop(token);
+        return AVERROR(ENOMEM);
+    }
+    std::memset(data + packet->size, 0, AV_INPUT_BUFFER_PADDING_SIZE);
+    packet->data = data;
+    self->mLent.insert(lent);
+    return 0;
+}
+
+void EncodedPackets::FreeLent(void* opaque, uint8_t*)
+{
+    auto* lent = static_cast<Lent*>(opaque);
+    if (!lent->handedOver)
+        lent->owner->mBuffers->Drop(lent->token);
+    lent->owner->mLent.erase(lent);
+    delete lent;
+}
+
 bool EncodedPackets::Collect(AVCodecContext* codec, bool allKey, std::string* error)
 {
     const AVRational units{1, static_cast<int>(kUnitsPerSecond)};
@@ -36,6 +87,11 @@ bool EncodedPackets::Collect(AVCodecContext* codec, bool allKey, std::string* er
                          ? kNoTime
                          : av_rescale_q(p->pts + p->duration, codec->time_base, units);
         ready.keyFrame = allKey || (p->flags & AV_PKT_FLAG_KEY) != 0;
+        if (p->buf && !mLent.empty()) {
+            const auto lent = mLent.find(static_cast<Lent*>(av_buffer_get_opaque(p->buf)));
+            if (lent != mLent.end() && p->data == p->buf->data)
+                ready.lent = *lent;
+        }
         ready.packet = std::move(p);
         mReady.push_back(std::move(ready));
     }
@@ -72,18 +128,26 @@ EncodedPackets::Take EncodedPackets::Next(MediaPacket* packet)
     return Take::Packet;
 }
 
-EncodedPackets::Take EncodedPackets::NextInto(const Target& target, size_t* size, MediaPacket* facts)
+EncodedPackets::Take EncodedPackets::NextInto(const Target& target, size_t* size, MediaPacket* facts, void** token)
 {
     Ready* ready = nullptr;
     if (const Take take = Front(&ready); take != Take::Packet)
         return take;
     const AVPacket* p = ready->packet.get();
     const size_t length = static_cast<size_t>(p->size);
-    uint8_t* buffer = target(length);
-    if (!buffer)
-        return Take::Refused;
-    if (length > 0)
-        std::memcpy(buffer, p->data, length);
+    if (token)
+        *token = nullptr;
+    if (ready->lent && token) {
+        // Written where the caller wanted it: the hold on its buffer passes to the caller.
+        ready->lent->handedOver = true;
+        *token = ready->lent->token;
+    } else {
+        uint8_t* buffer = target(length);
+        if (!buffer)
+            return Take::Refused;
+        if (length > 0)
+            std::memcpy(buffer, p->data, length);
+    }
     *size = length;
     facts->stream = 0;
     facts->data.clear();

@@ -55,12 +55,12 @@ void KeepBorrowed(void*, uint8_t*) {}  // the caller owns a borrowed picture
 }  // namespace
 
 struct VideoEncoder::Context {
+    EncodedPackets packets;       // first made, last gone: the codec may hold a lent packet buffer
     CodecContext codec;
     Frame frame = MakeFrame();    // the converted picture
     Frame borrowed = MakeFrame(); // the caller's picture itself, when it needs no conversion
     bool borrow = false;          // pictures go to the encoder as they lie (see ReadsPictureOnlyWhileSent)
     Scale scale;
-    EncodedPackets packets;
 };
 
 VideoEncoder::VideoEncoder() : mContext(std::make_unique<Context>()) {}
@@ -154,6 +154,7 @@ std::unique_ptr<VideoEncoder> VideoEncoder::Open(const std::string& name, const 
         ctx->flags |= AV_CODEC_FLAG_QSCALE;
         ctx->global_quality = static_cast<int>(FF_QP2LAMBDA * (1 + 30 * (1 - std::min(settings.quality, 1.0))));
     }
+    c.packets.LendBuffers(ctx, settings.packetBuffers);
     if (int r = avcodec_open2(ctx, codec, nullptr); r < 0) {
         Fail(error, "the encoder refused the settings: " + ErrorText(r));
         return nullptr;
@@ -275,12 +276,13 @@ VideoEncoder::Receive VideoEncoder::ReceivePacket(MediaPacket* packet)
     return Finish(static_cast<int>(c.packets.Next(packet)), packet);
 }
 
-VideoEncoder::Receive VideoEncoder::ReceivePacketInto(const PacketTarget& target, size_t* size, MediaPacket* facts)
+VideoEncoder::Receive VideoEncoder::ReceivePacketInto(const PacketTarget& target, size_t* size, MediaPacket* facts,
+                                                      void** token)
 {
     Context& c = *mContext;
     if (!c.packets.Collect(c.codec.get(), false, &mLastError))
         return Receive::Error;
-    return Finish(static_cast<int>(c.packets.NextInto(target, size, facts)), facts);
+    return Finish(static_cast<int>(c.packets.NextInto(target, size, facts, token)), facts);
 }
 
 }  // namespace av

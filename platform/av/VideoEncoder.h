@@ -14,6 +14,20 @@
 
 namespace av {
 
+// Buffers of the caller's that an encoder able to write its packets where it is told (DV) fills
+// directly, so that a packet is never copied: the caller's output samples. Called on the thread
+// that calls Send and ReceivePacket.
+class PacketBuffers {
+public:
+    virtual ~PacketBuffers() = default;
+    // A buffer of at least `size` bytes (the packet with VideoEncoder::kPacketPadding), or null
+    // when there is none (the packet is then made in the encoder's own memory). `*token` names
+    // the buffer; the encoder holds it until the packet is handed on or dropped.
+    virtual uint8_t* Acquire(size_t size, void** token) = 0;
+    // The encoder lets go of a buffer whose packet was never handed on.
+    virtual void Drop(void* token) = 0;
+};
+
 struct VideoEncoderSettings {
     RawVideo input = RawVideo::Iyuv;   // layout of the pictures handed in
     bool bottomUp = false;             // RGB input with the bottom row first
@@ -24,6 +38,7 @@ struct VideoEncoderSettings {
     int keyFrameInterval = 0;          // 0: the encoder's default
     int threads = 1;
     bool globalHeader = false;         // the muxer wants the codec's headers apart (MuxerWantsGlobalHeaders)
+    PacketBuffers* packetBuffers = nullptr;  // borrowed, outlives the encoder; null: packets in the encoder's memory
 };
 
 class VideoEncoder {
@@ -36,6 +51,9 @@ public:
     // sizes are unusable or the encoder refuses the settings.
     static std::unique_ptr<VideoEncoder> Open(const std::string& encoder, const VideoEncoderSettings& settings,
                                               std::string* error = nullptr);
+
+    // Bytes a buffer for a packet needs beyond the packet's own (FFmpeg's padding).
+    static constexpr size_t kPacketPadding = 64;
 
     // Whether the codec itself codes pictures of this size, asked of FFmpeg by opening the encoder
     // at that size in the picture format Open would give it (so odd sizes fail for a codec
@@ -58,8 +76,10 @@ public:
     using PacketTarget = std::function<uint8_t*(size_t size)>;
     // The next packet copied straight into the buffer `target` gives for its size, so it is
     // copied once: `*size` gets its length, `facts` its times and key flag (data left empty).
-    // Error also when `target` gives no buffer; the packet then stays for the next call.
-    Receive ReceivePacketInto(const PacketTarget& target, size_t* size, MediaPacket* facts);
+    // Error also when `target` gives no buffer; the packet then stays for the next call. A packet
+    // the encoder wrote into one of the settings' PacketBuffers is not copied: `target` is not
+    // called and `*token` names that buffer, whose hold passes to the caller (else null).
+    Receive ReceivePacketInto(const PacketTarget& target, size_t* size, MediaPacket* facts, void** token = nullptr);
 
     const std::string& LastError() const { return mLastError; }
 

@@ -103,6 +103,29 @@ HRESULT CSysEncoderOutputPin::GetInfo(LPWSTR version, int* versionSize, LPWSTR d
 HRESULT CSysEncoderOutputPin::OverrideKeyFrame(LONG) { return E_NOTIMPL; }
 HRESULT CSysEncoderOutputPin::OverrideFrameSize(LONG, LONG) { return E_NOTIMPL; }
 
+// ---- delivery samples lent to the video encoder ----
+
+CSysEncoderSamples::~CSysEncoderSamples() = default;
+
+uint8_t* CSysEncoderSamples::Acquire(size_t size, void** token)
+{
+    IMediaSample* sample = nullptr;
+    if (FAILED(mPin->GetDeliveryBuffer(&sample, nullptr, nullptr, 0)) || !sample)
+        return nullptr;
+    BYTE* buffer = nullptr;
+    if (size > static_cast<size_t>(std::max<LONG>(sample->GetSize(), 0)) || FAILED(sample->GetPointer(&buffer))) {
+        sample->Release();
+        return nullptr;  // the encoder then makes the packet in its own memory
+    }
+    *token = sample;
+    return buffer;
+}
+
+void CSysEncoderSamples::Drop(void* token)
+{
+    static_cast<IMediaSample*>(token)->Release();
+}
+
 // ---- filter ----
 
 CSysEncoder::CSysEncoder(const av::EncoderEntry& entry, REFCLSID clsid, LPUNKNOWN outer, HRESULT* result)
@@ -235,7 +258,8 @@ HRESULT CSysEncoder::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPER
         return E_UNEXPECTED;
     ALLOCATOR_PROPERTIES wanted = *request;
     wanted.cBuffers = std::max<LONG>(wanted.cBuffers, 4);
-    wanted.cbBuffer = std::max<LONG>(wanted.cbBuffer, size);
+    // Room for FFmpeg's padding too, so that the encoder can write a packet into the sample.
+    wanted.cbBuffer = std::max<LONG>(wanted.cbBuffer, size + static_cast<LONG>(av::VideoEncoder::kPacketPadding));
     wanted.cbAlign = std::max<LONG>(wanted.cbAlign, 1);
     ALLOCATOR_PROPERTIES actual{};
     HRESULT hr = allocator->SetProperties(&wanted, &actual);
@@ -260,6 +284,9 @@ HRESULT CSysEncoder::StartStreaming()
             settings.rateNumerator = in.rateNumerator, settings.rateDenominator = in.rateDenominator;
         settings.quality = quality;
         settings.keyFrameInterval = keyFrameRate;
+        mVideo.reset();
+        mSamples = std::make_unique<CSysEncoderSamples>(m_pOutput);
+        settings.packetBuffers = mSamples.get();
         mVideo = av::VideoEncoder::Open(mEntry.encoder, settings);
         return mVideo ? S_OK : E_FAIL;
     }
@@ -275,7 +302,8 @@ HRESULT CSysEncoder::StartStreaming()
 HRESULT CSysEncoder::StopStreaming()
 {
     CAutoLock lock(&m_csReceive);
-    mVideo.reset();
+    mVideo.reset();  // drops the samples it still holds, before they go
+    mSamples.reset();
     mAudio.reset();
     return S_OK;
 }
@@ -300,9 +328,12 @@ HRESULT CSysEncoder::DeliverPackets()
         };
         av::MediaPacket packet;
         size_t size = 0;
+        void* written = nullptr;  // a sample the encoder wrote the packet into, with its reference
         const bool video = mVideo != nullptr;
-        const int got = video ? static_cast<int>(mVideo->ReceivePacketInto(target, &size, &packet))
+        const int got = video ? static_cast<int>(mVideo->ReceivePacketInto(target, &size, &packet, &written))
                               : static_cast<int>(mAudio->ReceivePacketInto(target, &size, &packet));
+        if (written)
+            out = static_cast<IMediaSample*>(written);
         const bool isPacket = video ? got == static_cast<int>(av::VideoEncoder::Receive::Packet)
                                     : got == static_cast<int>(av::AudioEncoder::Receive::Packet);
         const bool isError = video ? got == static_cast<int>(av::VideoEncoder::Receive::Error)

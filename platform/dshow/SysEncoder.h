@@ -44,6 +44,19 @@ private:
     CSysEncoder* mEncoder;  // borrowed: the owner
 };
 
+// The encoder filter's delivery samples as buffers its video encoder writes packets into; a
+// token is an IMediaSample* holding one reference. Streaming thread only.
+class CSysEncoderSamples final : public av::PacketBuffers {
+public:
+    explicit CSysEncoderSamples(CBaseOutputPin* pin) : mPin(pin) {}
+    virtual ~CSysEncoderSamples();
+    uint8_t* Acquire(size_t size, void** token) override;
+    void Drop(void* token) override;
+
+private:
+    CBaseOutputPin* mPin;  // borrowed: the filter's output pin, which outlives the encoder
+};
+
 class CSysEncoder final : public CTransformFilter, public IAMVfwCompressDialogs, public IDVEnc {
 public:
     // entry: borrowed from the catalogue (lives for the process); clsid: the moniker's class.
@@ -88,6 +101,7 @@ private:
     HRESULT DeliverPackets();
 
     const av::EncoderEntry& mEntry;
+    std::unique_ptr<CSysEncoderSamples> mSamples;  // lent to mVideo; outlives it; m_csReceive
     std::unique_ptr<av::VideoEncoder> mVideo;  // while streaming; m_csReceive
     std::unique_ptr<av::AudioEncoder> mAudio;  // while streaming; m_csReceive
     bool mProbed = false;                      // m_csFilter: mOutput is for the connected input

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/av/AudioEncoder.h"
@@ -251,4 +252,88 @@ TEST(EncoderHandOver, APictureSizeIsTakenWhenTheCodecItselfOpensAtIt)
     EXPECT_FALSE(av::VideoEncoder::CodesPictureSize("no-such-encoder", 160, 120));
     EXPECT_FALSE(av::VideoEncoder::CodesPictureSize("pcm_s16le", 160, 120));  // not video
     EXPECT_FALSE(av::VideoEncoder::CodesPictureSize("mjpeg", 0, 120));
+}
+
+namespace {
+
+// Buffers of a test's own, counting what the encoder takes and gives back.
+class CountedBuffers final : public av::PacketBuffers {
+public:
+    virtual ~CountedBuffers() = default;
+    uint8_t* Acquire(size_t size, void** token) override
+    {
+        if (!give)
+            return nullptr;
+        buffers.push_back(std::make_unique<std::vector<uint8_t>>(size, uint8_t{0xAB}));
+        *token = buffers.back().get();
+        ++held;
+        return buffers.back()->data();
+    }
+    void Drop(void* token) override
+    {
+        EXPECT_NE(nullptr, token);
+        --held;
+        ++dropped;
+    }
+    bool give = true;
+    int held = 0, dropped = 0;
+    std::vector<std::unique_ptr<std::vector<uint8_t>>> buffers;
+};
+
+}  // namespace
+
+// DV writes its packets into the caller's buffers: each comes out as the buffer it was written
+// into, not copied, with the bytes FFmpeg's encoder makes; with no buffer given, into the
+// encoder's own memory as before; packets never taken give their buffers back.
+TEST(EncoderHandOver, DvWritesItsPacketsIntoTheCallersBuffers)
+{
+    std::vector<std::vector<uint8_t>> pictures;
+    for (int t = 0; t < 4; ++t)
+        pictures.push_back(Picture(720, 576, t));
+    const auto expected = DirectDv(pictures);
+    ASSERT_EQ(pictures.size(), expected.size());
+
+    CountedBuffers buffers;
+    av::VideoEncoderSettings settings = Pal();
+    settings.packetBuffers = &buffers;
+    {
+        auto encoder = av::VideoEncoder::Open("dvvideo", settings);
+        ASSERT_TRUE(encoder);
+        std::vector<uint8_t> copy;
+        int copied = 0;
+        const av::VideoEncoder::PacketTarget target = [&](size_t size) {
+            ++copied;
+            copy.resize(size);
+            return copy.data();
+        };
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            buffers.give = i != 1;  // the second packet finds no buffer of the caller's
+            ASSERT_TRUE(encoder->Send(pictures[i].data(), pictures[i].size(), static_cast<int64_t>(i) * 400000));
+            if (i == 3)
+                break;  // the last packet is left in the encoder
+            size_t size = 0;
+            av::MediaPacket facts;
+            void* token = nullptr;
+            ASSERT_EQ(av::VideoEncoder::Receive::Packet, encoder->ReceivePacketInto(target, &size, &facts, &token));
+            ASSERT_EQ(expected[i].size(), size);
+            if (i == 1) {
+                EXPECT_EQ(nullptr, token);
+                EXPECT_EQ(1, copied);
+                EXPECT_TRUE(std::vector<uint8_t>(copy.begin(), copy.begin() + static_cast<ptrdiff_t>(size)) == expected[i]);
+            } else {
+                ASSERT_NE(nullptr, token);
+                const auto& lent = *static_cast<std::vector<uint8_t>*>(token);
+                EXPECT_GE(lent.size(), size + av::VideoEncoder::kPacketPadding);
+                EXPECT_TRUE(std::vector<uint8_t>(lent.begin(), lent.begin() + static_cast<ptrdiff_t>(size)) == expected[i]);
+                EXPECT_EQ(0, lent[size]);  // FFmpeg's padding is cleared
+            }
+            EXPECT_EQ(static_cast<int64_t>(i) * 400000, facts.start);
+            EXPECT_TRUE(facts.keyFrame);
+        }
+        EXPECT_EQ(1, copied);
+        EXPECT_EQ(3, static_cast<int>(buffers.buffers.size()));
+        EXPECT_EQ(3, buffers.held);  // two handed over, one waiting in the encoder
+    }
+    EXPECT_EQ(2, buffers.held);      // the waiting one given back when the encoder went
+    EXPECT_EQ(1, buffers.dropped);
 }
