@@ -489,6 +489,8 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         state->items.erase(state->items.begin() + static_cast<std::ptrdiff_t>(wParam));
         if (state->edit != nullptr && static_cast<int>(wParam) < state->editItem)
             --state->editItem;
+        else if (state->edit != nullptr && static_cast<int>(wParam) == state->editItem)
+            state->editItem = -1;  // deleted while its edit ends: nothing takes the edit's text
         state->top = std::min(state->top, std::max(0, static_cast<int>(state->items.size()) - 1));
         InvalidateRect(hwnd, nullptr, TRUE);
         return TRUE;
@@ -503,6 +505,7 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (!IsWindow(hwnd))
             return FALSE;
         state->items.clear();
+        state->editItem = -1;  // an edit that is ending has no item left
         state->top = 0;
         InvalidateRect(hwnd, nullptr, TRUE);
         return TRUE;

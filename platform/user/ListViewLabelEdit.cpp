@@ -57,8 +57,11 @@ void EndLabelEdit(HWND hwnd, CListViewState* state, bool commit)
     const LRESULT keep = Notify(hwnd, &nm.hdr, LVN_ENDLABELEDITA);
     if (!IsWindow(hwnd))
         return;
-    if (commit && keep != 0 && ValidItem(state, index)) {
-        state->items[static_cast<size_t>(index)].texts[0] = text.data();
+    // The parent may have inserted or deleted items meanwhile: editItem follows the edited one
+    // (-1 when it went).
+    const int edited = state->editItem;
+    if (commit && keep != 0 && ValidItem(state, edited)) {
+        state->items[static_cast<size_t>(edited)].texts[0] = text.data();
         InvalidateRect(hwnd, nullptr, TRUE);
     }
     if (IsWindow(edit) && GetFocus() == edit)

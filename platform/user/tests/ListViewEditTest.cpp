@@ -31,6 +31,7 @@ LRESULT gBeginAnswer = FALSE;  // TRUE refuses the edit
 LRESULT gEndAnswer = FALSE;    // TRUE keeps the new text
 std::string gInfoTip;          // the parent's tip for every item; empty: none
 std::vector<std::pair<int, int>> gTipAsks;  // item, sub-item
+std::function<void(HWND)> gOnEnd;  // what the parent does to the list while it hears LVN_ENDLABELEDIT
 
 LRESULT OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -41,6 +42,8 @@ LRESULT OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             gNotices.push_back({header->code, nm->item.iItem, nm->item.lParam,
                                 nm->item.pszText != nullptr ? std::optional<std::string>(nm->item.pszText) : std::nullopt,
                                 reinterpret_cast<HWND>(SendMessageA(header->hwndFrom, LVM_GETEDITCONTROL, 0, 0))});
+            if (header->code == LVN_ENDLABELEDITA && gOnEnd)
+                gOnEnd(header->hwndFrom);
             return header->code == LVN_BEGINLABELEDITA ? gBeginAnswer : gEndAnswer;
         }
         if (header->code == LVN_GETINFOTIPA) {
@@ -66,6 +69,7 @@ public:
         gBeginAnswer = FALSE;
         gEndAnswer = FALSE;
         gInfoTip.clear();
+        gOnEnd = nullptr;
         owner = CreateWindowExA(0, kttest::ClassFor(&OwnerProc), "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr,
                                 nullptr, nullptr, nullptr);
         list = CreateWindowExA(0, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_EDITLABELS, 0, 0, 330, 200,
@@ -278,4 +282,48 @@ TEST_F(ListViewEditTest, InfoTipsAskTheParentForTheCellUnderTheMouse)
     SendMessageA(list, WM_MOUSEMOVE, 0, MAKELPARAM(cell.x, 190));
     EXPECT_EQ(ShownToolTipText(tips), "");
     EXPECT_EQ(gTipAsks.size(), 2u);
+}
+
+// The parent may insert or delete items while it hears that an edit ended: the kept text goes
+// to the edited item wherever it is now, and to no other item when that one went.
+TEST_F(ListViewEditTest, KeptTextGoesToTheEditedItemAfterTheParentChangesTheList)
+{
+    struct Case {
+        const char* what;
+        std::function<void(HWND)> change;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"insert before",
+         [](HWND list) {
+             std::string name = "new.avi";
+             LVITEMA item{LVIF_TEXT, 0, 0, 0, 0, name.data(), 0, 0, 0, 0};
+             SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+         },
+         {"new.avi", Label(0), "renamed.avi", Label(2)}},
+        {"delete before", [](HWND list) { SendMessageA(list, LVM_DELETEITEM, 0, 0); }, {"renamed.avi", Label(2)}},
+        {"delete it", [](HWND list) { SendMessageA(list, LVM_DELETEITEM, 1, 0); }, {Label(0), Label(2)}},
+        {"delete all", [](HWND list) { SendMessageA(list, LVM_DELETEALLITEMS, 0, 0); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+        for (int i = 0; i < 3; ++i) {
+            std::string name = Label(i);
+            LVITEMA item{LVIF_TEXT, i, 0, 0, 0, name.data(), 0, 0, 0, 0};
+            SendMessageA(list, LVM_INSERTITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        }
+        HWND edit = Edit(1);
+        ASSERT_NE(edit, nullptr);
+        SetWindowTextA(edit, "renamed.avi");
+        gEndAnswer = TRUE;
+        gOnEnd = c.change;
+        SendMessageA(edit, WM_KEYDOWN, VK_RETURN, 0);
+        gOnEnd = nullptr;
+        EXPECT_EQ(EditControl(), nullptr);
+        std::vector<std::string> texts;
+        for (int i = 0; i < static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); ++i)
+            texts.push_back(ItemText(i));
+        EXPECT_EQ(texts, c.expected);
+    }
 }
