@@ -203,13 +203,15 @@ HRESULT CSysVideoRenderer::Pause()
 
 HRESULT CSysVideoRenderer::Run(REFERENCE_TIME start)
 {
-    {
-        std::lock_guard<std::mutex> guard(mPaceLock);
-        mPaceStart = start;
-        mPaceRunning = true;
-        mPaceChanged.notify_all();
-    }
-    return CSysNullRenderer::Run(start);
+    // The base pauses first when run from Stopped, so the pacing runs only once it returns.
+    const HRESULT hr = CSysNullRenderer::Run(start);
+    if (FAILED(hr))
+        return hr;
+    std::lock_guard<std::mutex> guard(mPaceLock);
+    mPaceStart = start;
+    mPaceRunning = true;
+    mPaceChanged.notify_all();
+    return hr;
 }
 
 void CSysVideoRenderer::FlushStarted()

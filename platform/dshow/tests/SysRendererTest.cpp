@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <atomic>
 #include <chrono>
 #include <thread>
 
 #include "platform/audio/WaveOut.h"
 #include "platform/com/ComRuntime.h"
+#include "platform/dshow/CMemAllocator.h"
 #include "platform/dshow/DShowResults.h"
 #include "platform/dshow/SysAudioRenderer.h"
 #include "platform/dshow/FilterGraph.h"
@@ -377,6 +379,53 @@ TEST_F(SysVideoRendererTest, APacedGraphHoldsEachPictureUntilItsTime)
     EXPECT_EQ(kFrames * kttest::kFrameTime, graph.Position());
     graph.control->Stop();
     clock->Release();
+}
+
+TEST_F(SysVideoRendererTest, RunFromStoppedRendersEachPictureAtItsTime)
+{
+    // Run straight from Stopped (the filter pauses on the way): a picture already due is shown
+    // at once, not held as if the renderer were still paused.
+    auto* clock = new SteadyClock;
+    RenderGraph graph(kttest::Make(new kttest::TestSource(-1)), CLSID_VideoRendererDefault);
+    ASSERT_EQ(S_OK, graph.Connect());
+    ASSERT_EQ(S_OK, graph.renderer->SetSyncSource(clock));
+    clock->Release();  // the renderer holds it
+    ASSERT_EQ(S_OK, graph.renderer->Run(0));
+
+    Ref<IMemAllocator> allocator;
+    HRESULT made = S_OK;
+    CMemAllocator::CreateInstance(nullptr, &made)->NonDelegatingQueryInterface(IID_IMemAllocator,
+                                                                                allocator.outVoid());
+    ALLOCATOR_PROPERTIES request{1, kttest::kFrameBytes, 1, 0}, actual{};
+    ASSERT_EQ(S_OK, allocator->SetProperties(&request, &actual));
+    ASSERT_EQ(S_OK, allocator->Commit());
+    IMediaSample* sample = nullptr;
+    ASSERT_EQ(S_OK, allocator->GetBuffer(&sample, nullptr, nullptr, 0));
+    sample->SetActualDataLength(kttest::kFrameBytes);
+    REFERENCE_TIME start = 0, stop = kttest::kFrameTime;
+    sample->SetTime(&start, &stop);
+
+    Ref<IPin> in(kttest::PinOf(graph.renderer.get(), u"In"));
+    Ref<IMemInputPin> input;
+    ASSERT_EQ(S_OK, in->QueryInterface(IID_IMemInputPin, input.outVoid()));
+    std::atomic<bool> done{false};
+    std::atomic<HRESULT> received{E_FAIL};
+    std::thread streaming([&] {
+        received = input->Receive(sample);
+        done = true;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // A picture still held is let go by the stop.
+    EXPECT_TRUE(done.load()) << "a due picture was held after Run";
+    const LONGLONG position = graph.Position();
+    EXPECT_EQ(S_OK, graph.renderer->Stop());
+    streaming.join();
+    EXPECT_EQ(S_OK, received.load());
+    EXPECT_EQ(kttest::kFrameTime, position) << "the picture was rendered while running";
+    sample->Release();
+    allocator->Decommit();
 }
 
 // The renderer behind a filter interface of the platform's own.
