@@ -2,7 +2,8 @@
 // text edit while one shows it). Messages work on the document through a cursor; the widget's
 // cursor is the selection while it exists. Notifications wait until the outermost message (or
 // the user's edit) is done, then go out once: EN_CHANGE through WM_COMMAND, EN_SELCHANGE
-// through WM_NOTIFY, each only when its bit is in the event mask.
+// through WM_NOTIFY, each only when its bit is in the event mask. Its streams are in
+// RichEditStreams.cpp.
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -15,32 +16,18 @@
 #include <memory>
 
 #include "platform/user/ControlSupport.h"
+#include "platform/user/RichEditState.h"
 #include "platform/user/RichEditText.h"
 #include "platform/user/Styles.h"
 #include "platform/user/WindowWidget.h"
 
+using namespace richedit;
+
 namespace {
 
-constexpr size_t kMaxStreamBytes = size_t{64} << 20;  // what one EM_STREAMIN reads at most
-constexpr LONG kStreamChunk = 4096;
 // Clipboard formats EM_CANPASTE knows: CF_TEXT, CF_OEMTEXT, CF_UNICODETEXT.
 constexpr WPARAM kTextFormats[] = {1, 7, 13};
 
-class CRichEditState : public CControlBase {
-public:
-    std::shared_ptr<QTextDocument> document;  // shared with the widget while it lives
-    QTextCursor cursor;                       // the selection (the widget's, when it has one)
-    QTextCharFormat defaults;                 // the default character format, every property set
-    DWORD eventMask = ENM_NONE;
-    bool systemBackground = true;
-    COLORREF background = 0;
-    int depth = 0;         // > 0 while a message or a user's edit runs: notifications wait
-    int quiet = 0;         // > 0 while only formats change: no EN_CHANGE
-    bool changed = false;  // the text changed since the last EN_CHANGE
-    bool destroying = false;
-    int notifiedAnchor = 0;  // the selection last announced (document positions)
-    int notifiedPosition = 0;
-};
 
 SRichCharProps InitialProps()
 {
@@ -168,19 +155,7 @@ void FlushFromWidget(HWND hwnd)
     Flush(hwnd);
 }
 
-// The selection: the widget's cursor while it shows the text.
-QTextCursor& CursorOf(HWND hwnd, CRichEditState* state)
-{
-    if (CRichEditWidget* widget = RichWidgetOf(hwnd))
-        state->cursor = widget->textCursor();
-    return state->cursor;
-}
 
-void ShowCursor(HWND hwnd, CRichEditState* state)
-{
-    if (CRichEditWidget* widget = RichWidgetOf(hwnd))
-        widget->setTextCursor(state->cursor);
-}
 
 // The background colour; without ES_NOHIDESEL the selection does not show while the control
 // has no focus.
@@ -200,7 +175,6 @@ void ApplyPalette(QTextEdit* widget, HWND hwnd, const CRichEditState* state)
 
 // ---- positions ----
 
-int LastPosition(const QTextDocument& document) { return document.characterCount() - 1; }
 
 // Cursor moves by position only: moves by text units would lay the document out, which a
 // control without a widget never needs.
@@ -221,10 +195,6 @@ int DocumentPosition(const QTextDocument& document, LONG bytes)
     return std::min(last, static_cast<int>(QString::fromUtf8(text.data(), bytes).size()));
 }
 
-LONG BytePosition(const QTextDocument& document, int position)
-{
-    return static_cast<LONG>(RichPlainText(document, 0, position).size());
-}
 
 void SelectionBytes(HWND hwnd, CRichEditState* state, LONG* start, LONG* end)
 {
@@ -290,17 +260,6 @@ void Flush(HWND hwnd)
 }
 
 
-// Empties the document: one paragraph, left-aligned, in the default format.
-void ResetDocument(CRichEditState* state)
-{
-    QTextCursor cursor(state->document.get());
-    SelectAll(cursor);
-    cursor.removeSelectedText();
-    cursor.setBlockFormat(QTextBlockFormat());
-    cursor.setBlockCharFormat(state->defaults);
-    cursor.setCharFormat(state->defaults);
-    state->cursor = cursor;
-}
 
 void SetText(HWND hwnd, CRichEditState* state, const std::string& text)
 {
@@ -433,84 +392,6 @@ BOOL SetParagraphFormat(HWND hwnd, CRichEditState* state, const PARAFORMAT& form
     ShowCursor(hwnd, state);
     --state->quiet;
     return TRUE;
-}
-
-// ---- streams ----
-
-// Reads the caller's stream. The callback is the caller's code: the window may be gone after it.
-std::string ReadStream(EDITSTREAM* stream)
-{
-    std::string data;
-    stream->dwError = 0;
-    BYTE buffer[kStreamChunk];
-    while (data.size() < kMaxStreamBytes) {
-        LONG got = 0;
-        const DWORD error = stream->pfnCallback(stream->dwCookie, buffer, kStreamChunk, &got);
-        if (error != 0) {
-            stream->dwError = error;
-            break;
-        }
-        if (got <= 0)
-            break;
-        data.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(std::min(got, kStreamChunk)));
-    }
-    return data;
-}
-
-LRESULT StreamIn(HWND hwnd, WPARAM flags, EDITSTREAM* stream)
-{
-    if (stream == nullptr || stream->pfnCallback == nullptr)
-        return 0;
-    const std::string data = ReadStream(stream);
-    CRichEditState* state = ControlStateOf<CRichEditState>(hwnd);
-    if (state == nullptr || state->document == nullptr)
-        return 0;
-    const bool rtf = (flags & 0x3) == SF_RTF || (flags & 0x3) == SF_RTFNOOBJS;
-    const bool selection = (flags & SFF_SELECTION) != 0;
-    if (!selection)
-        ResetDocument(state);
-    QTextCursor& cursor = selection ? CursorOf(hwnd, state) : state->cursor;
-    const int start = cursor.selectionStart();
-    if (!(rtf && ReadRichText(data, cursor, state->defaults)))
-        cursor.insertText(RichTextOfBytes(data), selection ? RichFormatAtSelection(cursor) : state->defaults);
-    const LRESULT read = BytePosition(*state->document, cursor.position()) - BytePosition(*state->document, start);
-    if (!selection) {
-        cursor.setPosition(0);
-        state->document->clearUndoRedoStacks();
-        state->document->setModified(false);
-    }
-    ShowCursor(hwnd, state);
-    return read;
-}
-
-LRESULT StreamOut(HWND hwnd, CRichEditState* state, WPARAM flags, EDITSTREAM* stream)
-{
-    if (stream == nullptr || stream->pfnCallback == nullptr)
-        return 0;
-    const QTextCursor& cursor = CursorOf(hwnd, state);
-    const bool selection = (flags & SFF_SELECTION) != 0;
-    const int start = selection ? cursor.selectionStart() : 0;
-    const int end = selection ? cursor.selectionEnd() : LastPosition(*state->document);
-    const bool rtf = (flags & 0x3) == SF_RTF || (flags & 0x3) == SF_RTFNOOBJS;
-    std::string out = rtf ? WriteRichText(*state->document, start, end, state->defaults)
-                          : RichPlainText(*state->document, start, end);
-    // From here on only the stream: the caller's callback may destroy the window.
-    stream->dwError = 0;
-    size_t written = 0;
-    while (written < out.size()) {
-        const LONG chunk = static_cast<LONG>(std::min<size_t>(out.size() - written, kStreamChunk));
-        LONG taken = 0;
-        const DWORD error =
-            stream->pfnCallback(stream->dwCookie, reinterpret_cast<LPBYTE>(out.data() + written), chunk, &taken);
-        if (error != 0) {
-            stream->dwError = error;
-            break;
-        }
-        if (taken <= 0)
-            break;
-        written += static_cast<size_t>(std::min(taken, chunk));
-    }
-    return static_cast<LRESULT>(written);
 }
 
 // ---- fonts ----
@@ -796,6 +677,43 @@ bool Bordered(HWND hwnd)
 }
 
 }  // namespace
+
+namespace richedit {
+
+int LastPosition(const QTextDocument& document) { return document.characterCount() - 1; }
+
+// The selection: the widget's cursor while it shows the text.
+QTextCursor& CursorOf(HWND hwnd, CRichEditState* state)
+{
+    if (CRichEditWidget* widget = RichWidgetOf(hwnd))
+        state->cursor = widget->textCursor();
+    return state->cursor;
+}
+
+void ShowCursor(HWND hwnd, CRichEditState* state)
+{
+    if (CRichEditWidget* widget = RichWidgetOf(hwnd))
+        widget->setTextCursor(state->cursor);
+}
+
+LONG BytePosition(const QTextDocument& document, int position)
+{
+    return static_cast<LONG>(RichPlainText(document, 0, position).size());
+}
+
+// Empties the document: one paragraph, left-aligned, in the default format.
+void ResetDocument(CRichEditState* state)
+{
+    QTextCursor cursor(state->document.get());
+    SelectAll(cursor);
+    cursor.removeSelectedText();
+    cursor.setBlockFormat(QTextBlockFormat());
+    cursor.setBlockCharFormat(state->defaults);
+    cursor.setCharFormat(state->defaults);
+    state->cursor = cursor;
+}
+
+}  // namespace richedit
 
 QWidget* MakeRichEditWidget(HWND hwnd, QWidget* parent)
 {
