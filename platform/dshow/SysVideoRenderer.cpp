@@ -228,7 +228,9 @@ bool CSysVideoRenderer::WaitForStartTime(IMediaSample* sample)
         return true;
     std::unique_lock<std::mutex> lock(mPaceLock);
     const unsigned generation = mPaceGeneration;
-    while (mPaceClock && mPaceGeneration == generation) {
+    // A picture that got in while the filter was stopping sees the stop itself: the stop's own
+    // wake-up came before it.
+    while (mPaceClock && mPaceGeneration == generation && !IsStopped()) {
         if (!mPaceRunning) {
             // Paused in a paced graph: the picture waits for Run.
             mPaceChanged.wait_for(lock, std::chrono::milliseconds(50));
@@ -243,7 +245,7 @@ bool CSysVideoRenderer::WaitForStartTime(IMediaSample* sample)
         const auto wait = std::chrono::microseconds(std::min<REFERENCE_TIME>((due - now) / 10, 50000));
         mPaceChanged.wait_for(lock, wait);
     }
-    return mPaceGeneration == generation;
+    return mPaceGeneration == generation && !IsStopped();
 }
 
 // ---- Pictures

@@ -5,6 +5,9 @@
 #include <QImage>
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <functional>
+#include <condition_variable>
 #include <thread>
 
 #include "platform/audio/WaveOut.h"
@@ -424,6 +427,96 @@ TEST_F(SysVideoRendererTest, RunFromStoppedRendersEachPictureAtItsTime)
     streaming.join();
     EXPECT_EQ(S_OK, received.load());
     EXPECT_EQ(kttest::kFrameTime, position) << "the picture was rendered while running";
+    sample->Release();
+    allocator->Decommit();
+}
+
+// An allocator whose Decommit waits until the test lets it go: a renderer's stop is held
+// between its pacing's stop and its state's, as a slow stop may be.
+class HeldDecommitAllocator final : public CMemAllocator {
+public:
+    explicit HeldDecommitAllocator(HRESULT* result) : CMemAllocator("held decommit", nullptr, result) {}
+    virtual ~HeldDecommitAllocator() = default;
+    HRESULT Decommit() override
+    {
+        {
+            std::unique_lock<std::mutex> lock(mHold);
+            entered = true;
+            mGo.wait(lock, [this] { return released; });
+        }
+        return CMemAllocator::Decommit();
+    }
+    void LetGo()
+    {
+        std::lock_guard<std::mutex> lock(mHold);
+        released = true;
+        mGo.notify_all();
+    }
+    std::atomic<bool> entered{false};
+
+private:
+    std::mutex mHold;
+    std::condition_variable mGo;
+    bool released = false;  // mHold
+};
+
+TEST_F(SysVideoRendererTest, APictureArrivingWhileItStopsIsDroppedNotHeldForGood)
+{
+    auto* clock = new SteadyClock;
+    RenderGraph graph(kttest::Make(new kttest::TestSource(-1)), CLSID_VideoRendererDefault);
+    ASSERT_EQ(S_OK, graph.Connect());
+    ASSERT_EQ(S_OK, graph.renderer->SetSyncSource(clock));
+    clock->Release();  // the renderer holds it
+    Ref<IPin> in(kttest::PinOf(graph.renderer.get(), u"In"));
+    Ref<IMemInputPin> input;
+    ASSERT_EQ(S_OK, in->QueryInterface(IID_IMemInputPin, input.outVoid()));
+    HRESULT made = S_OK;
+    auto* held = new HeldDecommitAllocator(&made);
+    Ref<IMemAllocator> heldAllocator;
+    held->NonDelegatingQueryInterface(IID_IMemAllocator, heldAllocator.outVoid());
+    ASSERT_EQ(S_OK, input->NotifyAllocator(heldAllocator.get(), FALSE));
+    ASSERT_EQ(S_OK, graph.renderer->Run(0));
+
+    Ref<IMemAllocator> allocator;
+    CMemAllocator::CreateInstance(nullptr, &made)->NonDelegatingQueryInterface(IID_IMemAllocator,
+                                                                                allocator.outVoid());
+    ALLOCATOR_PROPERTIES request{1, kttest::kFrameBytes, 1, 0}, actual{};
+    ASSERT_EQ(S_OK, allocator->SetProperties(&request, &actual));
+    ASSERT_EQ(S_OK, allocator->Commit());
+    IMediaSample* sample = nullptr;
+    ASSERT_EQ(S_OK, allocator->GetBuffer(&sample, nullptr, nullptr, 0));
+    sample->SetActualDataLength(kttest::kFrameBytes);
+    REFERENCE_TIME start = 0, stop = kttest::kFrameTime;
+    sample->SetTime(&start, &stop);
+
+    std::thread stopping([&] { graph.renderer->Stop(); });
+    const auto waitFor = [](const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return done();
+    };
+    ASSERT_TRUE(waitFor([&] { return held->entered.load(); }));
+    // The stop is under way but the filter not yet stopped: the picture gets in.
+    std::atomic<bool> done{false};
+    std::atomic<HRESULT> received{E_FAIL};
+    std::thread streaming([&] {
+        received = input->Receive(sample);
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    held->LetGo();
+    stopping.join();
+    if (!waitFor([&] { return done.load(); })) {
+        // The picture waits for good: leave it and everything it uses behind.
+        streaming.detach();
+        graph.renderer->AddRef();
+        allocator->AddRef();
+        FAIL() << "a picture that arrived while the renderer stopped is still held after the stop";
+    }
+    streaming.join();
+    EXPECT_EQ(S_OK, received.load());
+    EXPECT_EQ(0, graph.Position()) << "the picture was dropped, not rendered";
     sample->Release();
     allocator->Decommit();
 }
