@@ -592,9 +592,11 @@ private:
         DecodeBytes();
         const auto unit = static_cast<char16_t>(value < 0 ? value + 65536 : value);
         const EDestination destination = Top().destination;
-        if (destination == EDestination::Text)
+        // Control characters are no text, as bytes or as escapes; their fallback is skipped all the same.
+        const bool control = unit < 0x20 && unit != '\t';
+        if (!control && destination == EDestination::Text)
             mText += QChar(unit);
-        else if (destination == EDestination::FontTable)
+        else if (!control && destination == EDestination::FontTable)
             mFontName += QChar(unit);
         mSkip = Top().unicodeSkip;
     }

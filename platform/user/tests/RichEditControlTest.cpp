@@ -555,6 +555,8 @@ TEST_P(RichEditTest, HostileRtfIsReadSafely)
         {"{\\rtf1 a\\bin3 xyzb}", "ab"},
         {"{\\rtf1 \\u-10179 \\u55357?\\u56832?\\u-9 x}", nullptr},
         {"{\\rtf1 \\'zz\\'4\\'41\\", nullptr},
+        // Control characters are no text, however they come: also as \u escapes.
+        {"{\\rtf1 a\\u0?b\\u7?c\\u9?d\\u-65535?e}", "abc\td" "e"},
         {"{\\rtf1\\ansicpg1252 caf\\'e9}", "caf\xC3\xA9"},
         {"{\\rtf1\\ansicpg65001 caf\\'c3\\'a9}", "caf\xC3\xA9"},
         {"{\\rtf1{\\fonttbl{\\f0 ;}{\\f1" + std::string(3000, ';') + "}}{\\colortbl" + std::string(3000, ';') + "}\\f1\\cf2 t}",
