@@ -4,6 +4,11 @@
 
 #include "platform/av/AvHandles.h"
 
+extern "C" {
+#include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
+}
+
 namespace av {
 namespace {
 
@@ -191,23 +196,40 @@ bool VideoDecoder::Convert(uint8_t* buffer, int64_t* start, int64_t* stop)
         if (time == AV_NOPTS_VALUE)
             time = kNoTime;
     }
-    if (!c.scale || c.scaleWidth != width || c.scaleHeight != height || c.scaleFormat != format) {
-        c.scale.reset(sws_getContext(width, height, format, width, height, FindRawVideo(mOutput)->pixelFormat,
-                                     SWS_POINT, nullptr, nullptr, nullptr));
-        c.scaleWidth = width, c.scaleHeight = height, c.scaleFormat = format;
-        if (!c.scale)
-            return Fail(&mLastError, "no conversion to the output layout");
-    }
     uint8_t* target[4];
     int targetLines[4];
     PicturePlanes(mOutput, mLayout, buffer, mBottomUp, target, targetLines);
-    sws_scale(c.scale.get(), source, sourceLines, 0, height, target, targetLines);
+    const AVPixelFormat outputFormat = FindRawVideo(mOutput)->pixelFormat;
+    const AVPixFmtDescriptor* described = av_pix_fmt_desc_get(format);
+    if (format == outputFormat && described && !(described->flags & AV_PIX_FMT_FLAG_PAL)) {
+        // The layout the picture is already in (a 4:2:0 decoder's to IYUV or YV12): a plain copy
+        // of the planes, without the scaler's own passes over them.
+        const uint8_t* from[4] = {source[0], source[1], source[2], source[3]};
+        av_image_copy(target, targetLines, from, sourceLines, format, width, height);
+    } else if (!ConvertWithScaler(source, sourceLines, width, height, format, target, targetLines)) {
+        return false;
+    }
 
     if (time == kNoTime)
         time = mNextStart;
     *start = time;
     *stop = c.codec || c.rawStop == kNoTime ? time + mFrameLength : c.rawStop;
     mNextStart = *stop;
+    return true;
+}
+
+bool VideoDecoder::ConvertWithScaler(uint8_t* const source[4], const int sourceLines[4], int width, int height,
+                                     int format, uint8_t* const target[4], const int targetLines[4])
+{
+    Context& c = *mContext;
+    if (!c.scale || c.scaleWidth != width || c.scaleHeight != height || c.scaleFormat != format) {
+        c.scale.reset(sws_getContext(width, height, static_cast<AVPixelFormat>(format), width, height,
+                                     FindRawVideo(mOutput)->pixelFormat, SWS_POINT, nullptr, nullptr, nullptr));
+        c.scaleWidth = width, c.scaleHeight = height, c.scaleFormat = static_cast<AVPixelFormat>(format);
+        if (!c.scale)
+            return Fail(&mLastError, "no conversion to the output layout");
+    }
+    sws_scale(c.scale.get(), source, sourceLines, 0, height, target, targetLines);
     return true;
 }
 

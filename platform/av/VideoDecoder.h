@@ -49,6 +49,9 @@ public:
 private:
     VideoDecoder();
     bool Convert(uint8_t* buffer, int64_t* start, int64_t* stop);
+    // Through FFmpeg's scaler, from `format` (an AVPixelFormat) to the output layout.
+    bool ConvertWithScaler(uint8_t* const source[4], const int sourceLines[4], int width, int height, int format,
+                           uint8_t* const target[4], const int targetLines[4]);
 
     struct Context;
     std::unique_ptr<Context> mContext;
