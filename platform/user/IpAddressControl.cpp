@@ -234,6 +234,8 @@ void FinishField(HWND hwnd, CIpAddressState* state, int field)
         SendMessageA(parent, WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
     if (!IsWindow(hwnd))
         return;
+    // What the parent set meanwhile stays; the field takes the value the notice carries back.
+    values = state->values;
     values[f] = nm.iValue >= 0 && nm.iValue <= 255 ? nm.iValue : kBlank;
     SetValues(hwnd, state, values);
     // A parent that destroyed the control on its EN_CHANGE took this state with it.

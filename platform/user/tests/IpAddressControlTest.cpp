@@ -27,6 +27,8 @@ int gRewriteField = -1;
 int gRewriteValue = 0;
 // When set, the parent destroys the control when it hears EN_CHANGE.
 bool gDestroyOnChange = false;
+// When not 0, the parent sets the whole address to this when it hears IPN_FIELDCHANGED.
+DWORD gAddressOnFieldChange = 0;
 
 LRESULT ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -42,6 +44,8 @@ LRESULT ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             gNotices.push_back({IPN_FIELDCHANGED, nm->iField, nm->iValue});
             if (nm->iField == gRewriteField)
                 nm->iValue = gRewriteValue;
+            if (gAddressOnFieldChange != 0)
+                SendMessageA(nm->hdr.hwndFrom, IPM_SETADDRESS, 0, static_cast<LPARAM>(gAddressOnFieldChange));
         }
         return 0;
     }
@@ -63,6 +67,7 @@ protected:
         gNotices.clear();
         gRewriteField = -1;
         gDestroyOnChange = false;
+        gAddressOnFieldChange = 0;
         parent = CreateWindowExA(0, kttest::ClassFor(&ParentProc), "parent", WS_POPUP | WS_VISIBLE, 0, 0, 300, 100,
                                  nullptr, nullptr, nullptr, nullptr);
         ip = CreateWindowExA(0, WC_IPADDRESSA, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 10, 150, 22, parent,
@@ -253,6 +258,20 @@ TEST_F(IpAddressControlTest, ParentDestroyingTheControlOnTheChangeOfLeavingAFiel
     EXPECT_EQ(gNotices.front().value, 100);
     EXPECT_EQ(Count(EN_CHANGE), 1);
     EXPECT_EQ(Count(EN_KILLFOCUS), 0);  // nothing is sent for a control that is gone
+}
+
+// What the parent sets while it hears that a field was left stays, but for that field, which
+// takes the value the notice carries back.
+TEST_F(IpAddressControlTest, AddressTheParentSetsOnAFieldChangeIsKept)
+{
+    ASSERT_EQ(SendMessageA(ip, IPM_SETRANGE, 1, MAKEIPRANGE(0, 100)), TRUE);
+    ASSERT_EQ(SendMessageA(ip, IPM_SETFIELD, 1, 200), TRUE);
+    gAddressOnFieldChange = Packed(10, 20, 30, 40);
+    SendMessageA(ip, IPM_SETFOCUS, 1, 0);
+    SendMessageA(ip, WM_KILLFOCUS, 0, 0);  // leaves field 1, brought into its range
+    gAddressOnFieldChange = 0;
+    ASSERT_EQ(Count(IPN_FIELDCHANGED), 1);
+    EXPECT_EQ(Address(), Packed(10, 100, 30, 40));
 }
 
 TEST(IpAddressControlDialog, TemplateControlIsTheIpAddressClass)
