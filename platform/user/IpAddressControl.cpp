@@ -30,7 +30,7 @@ constexpr int kBlank = -1;
 
 class CIpAddressState : public CControlBase {
 public:
-    std::array<int, kFields> values{kBlank, kBlank, kBlank, kBlank};  // kBlank or 0-255
+    std::array<int, kFields> values{kBlank, kBlank, kBlank, kBlank};  // kBlank or 0-255 (0-999 while typed)
     std::array<int, kFields> low{0, 0, 0, 0};
     std::array<int, kFields> high{255, 255, 255, 255};
     int current = 0;   // the field that has, or last had, the caret
@@ -45,11 +45,15 @@ CIpAddressWidget* WidgetOf(HWND hwnd);
 
 std::string FieldText(int value) { return value == kBlank ? std::string() : std::to_string(value); }
 
-// The window text: the dotted address, blank fields as 0 (as IPM_GETADDRESS gives them).
+// A field's byte of the address: 0 when blank; a value still being typed beyond 255 (it is
+// brought into range only when the field is left) counts as 255.
+BYTE AddressByte(int value) { return static_cast<BYTE>(value == kBlank ? 0 : std::min(value, 255)); }
+
+// The window text: the dotted address, as IPM_GETADDRESS gives it.
 void StoreWindowText(HWND hwnd, const CIpAddressState* state)
 {
     char text[20];
-    const auto part = [&](int i) { return state->values[static_cast<size_t>(i)] == kBlank ? 0 : state->values[static_cast<size_t>(i)]; };
+    const auto part = [&](int i) { return static_cast<int>(AddressByte(state->values[static_cast<size_t>(i)])); };
     std::snprintf(text, sizeof text, "%d.%d.%d.%d", part(0), part(1), part(2), part(3));
     if (WindowRef window = FindWindowObject(hwnd)) {
         std::lock_guard lock(WindowsMutex());
@@ -324,7 +328,7 @@ LRESULT IpAddressProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         for (size_t i = 0; i < kFields; ++i) {
             if (state->values[i] != kBlank) {
                 ++filled;
-                bytes[i] = static_cast<BYTE>(state->values[i]);
+                bytes[i] = AddressByte(state->values[i]);
             }
         }
         if (lParam != 0)

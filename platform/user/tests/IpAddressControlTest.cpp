@@ -274,6 +274,23 @@ TEST_F(IpAddressControlTest, AddressTheParentSetsOnAFieldChangeIsKept)
     EXPECT_EQ(Address(), Packed(10, 100, 30, 40));
 }
 
+// A value beyond 255 still being typed into the last field (nothing to move on to) reads as
+// 255, never as its low byte.
+TEST_F(IpAddressControlTest, ValueBeyondAByteBeingTypedReadsAsTheTopOfTheByte)
+{
+    ASSERT_NE(Field(3), nullptr);
+    SendMessageA(ip, IPM_SETFOCUS, 3, 0);
+    ASSERT_EQ(GetFocus(), ip);
+    Type(3, "999");
+    EXPECT_EQ(Field(3)->text().toStdString(), "999");  // still the user's while the field is edited
+    int filled = -1;
+    EXPECT_EQ(Address(&filled), Packed(0, 0, 0, 255));
+    EXPECT_EQ(filled, 1);
+    char text[32] = {};
+    GetWindowTextA(ip, text, sizeof text);
+    EXPECT_STREQ(text, "0.0.0.255");
+}
+
 TEST(IpAddressControlDialog, TemplateControlIsTheIpAddressClass)
 {
     ASSERT_TRUE(kttest::EnsureQtApp());
