@@ -323,14 +323,21 @@ HRESULT CSysStreamMux::WritePacket(CSysStreamMuxInputPin* pin, IMediaSample* sam
 
 HRESULT CSysStreamMux::InputEnded(CSysStreamMuxInputPin* pin)
 {
-    std::lock_guard<std::mutex> guard(mMuxLock);
-    pin->ended = true;
+    // The connected inputs are read under the filter lock alone: Pause takes the filter lock
+    // before the muxer's, so taking them the other way round here could deadlock. Pins live as
+    // long as the filter and stay connected while it streams.
+    std::vector<CSysStreamMuxInputPin*> connected;
     {
         CAutoLock lock(&mLock);
         for (auto& input : mInputs)
-            if (input->IsConnected() && !input->ended)
-                return S_OK;
+            if (input->IsConnected())
+                connected.push_back(input.get());
     }
+    std::lock_guard<std::mutex> guard(mMuxLock);
+    pin->ended = true;
+    for (CSysStreamMuxInputPin* input : connected)
+        if (!input->ended)
+            return S_OK;
     return FinishLocked();
 }
 
