@@ -123,7 +123,8 @@ CWmProfile* CDirectShowSystem::FindCloseMatch(unsigned short version, ULONG bitr
     int64_t bestDistance = 0;
     for (int index = 0; index < mProfiles.GetItemCount(); ++index) {
         CWmProfile* profile = GetProfile(index);
-        if (profile->GetVersion() != version || profile->HasVideo() != hasVideo || profile->HasAudio() != hasAudio)
+        if ((version != 0 && profile->GetVersion() != version) || profile->HasVideo() != hasVideo ||
+            profile->HasAudio() != hasAudio)
             continue;
         // In 64 bits, so that no pair of 32-bit bitrates wraps round.
         const int64_t distance = std::llabs(static_cast<int64_t>(profile->GetBitrate()) - static_cast<int64_t>(bitrate));

@@ -46,9 +46,9 @@ public:
     virtual CWmProfile* GetProfile(unsigned short version, const char* name) const;
     // Null out of range.
     virtual CWmProfile* GetProfile(int index) const;
-    // Among the profiles of exactly that version (0 matches none) whose video and audio presence
-    // equal the flags, the one whose total bitrate is nearest to bitrate; the earliest wins a
-    // tie; null when none.
+    // Among the profiles of that version (0 matches every version) whose video and audio
+    // presence equal the flags, the one whose total bitrate is nearest to bitrate; the earliest
+    // wins a tie; null when none.
     virtual CWmProfile* FindCloseMatch(unsigned short version, ULONG bitrate, bool hasVideo, bool hasAudio) const;
     // The bitrate of FindCloseMatch (0, ...); 0 when it finds none.
     virtual ULONG FindClosestBitrate(ULONG bitrate, bool hasVideo, bool hasAudio) const;

@@ -108,7 +108,7 @@ int ExpectedCloseMatch(const std::vector<SListed>& listed, unsigned short versio
     int best = -1;
     long long bestDistance = 0;
     for (size_t i = 0; i < listed.size(); ++i) {
-        if (listed[i].version != version || listed[i].video != video || listed[i].audio != audio)
+        if ((version != 0 && listed[i].version != version) || listed[i].video != video || listed[i].audio != audio)
             continue;
         const long long distance = std::llabs(static_cast<long long>(listed[i].bitrate) - static_cast<long long>(bitrate));
         if (best < 0 || distance < bestDistance) {
@@ -209,9 +209,14 @@ TEST(WmProfilesTest, LookUpsByNameAndByNearestBitrate)
                     EXPECT_EQ(ExpectedCloseMatch(listed, version, bitrate, video, audio),
                               IndexOf(system, system.FindCloseMatch(version, bitrate, video, audio)));
                 }
-    // Version 0 names no version here, so the nearest bitrate of it is never found.
-    EXPECT_EQ(system.FindCloseMatch(0, listed.front().bitrate, listed.front().video, listed.front().audio), nullptr);
-    EXPECT_EQ(0u, system.FindClosestBitrate(listed.front().bitrate, listed.front().video, listed.front().audio));
+    // Version 0 searches every version: each profile's own bitrate finds a profile of that
+    // bitrate and kind, the first such in the list.
+    for (const SListed& one : listed) {
+        const CWmProfile* found = system.FindCloseMatch(0, one.bitrate, one.video, one.audio);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->GetBitrate(), one.bitrate);
+        EXPECT_EQ(one.bitrate, system.FindClosestBitrate(one.bitrate, one.video, one.audio));
+    }
 }
 
 TEST(WmProfilesTest, AVideoOnlyCloneDropsTheSoundAndLeavesTheOriginal)
@@ -445,15 +450,21 @@ TEST_F(AsfWriterTest, NoFittingProfileFailsSilentlyAMissingWriterTellsTheUser)
     CDirectShowSystem system;
     ASSERT_TRUE(CDirectShowFilter::sPromptError);
     ASSERT_GT(system.GetProfileCount(), 0);
-    for (const char* name : {"no such profile", ""}) {
-        // An empty name asks for the nearest bitrate in version 0, which holds no profile.
-        SCOPED_TRACE(name);
+    {
         CAsfWriterFilter writer(nullptr, "WMV Writer");
         writer.SetFilePath(output.c_str());
-        writer.SetProfileName(name);
+        writer.SetProfileName("no such profile");
         EXPECT_FALSE(writer.Create());
     }
     EXPECT_EQ(0, prompts) << "a missing profile shows nothing";
+    {
+        // An empty name takes the profile of every version nearest to the writer's bitrate.
+        CAsfWriterFilter writer(nullptr, "WMV Writer");
+        writer.SetFilePath(output.c_str());
+        writer.SetProfileName("");
+        ASSERT_NE(system.FindCloseMatch(0, 65536, true, true), nullptr);
+        EXPECT_TRUE(writer.Create());
+    }
     {
         // A named profile that exists configures the writer.
         CAsfWriterFilter writer(nullptr, "WMV Writer");
