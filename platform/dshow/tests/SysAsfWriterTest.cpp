@@ -17,6 +17,7 @@
 #include "platform/dshow/SysAsfPictureScaler.h"
 #include "platform/dshow/SysMediaTypes.h"
 #include "platform/dshow/tests/TestFilters.h"
+#include "platform/dshow/tests/SysTestGraph.h"
 #include "platform/wmf/ProfileData.h"
 #include "platform/wmf/WmfInterfaces.h"
 #include "testsupport/TempHome.h"
@@ -127,43 +128,7 @@ std::vector<std::u16string> PinNames(IBaseFilter* filter)
     return names;
 }
 
-struct Graph {
-    Ref<IGraphBuilder> builder;
-    Ref<IMediaControl> control;
-    Ref<IMediaEventEx> events;
-
-    Graph()
-    {
-        EXPECT_EQ(S_OK, CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
-                                         builder.outVoid()));
-        builder->QueryInterface(IID_IMediaControl, control.outVoid());
-        builder->QueryInterface(IID_IMediaEventEx, events.outVoid());
-        Ref<IMediaFilter> filter;
-        builder->QueryInterface(IID_IMediaFilter, filter.outVoid());
-        filter->SetSyncSource(nullptr);
-    }
-    ~Graph()
-    {
-        if (control.get())
-            control->Stop();
-    }
-    // The first completion or error event; 0 when none came in time.
-    LONG WaitForEnd(int seconds = 60)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (std::chrono::steady_clock::now() < deadline) {
-            LONG code = 0;
-            LONG_PTR p1 = 0, p2 = 0;
-            while (events->GetEvent(&code, &p1, &p2, 0) == S_OK) {
-                events->FreeEventParams(code, p1, p2);
-                if (code == EC_COMPLETE || code == EC_ERRORABORT)
-                    return code;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return 0;
-    }
-};
+using Graph = kttest::SysTestGraph;
 
 Ref<IBaseFilter> MakeWriter()
 {

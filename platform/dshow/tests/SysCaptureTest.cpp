@@ -18,6 +18,7 @@
 #include "platform/dshow/SysCaptureMixer.h"
 #include "platform/dshow/SysFilters.h"
 #include "platform/dshow/tests/TestFilters.h"
+#include "platform/dshow/tests/SysTestGraph.h"
 
 using kttest::Ref;
 
@@ -74,41 +75,7 @@ private:
     std::shared_ptr<LineState> mState;
 };
 
-struct Graph {
-    Ref<IGraphBuilder> builder;
-    Ref<IMediaControl> control;
-    Ref<IMediaEventEx> events;
-    Graph()
-    {
-        EXPECT_EQ(S_OK, CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
-                                         builder.outVoid()));
-        builder->QueryInterface(IID_IMediaControl, control.outVoid());
-        builder->QueryInterface(IID_IMediaEventEx, events.outVoid());
-        Ref<IMediaFilter> clock;
-        builder->QueryInterface(IID_IMediaFilter, clock.outVoid());
-        clock->SetSyncSource(nullptr);
-    }
-    ~Graph()
-    {
-        if (control.get())
-            control->Stop();
-    }
-    LONG WaitForEnd(int seconds = 60)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (std::chrono::steady_clock::now() < deadline) {
-            LONG code = 0;
-            LONG_PTR p1 = 0, p2 = 0;
-            while (events->GetEvent(&code, &p1, &p2, 0) == S_OK) {
-                events->FreeEventParams(code, p1, p2);
-                if (code == EC_COMPLETE || code == EC_ERRORABORT)
-                    return code;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return 0;
-    }
-};
+using Graph = kttest::SysTestGraph;
 
 // The capture filter over a stand-in input, with one reference.
 IBaseFilter* MakeCapture(const std::string& url, bool video, SysInputLines lines = {})

@@ -19,6 +19,7 @@
 #include "platform/dshow/SysFilters.h"
 #include "platform/dshow/SysStreamMux.h"
 #include "platform/dshow/tests/TestFilters.h"
+#include "platform/dshow/tests/SysTestGraph.h"
 #include "testsupport/TempHome.h"
 
 using kttest::Ref;
@@ -27,77 +28,7 @@ namespace {
 
 std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
-struct Graph {
-    Ref<IGraphBuilder> builder;
-    Ref<IMediaControl> control;
-    Ref<IMediaEventEx> events;
-    std::vector<Ref<IBaseFilter>> filters;
-    Graph()
-    {
-        EXPECT_EQ(S_OK, CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
-                                         builder.outVoid()));
-        builder->QueryInterface(IID_IMediaControl, control.outVoid());
-        builder->QueryInterface(IID_IMediaEventEx, events.outVoid());
-        Ref<IMediaFilter> clock;
-        builder->QueryInterface(IID_IMediaFilter, clock.outVoid());
-        clock->SetSyncSource(nullptr);
-    }
-    ~Graph()
-    {
-        if (control.get())
-            control->Stop();
-    }
-    IBaseFilter* Add(REFCLSID clsid, const char16_t* name)
-    {
-        Ref<IBaseFilter> filter;
-        EXPECT_EQ(S_OK, CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, filter.outVoid()));
-        builder->AddFilter(filter.get(), name);
-        filters.push_back(std::move(filter));
-        return filters.back().get();
-    }
-    IBaseFilter* AddSink(kttest::TestSink* sink)
-    {
-        filters.emplace_back(kttest::Make(sink));
-        builder->AddFilter(filters.back().get(), u"Sink");
-        return filters.back().get();
-    }
-    IBaseFilter* AddSource(const std::string& path)
-    {
-        Ref<IBaseFilter> source;
-        EXPECT_EQ(S_OK, builder->AddSourceFilter(Wide(path).c_str(), u"File", source.out()));
-        filters.push_back(std::move(source));
-        return filters.back().get();
-    }
-    HRESULT Connect(IBaseFilter* from, const char16_t* outId, IBaseFilter* to, const char16_t* inId)
-    {
-        Ref<IPin> out(kttest::PinOf(from, outId));
-        Ref<IPin> in(kttest::PinOf(to, inId));
-        return out.get() && in.get() ? builder->ConnectDirect(out.get(), in.get(), nullptr) : E_FAIL;
-    }
-    LONG WaitForEnd(int seconds = 60)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (std::chrono::steady_clock::now() < deadline) {
-            LONG code = 0;
-            LONG_PTR p1 = 0, p2 = 0;
-            while (events->GetEvent(&code, &p1, &p2, 0) == S_OK) {
-                events->FreeEventParams(code, p1, p2);
-                if (code == EC_COMPLETE || code == EC_ERRORABORT)
-                    return code;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return 0;
-    }
-    LONG RunToEnd()
-    {
-        if (FAILED(control->Run()))
-            return 0;
-        const LONG code = WaitForEnd();
-        control->Stop();
-        return code;
-    }
-};
+using Graph = kttest::SysTestGraph;
 
 std::string WriteNamedClip(const std::string& folder, const std::string& name)
 {

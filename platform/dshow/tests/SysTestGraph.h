@@ -1,0 +1,39 @@
+#pragma once
+// SysTestGraph: a filter graph manager made for one system-filter test, run unpaced (no reference
+// clock), with the filters the test adds kept referenced until the graph goes; its destructor
+// stops the graph. One thread: the test's.
+#include <string>
+#include <vector>
+
+#include "platform/dshow/DShowInterfaces.h"
+#include "platform/dshow/tests/TestFilters.h"
+
+namespace kttest {
+
+class SysTestGraph {
+public:
+    SysTestGraph();
+    virtual ~SysTestGraph();
+    SysTestGraph(const SysTestGraph&) = delete;
+    SysTestGraph& operator=(const SysTestGraph&) = delete;
+
+    // A filter made by class id and added under the name; borrowed, valid while the graph lives.
+    IBaseFilter* Add(REFCLSID clsid, const char16_t* name);
+    // The test's own sink (the graph takes a reference to it), added as "Sink".
+    IBaseFilter* AddSink(TestSink* sink);
+    // The file's source, chosen by the graph, added as "File".
+    IBaseFilter* AddSource(const std::string& path);
+    // Connects the pins of those ids directly.
+    HRESULT Connect(IBaseFilter* from, const char16_t* outId, IBaseFilter* to, const char16_t* inId);
+    // The first completion or error event; 0 when none came in time.
+    LONG WaitForEnd(int seconds = 60);
+    // Runs, waits for the end as WaitForEnd does, then stops.
+    LONG RunToEnd(int seconds = 60);
+
+    Ref<IGraphBuilder> builder;
+    Ref<IMediaControl> control;
+    Ref<IMediaEventEx> events;
+    std::vector<Ref<IBaseFilter>> filters;
+};
+
+}  // namespace kttest
