@@ -83,7 +83,7 @@ HRESULT CSysAsfWriterInputPin::EndOfStream()
 CUnknown* CSysAsfWriter::CreateInstance(LPUNKNOWN outer, HRESULT* result) { return new CSysAsfWriter(outer, result); }
 
 CSysAsfWriter::CSysAsfWriter(LPUNKNOWN outer, HRESULT* result)
-    : CBaseFilter("WM ASF writer", outer, &mLock, CLSID_WMAsfWriter, result)
+    : CBaseFilter("WM ASF writer", outer, &mLock, CLSID_WMAsfWriter, result), CSysFileSinkName(&mLock)
 {
 }
 
@@ -118,50 +118,6 @@ CBasePin* CSysAsfWriter::GetPin(int index)
 }
 
 // ---- file sink
-
-HRESULT CSysAsfWriter::SetFileName(LPCOLESTR file, const AM_MEDIA_TYPE*)
-{
-    CheckPointer(file, E_POINTER);
-    CAutoLock lock(&mLock);
-    if (!IsStopped())
-        return VFW_E_NOT_STOPPED;
-    if (!*file)
-        return E_INVALIDARG;
-    mPath = file;
-    return S_OK;
-}
-
-HRESULT CSysAsfWriter::GetCurFile(LPOLESTR* file, AM_MEDIA_TYPE* type)
-{
-    CheckPointer(file, E_POINTER);
-    *file = nullptr;
-    CAutoLock lock(&mLock);
-    if (mPath.empty())
-        return E_FAIL;
-    HRESULT hr = AMGetWideString(mPath.c_str(), file);
-    if (SUCCEEDED(hr) && type) {
-        CMediaType stream(&MEDIATYPE_Stream);
-        hr = CopyMediaType(type, &stream);
-    }
-    return hr;
-}
-
-HRESULT CSysAsfWriter::SetMode(DWORD flags)
-{
-    if (flags & ~AM_FILE_OVERWRITE)
-        return E_INVALIDARG;
-    CAutoLock lock(&mLock);
-    mMode = flags;
-    return S_OK;
-}
-
-HRESULT CSysAsfWriter::GetMode(DWORD* flags)
-{
-    CheckPointer(flags, E_POINTER);
-    CAutoLock lock(&mLock);
-    *flags = mMode;
-    return S_OK;
-}
 
 // ---- configuration
 
@@ -297,10 +253,10 @@ HRESULT CSysAsfWriter::Pause()
         // A writer with nothing connected is no sink of the graph: it runs and writes nothing.
         if (connected == 0)
             return CBaseFilter::Pause();
-        if (mPath.empty())
+        if (SinkPath().empty())
             return E_UNEXPECTED;
         std::string error;
-        std::unique_ptr<CSysAsfFile> file = CSysAsfFile::Create(ToUtf8(mPath), mProfile, inputs, &error);
+        std::unique_ptr<CSysAsfFile> file = CSysAsfFile::Create(ToUtf8(SinkPath()), mProfile, inputs, &error);
         if (!file)
             return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
         mFile = std::move(file);

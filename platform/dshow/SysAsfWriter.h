@@ -23,6 +23,7 @@
 #include "platform/dshow/CBaseInputPin.h"
 #include "platform/dshow/CompressionInterfaces.h"
 #include "platform/dshow/SysAsfStreams.h"
+#include "platform/dshow/SysFileSinkName.h"
 #include "platform/dshow/SysPositionSeeking.h"
 #include "platform/wmf/ProfileData.h"
 
@@ -53,7 +54,7 @@ private:
 };
 
 class CSysAsfWriter final : public CBaseFilter,
-                            public IFileSinkFilter2,
+                            public CSysFileSinkName,
                             public IConfigAsfWriter2,
                             public CSysPositionSeeking {
 public:
@@ -68,12 +69,6 @@ public:
     CBasePin* GetPin(int index) override;
     HRESULT Pause() override;
     HRESULT Stop() override;
-
-    // IFileSinkFilter / IFileSinkFilter2
-    HRESULT SetFileName(LPCOLESTR file, const AM_MEDIA_TYPE* type) override;
-    HRESULT GetCurFile(LPOLESTR* file, AM_MEDIA_TYPE* type) override;
-    HRESULT SetMode(DWORD flags) override;
-    HRESULT GetMode(DWORD* flags) override;
 
     // IConfigAsfWriter: only profiles of this runtime (they describe their streams); the ids and
     // GUIDs of the older interface are not supported.
@@ -104,13 +99,13 @@ public:
 private:
     // Raises EC_ERRORABORT once per run.
     void FailRun();
+    // CSysFileSinkName
+    bool SinkIsStopped() override { return IsStopped(); }
 
     CCritSec mLock;  // the filter lock; guards the pins, the profile, the path and the modes
     std::vector<std::unique_ptr<CSysAsfWriterInputPin>> mInputs;   // mLock
     std::vector<std::unique_ptr<CSysAsfWriterInputPin>> mRetired;  // earlier profiles' pins, kept while the filter lives
     wmf::ProfileData mProfile;                                     // mLock
-    std::u16string mPath;                                          // mLock
-    DWORD mMode = 0;                                               // mLock
     BOOL mIndexMode = TRUE;                                        // mLock
     // The run's file: made in Pause, dropped in Stop once every input's receive lock is taken.
     std::unique_ptr<CSysAsfFile> mFile;

@@ -114,7 +114,7 @@ CSysFileWriter::CSysFileWriter(LPUNKNOWN outer, HRESULT* result)
 
 CSysFileWriter::CSysFileWriter(const char* objectName, REFCLSID clsid, const char16_t* pinName, bool keepExisting,
                                LPUNKNOWN outer, HRESULT* result)
-    : CBaseFilter(objectName, outer, &mLock, clsid, result), mKeepExisting(keepExisting)
+    : CBaseFilter(objectName, outer, &mLock, clsid, result), CSysFileSinkName(&mLock), mKeepExisting(keepExisting)
 {
     HRESULT hr = S_OK;
     mPin = std::make_unique<CSysFileWriterPin>(this, &mLock, &hr, pinName);
@@ -135,57 +135,13 @@ HRESULT CSysFileWriter::NonDelegatingQueryInterface(REFIID riid, void** ppv)
 
 CBasePin* CSysFileWriter::GetPin(int index) { return index == 0 ? mPin.get() : nullptr; }
 
-HRESULT CSysFileWriter::SetFileName(LPCOLESTR file, const AM_MEDIA_TYPE*)
-{
-    CheckPointer(file, E_POINTER);
-    CAutoLock lock(&mLock);
-    if (!IsStopped())
-        return VFW_E_NOT_STOPPED;
-    if (!*file)
-        return E_INVALIDARG;
-    mPath = file;
-    return S_OK;
-}
-
-HRESULT CSysFileWriter::GetCurFile(LPOLESTR* file, AM_MEDIA_TYPE* type)
-{
-    CheckPointer(file, E_POINTER);
-    *file = nullptr;
-    CAutoLock lock(&mLock);
-    if (mPath.empty())
-        return E_FAIL;
-    HRESULT hr = AMGetWideString(mPath.c_str(), file);
-    if (SUCCEEDED(hr) && type) {
-        CMediaType stream(&MEDIATYPE_Stream);
-        hr = CopyMediaType(type, &stream);
-    }
-    return hr;
-}
-
-HRESULT CSysFileWriter::SetMode(DWORD flags)
-{
-    if (flags & ~AM_FILE_OVERWRITE)
-        return E_INVALIDARG;
-    CAutoLock lock(&mLock);
-    mMode = flags;
-    return S_OK;
-}
-
-HRESULT CSysFileWriter::GetMode(DWORD* flags)
-{
-    CheckPointer(flags, E_POINTER);
-    CAutoLock lock(&mLock);
-    *flags = mMode;
-    return S_OK;
-}
-
 HRESULT CSysFileWriter::Pause()
 {
     CAutoLock lock(&mLock);
     if (IsStopped()) {
-        if (mPath.empty())
+        if (SinkPath().empty())
             return E_UNEXPECTED;
-        std::unique_ptr<File> file = File::Open(ToUtf8(mPath), mKeepExisting);
+        std::unique_ptr<File> file = File::Open(ToUtf8(SinkPath()), mKeepExisting);
         if (!file)
             return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
         std::lock_guard<std::mutex> guard(mFileLock);

@@ -14,6 +14,7 @@
 
 #include "platform/dshow/CBaseFilter.h"
 #include "platform/dshow/CBaseInputPin.h"
+#include "platform/dshow/SysFileSinkName.h"
 #include "platform/dshow/SysPositionSeeking.h"
 
 class CSysFileWriter;
@@ -30,7 +31,7 @@ private:
     CSysFileWriter* mWriter;  // borrowed: the owner
 };
 
-class CSysFileWriter : public CBaseFilter, public IFileSinkFilter2, public CSysPositionSeeking {
+class CSysFileWriter : public CBaseFilter, public CSysFileSinkName, public CSysPositionSeeking {
 public:
     static CUnknown* CreateInstance(LPUNKNOWN outer, HRESULT* result);
     CSysFileWriter(LPUNKNOWN outer, HRESULT* result);
@@ -43,12 +44,6 @@ public:
     CBasePin* GetPin(int index) override;
     HRESULT Pause() override;
     HRESULT Stop() override;
-
-    // IFileSinkFilter / IFileSinkFilter2
-    HRESULT SetFileName(LPCOLESTR file, const AM_MEDIA_TYPE* type) override;
-    HRESULT GetCurFile(LPOLESTR* file, AM_MEDIA_TYPE* type) override;
-    HRESULT SetMode(DWORD flags) override;
-    HRESULT GetMode(DWORD* flags) override;
 
     // CSysPositionSeeking: the upstream multiplexer's position and duration.
     LONGLONG SeekingPosition() override;
@@ -70,10 +65,11 @@ private:
     void CloseLocked();
 
     const bool mKeepExisting;
-    CCritSec mLock;  // the filter lock; guards mPath and mMode
+    // CSysFileSinkName
+    bool SinkIsStopped() override { return IsStopped(); }
+
+    CCritSec mLock;  // the filter lock; guards the path and the mode
     std::unique_ptr<CSysFileWriterPin> mPin;
-    std::u16string mPath;
-    DWORD mMode = 0;
     std::mutex mFileLock;  // guards mFile
     std::unique_ptr<File> mFile;
 };
