@@ -55,4 +55,13 @@ struct MediaPacket {
     bool keyFrame = false;
 };
 
+// The same unit with its bytes where they lie: borrowed for the one call it is passed to.
+struct MediaPacketView {
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    int64_t start = kNoTime;
+    int64_t stop = kNoTime;
+    bool keyFrame = false;
+};
+
 }  // namespace av

@@ -1,5 +1,6 @@
 #include "platform/av/Muxer.h"
 
+#include <climits>
 #include <cstring>
 
 #include "platform/av/AvHandles.h"
@@ -200,18 +201,25 @@ bool Muxer::Begin()
 
 bool Muxer::Write(int index, const MediaPacket& packet)
 {
+    return Write(index, MediaPacketView{packet.data.data(), packet.data.size(), packet.start, packet.stop, packet.keyFrame});
+}
+
+bool Muxer::Write(int index, const MediaPacketView& packet)
+{
     Context& c = *mContext;
     if (!mBegun || mFinished)
         return Fail(&mLastError, "no header written, or already finished");
     if (index < 0 || static_cast<unsigned>(index) >= c.output->nb_streams)
         return Fail(&mLastError, "no such stream");
-    if (packet.data.empty())
+    if (packet.size == 0 || packet.data == nullptr)
         return true;
+    if (packet.size > static_cast<size_t>(INT_MAX - AV_INPUT_BUFFER_PADDING_SIZE))
+        return Fail(&mLastError, "the packet is too large");
     AVStream* stream = c.output->streams[index];
     AVPacket* p = c.packet.get();
-    if (av_new_packet(p, static_cast<int>(packet.data.size())) < 0)
+    if (av_new_packet(p, static_cast<int>(packet.size)) < 0)
         return Fail(&mLastError, "out of memory");
-    std::memcpy(p->data, packet.data.data(), packet.data.size());
+    std::memcpy(p->data, packet.data, packet.size);
     int64_t& next = mNextTime[static_cast<size_t>(index)];
     const int64_t start = packet.start != kNoTime ? packet.start : next;
     p->stream_index = index;

@@ -35,6 +35,8 @@ public:
     bool Begin();
     // Writes one packet of a stream (its `stream` field is ignored); false on a write error.
     bool Write(int stream, const MediaPacket& packet);
+    // The same for bytes the caller holds (copied once, into the muxer's own packet).
+    bool Write(int stream, const MediaPacketView& packet);
     // Writes what is still queued and the trailer; false on an error. Called once.
     bool Finish();
 

@@ -303,11 +303,12 @@ HRESULT CSysStreamMux::WritePacket(CSysStreamMuxInputPin* pin, IMediaSample* sam
     HRESULT hr = BeginLocked();
     if (FAILED(hr))
         return hr;
-    av::MediaPacket packet;
+    // The sample's bytes go to the muxer where they lie: it copies them once into its own packet.
+    av::MediaPacketView packet;
     BYTE* data = nullptr;
     sample->GetPointer(&data);
-    const LONG length = std::clamp<LONG>(sample->GetActualDataLength(), 0, sample->GetSize());
-    packet.data.assign(data, data + length);
+    packet.data = data;
+    packet.size = static_cast<size_t>(std::clamp<LONG>(sample->GetActualDataLength(), 0, sample->GetSize()));
     REFERENCE_TIME start = 0, stop = 0;
     const HRESULT timed = sample->GetTime(&start, &stop);
     if (SUCCEEDED(timed)) {
