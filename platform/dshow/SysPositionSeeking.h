@@ -1,7 +1,8 @@
 #pragma once
-// CSysPositionSeeking: the IMediaSeeking of a filter that only reports where it is (the
+// CSysPositionSeeking: the IMediaSeeking of a filter or pin that reports where it is (the
 // multiplexers and writers): media time only, no repositioning. The owner supplies the
-// position and duration and routes IUnknown (DECLARE_IUNKNOWN); any thread may ask.
+// position and duration and routes IUnknown (DECLARE_IUNKNOWN); one that can seek (the
+// splitters' pins) overrides the capabilities and the positioning. Any thread may ask.
 #include "platform/dshow/DShowInterfaces.h"
 
 class CSysPositionSeeking : public IMediaSeeking {

@@ -207,6 +207,14 @@ HRESULT CSysSplitterOutputPin::DeliverPacket(const av::MediaPacket& packet, bool
     return hr;
 }
 
+LONGLONG CSysSplitterOutputPin::SeekingPosition() { return mSplitter->CurrentPosition(); }
+
+bool CSysSplitterOutputPin::SeekingDuration(LONGLONG* duration)
+{
+    *duration = mSplitter->Duration();
+    return true;
+}
+
 HRESULT CSysSplitterOutputPin::GetCapabilities(DWORD* capabilities)
 {
     CheckPointer(capabilities, E_POINTER);
@@ -215,70 +223,11 @@ HRESULT CSysSplitterOutputPin::GetCapabilities(DWORD* capabilities)
     return S_OK;
 }
 
-HRESULT CSysSplitterOutputPin::CheckCapabilities(DWORD* capabilities)
-{
-    CheckPointer(capabilities, E_POINTER);
-    DWORD own = 0;
-    GetCapabilities(&own);
-    const DWORD asked = *capabilities;
-    *capabilities &= own;
-    return *capabilities == asked ? S_OK : (*capabilities ? S_FALSE : E_FAIL);
-}
-
-HRESULT CSysSplitterOutputPin::IsFormatSupported(const GUID* format)
-{
-    CheckPointer(format, E_POINTER);
-    return *format == TIME_FORMAT_MEDIA_TIME ? S_OK : S_FALSE;
-}
-
-HRESULT CSysSplitterOutputPin::QueryPreferredFormat(GUID* format)
-{
-    CheckPointer(format, E_POINTER);
-    *format = TIME_FORMAT_MEDIA_TIME;
-    return S_OK;
-}
-
-HRESULT CSysSplitterOutputPin::GetTimeFormat(GUID* format) { return QueryPreferredFormat(format); }
-
-HRESULT CSysSplitterOutputPin::IsUsingTimeFormat(const GUID* format) { return IsFormatSupported(format); }
-
-HRESULT CSysSplitterOutputPin::SetTimeFormat(const GUID* format)
-{
-    CheckPointer(format, E_POINTER);
-    return *format == TIME_FORMAT_MEDIA_TIME ? S_OK : E_INVALIDARG;
-}
-
-HRESULT CSysSplitterOutputPin::GetDuration(LONGLONG* duration)
-{
-    CheckPointer(duration, E_POINTER);
-    *duration = mSplitter->Duration();
-    return S_OK;
-}
-
 HRESULT CSysSplitterOutputPin::GetStopPosition(LONGLONG* stop)
 {
     CheckPointer(stop, E_POINTER);
     const LONGLONG own = mSplitter->StopPosition();
     *stop = own > 0 ? own : mSplitter->Duration();
-    return S_OK;
-}
-
-HRESULT CSysSplitterOutputPin::GetCurrentPosition(LONGLONG* current)
-{
-    CheckPointer(current, E_POINTER);
-    *current = mSplitter->CurrentPosition();
-    return S_OK;
-}
-
-HRESULT CSysSplitterOutputPin::ConvertTimeFormat(LONGLONG* target, const GUID* targetFormat, LONGLONG source,
-                                                 const GUID* sourceFormat)
-{
-    CheckPointer(target, E_POINTER);
-    const bool toMedia = !targetFormat || *targetFormat == TIME_FORMAT_MEDIA_TIME;
-    const bool fromMedia = !sourceFormat || *sourceFormat == TIME_FORMAT_MEDIA_TIME;
-    if (!toMedia || !fromMedia)
-        return E_INVALIDARG;
-    *target = source;
     return S_OK;
 }
 
@@ -306,20 +255,6 @@ HRESULT CSysSplitterOutputPin::GetAvailable(LONGLONG* earliest, LONGLONG* latest
 }
 
 HRESULT CSysSplitterOutputPin::SetRate(double rate) { return rate == 1.0 ? S_OK : E_INVALIDARG; }
-
-HRESULT CSysSplitterOutputPin::GetRate(double* rate)
-{
-    CheckPointer(rate, E_POINTER);
-    *rate = 1.0;
-    return S_OK;
-}
-
-HRESULT CSysSplitterOutputPin::GetPreroll(LONGLONG* preroll)
-{
-    CheckPointer(preroll, E_POINTER);
-    *preroll = 0;
-    return S_OK;
-}
 
 // ---- filter ----
 

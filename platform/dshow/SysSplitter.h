@@ -17,6 +17,7 @@
 #include "platform/av/Demuxer.h"
 #include "platform/dshow/CBaseFilter.h"
 #include "platform/dshow/CBaseOutputPin.h"
+#include "platform/dshow/SysPositionSeeking.h"
 
 struct SysSplitterKind {
     const CLSID* clsid;
@@ -48,7 +49,7 @@ private:
     IAsyncReader* mReader = nullptr;  // a reference between CheckConnect and BreakConnect
 };
 
-class CSysSplitterOutputPin final : public CBaseOutputPin, public IMediaSeeking {
+class CSysSplitterOutputPin final : public CBaseOutputPin, public CSysPositionSeeking {
 public:
     // stream: the demuxer's stream this pin carries; type: its media type.
     CSysSplitterOutputPin(CSysSplitter* filter, CCritSec* lock, HRESULT* result, LPCWSTR name, int stream,
@@ -62,25 +63,16 @@ public:
     HRESULT GetMediaType(int position, CMediaType* type) override;
     HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) override;
 
-    // IMediaSeeking: media time only; positions are the filter's (all pins seek together).
+    // IMediaSeeking: media time only (the base's); positions are the filter's (all pins seek
+    // together), and unlike a writer's they can be set.
+    LONGLONG SeekingPosition() override;
+    bool SeekingDuration(LONGLONG* duration) override;
     HRESULT GetCapabilities(DWORD* capabilities) override;
-    HRESULT CheckCapabilities(DWORD* capabilities) override;
-    HRESULT IsFormatSupported(const GUID* format) override;
-    HRESULT QueryPreferredFormat(GUID* format) override;
-    HRESULT GetTimeFormat(GUID* format) override;
-    HRESULT IsUsingTimeFormat(const GUID* format) override;
-    HRESULT SetTimeFormat(const GUID* format) override;
-    HRESULT GetDuration(LONGLONG* duration) override;
     HRESULT GetStopPosition(LONGLONG* stop) override;
-    HRESULT GetCurrentPosition(LONGLONG* current) override;
-    HRESULT ConvertTimeFormat(LONGLONG* target, const GUID* targetFormat, LONGLONG source,
-                              const GUID* sourceFormat) override;
     HRESULT SetPositions(LONGLONG* current, DWORD currentFlags, LONGLONG* stop, DWORD stopFlags) override;
     HRESULT GetPositions(LONGLONG* current, LONGLONG* stop) override;
     HRESULT GetAvailable(LONGLONG* earliest, LONGLONG* latest) override;
     HRESULT SetRate(double rate) override;
-    HRESULT GetRate(double* rate) override;
-    HRESULT GetPreroll(LONGLONG* preroll) override;
 
     int Stream() const { return mStream; }
     // Streaming thread: copies one packet into a sample and delivers it. S_FALSE when the
