@@ -6,15 +6,12 @@
 #include <cstdlib>
 #include <string>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "appkit/CRegistryPersistStorage.h"
 #include "media/CVideoBatch.h"
 #include "media/CVideoBatchFileNameMonitor.h"
 #include "media/tests/MediaKeys.h"
 #include "platform/win32/Profile.h"
+#include "testsupport/CommaLocale.h"
 #include "testsupport/TempHome.h"
 
 using namespace mediatest;
@@ -113,34 +110,23 @@ TEST(IniForm, OpenedSettingsFileRenamesItemsAndRefusesUnusableValues) {
     EXPECT_EQ(damaged.GetVideoOutput().GetFrameRate(), 2.5);
 }
 
-// Builds a locale that writes and reads decimal commas into a private folder and switches
-// LC_NUMERIC to it; false (nothing changed) when the system cannot build it.
-bool UseCommaLocale(const std::string& folder) {
-    const std::string target = folder + "/de_DE.UTF-8";
-    const char* argv[] = {"localedef", "-i", "de_DE", "-f", "UTF-8", target.c_str(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "localedef", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) return false;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return false;
-    setenv("LOCPATH", folder.c_str(), 1);
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) {
-        unsetenv("LOCPATH");
-        return false;
-    }
+// Switches LC_NUMERIC to the comma locale; false (nothing changed) when there is none or it does
+// not write decimal commas.
+bool UseCommaLocale(const kttest::CommaLocale& locale) {
+    if (!locale.Name() || !std::setlocale(LC_NUMERIC, locale.Name())) return false;
     char probe[16];
     std::snprintf(probe, sizeof probe, "%.1f", 1.5);
-    return std::string(probe) == "1,5";
+    if (std::string(probe) == "1,5") return true;
+    std::setlocale(LC_NUMERIC, "C");
+    return false;
 }
 
 // Under a locale whose decimal sign is a comma, the settings file still holds and reads back
 // C-locale numbers.
 TEST(IniForm, NumbersIgnoreTheProcessLocale) {
     kttest::TempHome home;
-    const std::string localeFolder = kttest::MakeTempDir("lumetra-locale");
-    if (!UseCommaLocale(localeFolder)) {
-        kttest::RemoveTree(localeFolder);
-        GTEST_SKIP() << "no locale with a decimal comma can be built here";
-    }
+    const kttest::CommaLocale locale;
+    if (!UseCommaLocale(locale)) GTEST_SKIP() << "no locale with a decimal comma can be built here";
     const std::string path = home.Path() + "/settings.lmp";
     CVideoType settings;
     settings.GetVideoOutput().SetFrameRate(29.97);
@@ -157,8 +143,6 @@ TEST(IniForm, NumbersIgnoreTheProcessLocale) {
         loaded.Load(storage);
     }
     std::setlocale(LC_NUMERIC, "C");
-    unsetenv("LOCPATH");
-    kttest::RemoveTree(localeFolder);
     EXPECT_EQ(rate, "29.970000");
     EXPECT_EQ(ratio, "1.777778");
     EXPECT_EQ(loaded.GetVideoOutput().GetFrameRate(), 29.97);

@@ -1,53 +1,27 @@
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
 #include "platform/com/ComRuntime.h"
 #include "platform/com/InprocServers.h"
 #include "platform/com/tests/TestServerIds.h"
+#include "platform/win32/UserFolder.h"
+#include "testsupport/RunProgram.h"
 #include "testsupport/TempHome.h"
-
-extern char** environ;
 
 namespace {
 
-// The folder of this test executable, where the tool and the test module are built too.
-std::string BinaryFolder()
-{
-    std::string path(4096, '\0');
-    ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
-    if (length <= 0)
-        return ".";
-    path.resize(static_cast<size_t>(length));
-    return path.substr(0, path.rfind('/'));
-}
-
-// Runs regsvr32 with the arguments and answers its exit status (-1 when it did not run).
+// Runs the regsvr32 built beside the tests with the arguments; its exit status (-1 when it did not run).
 int RunRegsvr32(const std::vector<std::string>& arguments)
 {
-    const std::string tool = BinaryFolder() + "/regsvr32";
-    std::vector<char*> argv{const_cast<char*>(tool.c_str())};
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    if (posix_spawn(&child, tool.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
+    return kttest::RunProgram(GetProgramFilePath("regsvr32"), arguments);
 }
 
 TEST(ComServerTest, ModuleRegisteredWithTheToolIsCreatedThroughTheRegistry)
 {
     kttest::TempHome home;
-    const std::string module = BinaryFolder() + "/ktcom_testserver.ax";
+    const std::string module = GetProgramFolder() + "/ktcom_testserver.ax";
     ITestCounter* counter = nullptr;
     ASSERT_EQ(REGDB_E_CLASSNOTREG, CoCreateInstance(kClsidTestServerCounter, nullptr, CLSCTX_INPROC_SERVER,
                                                     IID_ITestCounter, reinterpret_cast<void**>(&counter)));
@@ -84,7 +58,7 @@ TEST(ComServerTest, ToolReportsWhatWentWrong)
     EXPECT_EQ(1, RunRegsvr32({"/s"}));
     EXPECT_EQ(3, RunRegsvr32({"/s", home.Path() + "/missing.ax"}));
     // A library that is no server: it loads but has no registration entry point.
-    EXPECT_EQ(4, RunRegsvr32({"/s", BinaryFolder() + "/libktcom.so"}));
+    EXPECT_EQ(4, RunRegsvr32({"/s", GetProgramFolder() + "/libktcom.so"}));
 }
 
 TEST(ComServerTest, RecordWithAMissingModuleFailsCleanly)

@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
@@ -12,44 +8,24 @@
 #include "platform/dshow/FilterRegistration.h"
 #include "platform/dshow/SystemDeviceEnum.h"
 #include "platform/dshow/tests/TestFilters.h"
+#include "platform/win32/UserFolder.h"
+#include "testsupport/RunProgram.h"
 #include "testsupport/TempHome.h"
-
-extern char** environ;
 
 using namespace kttest;
 
 namespace {
 
-std::string BinaryFolder()
-{
-    std::string path(4096, '\0');
-    ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
-    if (length <= 0)
-        return ".";
-    path.resize(static_cast<size_t>(length));
-    return path.substr(0, path.rfind('/'));
-}
-
+// Runs the regsvr32 built beside the tests with the arguments; its exit status (-1 when it did not run).
 int RunRegsvr32(const std::vector<std::string>& arguments)
 {
-    const std::string tool = BinaryFolder() + "/regsvr32";
-    std::vector<char*> argv{const_cast<char*>(tool.c_str())};
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    if (posix_spawn(&child, tool.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
+    return kttest::RunProgram(GetProgramFilePath("regsvr32"), arguments);
 }
 
 TEST(FilterModuleTest, RegisteredModuleServesItsFiltersAndListsThemInTheCategory)
 {
     kttest::TempHome home;
-    const std::string module = BinaryFolder() + "/ktdshow_testfilters.ax";
+    const std::string module = GetProgramFolder() + "/ktdshow_testfilters.ax";
     ASSERT_EQ(0, RunRegsvr32({"/s", module}));
     std::string path;
     ASSERT_TRUE(ComFindInprocServer(kClsidTestSink, &path));

@@ -8,12 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "platform/mfc/CString.h"
-#include "testsupport/TempHome.h"
+#include "testsupport/CommaLocale.h"
 
 // glibc keeps every locale it loads for the life of the process, with the LOCPATH folder list
 // it was found through; the test's locale built under LOCPATH is such a load.
@@ -297,46 +293,26 @@ TEST(CString, FormatFollowsPrintfRules)
     EXPECT_STREQ("no arguments", s);
 }
 
-// A locale with a decimal comma: an installed one, or else one built for this test run with
-// localedef into a temporary folder (found through LOCPATH). Null when neither is possible.
+// A locale with a decimal comma (kttest::CommaLocale) for the whole suite; sName is null when there
+// is none.
 class CommaLocale : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8"}) {
-            if (locale_t probe = newlocale(LC_NUMERIC_MASK, name, static_cast<locale_t>(nullptr))) {
-                freelocale(probe);
-                sName = name;
-                return;
-            }
-        }
-        sFolder = kttest::MakeTempDir("ktmfc-locale");
-        const std::string target = sFolder + "/de_DE.UTF-8";
-        const char* argv[] = {"localedef", "-i", "de_DE", "-f", "UTF-8", target.c_str(), nullptr};
-        pid_t pid = 0;
-        int status = 0;
-        if (posix_spawnp(&pid, "localedef", nullptr, nullptr, const_cast<char* const*>(argv), environ) == 0 &&
-            waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-            setenv("LOCPATH", sFolder.c_str(), 1);
-            if (locale_t probe = newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", static_cast<locale_t>(nullptr))) {
-                freelocale(probe);
-                sName = "de_DE.UTF-8";
-            }
-        }
+        sLocale = new kttest::CommaLocale;
+        sName = sLocale->Name();
     }
     static void TearDownTestSuite()
     {
-        if (!sFolder.empty()) {
-            unsetenv("LOCPATH");
-            kttest::RemoveTree(sFolder);
-            sFolder.clear();
-        }
+        delete sLocale;
+        sLocale = nullptr;
+        sName = nullptr;
     }
+    static kttest::CommaLocale* sLocale;
     static const char* sName;
-    static std::string sFolder;
 };
+kttest::CommaLocale* CommaLocale::sLocale = nullptr;
 const char* CommaLocale::sName = nullptr;
-std::string CommaLocale::sFolder;
 
 TEST_F(CommaLocale, FormatUsesTheDecimalDotUnderAProcessLocale)
 {
