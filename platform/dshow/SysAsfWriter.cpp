@@ -332,21 +332,6 @@ HRESULT CSysAsfWriter::InputEnded(CSysAsfWriterInputPin* pin)
 
 bool CSysAsfWriter::SeekingDuration(LONGLONG* duration)
 {
-    // The longest of the inputs' upstream durations.
-    CAutoLock lock(&mLock);
-    bool known = false;
-    *duration = 0;
-    for (auto& pin : mInputs) {
-        IPin* upstream = pin->GetConnected();
-        IMediaSeeking* seeking = nullptr;
-        if (!upstream || FAILED(upstream->QueryInterface(IID_IMediaSeeking, reinterpret_cast<void**>(&seeking))))
-            continue;
-        LONGLONG one = 0;
-        if (SUCCEEDED(seeking->GetDuration(&one))) {
-            *duration = std::max(*duration, one);
-            known = true;
-        }
-        seeking->Release();
-    }
-    return known;
+    CAutoLock lock(&mLock);  // guards the pin list
+    return SysLongestUpstreamDuration(mInputs, duration);
 }

@@ -187,25 +187,6 @@ void CSysFileWriter::EndOfStreamReached()
     NotifyEvent(EC_COMPLETE, S_OK, 0);
 }
 
-LONGLONG CSysFileWriter::SeekingPosition()
-{
-    LONGLONG position = 0;
-    IPin* upstream = mPin->GetConnected();
-    IMediaSeeking* seeking = nullptr;
-    if (upstream && SUCCEEDED(upstream->QueryInterface(IID_IMediaSeeking, reinterpret_cast<void**>(&seeking)))) {
-        seeking->GetCurrentPosition(&position);
-        seeking->Release();
-    }
-    return position;
-}
+LONGLONG CSysFileWriter::SeekingPosition() { return SysUpstreamPosition(mPin->GetConnected()); }
 
-bool CSysFileWriter::SeekingDuration(LONGLONG* duration)
-{
-    IPin* upstream = mPin->GetConnected();
-    IMediaSeeking* seeking = nullptr;
-    if (!upstream || FAILED(upstream->QueryInterface(IID_IMediaSeeking, reinterpret_cast<void**>(&seeking))))
-        return false;
-    const bool known = SUCCEEDED(seeking->GetDuration(duration));
-    seeking->Release();
-    return known;
-}
+bool CSysFileWriter::SeekingDuration(LONGLONG* duration) { return SysUpstreamDuration(mPin->GetConnected(), duration); }

@@ -109,13 +109,4 @@ HRESULT CSysNullRenderer::RenderSample(IMediaSample* sample)
 
 void CSysNullRenderer::EndOfStreamReached() { NotifyEvent(EC_COMPLETE, S_OK, 0); }
 
-bool CSysNullRenderer::SeekingDuration(LONGLONG* duration)
-{
-    IPin* upstream = mPin->GetConnected();
-    IMediaSeeking* seeking = nullptr;
-    if (!upstream || FAILED(upstream->QueryInterface(IID_IMediaSeeking, reinterpret_cast<void**>(&seeking))))
-        return false;
-    const bool known = SUCCEEDED(seeking->GetDuration(duration));
-    seeking->Release();
-    return known;
-}
+bool CSysNullRenderer::SeekingDuration(LONGLONG* duration) { return SysUpstreamDuration(mPin->GetConnected(), duration); }

@@ -103,3 +103,24 @@ HRESULT CSysPositionSeeking::GetPreroll(LONGLONG* preroll)
     *preroll = 0;
     return S_OK;
 }
+
+bool SysUpstreamDuration(IPin* upstream, LONGLONG* duration)
+{
+    IMediaSeeking* seeking = nullptr;
+    if (!upstream || FAILED(upstream->QueryInterface(IID_IMediaSeeking, reinterpret_cast<void**>(&seeking))))
+        return false;
+    const bool known = SUCCEEDED(seeking->GetDuration(duration));
+    seeking->Release();
+    return known;
+}
+
+LONGLONG SysUpstreamPosition(IPin* upstream)
+{
+    LONGLONG position = 0;
+    IMediaSeeking* seeking = nullptr;
+    if (upstream && SUCCEEDED(upstream->QueryInterface(IID_IMediaSeeking, reinterpret_cast<void**>(&seeking)))) {
+        seeking->GetCurrentPosition(&position);
+        seeking->Release();
+    }
+    return position;
+}

@@ -31,3 +31,25 @@ public:
     HRESULT GetRate(double* rate) override;
     HRESULT GetPreroll(LONGLONG* preroll) override;
 };
+
+// What the pin connected to an input (upstream; null when none) reports through IMediaSeeking:
+// its duration (false when it tells none), its current position (0 when it tells none).
+bool SysUpstreamDuration(IPin* upstream, LONGLONG* duration);
+LONGLONG SysUpstreamPosition(IPin* upstream);
+
+// The longest of the durations upstream of the inputs (pins with GetConnected); false when none
+// is known.
+template <typename Inputs>
+bool SysLongestUpstreamDuration(const Inputs& inputs, LONGLONG* duration)
+{
+    bool known = false;
+    *duration = 0;
+    for (auto& pin : inputs) {
+        LONGLONG one = 0;
+        if (SysUpstreamDuration(pin->GetConnected(), &one)) {
+            *duration = *duration > one ? *duration : one;
+            known = true;
+        }
+    }
+    return known;
+}
