@@ -11,17 +11,6 @@
 
 namespace {
 
-std::string ToUtf8(const std::u16string& text)
-{
-    const int size = WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
-    std::string out(static_cast<size_t>(std::max(size, 0)), '\0');
-    if (size > 0)
-        WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), out.data(), size, nullptr,
-                            nullptr);
-    return out;
-}
-
 // The sound formats the encoders take: PCM of 8 to 32 bits, IEEE float of 32 or 64.
 bool UsableSound(const av::StreamInfo& stream)
 {
@@ -256,7 +245,7 @@ HRESULT CSysAsfWriter::Pause()
         if (SinkPath().empty())
             return E_UNEXPECTED;
         std::string error;
-        std::unique_ptr<CSysAsfFile> file = CSysAsfFile::Create(ToUtf8(SinkPath()), mProfile, inputs, &error);
+        std::unique_ptr<CSysAsfFile> file = CSysAsfFile::Create(WideToAnsi(SinkPath()), mProfile, inputs, &error);
         if (!file)
             return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
         mFile = std::move(file);

@@ -33,17 +33,6 @@ const SubtypeOfKind* SubtypeTable(size_t* count)
 // Byte positions travel in sample times in whole seconds' units, as pull reads state them.
 constexpr LONGLONG kUnits = 10000000;
 
-std::string ToUtf8(const std::u16string& text)
-{
-    const int size = WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
-    std::string out(static_cast<size_t>(std::max(size, 0)), '\0');
-    if (size > 0)
-        WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), out.data(), size, nullptr,
-                            nullptr);
-    return out;
-}
-
 // Serves the probe from the filter's own reader.
 class FilterByteSource final : public av::ByteSource {
 public:
@@ -295,7 +284,7 @@ HRESULT CSysFileSource::Load(LPCOLESTR file, const AM_MEDIA_TYPE*)
     CAutoLock lock(&mLock);
     if (mPin)
         return E_UNEXPECTED;
-    std::unique_ptr<av::ByteSource> opened = av::OpenFileSource(ToUtf8(file));
+    std::unique_ptr<av::ByteSource> opened = av::OpenFileSource(WideToAnsi(file));
     if (!opened)
         return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
     {

@@ -8,21 +8,6 @@
 #include "platform/dshow/DShowResults.h"
 #include "platform/win32/TextConversion.h"
 
-namespace {
-
-std::string ToUtf8(const std::u16string& text)
-{
-    const int size = WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
-    std::string out(static_cast<size_t>(std::max(size, 0)), '\0');
-    if (size > 0)
-        WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), out.data(), size, nullptr,
-                            nullptr);
-    return out;
-}
-
-}  // namespace
-
 // The open file: positioned writes, the end of what was written, and the cut of a kept file.
 class CSysFileWriter::File {
 public:
@@ -141,7 +126,7 @@ HRESULT CSysFileWriter::Pause()
     if (IsStopped()) {
         if (SinkPath().empty())
             return E_UNEXPECTED;
-        std::unique_ptr<File> file = File::Open(ToUtf8(SinkPath()), mKeepExisting);
+        std::unique_ptr<File> file = File::Open(WideToAnsi(SinkPath()), mKeepExisting);
         if (!file)
             return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
         std::lock_guard<std::mutex> guard(mFileLock);

@@ -48,17 +48,6 @@ private:
     IAsyncReader* mReader;
 };
 
-std::string ToUtf8(const std::u16string& text)
-{
-    const int size = WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
-    std::string out(static_cast<size_t>(std::max(size, 0)), '\0');
-    if (size > 0)
-        WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), out.data(), size, nullptr,
-                            nullptr);
-    return out;
-}
-
 }  // namespace
 
 const std::vector<SysSplitterKind>& SysSplitterKinds()
@@ -378,7 +367,7 @@ HRESULT CSysSplitter::Load(LPCOLESTR file, const AM_MEDIA_TYPE*)
     CAutoLock lock(&mLock);
     if (mDemuxer)
         return E_UNEXPECTED;
-    std::unique_ptr<av::ByteSource> source = av::OpenFileSource(ToUtf8(file));
+    std::unique_ptr<av::ByteSource> source = av::OpenFileSource(WideToAnsi(file));
     if (!source)
         return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
     if (!OpenStreams(std::move(source)))

@@ -172,3 +172,13 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* source, int sou
     }
     return static_cast<int>(written);
 }
+
+std::string WideToAnsi(const std::u16string& text)
+{
+    const int size = WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr,
+                                         nullptr);
+    std::string out(static_cast<size_t>(size > 0 ? size : 0), '\0');
+    if (size > 0)
+        WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
+    return out;
+}

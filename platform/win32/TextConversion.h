@@ -3,6 +3,8 @@
 // Same contract as Win32: a size of -1 means "up to and including the terminating zero";
 // an output size of 0 asks for the size needed; the result counts output units written
 // (or needed), 0 on failure with GetLastError set.
+#include <string>
+
 #include "platform/win32/WinTypes.h"
 
 constexpr UINT CP_ACP = 0;
@@ -16,3 +18,6 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* source, int sou
 
 // Length of a zero-terminated wide text, in units.
 size_t WideLength(const WCHAR* text);
+
+// The wide text as ANSI (UTF-8) text; empty for an empty text.
+std::string WideToAnsi(const std::u16string& text);

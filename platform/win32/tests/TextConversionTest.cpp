@@ -88,3 +88,10 @@ TEST(TextConversion, BadArgumentsFail)
 }
 
 }  // namespace
+
+TEST(TextConversion, WideTextAsAnsiKeepsEveryCharacterAndEmbeddedZeros)
+{
+    EXPECT_EQ(WideToAnsi(u"a\u00e9\u20ac\U0001F600"), "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80");
+    EXPECT_EQ(WideToAnsi(std::u16string(u"x\0y", 3)), std::string("x\0y", 3));
+    EXPECT_EQ(WideToAnsi(u""), "");
+}
