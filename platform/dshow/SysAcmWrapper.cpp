@@ -5,6 +5,7 @@
 #include "platform/dshow/DShowResults.h"
 #include "platform/dshow/SysMediaTypes.h"
 #include "platform/dshow/SysPcmDelivery.h"
+#include "platform/dshow/SysAllocator.h"
 
 namespace {
 
@@ -100,15 +101,7 @@ HRESULT CSysAcmWrapper::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PRO
     if (!SysMediaTypeToStream(m_pOutput->CurrentMediaType(), &out))
         return E_UNEXPECTED;
     const LONG block = std::max(out.blockAlign, 1);
-    ALLOCATOR_PROPERTIES wanted = *request;
-    wanted.cBuffers = std::max<LONG>(wanted.cBuffers, 4);
-    wanted.cbBuffer = std::max<LONG>(wanted.cbBuffer, std::max<LONG>(block, out.sampleRate / 4 * block));
-    wanted.cbAlign = std::max<LONG>(wanted.cbAlign, 1);
-    ALLOCATOR_PROPERTIES actual{};
-    HRESULT hr = allocator->SetProperties(&wanted, &actual);
-    if (FAILED(hr))
-        return hr;
-    return actual.cbBuffer >= block ? S_OK : E_FAIL;
+    return SysSetAllocator(allocator, *request, 4, std::max<LONG>(block, out.sampleRate / 4 * block), block);
 }
 
 HRESULT CSysAcmWrapper::StartStreaming()

@@ -6,6 +6,7 @@
 #include "platform/dshow/DShowResults.h"
 #include "platform/dshow/SysMediaTypes.h"
 #include "platform/dshow/SysPcmDelivery.h"
+#include "platform/dshow/SysAllocator.h"
 
 CSysAudioDecoding::CSysAudioDecoding(CTransformFilter* host) : mHost(host) {}
 
@@ -64,15 +65,7 @@ HRESULT CSysAudioDecoding::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_
     // A quarter of a second, whole blocks.
     const LONG block = format.BlockAlign();
     const LONG size = std::max<LONG>(block, (format.sampleRate / 4) * block);
-    ALLOCATOR_PROPERTIES wanted = *request;
-    wanted.cBuffers = std::max<LONG>(wanted.cBuffers, 4);
-    wanted.cbBuffer = std::max<LONG>(wanted.cbBuffer, size);
-    wanted.cbAlign = std::max<LONG>(wanted.cbAlign, 1);
-    ALLOCATOR_PROPERTIES actual{};
-    HRESULT hr = allocator->SetProperties(&wanted, &actual);
-    if (FAILED(hr))
-        return hr;
-    return actual.cbBuffer >= block ? S_OK : E_FAIL;
+    return SysSetAllocator(allocator, *request, 4, size, block);
 }
 
 HRESULT CSysAudioDecoding::OpenDecoder()

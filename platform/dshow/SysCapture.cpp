@@ -5,6 +5,7 @@
 #include "platform/dshow/DShowGuids.h"
 #include "platform/dshow/DShowResults.h"
 #include "platform/dshow/SysMediaTypes.h"
+#include "platform/dshow/SysAllocator.h"
 #include "platform/win32/TextConversion.h"
 
 namespace {
@@ -110,15 +111,7 @@ public:
 
     HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) override
     {
-        ALLOCATOR_PROPERTIES wanted = *request;
-        wanted.cBuffers = wanted.cBuffers < 4 ? 4 : wanted.cBuffers;
-        wanted.cbBuffer = wanted.cbBuffer < mBufferSize ? mBufferSize : wanted.cbBuffer;
-        wanted.cbAlign = wanted.cbAlign < 1 ? 1 : wanted.cbAlign;
-        ALLOCATOR_PROPERTIES actual{};
-        const HRESULT hr = allocator->SetProperties(&wanted, &actual);
-        if (FAILED(hr))
-            return hr;
-        return actual.cbBuffer < mBufferSize ? E_FAIL : S_OK;
+        return SysSetAllocator(allocator, *request, 4, mBufferSize, mBufferSize);
     }
 
     HRESULT Active() override

@@ -5,6 +5,7 @@
 
 #include "platform/av/Demuxer.h"
 #include "platform/dshow/DShowResults.h"
+#include "platform/dshow/SysAllocator.h"
 
 namespace {
 
@@ -128,16 +129,8 @@ HRESULT CSysDvSplitterOutputPin::DecideBufferSize(IMemAllocator* allocator, ALLO
     SysDvLayout layout;
     if (!mSplitter->InputLayout(&layout))
         return VFW_E_NOT_CONNECTED;
-    ALLOCATOR_PROPERTIES wanted = *request;
     const LONG size = mVideo ? static_cast<LONG>(layout.FrameBytes()) : kAudioBufferSize;
-    wanted.cBuffers = std::max<LONG>(wanted.cBuffers, 4);
-    wanted.cbBuffer = std::max<LONG>(wanted.cbBuffer, size);
-    wanted.cbAlign = std::max<LONG>(wanted.cbAlign, 1);
-    ALLOCATOR_PROPERTIES actual{};
-    HRESULT hr = allocator->SetProperties(&wanted, &actual);
-    if (FAILED(hr))
-        return hr;
-    return actual.cbBuffer >= size ? S_OK : E_FAIL;
+    return SysSetAllocator(allocator, *request, 4, size, size);
 }
 
 HRESULT CSysDvSplitterOutputPin::DeliverData(const uint8_t* data, size_t size, REFERENCE_TIME start,

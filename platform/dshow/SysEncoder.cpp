@@ -4,6 +4,7 @@
 
 #include "platform/dshow/DShowResults.h"
 #include "platform/dshow/SysMediaTypes.h"
+#include "platform/dshow/SysAllocator.h"
 
 namespace {
 
@@ -256,16 +257,8 @@ HRESULT CSysEncoder::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPER
     LONG size = 0;
     if (!ProbeOutput(&output, &size))
         return E_UNEXPECTED;
-    ALLOCATOR_PROPERTIES wanted = *request;
-    wanted.cBuffers = std::max<LONG>(wanted.cBuffers, 4);
     // Room for FFmpeg's padding too, so that the encoder can write a packet into the sample.
-    wanted.cbBuffer = std::max<LONG>(wanted.cbBuffer, size + static_cast<LONG>(av::VideoEncoder::kPacketPadding));
-    wanted.cbAlign = std::max<LONG>(wanted.cbAlign, 1);
-    ALLOCATOR_PROPERTIES actual{};
-    HRESULT hr = allocator->SetProperties(&wanted, &actual);
-    if (FAILED(hr))
-        return hr;
-    return actual.cbBuffer > 0 ? S_OK : E_FAIL;
+    return SysSetAllocator(allocator, *request, 4, size + static_cast<LONG>(av::VideoEncoder::kPacketPadding), 1);
 }
 
 HRESULT CSysEncoder::StartStreaming()

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/dshow/DShowResults.h"
+#include "platform/dshow/SysAllocator.h"
 
 CSysTeeInputPin::CSysTeeInputPin(CSysTee* filter, CCritSec* lock, HRESULT* result)
     : CBaseInputPin("Tee input", filter, lock, result, u"Input"), mTee(filter)
@@ -121,15 +122,9 @@ HRESULT CSysTeeOutputPin::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_P
         inputAllocator->GetProperties(&upstream);
         inputAllocator->Release();
     }
-    ALLOCATOR_PROPERTIES wanted = *request;
-    wanted.cBuffers = std::max<LONG>({wanted.cBuffers, upstream.cBuffers, 2});
-    wanted.cbBuffer = std::max<LONG>({wanted.cbBuffer, upstream.cbBuffer, 1});
-    wanted.cbAlign = std::max<LONG>(wanted.cbAlign, 1);
-    ALLOCATOR_PROPERTIES actual{};
-    HRESULT hr = allocator->SetProperties(&wanted, &actual);
-    if (FAILED(hr))
-        return hr;
-    return actual.cbBuffer >= wanted.cbBuffer ? S_OK : E_FAIL;
+    const LONG bytes = std::max<LONG>(upstream.cbBuffer, 1);
+    return SysSetAllocator(allocator, *request, std::max<LONG>(upstream.cBuffers, 2), bytes,
+                           std::max(request->cbBuffer, bytes));
 }
 
 HRESULT CSysTeeOutputPin::CompleteConnect(IPin* receivePin)

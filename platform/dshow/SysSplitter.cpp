@@ -8,6 +8,7 @@
 #include "platform/dshow/DShowResults.h"
 #include "platform/dshow/SysFileSource.h"
 #include "platform/dshow/SysMediaTypes.h"
+#include "platform/dshow/SysAllocator.h"
 #include "platform/win32/TextConversion.h"
 
 namespace {
@@ -155,15 +156,7 @@ HRESULT CSysSplitterOutputPin::GetMediaType(int position, CMediaType* type)
 
 HRESULT CSysSplitterOutputPin::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request)
 {
-    ALLOCATOR_PROPERTIES wanted = *request;
-    wanted.cBuffers = std::max<LONG>(wanted.cBuffers, 4);
-    wanted.cbBuffer = std::max<LONG>(wanted.cbBuffer, mBufferSize);
-    wanted.cbAlign = std::max<LONG>(wanted.cbAlign, 1);
-    ALLOCATOR_PROPERTIES actual{};
-    HRESULT hr = allocator->SetProperties(&wanted, &actual);
-    if (FAILED(hr))
-        return hr;
-    return actual.cbBuffer > 0 && actual.cBuffers > 0 ? S_OK : E_FAIL;
+    return SysSetAllocator(allocator, *request, 4, mBufferSize, 1);
 }
 
 HRESULT CSysSplitterOutputPin::DeliverPacket(const av::MediaPacket& packet, bool discontinuity)

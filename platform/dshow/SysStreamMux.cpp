@@ -5,6 +5,7 @@
 
 #include "platform/dshow/DShowResults.h"
 #include "platform/dshow/SysMediaTypes.h"
+#include "platform/dshow/SysAllocator.h"
 
 namespace {
 
@@ -122,16 +123,9 @@ HRESULT CSysStreamMuxOutputPin::DecideBufferSize(IMemAllocator* allocator, ALLOC
     int numerator = 0, denominator = 0;
     if (mMux->GetSetup().framed && !mMux->GetFrameLayout(&frame, &numerator, &denominator))
         return VFW_E_NOT_CONNECTED;
-    ALLOCATOR_PROPERTIES wanted = *request;
-    wanted.cBuffers = std::max<LONG>(wanted.cBuffers, 4);
-    wanted.cbBuffer = std::max<LONG>(wanted.cbBuffer, frame ? static_cast<LONG>(frame) : kStreamBufferSize);
-    wanted.cbAlign = std::max<LONG>(wanted.cbAlign, 1);
-    ALLOCATOR_PROPERTIES actual{};
-    HRESULT hr = allocator->SetProperties(&wanted, &actual);
-    if (FAILED(hr))
-        return hr;
     // A framed sample is never split, so each buffer must hold a whole frame.
-    return actual.cbBuffer >= (frame ? wanted.cbBuffer : 1) ? S_OK : E_FAIL;
+    const LONG size = frame ? static_cast<LONG>(frame) : kStreamBufferSize;
+    return SysSetAllocator(allocator, *request, 4, size, frame ? std::max(request->cbBuffer, size) : 1);
 }
 
 // ---- filter ----

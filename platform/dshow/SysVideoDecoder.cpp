@@ -4,6 +4,7 @@
 
 #include "platform/dshow/DShowResults.h"
 #include "platform/dshow/SysMediaTypes.h"
+#include "platform/dshow/SysAllocator.h"
 
 namespace {
 
@@ -130,15 +131,7 @@ HRESULT CSysVideoDecoding::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_
         return E_UNEXPECTED;
     av::PictureLayout layout;
     av::ComputePictureLayout(choice.layout, choice.width, choice.height, &layout);
-    ALLOCATOR_PROPERTIES wanted = *request;
-    wanted.cBuffers = std::max<LONG>(wanted.cBuffers, 2);
-    wanted.cbBuffer = std::max<LONG>(wanted.cbBuffer, static_cast<LONG>(layout.size));
-    wanted.cbAlign = std::max<LONG>(wanted.cbAlign, 1);
-    ALLOCATOR_PROPERTIES actual{};
-    HRESULT hr = allocator->SetProperties(&wanted, &actual);
-    if (FAILED(hr))
-        return hr;
-    return actual.cbBuffer >= static_cast<LONG>(layout.size) ? S_OK : E_FAIL;
+    return SysSetAllocator(allocator, *request, 2, static_cast<LONG>(layout.size), static_cast<LONG>(layout.size));
 }
 
 HRESULT CSysVideoDecoding::OpenDecoder()
