@@ -284,11 +284,7 @@ HRESULT CSysAsfWriter::ReceiveSample(CSysAsfWriterInputPin* pin, IMediaSample* s
     sample->GetPointer(&data);
     const LONG length = std::max<LONG>(sample->GetActualDataLength(), 0);
     REFERENCE_TIME start = av::kNoTime, stop = av::kNoTime;
-    const HRESULT timed = sample->GetTime(&start, &stop);
-    if (FAILED(timed))
-        start = stop = av::kNoTime;
-    else if (timed == VFW_S_NO_STOP_TIME)
-        stop = av::kNoTime;
+    SysSampleTimes(sample, &start, &stop);
     const REFERENCE_TIME reached = stop != av::kNoTime ? stop : start;
     if (reached != av::kNoTime) {
         LONGLONG seen = mPosition.load();

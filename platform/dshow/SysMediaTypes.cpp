@@ -5,6 +5,8 @@
 #include <cstring>
 #include <numeric>
 
+#include "platform/dshow/DShowResults.h"
+
 namespace {
 
 REFERENCE_TIME FrameTime(const av::StreamInfo& stream)
@@ -307,4 +309,14 @@ bool SysMediaTypeToStream(const AM_MEDIA_TYPE& type, av::StreamInfo* stream)
         return true;
     }
     return false;
+}
+
+void SysSampleTimes(IMediaSample* sample, REFERENCE_TIME* start, REFERENCE_TIME* stop)
+{
+    *start = *stop = av::kNoTime;
+    const HRESULT timed = sample->GetTime(start, stop);
+    if (FAILED(timed))
+        *start = *stop = av::kNoTime;
+    else if (timed == VFW_S_NO_STOP_TIME)
+        *stop = av::kNoTime;
 }

@@ -4,6 +4,7 @@
 // the streams back from the types they are given. Stateless; any thread.
 #include "platform/av/MediaStream.h"
 #include "platform/dshow/CMediaType.h"
+#include "platform/dshow/DShowInterfaces.h"
 
 // The media type a stream's packets travel in (video: VIDEOINFOHEADER, or the MPEG formats with
 // the sequence header; audio: WAVEFORMATEX with the codec data), and a buffer size that holds
@@ -18,3 +19,6 @@ GUID SysRawVideoSubtype(av::RawVideo id);
 bool SysRawVideoMediaType(av::RawVideo id, int width, int height, REFERENCE_TIME frameTime, CMediaType* type);
 // A PCM type.
 void SysPcmMediaType(const av::PcmFormat& format, CMediaType* type);
+
+// A sample's start and stop in the codecs' terms: av::kNoTime for a time it does not carry.
+void SysSampleTimes(IMediaSample* sample, REFERENCE_TIME* start, REFERENCE_TIME* stop);

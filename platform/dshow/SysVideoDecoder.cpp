@@ -196,11 +196,7 @@ HRESULT CSysVideoDecoding::Receive(IMediaSample* sample)
     BYTE* data = nullptr;
     sample->GetPointer(&data);
     REFERENCE_TIME start = av::kNoTime, stop = av::kNoTime;
-    const HRESULT timed = sample->GetTime(&start, &stop);
-    if (FAILED(timed))
-        start = stop = av::kNoTime;
-    else if (timed == VFW_S_NO_STOP_TIME)
-        stop = av::kNoTime;
+    SysSampleTimes(sample, &start, &stop);
     if (sample->IsDiscontinuity() == S_OK)
         mFirst = true;
     // A packet the decoder refuses (damaged data) is dropped; the stream goes on.
