@@ -41,5 +41,5 @@ private:
     CListCtrl mComponents;
     CString mProduct;
     CString mVersion;
-    bool mHasColumns = false;  // for the window that exists now
+    bool mHasColumns = false; // for the window that exists now
 };

@@ -9,43 +9,57 @@ BEGIN_MESSAGE_MAP(CBitmapCheckBox, CBitmapButton)
     ON_WM_LBUTTONUP()
 END_MESSAGE_MAP()
 
-void CBitmapCheckBox::SetCheck(int check) {
+void CBitmapCheckBox::SetCheck(int check)
+{
     mCheck = check;
     UDrawingUtils::Refresh(this);
 }
 
-BOOL CBitmapCheckBox::LoadCheckedBitmap(const char* name) {
+BOOL CBitmapCheckBox::LoadCheckedBitmap(const char* name)
+{
     mChecked.DeleteObject();
     return mChecked.LoadBitmap(name);
 }
 
-BOOL CBitmapCheckBox::LoadCheckedBitmap(UINT id) {
+BOOL CBitmapCheckBox::LoadCheckedBitmap(UINT id)
+{
     mChecked.DeleteObject();
     return mChecked.LoadBitmap(id);
 }
 
-BOOL CBitmapCheckBox::PreCreateWindow(CREATESTRUCT& cs) {
+BOOL CBitmapCheckBox::PreCreateWindow(CREATESTRUCT& cs)
+{
     cs.style |= BS_OWNERDRAW;
     return CBitmapButton::PreCreateWindow(cs);
 }
 
-void CBitmapCheckBox::OnLButtonUp(UINT, CPoint) {
+void CBitmapCheckBox::OnLButtonUp(UINT, CPoint)
+{
     mCheck = !mCheck;
     Default();
 }
 
-void CBitmapCheckBox::DrawItem(DRAWITEMSTRUCT* item) {
-    if (!item) return;
+void CBitmapCheckBox::DrawItem(DRAWITEMSTRUCT* item)
+{
+    if (!item)
+        return;
     CBitmap* chosen = nullptr;
-    if (mCheck && mChecked.m_hObject) chosen = &mChecked;
-    else if (m_bitmap.m_hObject) chosen = &m_bitmap;
-    if ((item->itemState & ODS_SELECTED) && m_bitmapSel.m_hObject) chosen = &m_bitmapSel;
-    else if (!chosen && (item->itemState & ODS_FOCUS) && m_bitmapFocus.m_hObject) chosen = &m_bitmapFocus;
-    else if (!chosen && (item->itemState & ODS_DISABLED) && m_bitmapDisabled.m_hObject) chosen = &m_bitmapDisabled;
-    if (!chosen) return;
+    if (mCheck && mChecked.m_hObject)
+        chosen = &mChecked;
+    else if (m_bitmap.m_hObject)
+        chosen = &m_bitmap;
+    if ((item->itemState & ODS_SELECTED) && m_bitmapSel.m_hObject)
+        chosen = &m_bitmapSel;
+    else if (!chosen && (item->itemState & ODS_FOCUS) && m_bitmapFocus.m_hObject)
+        chosen = &m_bitmapFocus;
+    else if (!chosen && (item->itemState & ODS_DISABLED) && m_bitmapDisabled.m_hObject)
+        chosen = &m_bitmapDisabled;
+    if (!chosen)
+        return;
     CDC* dc = CDC::FromHandle(item->hDC);
     CDC memory;
-    if (!dc || !memory.CreateCompatibleDC(dc)) return;
+    if (!dc || !memory.CreateCompatibleDC(dc))
+        return;
     CBitmap* old = memory.SelectObject(chosen);
     const RECT& r = item->rcItem;
     dc->BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, &memory, 0, 0, SRCCOPY);

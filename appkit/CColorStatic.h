@@ -60,6 +60,6 @@ private:
     int mBkPhase = 0;
     CBrush mBkBrush;
     CBrush mBlinkBrush[2];
-    CWnd* mNotifyWindow = nullptr;  // borrowed
+    CWnd* mNotifyWindow = nullptr; // borrowed
     UINT mNotifyMessage = 1024;
 };

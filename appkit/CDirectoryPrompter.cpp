@@ -9,23 +9,29 @@
 
 namespace {
 // Opens the chooser at the prompter's default folder.
-int StartAtDefault(HWND chooser, UINT message, LPARAM, LPARAM data) {
+int StartAtDefault(HWND chooser, UINT message, LPARAM, LPARAM data)
+{
     if (message == BFFM_INITIALIZED) {
         auto* prompter = reinterpret_cast<CDirectoryPrompter*>(data);
-        SendMessageA(chooser, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(prompter->GetDefaultPath().GetString()));
+        SendMessageA(chooser, BFFM_SETSELECTIONA, TRUE,
+                     reinterpret_cast<LPARAM>(prompter->GetDefaultPath().GetString()));
     }
     return 0;
 }
-}  // namespace
+} // namespace
 
-unsigned int CDirectoryPrompter::GetBrowseFlags() const {
+unsigned int CDirectoryPrompter::GetBrowseFlags() const
+{
     unsigned int flags = BIF_RETURNONLYFSDIRS | BIF_EDITBOX | BIF_VALIDATE | BIF_NEWDIALOGSTYLE;
-    if (!mCreate) flags |= BIF_NONEWFOLDERBUTTON;
+    if (!mCreate)
+        flags |= BIF_NONEWFOLDERBUTTON;
     return flags;
 }
 
-bool CDirectoryPrompter::Prompt() {
-    if (mTitle.IsEmpty()) mTitle = "Browse...";
+bool CDirectoryPrompter::Prompt()
+{
+    if (mTitle.IsEmpty())
+        mTitle = "Browse...";
     CWnd* main = AfxGetMainWnd();
     char displayName[MAX_PATH] = {0};
     BROWSEINFOA info;
@@ -38,20 +44,24 @@ bool CDirectoryPrompter::Prompt() {
         info.lParam = reinterpret_cast<LPARAM>(this);
     }
     LPITEMIDLIST item = SHBrowseForFolderA(&info);
-    if (!item) return false;
+    if (!item)
+        return false;
     // The whole path, however long: no fixed-size buffer cuts it.
     const std::string path = KtGetPathFromIDList(item);
-    if (!path.empty()) mPath = path.c_str();
+    if (!path.empty())
+        mPath = path.c_str();
     ILFree(item);
     return true;
 }
 
-bool CDirectoryPrompter::PromptSaveAs() {
+bool CDirectoryPrompter::PromptSaveAs()
+{
     EnableCreate(true);
     return Prompt();
 }
 
-bool CDirectoryPrompter::PromptOpen() {
+bool CDirectoryPrompter::PromptOpen()
+{
     EnableCreate(false);
     return Prompt();
 }

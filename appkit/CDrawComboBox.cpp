@@ -4,15 +4,19 @@
 #include "platform/mfc/CDC.h"
 #include "platform/user/Controls.h"
 
-BOOL CDrawComboBox::PreCreateWindow(CREATESTRUCT& cs) {
+BOOL CDrawComboBox::PreCreateWindow(CREATESTRUCT& cs)
+{
     cs.style |= CBS_OWNERDRAWFIXED | CBS_HASSTRINGS;
     return CComboBox::PreCreateWindow(cs);
 }
 
-void CDrawComboBox::DrawItem(DRAWITEMSTRUCT* item) {
-    if (!item) return;
+void CDrawComboBox::DrawItem(DRAWITEMSTRUCT* item)
+{
+    if (!item)
+        return;
     CDC* dc = CDC::FromHandle(item->hDC);
-    if (!dc) return;
+    if (!dc)
+        return;
     RECT rect = item->rcItem;
     const bool selected = (item->itemState & ODS_SELECTED) != 0;
     UDrawingUtils::FillRect(dc, &rect, selected ? RGB(0, 0, 128) : RGB(255, 255, 255));

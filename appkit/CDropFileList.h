@@ -28,6 +28,6 @@ public:
     void LetLoose(CPath* path) { mPaths.Remove(path); }
 
 private:
-    CPointerList mPaths;  // of CPath*, owned
-    CDirectoryPath::SVisited mVisited;  // folders expanded by this drop, so each goes in once
+    CPointerList mPaths;               // of CPath*, owned
+    CDirectoryPath::SVisited mVisited; // folders expanded by this drop, so each goes in once
 };

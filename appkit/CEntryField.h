@@ -15,7 +15,10 @@ public:
     ~CEntryField() override = default;
 
     // Whether a broadcast's first data pointer names this field.
-    bool IsSender(const void* data1) const { return data1 == static_cast<const CBroadcaster*>(this); }
+    bool IsSender(const void* data1) const
+    {
+        return data1 == static_cast<const CBroadcaster*>(this);
+    }
     // A bordered field shows the sunken client edge instead.
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
 
@@ -30,7 +33,10 @@ public:
     CEntryCombo() = default;
     ~CEntryCombo() override = default;
 
-    bool IsSender(const void* data1) const { return data1 == static_cast<const CBroadcaster*>(this); }
+    bool IsSender(const void* data1) const
+    {
+        return data1 == static_cast<const CBroadcaster*>(this);
+    }
 
 protected:
     void OnKeyUp(UINT key, UINT repeat, UINT flags);

@@ -11,23 +11,27 @@ BEGIN_MESSAGE_MAP(CErrorDialog, CDialog)
     ON_WM_PAINT()
 END_MESSAGE_MAP()
 
-bool CErrorDialog::Prompt(const char* text, const char* buttonText) {
+bool CErrorDialog::Prompt(const char* text, const char* buttonText)
+{
     CErrorDialog dialog(nullptr);
     dialog.SetErrorText(text);
-    if (buttonText) dialog.SetButtonText(buttonText);
+    if (buttonText)
+        dialog.SetButtonText(buttonText);
     return dialog.DoModal() == IDOK;
 }
 
 CErrorDialog::CErrorDialog(CWnd* parent) : CDialog(IDD_KT_ERROR, parent) {}
 
-void CErrorDialog::DoDataExchange(CDataExchange* pDX) {
+void CErrorDialog::DoDataExchange(CDataExchange* pDX)
+{
     CDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_KT_ERROR_FRAME, mFrameMarker);
     DDX_Control(pDX, IDOK, mOkButton);
     DDX_Control(pDX, IDC_KT_ERROR_TEXT, mText);
 }
 
-BOOL CErrorDialog::OnInitDialog() {
+BOOL CErrorDialog::OnInitDialog()
+{
     CDialog::OnInitDialog();
     mText.SetWindowText(mErrorText);
     if (!mButtonText.IsEmpty()) {
@@ -40,7 +44,8 @@ BOOL CErrorDialog::OnInitDialog() {
     return TRUE;
 }
 
-void CErrorDialog::OnOK() {
+void CErrorDialog::OnOK()
+{
     if (mButtonText.IsEmpty()) {
         OnCancel();
         return;
@@ -48,7 +53,8 @@ void CErrorDialog::OnOK() {
     CDialog::OnOK();
 }
 
-void CErrorDialog::OnPaint() {
+void CErrorDialog::OnPaint()
+{
     CPaintDC dc(this);
     CRect frame;
     mFrameMarker.GetWindowRect(&frame);

@@ -17,16 +17,19 @@ END_MESSAGE_MAP()
 
 CExpandPanel::CExpandPanel(CWnd* parent) : CPanel(IDD_KT_EXPAND_PANEL, parent) {}
 
-void CExpandPanel::DoDataExchange(CDataExchange* pDX) {
+void CExpandPanel::DoDataExchange(CDataExchange* pDX)
+{
     CPanel::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_KT_EXPANDER, mExpander);
     DDX_Control(pDX, IDC_KT_EXPAND_MARKER, mMarker);
     DDX_Control(pDX, IDC_KT_EXPAND_CAPTION, mCaption);
 }
 
-BOOL CExpandPanel::OnInitDialog() {
+BOOL CExpandPanel::OnInitDialog()
+{
     CPanel::OnInitDialog();
-    mExpander.LoadBitmaps(IDB_KT_EXPAND_UP, IDB_KT_EXPAND_DOWN, IDB_KT_EXPAND_FOCUS, IDB_KT_EXPAND_DISABLED);
+    mExpander.LoadBitmaps(IDB_KT_EXPAND_UP, IDB_KT_EXPAND_DOWN, IDB_KT_EXPAND_FOCUS,
+                          IDB_KT_EXPAND_DISABLED);
     mExpander.LoadCheckedBitmap(static_cast<UINT>(IDB_KT_EXPAND_CHECKED));
     mMarker.ShowWindow(SW_HIDE);
     CRect marker;
@@ -39,20 +42,24 @@ BOOL CExpandPanel::OnInitDialog() {
     return TRUE;
 }
 
-void CExpandPanel::AddChildPanel(CPanel* child) {
-    if (!child) return;
+void CExpandPanel::AddChildPanel(CPanel* child)
+{
+    if (!child)
+        return;
     mChildren.Add(child);
     child->AddListener(this);
     Arrange();
 }
 
-void CExpandPanel::Arrange() {
+void CExpandPanel::Arrange()
+{
     int y = mChildrenTop;
     CRect& native = GetNativeRect();
     native.bottom = y;
     for (int i = 0; i < mChildren.GetItemCount(); ++i) {
         auto* child = static_cast<CPanel*>(mChildren.GetAt(i));
-        if (!child || !child->m_hWnd) continue;
+        if (!child || !child->m_hWnd)
+            continue;
         if (!child->IsEnabled()) {
             child->ShowWindow(SW_HIDE);
             continue;
@@ -68,8 +75,10 @@ void CExpandPanel::Arrange() {
     ShowText();
 }
 
-void CExpandPanel::ShowText() {
-    if (!mCaption.m_hWnd) return;
+void CExpandPanel::ShowText()
+{
+    if (!mCaption.m_hWnd)
+        return;
     CString text = mText;
     bool ok = true;
     if (!mExpanded) {
@@ -77,8 +86,10 @@ void CExpandPanel::ShowText() {
         bool first = true;
         for (int i = 0; i < mChildren.GetItemCount(); ++i) {
             auto* child = static_cast<CPanel*>(mChildren.GetAt(i));
-            if (!child || !child->IsEnabled()) continue;
-            if (!first) text += ", ";
+            if (!child || !child->IsEnabled())
+                continue;
+            if (!first)
+                text += ", ";
             first = false;
             text += child->GetDetailedText(ok);
         }
@@ -91,36 +102,44 @@ void CExpandPanel::Expand() { Broadcast(msgExpandPanelExpand, this, nullptr); }
 
 void CExpandPanel::Collaps() { Broadcast(msgExpandPanelCollapse, this, nullptr); }
 
-void CExpandPanel::ExpandSelf() {
+void CExpandPanel::ExpandSelf()
+{
     mExpanded = true;
     mExpander.SetCheck(1);
     Arrange();
     ShowText();
 }
 
-void CExpandPanel::CollapsSelf() {
+void CExpandPanel::CollapsSelf()
+{
     mExpanded = false;
     mExpander.SetCheck(0);
     for (int i = 0; i < mChildren.GetItemCount(); ++i)
-        if (auto* child = static_cast<CPanel*>(mChildren.GetAt(i)); child && child->m_hWnd) child->ShowWindow(SW_HIDE);
+        if (auto* child = static_cast<CPanel*>(mChildren.GetAt(i)); child && child->m_hWnd)
+            child->ShowWindow(SW_HIDE);
     ShowText();
 }
 
-CRect CExpandPanel::GetExpanderRect(bool expanded) {
+CRect CExpandPanel::GetExpanderRect(bool expanded)
+{
     CRect rect = GetNativeRect();
-    if (!expanded) rect.bottom = mChildrenTop;
+    if (!expanded)
+        rect.bottom = mChildrenTop;
     return rect;
 }
 
-bool CExpandPanel::IsEnabled() {
+bool CExpandPanel::IsEnabled()
+{
     for (int i = 0; i < mChildren.GetItemCount(); ++i) {
         auto* child = static_cast<CPanel*>(mChildren.GetAt(i));
-        if (child && child->IsEnabled()) return true;
+        if (child && child->IsEnabled())
+            return true;
     }
     return false;
 }
 
-bool CExpandPanel::ListenToMessage(LONG message, const void* data1, const void* data2) {
+bool CExpandPanel::ListenToMessage(LONG message, const void* data1, const void* data2)
+{
     if (message == msgPanelEnableChanged) {
         Arrange();
         Broadcast(msgPanelEnableChanged, nullptr, nullptr);
@@ -128,16 +147,21 @@ bool CExpandPanel::ListenToMessage(LONG message, const void* data1, const void* 
     return CListener::ListenToMessage(message, data1, data2);
 }
 
-void CExpandPanel::OnExpander() {
-    if (mExpanded) Collaps();
-    else Expand();
+void CExpandPanel::OnExpander()
+{
+    if (mExpanded)
+        Collaps();
+    else
+        Expand();
 }
 
-void CExpandPanel::OnPaint() {
+void CExpandPanel::OnPaint()
+{
     CPaintDC dc(this);
     for (int i = 1; i < mChildren.GetItemCount(); ++i) {
         auto* child = static_cast<CPanel*>(mChildren.GetAt(i));
-        if (!child || !child->m_hWnd || !child->IsEnabled()) continue;
+        if (!child || !child->m_hWnd || !child->IsEnabled())
+            continue;
         CRect place;
         UWindowsUtils::GetInParentRect(child, &place);
         const RECT line{-1, place.top - 2, place.right + mIndentY + 999, 999};
@@ -145,21 +169,26 @@ void CExpandPanel::OnPaint() {
     }
 }
 
-void CPanelManager::AddPanel(CExpandPanel* panel) {
-    if (!panel) return;
+void CPanelManager::AddPanel(CExpandPanel* panel)
+{
+    if (!panel)
+        return;
     mPanels.Add(panel);
     panel->AddListener(this);
 }
 
-void CPanelManager::Arrange() {
-    if (!mParent || !mParent->m_hWnd) return;
+void CPanelManager::Arrange()
+{
+    if (!mParent || !mParent->m_hWnd)
+        return;
     StWindowUpdate lock(mParent);
     int y = mTopLine;
     CRect client;
     mParent->GetClientRect(&client);
     for (int i = 0; i < mPanels.GetItemCount(); ++i) {
         auto* panel = static_cast<CExpandPanel*>(mPanels.GetAt(i));
-        if (!panel || !panel->m_hWnd) continue;
+        if (!panel || !panel->m_hWnd)
+            continue;
         if (!panel->IsEnabled()) {
             panel->ShowWindow(SW_HIDE);
             continue;
@@ -178,13 +207,16 @@ void CPanelManager::Arrange() {
     }
 }
 
-void CPanelManager::Paint(CDC* dc) {
-    if (!dc || !mParent || !mParent->m_hWnd) return;
+void CPanelManager::Paint(CDC* dc)
+{
+    if (!dc || !mParent || !mParent->m_hWnd)
+        return;
     CRect client;
     mParent->GetClientRect(&client);
     for (int i = 0; i < mPanels.GetItemCount(); ++i) {
         auto* panel = static_cast<CExpandPanel*>(mPanels.GetAt(i));
-        if (!panel || !panel->m_hWnd || !panel->IsEnabled()) continue;
+        if (!panel || !panel->m_hWnd || !panel->IsEnabled())
+            continue;
         CRect place;
         UWindowsUtils::GetInParentRect(panel, &place);
         const RECT band{0, place.top - 2, client.Width(), place.top};
@@ -192,16 +224,20 @@ void CPanelManager::Paint(CDC* dc) {
     }
 }
 
-bool CPanelManager::ListenToMessage(LONG message, const void* data1, const void* data2) {
+bool CPanelManager::ListenToMessage(LONG message, const void* data1, const void* data2)
+{
     if (message == msgExpandPanelExpand || message == msgExpandPanelCollapse) {
         StWindowUpdate lock(mParent);
         for (int i = 0; i < mPanels.GetItemCount(); ++i) {
             auto* panel = static_cast<CExpandPanel*>(mPanels.GetAt(i));
-            if (!panel) continue;
+            if (!panel)
+                continue;
             const bool target = data1 == static_cast<const void*>(panel);
             if (message == msgExpandPanelExpand) {
-                if (target) panel->ExpandSelf();
-                else panel->CollapsSelf();
+                if (target)
+                    panel->ExpandSelf();
+                else
+                    panel->CollapsSelf();
             } else if (target) {
                 panel->CollapsSelf();
             }

@@ -45,7 +45,7 @@ private:
     CString mText;
     int mIndentX = 4;
     int mIndentY = 4;
-    CPointerList mChildren;  // of CPanel*, borrowed
+    CPointerList mChildren; // of CPanel*, borrowed
     int mChildrenTop = 0;
     bool mExpanded = false;
     CBitmapCheckBox mExpander;
@@ -69,7 +69,7 @@ public:
     bool ListenToMessage(LONG message, const void* data1, const void* data2) override;
 
 private:
-    CWnd* mParent = nullptr;  // borrowed
+    CWnd* mParent = nullptr; // borrowed
     int mTopLine = 0;
-    CPointerList mPanels;  // of CExpandPanel*, borrowed
+    CPointerList mPanels; // of CExpandPanel*, borrowed
 };

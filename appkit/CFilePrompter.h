@@ -32,8 +32,8 @@ public:
 private:
     bool Run(bool open, bool multiple);
 
-    CRegistry* mRegistry;   // borrowed
-    CPointerList mFilters;  // of SFilter*, owned
-    CPointerList mChosen;   // of SChosen*, owned
+    CRegistry* mRegistry;  // borrowed
+    CPointerList mFilters; // of SFilter*, owned
+    CPointerList mChosen;  // of SChosen*, owned
     CString mDefaultName;
 };

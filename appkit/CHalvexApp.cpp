@@ -31,7 +31,8 @@ END_MESSAGE_MAP()
 
 CHalvexApp::CHalvexApp() : CWinApp(nullptr), mApplicationId(0) {}
 
-BOOL CHalvexApp::InitInstance() {
+BOOL CHalvexApp::InitInstance()
+{
     SetRegistryKey("Halvex");
     CSplashWindow::SplashWindow(mSplashBitmapId, 2);
     return TRUE;
@@ -39,34 +40,46 @@ BOOL CHalvexApp::InitInstance() {
 
 int CHalvexApp::ExitInstance() { return CWinApp::ExitInstance(); }
 
-void CHalvexApp::About() { CAboutDialog::About(UApplicationUtils::GetApplicationName(mApplicationId.GetId())); }
+void CHalvexApp::About()
+{
+    CAboutDialog::About(UApplicationUtils::GetApplicationName(mApplicationId.GetId()));
+}
 
 void CHalvexApp::Web() { UShellUtils::Open(UWebAddresses::GetHomePageAddress()); }
 
-CEdit* CHalvexApp::GetFocusEdit() {
+CEdit* CHalvexApp::GetFocusEdit()
+{
     CWnd* focus = CWnd::GetFocus();
     return focus && focus->IsKindOf(RUNTIME_CLASS(CEdit)) ? static_cast<CEdit*>(focus) : nullptr;
 }
 
-CComboBox* CHalvexApp::GetFocusCombo() {
+CComboBox* CHalvexApp::GetFocusCombo()
+{
     CWnd* focus = CWnd::GetFocus();
-    return focus && focus->IsKindOf(RUNTIME_CLASS(CComboBox)) ? static_cast<CComboBox*>(focus) : nullptr;
+    return focus && focus->IsKindOf(RUNTIME_CLASS(CComboBox)) ? static_cast<CComboBox*>(focus)
+                                                              : nullptr;
 }
 
-CRichEditCtrl* CHalvexApp::GetFocusRichEdit() {
+CRichEditCtrl* CHalvexApp::GetFocusRichEdit()
+{
     CWnd* focus = CWnd::GetFocus();
-    return focus && focus->IsKindOf(RUNTIME_CLASS(CRichEditCtrl)) ? static_cast<CRichEditCtrl*>(focus) : nullptr;
+    return focus && focus->IsKindOf(RUNTIME_CLASS(CRichEditCtrl))
+               ? static_cast<CRichEditCtrl*>(focus)
+               : nullptr;
 }
 
-bool CHalvexApp::FocusHasSelection() {
+bool CHalvexApp::FocusHasSelection()
+{
     if (CEdit* edit = GetFocusEdit()) {
         DWORD start = 0, end = 0;
-        edit->SendMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        edit->SendMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                          reinterpret_cast<LPARAM>(&end));
         return start != end;
     }
     if (CComboBox* combo = GetFocusCombo()) {
         const LRESULT selection = combo->SendMessage(CB_GETEDITSEL, 0, 0);
-        if (selection == CB_ERR) return false;
+        if (selection == CB_ERR)
+            return false;
         return LOWORD(selection) != HIWORD(selection);
     }
     if (CRichEditCtrl* rich = GetFocusRichEdit()) {
@@ -77,16 +90,23 @@ bool CHalvexApp::FocusHasSelection() {
     return false;
 }
 
-bool CHalvexApp::FocusTakesText() {
-    if (GetFocusEdit()) return true;
-    if (CComboBox* combo = GetFocusCombo()) return combo->SendMessage(CB_GETEDITSEL, 0, 0) != CB_ERR;
+bool CHalvexApp::FocusTakesText()
+{
+    if (GetFocusEdit())
+        return true;
+    if (CComboBox* combo = GetFocusCombo())
+        return combo->SendMessage(CB_GETEDITSEL, 0, 0) != CB_ERR;
     return GetFocusRichEdit() != nullptr;
 }
 
-void CHalvexApp::SendToFocus(UINT message) {
-    if (CEdit* edit = GetFocusEdit()) edit->SendMessage(message, 0, 0);
-    else if (CComboBox* combo = GetFocusCombo()) combo->SendMessage(message, 0, 0);
-    else if (CRichEditCtrl* rich = GetFocusRichEdit()) rich->SendMessage(message, 0, 0);
+void CHalvexApp::SendToFocus(UINT message)
+{
+    if (CEdit* edit = GetFocusEdit())
+        edit->SendMessage(message, 0, 0);
+    else if (CComboBox* combo = GetFocusCombo())
+        combo->SendMessage(message, 0, 0);
+    else if (CRichEditCtrl* rich = GetFocusRichEdit())
+        rich->SendMessage(message, 0, 0);
 }
 
 void CHalvexApp::OnUpdateEditUndo(CCmdUI* ui) { ui->Enable(FALSE); }
@@ -94,27 +114,36 @@ void CHalvexApp::OnUpdateEditRedo(CCmdUI* ui) { ui->Enable(FALSE); }
 void CHalvexApp::OnUpdateEditCut(CCmdUI* ui) { ui->Enable(FocusHasSelection()); }
 void CHalvexApp::OnUpdateEditCopy(CCmdUI* ui) { ui->Enable(FocusHasSelection()); }
 void CHalvexApp::OnUpdateEditPaste(CCmdUI* ui) { ui->Enable(FocusTakesText()); }
-CWnd* CHalvexApp::FocusClearable() {
+CWnd* CHalvexApp::FocusClearable()
+{
     CWnd* control = GetFocusEdit();
-    if (!control) control = GetFocusRichEdit();
+    if (!control)
+        control = GetFocusRichEdit();
     // Replacing the selection is not typing, so a read-only control would let it through.
-    if (!control || (control->GetStyle() & ES_READONLY)) return nullptr;
+    if (!control || (control->GetStyle() & ES_READONLY))
+        return nullptr;
     return control;
 }
 
 // Never for a combo box, even with its edit text selected.
-void CHalvexApp::OnUpdateEditClear(CCmdUI* ui) { ui->Enable(FocusClearable() != nullptr && FocusHasSelection()); }
+void CHalvexApp::OnUpdateEditClear(CCmdUI* ui)
+{
+    ui->Enable(FocusClearable() != nullptr && FocusHasSelection());
+}
 void CHalvexApp::OnUpdateEditSelectAll(CCmdUI* ui) { ui->Enable(FocusTakesText()); }
 
 void CHalvexApp::OnEditCut() { SendToFocus(WM_CUT); }
 void CHalvexApp::OnEditCopy() { SendToFocus(WM_COPY); }
 void CHalvexApp::OnEditPaste() { SendToFocus(WM_PASTE); }
 
-void CHalvexApp::OnEditClear() {
-    if (CWnd* control = FocusClearable()) control->SendMessage(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(""));
+void CHalvexApp::OnEditClear()
+{
+    if (CWnd* control = FocusClearable())
+        control->SendMessage(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(""));
 }
 
-void CHalvexApp::OnEditSelectAll() {
+void CHalvexApp::OnEditSelectAll()
+{
     if (CEdit* edit = GetFocusEdit()) {
         edit->SendMessage(EM_SETSEL, 0, -1);
         edit->SendMessage(EM_SCROLLCARET, 0, 0);
@@ -132,14 +161,18 @@ void CHalvexApp::OnHelpFinder() { UShellUtils::Open(GetHelpFile()); }
 
 StDirectShow* StDirectShow::sDirectShow = nullptr;
 
-StDirectShow::StDirectShow() {
-    if (sDirectShow) return;
+StDirectShow::StDirectShow()
+{
+    if (sDirectShow)
+        return;
     CoInitialize(nullptr);
     sDirectShow = this;
 }
 
-StDirectShow::~StDirectShow() {
-    if (sDirectShow != this) return;
+StDirectShow::~StDirectShow()
+{
+    if (sDirectShow != this)
+        return;
     CoUninitialize();
     sDirectShow = nullptr;
 }

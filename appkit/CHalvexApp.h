@@ -1,8 +1,8 @@
 #pragma once
 // CHalvexApp: the application class every program of the system derives its own from: it holds
 // the program's application id, sets the registry key, shows the splash window at start and
-// serves the standard Edit commands for the focused edit, combo box or rich edit, Help, About and the
-// maker's page. StDirectShow initialises COM once for the process. User-interface thread.
+// serves the standard Edit commands for the focused edit, combo box or rich edit, Help, About and
+// the maker's page. StDirectShow initialises COM once for the process. User-interface thread.
 #include "core/StApplicationId.h"
 #include "platform/mfc/CControls.h"
 #include "platform/mfc/CRichEditCtrl.h"
@@ -72,5 +72,5 @@ public:
     static StDirectShow* GetCurrent() { return sDirectShow; }
 
 private:
-    static StDirectShow* sDirectShow;  // user-interface thread only
+    static StDirectShow* sDirectShow; // user-interface thread only
 };

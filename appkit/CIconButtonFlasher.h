@@ -30,7 +30,7 @@ public:
 
 private:
     CTimer mTimer;
-    CButton* mButton = nullptr;  // borrowed
+    CButton* mButton = nullptr; // borrowed
     HICON mFirst = nullptr;
     HICON mSecond = nullptr;
     HICON mShown = nullptr;

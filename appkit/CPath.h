@@ -64,5 +64,5 @@ public:
     void Populate(const char* extension, SVisited& visited);
 
 private:
-    CPointerList mPaths;  // of CPath*, owned
+    CPointerList mPaths; // of CPath*, owned
 };

@@ -4,8 +4,10 @@
 
 IMPLEMENT_DYNCREATE(CPlainFrame, CFrameWnd)
 
-BOOL CPlainFrame::PreCreateWindow(CREATESTRUCT& cs) {
-    if (!CFrameWnd::PreCreateWindow(cs)) return FALSE;
+BOOL CPlainFrame::PreCreateWindow(CREATESTRUCT& cs)
+{
+    if (!CFrameWnd::PreCreateWindow(cs))
+        return FALSE;
     cs.style |= WS_CLIPCHILDREN;
     cs.style &= ~WS_BORDER;
     cs.dwExStyle &= ~WS_EX_CLIENTEDGE;

@@ -15,16 +15,22 @@ END_MESSAGE_MAP()
 namespace {
 ULONG WholeSeconds(double seconds) { return seconds > 0 ? static_cast<ULONG>(seconds) : 0; }
 int Percent(double fraction) { return static_cast<int>(fraction * 100 + 0.5); }
-}  // namespace
+} // namespace
 
-CProgressDialog::CProgressDialog(CWnd* parent) : CDialog(IDD_KT_PROGRESS, parent) { mTimer.AddListener(this); }
-
-CProgressDialog::~CProgressDialog() {
-    mTimer.Deactivate();
-    if (m_hWnd) DestroyWindow();
+CProgressDialog::CProgressDialog(CWnd* parent) : CDialog(IDD_KT_PROGRESS, parent)
+{
+    mTimer.AddListener(this);
 }
 
-void CProgressDialog::DoDataExchange(CDataExchange* pDX) {
+CProgressDialog::~CProgressDialog()
+{
+    mTimer.Deactivate();
+    if (m_hWnd)
+        DestroyWindow();
+}
+
+void CProgressDialog::DoDataExchange(CDataExchange* pDX)
+{
     CDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_KT_DETAIL_ESTIMATE, mDetailEstimate);
     DDX_Control(pDX, IDC_KT_ESTIMATE, mEstimate);
@@ -36,7 +42,8 @@ void CProgressDialog::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_KT_PROGRESS_TEXT, mText);
 }
 
-BOOL CProgressDialog::OnInitDialog() {
+BOOL CProgressDialog::OnInitDialog()
+{
     CDialog::OnInitDialog();
     mText.SetWindowText("");
     mPassed.SetWindowText("");
@@ -51,8 +58,10 @@ BOOL CProgressDialog::OnInitDialog() {
     return TRUE;
 }
 
-void CProgressDialog::Start(const char* title) {
-    if (!m_hWnd) Create(IDD_KT_PROGRESS, nullptr);
+void CProgressDialog::Start(const char* title)
+{
+    if (!m_hWnd)
+        Create(IDD_KT_PROGRESS, nullptr);
     if (m_hWnd) {
         SetWindowText(title ? title : "");
         ShowWindow(SW_SHOW);
@@ -60,7 +69,8 @@ void CProgressDialog::Start(const char* title) {
     mTimer.Activate(kPollMilliseconds);
 }
 
-void CProgressDialog::End() {
+void CProgressDialog::End()
+{
     mTimer.Deactivate();
     if (m_hWnd) {
         EndDialog(IDCANCEL);
@@ -68,7 +78,8 @@ void CProgressDialog::End() {
     }
 }
 
-void CProgressDialog::SetEstimate(CStatic& line, double fraction, double estimate) {
+void CProgressDialog::SetEstimate(CStatic& line, double fraction, double estimate)
+{
     if (fraction < 0.01) {
         UWindowsUtils::SetWindowTextA(&line, "");
         return;
@@ -78,10 +89,13 @@ void CProgressDialog::SetEstimate(CStatic& line, double fraction, double estimat
     UWindowsUtils::SetWindowTextA(&line, text);
 }
 
-void CProgressDialog::UpdateProgress() {
-    if (!mAction || !m_hWnd) return;
+void CProgressDialog::UpdateProgress()
+{
+    if (!mAction || !m_hWnd)
+        return;
     UWindowsUtils::SetWindowTextA(&mText, mAction->GetText());
-    UWindowsUtils::SetWindowTextA(&mPassed, UTimecodeUtils::FormatTime(WholeSeconds(mAction->GetPassedTime())));
+    UWindowsUtils::SetWindowTextA(
+        &mPassed, UTimecodeUtils::FormatTime(WholeSeconds(mAction->GetPassedTime())));
     const double estimate = mAction->GetEstimateTime();
     SetEstimate(mEstimate, mAction->GetProgress(), estimate);
     mBar.SetPos(Percent(mAction->GetProgress()));
@@ -90,8 +104,8 @@ void CProgressDialog::UpdateProgress() {
     if (const char* detailText = mAction->GetDetail(detail)) {
         UWindowsUtils::SetWindowTextA(&mDetailText, detailText);
         mDetailText.ShowWindow(SW_SHOW);
-        UWindowsUtils::SetWindowTextA(&mDetailPassed,
-                                      UTimecodeUtils::FormatTime(WholeSeconds(mAction->GetDetailPassedTime())));
+        UWindowsUtils::SetWindowTextA(&mDetailPassed, UTimecodeUtils::FormatTime(WholeSeconds(
+                                                          mAction->GetDetailPassedTime())));
         SetEstimate(mDetailEstimate, detail, mAction->GetDetailEstimateTime());
         mDetailBar.SetPos(Percent(detail));
         mDetailBar.ShowWindow(SW_SHOW);
@@ -105,7 +119,8 @@ void CProgressDialog::UpdateProgress() {
     }
 }
 
-bool CProgressDialog::ListenToMessage(LONG message, const void* data1, const void* data2) {
+bool CProgressDialog::ListenToMessage(LONG message, const void* data1, const void* data2)
+{
     if (message == msgTimerTick && data1 == &mTimer) {
         UpdateProgress();
         return true;
@@ -113,17 +128,20 @@ bool CProgressDialog::ListenToMessage(LONG message, const void* data1, const voi
     return CListener::ListenToMessage(message, data1, data2);
 }
 
-void CProgressDialog::OnCancel() {
+void CProgressDialog::OnCancel()
+{
     mTimer.Deactivate();
     Broadcast(msgProgressCanceled, this, nullptr);
 }
 
-void CProgressDialog::OnClose() {
+void CProgressDialog::OnClose()
+{
     mTimer.Deactivate();
     Default();
 }
 
-void CProgressDialog::OnDestroy() {
+void CProgressDialog::OnDestroy()
+{
     mTimer.Deactivate();
     CDialog::OnDestroy();
 }

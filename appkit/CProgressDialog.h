@@ -45,7 +45,7 @@ private:
     static void SetEstimate(CStatic& line, double fraction, double estimate);
 
     CTimer mTimer;
-    CWindowsProgressAction* mAction = nullptr;  // borrowed
+    CWindowsProgressAction* mAction = nullptr; // borrowed
     CStatic mDetailEstimate;
     CStatic mEstimate;
     CStatic mDetailPassed;

@@ -51,7 +51,7 @@ public:
     HKEY GetSectionKey() const;
 
 private:
-    CIniProfile* mProfile;  // borrowed
+    CIniProfile* mProfile; // borrowed
     CString mCompany;
     CString mApplication;
     CString mSection;

@@ -9,7 +9,8 @@
 // A missing key loads as 0 (or an empty text) and counts as reading past the end of the data,
 // so a list's count or a text's length can never make a load read or allocate more than the
 // file holds: CanRead answers from the text really stored under the next key.
-// The inherited byte stream stays empty (GetData gives no bytes). Owns its CIniProfile. One storage lives for one save or one load on one thread.
+// The inherited byte stream stays empty (GetData gives no bytes). Owns its CIniProfile. One storage
+// lives for one save or one load on one thread.
 #include <memory>
 
 #include "appkit/CIniProfile.h"
@@ -85,7 +86,7 @@ private:
     bool ReadNumber(ULONG& value);
     bool ReadText(CString& text);
 
-    CIniProfile* mProfile = nullptr;  // owned; null for the registry
+    CIniProfile* mProfile = nullptr; // owned; null for the registry
     CString mSection;
     ULONG mKeyCounter = 0;
     // The INI file's writes go on disk together when the storage ends (after "Has Data"): one

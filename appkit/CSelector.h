@@ -37,7 +37,7 @@ private:
     void FreeChoices();
 
     CString mTitle = "Select";
-    CPointerList mChoices;  // of CString*, owned
+    CPointerList mChoices; // of CString*, owned
     CString mResponseText;
     CListBox mList;
     CString mPromptText;

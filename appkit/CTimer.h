@@ -41,7 +41,7 @@ public:
 private:
     static void TimerProc(HWND hwnd, UINT message, UINT_PTR id, DWORD time);
 
-    UINT mTimerHandle = 0;  // the system's answer to SetTimer; 0 while inactive
+    UINT mTimerHandle = 0; // the system's answer to SetTimer; 0 while inactive
     UINT mTimerId = 0;
-    HWND mWindow = nullptr;  // the window the system timer was set on
+    HWND mWindow = nullptr; // the window the system timer was set on
 };

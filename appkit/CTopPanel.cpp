@@ -18,51 +18,66 @@ END_MESSAGE_MAP()
 
 CTopPanel::CTopPanel(UINT templateId, CWnd* parent) : CPanel(templateId, parent) {}
 
-void CTopPanel::SetFilter(const char* pattern, const char* description) {
+void CTopPanel::SetFilter(const char* pattern, const char* description)
+{
     mFilterPattern = pattern ? pattern : "";
     mFilterDescription = description ? description : "";
 }
 
-void CTopPanel::SaveData() {
-    if (CPersistObject* object = GetObject()) UPersistUtils::Save(mFilePath, *object);
+void CTopPanel::SaveData()
+{
+    if (CPersistObject* object = GetObject())
+        UPersistUtils::Save(mFilePath, *object);
 }
 
-void CTopPanel::LoadData() {
-    if (CPersistObject* object = GetObject()) UPersistUtils::Load(mFilePath, *object);
+void CTopPanel::LoadData()
+{
+    if (CPersistObject* object = GetObject())
+        UPersistUtils::Load(mFilePath, *object);
 }
 
-void CTopPanel::LoadData(const char* path) {
+void CTopPanel::LoadData(const char* path)
+{
     mFilePath = path ? path : "";
     LoadData();
     Refresh();
     Broadcast(msgTopPanelDataChanged, nullptr, nullptr);
 }
 
-void CTopPanel::OnFileNew() {
-    if (CPersistObject* object = GetObject()) object->Clean();
+void CTopPanel::OnFileNew()
+{
+    if (CPersistObject* object = GetObject())
+        object->Clean();
     mFilePath = "";
     Broadcast(msgTopPanelDataChanged, nullptr, nullptr);
 }
 
-void CTopPanel::OnFileOpen() {
+void CTopPanel::OnFileOpen()
+{
     CFilePrompter prompter;
     prompter.AddFilter(mFilterPattern, mFilterDescription);
-    if (!prompter.PromptOpen(false)) return;
+    if (!prompter.PromptOpen(false))
+        return;
     CString extension;
     LoadData(prompter.GetFile(0, extension));
 }
 
-void CTopPanel::OnFileSaveAs() {
+void CTopPanel::OnFileSaveAs()
+{
     CFilePrompter prompter;
     prompter.AddFilter(mFilterPattern, mFilterDescription);
-    if (!prompter.PromptSaveAs()) return;
+    if (!prompter.PromptSaveAs())
+        return;
     CString extension;
     mFilePath = prompter.GetFile(0, extension);
     SaveData();
     Broadcast(msgTopPanelDataChanged, nullptr, nullptr);
 }
 
-void CTopPanel::OnFileSave() {
-    if (!mFilePath.IsEmpty()) SaveData();
-    else OnFileSaveAs();
+void CTopPanel::OnFileSave()
+{
+    if (!mFilePath.IsEmpty())
+        SaveData();
+    else
+        OnFileSaveAs();
 }

@@ -28,7 +28,7 @@ public:
     RECT Locate(LONG parentWidth, LONG parentHeight) const;
 
 private:
-    CWnd* mWindow = nullptr;  // borrowed
+    CWnd* mWindow = nullptr; // borrowed
     RECT mParentRect{0, 0, 0, 0};
     RECT mWindowRect{0, 0, 0, 0};
     USHORT mLeft = 0;

@@ -12,8 +12,8 @@
 // done after the worker may already be gone.
 struct CWorkerThread::SRunState {
     CWorkerThread* worker = nullptr;
-    std::atomic<bool> finished{false};  // FinishSelf has run to its end (or its deletion)
-    std::atomic<bool> done{false};      // the thread touches the worker no more
+    std::atomic<bool> finished{false}; // FinishSelf has run to its end (or its deletion)
+    std::atomic<bool> done{false};     // the thread touches the worker no more
 };
 
 namespace {
@@ -22,47 +22,54 @@ namespace {
 // the window is read by the workers' threads, hence atomic.
 struct SDispatcherRecord {
     std::atomic<HWND> window{nullptr};
-    int references = 0;  // user-interface thread only
+    int references = 0; // user-interface thread only
 };
 
-SDispatcherRecord& Dispatcher() {
+SDispatcherRecord& Dispatcher()
+{
     static SDispatcherRecord record;
     return record;
 }
 
-void TakeDispatcherReference() {
+void TakeDispatcherReference()
+{
     SDispatcherRecord& record = Dispatcher();
     if (record.references == 0) {
         auto* frame = new CWorkerThreadDispatcher;
-        if (frame->Create(nullptr, "Threads", WS_POPUP | WS_BORDER | WS_SYSMENU, CRect(0, 0, 20, 20), nullptr, nullptr,
-                          0, nullptr)) {
+        if (frame->Create(nullptr, "Threads", WS_POPUP | WS_BORDER | WS_SYSMENU,
+                          CRect(0, 0, 20, 20), nullptr, nullptr, 0, nullptr)) {
             record.window = frame->m_hWnd;
         } else {
-            delete frame;  // a frame whose window failed is not freed by the window's end
+            delete frame; // a frame whose window failed is not freed by the window's end
         }
     }
     ++record.references;
 }
 
-void DropDispatcherReference() {
+void DropDispatcherReference()
+{
     SDispatcherRecord& record = Dispatcher();
-    if (--record.references > 0) return;
+    if (--record.references > 0)
+        return;
     record.references = 0;
     const HWND window = record.window.exchange(nullptr);
-    if (window && IsWindow(window)) SendMessageA(window, kWmWorkerDispatcherClose, 0, 0);
+    if (window && IsWindow(window))
+        SendMessageA(window, kWmWorkerDispatcherClose, 0, 0);
 }
 
 // The dispatcher window, or null when there is none (or it is already gone).
-HWND LiveDispatcher() {
+HWND LiveDispatcher()
+{
     const HWND window = Dispatcher().window.load();
     return window && IsWindow(window) ? window : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 CWorkerThread::CWorkerThread() { TakeDispatcherReference(); }
 
-CWorkerThread::~CWorkerThread() {
+CWorkerThread::~CWorkerThread()
+{
     mDestroying = true;
     CancelAndWait();
     DropDispatcherReference();
@@ -70,8 +77,10 @@ CWorkerThread::~CWorkerThread() {
 
 HWND CWorkerThread::GetDispatcherWindow() { return Dispatcher().window.load(); }
 
-void CWorkerThread::Execute(LONG parameter) {
-    if (IsRunning()) return;
+void CWorkerThread::Execute(LONG parameter)
+{
+    if (IsRunning())
+        return;
     StartProgress();
     mCanceled = false;
     mParam = parameter;
@@ -79,7 +88,8 @@ void CWorkerThread::Execute(LONG parameter) {
     mRun->worker = this;
     auto* start = new std::shared_ptr<SRunState>(mRun);
     DWORD id = 0;
-    HANDLE thread = CreateThread(nullptr, 0, &CWorkerThread::ThreadStart, start, CREATE_SUSPENDED, &id);
+    HANDLE thread =
+        CreateThread(nullptr, 0, &CWorkerThread::ThreadStart, start, CREATE_SUSPENDED, &id);
     if (!thread) {
         delete start;
         mRun.reset();
@@ -92,8 +102,10 @@ void CWorkerThread::Execute(LONG parameter) {
     Broadcast(msgWorkerStarted, this, nullptr);
 }
 
-DWORD CWorkerThread::ThreadStart(LPVOID parameter) {
-    std::unique_ptr<std::shared_ptr<SRunState>> start(static_cast<std::shared_ptr<SRunState>*>(parameter));
+DWORD CWorkerThread::ThreadStart(LPVOID parameter)
+{
+    std::unique_ptr<std::shared_ptr<SRunState>> start(
+        static_cast<std::shared_ptr<SRunState>*>(parameter));
     const std::shared_ptr<SRunState> run = *start;
     CWorkerThread* worker = run->worker;
     worker->ExecuteSelf(worker->GetParam());
@@ -105,41 +117,53 @@ DWORD CWorkerThread::ThreadStart(LPVOID parameter) {
 
 void CWorkerThread::ExecuteSelf(LONG) {}
 
-void CWorkerThread::Finish() {
+void CWorkerThread::Finish()
+{
     const std::shared_ptr<SRunState> run = mRun;
     if (const HWND window = LiveDispatcher()) {
         SendMessageA(window, kWmWorkerFinished, 0, reinterpret_cast<LPARAM>(this));
         // Served: FinishSelf ran and the worker may be gone. Not served (the dispatcher went
         // away first): the worker is still there and finishes here.
-        if (!run || run->finished) return;
+        if (!run || run->finished)
+            return;
     }
     FinishSelf();
 }
 
-void CWorkerThread::FinishSelf() {
-    if (HANDLE thread = mThreadHandle.exchange(nullptr)) CloseHandle(thread);
+void CWorkerThread::FinishSelf()
+{
+    if (HANDLE thread = mThreadHandle.exchange(nullptr))
+        CloseHandle(thread);
     mThreadId = 0;
     Broadcast(msgWorkerFinished, this, nullptr);
     const std::shared_ptr<SRunState> run = mRun;
     const bool deleteNow = mAutoDelete && !mDestroying;
-    if (run) run->finished = true;
-    if (deleteNow) delete this;
+    if (run)
+        run->finished = true;
+    if (deleteNow)
+        delete this;
 }
 
-void CWorkerThread::Update() {
-    if (const HWND window = LiveDispatcher()) SendMessageA(window, kWmWorkerUpdate, 0, reinterpret_cast<LPARAM>(this));
+void CWorkerThread::Update()
+{
+    if (const HWND window = LiveDispatcher())
+        SendMessageA(window, kWmWorkerUpdate, 0, reinterpret_cast<LPARAM>(this));
 }
 
 void CWorkerThread::UpdateSelf() {}
 
-void CWorkerThread::IndirectBroadcast(LONG code, const void*, const void*) {
+void CWorkerThread::IndirectBroadcast(LONG code, const void*, const void*)
+{
     if (const HWND window = LiveDispatcher())
-        SendMessageA(window, kWmWorkerBroadcast, static_cast<WPARAM>(code), reinterpret_cast<LPARAM>(this));
+        SendMessageA(window, kWmWorkerBroadcast, static_cast<WPARAM>(code),
+                     reinterpret_cast<LPARAM>(this));
 }
 
-void CWorkerThread::CancelAndWait() {
+void CWorkerThread::CancelAndWait()
+{
     const std::shared_ptr<SRunState> run = mRun;
-    if (!run) return;
+    if (!run)
+        return;
     Cancel();
     // The thread may be waiting for this thread to serve its send: serve while waiting.
     while (!run->finished && !run->done) {
@@ -158,22 +182,28 @@ BEGIN_MESSAGE_MAP(CWorkerThreadDispatcher, CFrameWnd)
     ON_MESSAGE(kWmWorkerBroadcast, OnWorkerBroadcast)
 END_MESSAGE_MAP()
 
-LRESULT CWorkerThreadDispatcher::OnWorkerUpdate(WPARAM, LPARAM lParam) {
-    if (auto* worker = reinterpret_cast<CWorkerThread*>(lParam)) worker->UpdateSelf();
+LRESULT CWorkerThreadDispatcher::OnWorkerUpdate(WPARAM, LPARAM lParam)
+{
+    if (auto* worker = reinterpret_cast<CWorkerThread*>(lParam))
+        worker->UpdateSelf();
     return 0;
 }
 
-LRESULT CWorkerThreadDispatcher::OnDispatcherClose(WPARAM, LPARAM) {
-    DestroyWindow();  // the frame frees itself as its window ends
+LRESULT CWorkerThreadDispatcher::OnDispatcherClose(WPARAM, LPARAM)
+{
+    DestroyWindow(); // the frame frees itself as its window ends
     return 0;
 }
 
-LRESULT CWorkerThreadDispatcher::OnWorkerFinished(WPARAM, LPARAM lParam) {
-    if (auto* worker = reinterpret_cast<CWorkerThread*>(lParam)) worker->FinishSelf();
+LRESULT CWorkerThreadDispatcher::OnWorkerFinished(WPARAM, LPARAM lParam)
+{
+    if (auto* worker = reinterpret_cast<CWorkerThread*>(lParam))
+        worker->FinishSelf();
     return 0;
 }
 
-LRESULT CWorkerThreadDispatcher::OnWorkerBroadcast(WPARAM wParam, LPARAM lParam) {
+LRESULT CWorkerThreadDispatcher::OnWorkerBroadcast(WPARAM wParam, LPARAM lParam)
+{
     if (auto* worker = reinterpret_cast<CWorkerThread*>(lParam))
         worker->Broadcast(static_cast<LONG>(wParam), worker, nullptr);
     return 0;

@@ -67,7 +67,7 @@ public:
     static HWND GetDispatcherWindow();
 
 protected:
-    bool mAutoDelete = true;  // set before Execute
+    bool mAutoDelete = true; // set before Execute
     std::atomic<double> mProgress{0.0};
 
 private:
@@ -78,9 +78,9 @@ private:
     std::atomic<DWORD> mThreadId{0};
     LONG mParam = 0;
     std::atomic<bool> mCanceled{false};
-    std::atomic<bool> mFinished{false};  // FinishSelf ran for the current run
-    std::atomic<bool> mDestroying{false};  // read by FinishSelf on either thread
-    std::shared_ptr<SRunState> mRun;  // the current run's state, shared with its thread
+    std::atomic<bool> mFinished{false};   // FinishSelf ran for the current run
+    std::atomic<bool> mDestroying{false}; // read by FinishSelf on either thread
+    std::shared_ptr<SRunState> mRun;      // the current run's state, shared with its thread
 };
 
 // The hidden frame on which the workers' hand-backs run.

@@ -6,17 +6,21 @@ StCrashGuard* StCrashGuard::sGuard = nullptr;
 
 namespace {
 CRegistry RunningValue() { return CRegistry("Crash Guard", "Running"); }
-}  // namespace
+} // namespace
 
-StCrashGuard::StCrashGuard() {
+StCrashGuard::StCrashGuard()
+{
     mCrashed = RunningValue().GetValue(0) != 0;
     RunningValue().SetValue(1);
-    if (!sGuard) sGuard = this;
+    if (!sGuard)
+        sGuard = this;
 }
 
-StCrashGuard::~StCrashGuard() {
+StCrashGuard::~StCrashGuard()
+{
     RunningValue().SetValue(0);
-    if (sGuard == this) sGuard = nullptr;
+    if (sGuard == this)
+        sGuard = nullptr;
 }
 
 bool StCrashGuard::CrashedLastTime() { return sGuard && sGuard->Crashed(); }

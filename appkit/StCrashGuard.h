@@ -18,5 +18,5 @@ public:
 
 private:
     bool mCrashed = false;
-    static StCrashGuard* sGuard;  // the first guard still alive; user-interface thread only
+    static StCrashGuard* sGuard; // the first guard still alive; user-interface thread only
 };

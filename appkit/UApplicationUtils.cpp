@@ -15,13 +15,18 @@ const SApplicationNames kNames[] = {
 };
 const SApplicationNames kUnknown = {0, "Software", "Halvex Software"};
 
-const SApplicationNames& Find(ULONG id) {
+const SApplicationNames& Find(ULONG id)
+{
     for (const SApplicationNames& row : kNames)
-        if (row.id == id) return row;
+        if (row.id == id)
+            return row;
     return kUnknown;
 }
-}  // namespace
+} // namespace
 
 CString UApplicationUtils::GetRegistryName(ULONG id) { return CString(Find(id).registryName); }
 
-CString UApplicationUtils::GetApplicationName(ULONG id) { return CString(Find(id).applicationName); }
+CString UApplicationUtils::GetApplicationName(ULONG id)
+{
+    return CString(Find(id).applicationName);
+}

@@ -3,7 +3,8 @@
 #include "appkit/UDirectoryUtils.h"
 #include "sysutil/CVersion.h"
 
-CString UApplicationUtils::GetApplicationNameWithVersion(ULONG id) {
+CString UApplicationUtils::GetApplicationNameWithVersion(ULONG id)
+{
     CString name = GetApplicationName(id);
     name += " ";
     name += CVersion(UDirectoryUtils::GetAppFile()).GetSimpleVersionText();

@@ -18,7 +18,8 @@ const SRow kF2 = {"*.gif", "Animated GIF (*.gif)"};
 const SRow kV7 = {"*.ivf", "Intel Video Technology (*.ivf)"};
 const SRow kV8 = {"*.mov;*.qt", "QuickTime (*.mov;*.qt)"};
 const SRow kV9 = {"*.mp4", "MPEG-4 (*.mp4)"};
-const SRow kV10 = {"*.mpg;*.mpeg;*.mp1;*.mp2;*.mpv;*.mpe;*.mpe", "MPEG Video (*.mpg;*.mpeg;*.mp1;*.mp2;*.mpv;*.mpe;*.mpe)"};
+const SRow kV10 = {"*.mpg;*.mpeg;*.mp1;*.mp2;*.mpv;*.mpe;*.mpe",
+                   "MPEG Video (*.mpg;*.mpeg;*.mp1;*.mp2;*.mpv;*.mpe;*.mpe)"};
 const SRow kV11 = {"*.vob", "DVD Media File (*.vob)"};
 const SRow kV12 = {"*.wmv;*.asf", "Windows Media Video (*.wmv;*.asf)"};
 const SRow kV13 = {"*.xvid", "XviD Video (*.xvid)"};
@@ -34,25 +35,33 @@ const SRow kAudioRows[] = {
     {"*.wma", "Windows Media Audio (*.wma)"},
 };
 
-void Add(CFilePrompter* prompter, std::initializer_list<SRow> rows) {
-    for (const SRow& row : rows) prompter->AddFilter(row.pattern, row.description);
+void Add(CFilePrompter* prompter, std::initializer_list<SRow> rows)
+{
+    for (const SRow& row : rows)
+        prompter->AddFilter(row.pattern, row.description);
 }
 
-}  // namespace
+} // namespace
 
-void UFilePrompterTypes::FillOpenPrompter(CFilePrompter* prompter, LONG flags, LONG kind) {
-    if (!prompter) return;
+void UFilePrompterTypes::FillOpenPrompter(CFilePrompter* prompter, LONG flags, LONG kind)
+{
+    if (!prompter)
+        return;
     if (kind == kVideo) {
         Add(prompter, {kV1, kV2, kV3, kV4, kF1, kF2, kV7, kV8, kV9, kV10, kV12, kV13});
     } else if (kind == kAudio) {
         if (flags & kOpenAudio)
-            for (const SRow& row : kAudioRows) prompter->AddFilter(row.pattern, row.description);
-        if (flags & kOpenVideo) Add(prompter, {kV1, kV2, kV3, kV4, kV7, kV8, kV9, kV10, kV11, kV12, kV13});
+            for (const SRow& row : kAudioRows)
+                prompter->AddFilter(row.pattern, row.description);
+        if (flags & kOpenVideo)
+            Add(prompter, {kV1, kV2, kV3, kV4, kV7, kV8, kV9, kV10, kV11, kV12, kV13});
     }
 }
 
-void UFilePrompterTypes::FillSavePrompter(CFilePrompter* prompter, LONG kind, LONG splitterType) {
-    if (!prompter) return;
+void UFilePrompterTypes::FillSavePrompter(CFilePrompter* prompter, LONG kind, LONG splitterType)
+{
+    if (!prompter)
+        return;
     struct SSave {
         LONG kind;
         LONG type;

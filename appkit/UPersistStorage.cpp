@@ -11,27 +11,32 @@
 
 namespace {
 // Files whose load the crash guard skipped in this run; user-interface thread only.
-std::set<std::string>& SkippedFiles() {
+std::set<std::string>& SkippedFiles()
+{
     static std::set<std::string> files;
     return files;
 }
-}  // namespace
+} // namespace
 
-bool UPersistStorage::Save(CPersistObject& object, CPersistStorage& storage) {
+bool UPersistStorage::Save(CPersistObject& object, CPersistStorage& storage)
+{
     object.Save(storage);
     return true;
 }
 
-bool UPersistStorage::Load(CPersistObject& object, CPersistStorage& storage) {
+bool UPersistStorage::Load(CPersistObject& object, CPersistStorage& storage)
+{
     object.Load(storage);
     return true;
 }
 
-CString UPersistStorage::GetDefaultPath(const char* fileName) {
+CString UPersistStorage::GetDefaultPath(const char* fileName)
+{
     return GetUserFilePath(fileName ? fileName : "").c_str();
 }
 
-bool UPersistStorage::DefaultSave(CPersistObject& object, const char* fileName) {
+bool UPersistStorage::DefaultSave(CPersistObject& object, const char* fileName)
+{
     const CString path = GetDefaultPath(fileName);
     const std::string key(path.GetString());
     if (SkippedFiles().erase(key) != 0) {
@@ -44,7 +49,8 @@ bool UPersistStorage::DefaultSave(CPersistObject& object, const char* fileName) 
     return true;
 }
 
-bool UPersistStorage::DefaultLoad(CPersistObject& object, const char* fileName) {
+bool UPersistStorage::DefaultLoad(CPersistObject& object, const char* fileName)
+{
     StCrashGuard guard;
     const CString path = GetDefaultPath(fileName);
     if (StCrashGuard::CrashedLastTime()) {
@@ -52,23 +58,28 @@ bool UPersistStorage::DefaultLoad(CPersistObject& object, const char* fileName) 
         return false;
     }
     CRegistryPersistStorage storage(kSection, path);
-    if (!storage.HasData()) return false;
+    if (!storage.HasData())
+        return false;
     object.Load(storage);
     return true;
 }
 
 namespace {
 // A prompter without registry memory holding the one filter of the file kind.
-void AddFileFilter(CFilePrompter& prompter, const char* extension, const char* description) {
+void AddFileFilter(CFilePrompter& prompter, const char* extension, const char* description)
+{
     const CString pattern = CString("*.") + (extension ? extension : "");
     prompter.AddFilter(pattern, CString(description ? description : "") + "(" + pattern + ")");
 }
-}  // namespace
+} // namespace
 
-bool UPersistStorage::PromptSave(CPersistObject& object, const char* extension, const char* description) {
+bool UPersistStorage::PromptSave(CPersistObject& object, const char* extension,
+                                 const char* description)
+{
     CFilePrompter prompter;
     AddFileFilter(prompter, extension, description);
-    if (!prompter.PromptSaveAs()) return false;
+    if (!prompter.PromptSaveAs())
+        return false;
     CString chosenExtension;
     const CString path = prompter.GetFile(0, chosenExtension);
     CRegistryPersistStorage storage(kSection, path);
@@ -76,10 +87,13 @@ bool UPersistStorage::PromptSave(CPersistObject& object, const char* extension, 
     return true;
 }
 
-bool UPersistStorage::PromptLoad(CPersistObject& object, const char* extension, const char* description) {
+bool UPersistStorage::PromptLoad(CPersistObject& object, const char* extension,
+                                 const char* description)
+{
     CFilePrompter prompter;
     AddFileFilter(prompter, extension, description);
-    if (!prompter.PromptOpen(false)) return false;
+    if (!prompter.PromptOpen(false))
+        return false;
     CString chosenExtension;
     const CString path = prompter.GetFile(0, chosenExtension);
     CRegistryPersistStorage storage(kSection, path);

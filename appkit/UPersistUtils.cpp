@@ -6,12 +6,14 @@
 
 #include <vector>
 
-void UPersistUtils::Load(CPersistStorage& storage, CString& text) {
+void UPersistUtils::Load(CPersistStorage& storage, CString& text)
+{
     ULONG length = 0;
     storage.Load(length);
-    if (length == 0) length = 1;
+    if (length == 0)
+        length = 1;
     if (!storage.CanRead(length)) {
-        storage.Skip(length);  // reads to the end of what there is, which the storage records
+        storage.Skip(length); // reads to the end of what there is, which the storage records
         text = "";
         return;
     }
@@ -21,10 +23,13 @@ void UPersistUtils::Load(CPersistStorage& storage, CString& text) {
     text = reinterpret_cast<const char*>(buffer.data());
 }
 
-bool UPersistUtils::Save(const char* path, CPersistObject& object) {
-    if (!path || !*path) return false;
+bool UPersistUtils::Save(const char* path, CPersistObject& object)
+{
+    if (!path || !*path)
+        return false;
     const int fd = open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     CPersistStorage storage;
     object.Save(storage);
     ULONG size = 0;
@@ -32,17 +37,22 @@ bool UPersistUtils::Save(const char* path, CPersistObject& object) {
     bool ok = true;
     for (ULONG done = 0; ok && done < size;) {
         const ssize_t wrote = write(fd, data + done, size - done);
-        if (wrote <= 0) ok = false;
-        else done += static_cast<ULONG>(wrote);
+        if (wrote <= 0)
+            ok = false;
+        else
+            done += static_cast<ULONG>(wrote);
     }
     ok = close(fd) == 0 && ok;
     return ok;
 }
 
-bool UPersistUtils::Load(const char* path, CPersistObject& object) {
-    if (!path || !*path) return false;
+bool UPersistUtils::Load(const char* path, CPersistObject& object)
+{
+    if (!path || !*path)
+        return false;
     const int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > 0x7FFFFFFF) {
         close(fd);
@@ -52,11 +62,13 @@ bool UPersistUtils::Load(const char* path, CPersistObject& object) {
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t got = read(fd, bytes.data() + done, bytes.size() - done);
-        if (got <= 0) break;
+        if (got <= 0)
+            break;
         done += static_cast<size_t>(got);
     }
     close(fd);
-    if (done != bytes.size()) return false;
+    if (done != bytes.size())
+        return false;
     CPersistStorage storage;
     storage.SetData(bytes.data(), static_cast<ULONG>(bytes.size()));
     object.Clean();

@@ -3,6 +3,7 @@
 #include "platform/shell/Shell.h"
 #include "platform/user/Styles.h"
 
-void UShellUtils::Open(const char* fileOrAddress) {
+void UShellUtils::Open(const char* fileOrAddress)
+{
     ShellExecuteA(nullptr, "open", fileOrAddress, nullptr, nullptr, SW_SHOWNORMAL);
 }

@@ -5,19 +5,22 @@
 
 const char* UWebAddresses::GetHomePageAddress() { return "https://www.halvex.example/"; }
 
-CString UWebAddresses::GetLinksFile() {
+CString UWebAddresses::GetLinksFile()
+{
     CString file = UDirectoryUtils::GetAppDirectory();
     file += "settings.ini";
     return file;
 }
 
-CString UWebAddresses::GetAddressByTag(const char* tag) {
+CString UWebAddresses::GetAddressByTag(const char* tag)
+{
     CIniProfile links;
     links.SetIniFile(GetLinksFile());
     return GetAddressByTag(tag, links);
 }
 
-CString UWebAddresses::GetAddressByTag(const char* tag, CIniProfile& links) {
+CString UWebAddresses::GetAddressByTag(const char* tag, CIniProfile& links)
+{
     CRegistry value("Link", tag, &links);
     CString address = value.GetTextValue("");
     if (address.IsEmpty()) {
@@ -30,8 +33,14 @@ CString UWebAddresses::GetAddressByTag(const char* tag, CIniProfile& links) {
 CString UWebAddresses::GetDxDownloadAddress() { return GetAddressByTag("Download DX"); }
 CString UWebAddresses::GetWmfDownloadAddress() { return GetAddressByTag("Download WMF"); }
 CString UWebAddresses::GetAspiDownloadAddress() { return GetAddressByTag("Download ASPI"); }
-CString UWebAddresses::GetOggVorbisDownloadAddress() { return GetAddressByTag("Download OGG Vorbis"); }
+CString UWebAddresses::GetOggVorbisDownloadAddress()
+{
+    return GetAddressByTag("Download OGG Vorbis");
+}
 CString UWebAddresses::GetAc3DownloadAddress() { return GetAddressByTag("Download AC3"); }
 CString UWebAddresses::GetDivxDownloadAddress() { return GetAddressByTag("Download Divx"); }
 CString UWebAddresses::GetQuickTimeDownloadAddress() { return GetAddressByTag("Download QT"); }
-CString UWebAddresses::GetTtsEngineDownloadAddress() { return GetAddressByTag("Download TTS English"); }
+CString UWebAddresses::GetTtsEngineDownloadAddress()
+{
+    return GetAddressByTag("Download TTS English");
+}

@@ -6,32 +6,40 @@ CActionList* CActionList::sActionList = nullptr;
 bool CAction::DoSelf() { return false; }
 bool CAction::UndoSelf() { return true; }
 
-bool CAction::Do(bool record) {
+bool CAction::Do(bool record)
+{
     if (DoSelf()) {
-        if (record && CActionList::GetActionList()) CActionList::GetActionList()->AddAction(this);
+        if (record && CActionList::GetActionList())
+            CActionList::GetActionList()->AddAction(this);
         mDone = true;
     }
     return mDone;
 }
 
-bool CAction::Undo() {
-    if (UndoSelf()) mDone = false;
+bool CAction::Undo()
+{
+    if (UndoSelf())
+        mDone = false;
     return !mDone;
 }
 
 CActionList::CActionList() { sActionList = this; }
 
-CActionList::~CActionList() {
+CActionList::~CActionList()
+{
     sActionList = nullptr;
     mCurrent = nullptr;
     ClearAfter(nullptr);
 }
 
-void CActionList::AddAction(CAction* action) {
-    if (!action) return;
+void CActionList::AddAction(CAction* action)
+{
+    if (!action)
+        return;
     if (mActions.GetIndex(action) >= 0) {
         // Taken out first so that clearing the undone steps cannot delete it.
-        if (action == mCurrent) mCurrent = static_cast<CAction*>(mActions.GetPrevious(action));
+        if (action == mCurrent)
+            mCurrent = static_cast<CAction*>(mActions.GetPrevious(action));
         mActions.Remove(action);
     }
     ClearAfter(mCurrent);
@@ -39,29 +47,37 @@ void CActionList::AddAction(CAction* action) {
     mCurrent = action;
 }
 
-void CActionList::ClearAfter(CAction* action) {
+void CActionList::ClearAfter(CAction* action)
+{
     int first = 0;
     if (action) {
         const int index = mActions.GetIndex(action);
-        if (index < 0) return;
+        if (index < 0)
+            return;
         first = index + 1;
     }
     for (int i = mActions.GetItemCount() - 1; i >= first; --i) {
         delete static_cast<CAction*>(mActions.GetAt(i));
         mActions.RemoveAt(i);
     }
-    if (!action) mCurrent = nullptr;
+    if (!action)
+        mCurrent = nullptr;
 }
 
-bool CActionList::CanDo() const {
+bool CActionList::CanDo() const
+{
     return mCurrent ? mActions.GetNext(mCurrent) != nullptr : mActions.GetItemCount() > 0;
 }
 
-void CActionList::Do() {
+void CActionList::Do()
+{
     auto* next = static_cast<CAction*>(mCurrent ? mActions.GetNext(mCurrent) : mActions.GetAt(0));
-    if (next && next->Do(false)) mCurrent = next;
+    if (next && next->Do(false))
+        mCurrent = next;
 }
 
-void CActionList::Undo() {
-    if (mCurrent && mCurrent->Undo()) mCurrent = static_cast<CAction*>(mActions.GetPrevious(mCurrent));
+void CActionList::Undo()
+{
+    if (mCurrent && mCurrent->Undo())
+        mCurrent = static_cast<CAction*>(mActions.GetPrevious(mCurrent));
 }

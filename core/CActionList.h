@@ -56,7 +56,7 @@ public:
     static CActionList* GetActionList() { return sActionList; }
 
 private:
-    CPointerList mActions;          // CAction*, owned, in order of addition
-    CAction* mCurrent = nullptr;    // the last step done
+    CPointerList mActions;       // CAction*, owned, in order of addition
+    CAction* mCurrent = nullptr; // the last step done
     static CActionList* sActionList;
 };

@@ -1,6 +1,7 @@
 #include "core/CAudioBlockInfo.h"
 
-void CAudioBlockInfo::ComputeBlockLength(ULONG value) {
+void CAudioBlockInfo::ComputeBlockLength(ULONG value)
+{
     const double length = static_cast<double>(mSampleRate) * mChannels * mDuration;
     if (!(length > 0))
         mBlockLength = 0;

@@ -7,7 +7,8 @@ class CAudioBlockInfo {
 public:
     virtual ~CAudioBlockInfo() = default;
 
-    void SetFormat(ULONG sampleRate, USHORT channels) {
+    void SetFormat(ULONG sampleRate, USHORT channels)
+    {
         mSampleRate = sampleRate;
         mChannels = channels;
     }

@@ -11,8 +11,8 @@ class CListener;
 class CBroadcaster;
 
 // Messages handled by the base classes.
-constexpr LONG msgBroadcasterDestroyed = 0;  // data1: the dying broadcaster
-constexpr LONG msgNotification = 1;          // data1: the SNotification
+constexpr LONG msgBroadcasterDestroyed = 0; // data1: the dying broadcaster
+constexpr LONG msgNotification = 1;         // data1: the SNotification
 
 // The record of message 1. It lives on the sender's stack for the broadcast only; values are
 // pointer-sized because some notifications carry an object in them.
@@ -58,7 +58,7 @@ private:
         Cursor* outer;
     };
 
-    CPointerList mListeners;  // CListener*, in order of addition
+    CPointerList mListeners; // CListener*, in order of addition
     bool mBroadcasting = true;
-    Cursor* mCursors = nullptr;  // innermost running broadcast; null when none
+    Cursor* mCursors = nullptr; // innermost running broadcast; null when none
 };

@@ -74,15 +74,15 @@ private:
     bool Start(CDataBuffer* buffer);
     bool DrainedLocked() const;
 
-    CDataBuffer* mBufferA = nullptr;  // owned
-    CDataBuffer* mBufferB = nullptr;  // owned
+    CDataBuffer* mBufferA = nullptr; // owned
+    CDataBuffer* mBufferB = nullptr; // owned
     bool mQueued = false;
     DWORD mDrainTimeoutMs = 5000;
 
     std::mutex mMutex;
-    std::condition_variable mChanged;   // a buffer was released or a write finished
-    CDataBuffer* mStarted[2] = {};      // with mMutex: in-flight buffers, oldest first
-    int mStartedCount = 0;              // with mMutex
-    CDataBuffer* mNextFill = nullptr;   // with mMutex: buffers are filled in turn
-    bool mWriteFailed = false;          // with mMutex
+    std::condition_variable mChanged; // a buffer was released or a write finished
+    CDataBuffer* mStarted[2] = {};    // with mMutex: in-flight buffers, oldest first
+    int mStartedCount = 0;            // with mMutex
+    CDataBuffer* mNextFill = nullptr; // with mMutex: buffers are filled in turn
+    bool mWriteFailed = false;        // with mMutex
 };

@@ -4,9 +4,12 @@
 
 CDataBuffer::CDataBuffer() = default;
 
-CDataBuffer::CDataBuffer(const CDataBuffer& other) : mData(other.mData), mAvailable(other.mAvailable.load()) {}
+CDataBuffer::CDataBuffer(const CDataBuffer& other)
+    : mData(other.mData), mAvailable(other.mAvailable.load())
+{}
 
-CDataBuffer& CDataBuffer::operator=(const CDataBuffer& other) {
+CDataBuffer& CDataBuffer::operator=(const CDataBuffer& other)
+{
     mData = other.mData;
     mAvailable.store(other.mAvailable.load());
     return *this;
@@ -14,10 +17,14 @@ CDataBuffer& CDataBuffer::operator=(const CDataBuffer& other) {
 
 CDataBuffer::~CDataBuffer() = default;
 
-bool CDataBuffer::SetData(const unsigned char* data, ULONG n) {
-    if (!mAvailable.load()) return false;
-    if (!mData.Allocate(n, false)) return false;
-    if (n) std::memcpy(mData.GetBuffer(), data, n);
+bool CDataBuffer::SetData(const unsigned char* data, ULONG n)
+{
+    if (!mAvailable.load())
+        return false;
+    if (!mData.Allocate(n, false))
+        return false;
+    if (n)
+        std::memcpy(mData.GetBuffer(), data, n);
     mAvailable.store(false);
     return true;
 }

@@ -6,16 +6,20 @@ CListener::CListener() = default;
 
 CListener::CListener(const CListener& other) : mListening(other.mListening) {}
 
-CListener& CListener::operator=(const CListener& other) {
+CListener& CListener::operator=(const CListener& other)
+{
     mListening = other.mListening;
     return *this;
 }
 
-CListener::~CListener() {
-    for (int count = mBroadcasters.GetItemCount(); count > 0; count = mBroadcasters.GetItemCount()) {
+CListener::~CListener()
+{
+    for (int count = mBroadcasters.GetItemCount(); count > 0;
+         count = mBroadcasters.GetItemCount()) {
         auto* broadcaster = static_cast<CBroadcaster*>(mBroadcasters.GetAt(count - 1));
         broadcaster->RemoveListener(this);
-        if (mBroadcasters.GetItemCount() >= count) mBroadcasters.RemoveAt(count - 1);  // never loop forever
+        if (mBroadcasters.GetItemCount() >= count)
+            mBroadcasters.RemoveAt(count - 1); // never loop forever
     }
     mBroadcasters.RemoveAll();
 }
@@ -24,17 +28,18 @@ void CListener::AddBroadcaster(CBroadcaster* broadcaster) { mBroadcasters.Add(br
 
 void CListener::RemoveBroadcaster(CBroadcaster* broadcaster) { mBroadcasters.Remove(broadcaster); }
 
-bool CListener::ListenToMessage(LONG message, const void* data1, const void* data2) {
+bool CListener::ListenToMessage(LONG message, const void* data1, const void* data2)
+{
     switch (message) {
-        case msgBroadcasterDestroyed:
-            RemoveBroadcaster(static_cast<CBroadcaster*>(const_cast<void*>(data1)));
-            return true;
-        case msgNotification: {
-            const auto* n = static_cast<const SNotification*>(data1);
-            return n ? Respond(n->what, n->sender, n->value1, n->value2) : false;
-        }
-        default:
-            return false;
+    case msgBroadcasterDestroyed:
+        RemoveBroadcaster(static_cast<CBroadcaster*>(const_cast<void*>(data1)));
+        return true;
+    case msgNotification: {
+        const auto* n = static_cast<const SNotification*>(data1);
+        return n ? Respond(n->what, n->sender, n->value1, n->value2) : false;
+    }
+    default:
+        return false;
     }
 }
 

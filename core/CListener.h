@@ -24,7 +24,10 @@ public:
     void StopListening() { mListening = false; }
     bool IsListening() const { return mListening; }
     int GetBroadcasterCount() const { return mBroadcasters.GetItemCount(); }
-    bool HasBroadcaster(const CBroadcaster* broadcaster) const { return mBroadcasters.GetIndex(broadcaster) >= 0; }
+    bool HasBroadcaster(const CBroadcaster* broadcaster) const
+    {
+        return mBroadcasters.GetIndex(broadcaster) >= 0;
+    }
 
     // Overrides handle their own message numbers and pass every other one, 0 and 1 included,
     // to their base class. Message 0 removes data1 and answers true; message 1 answers Respond;
@@ -34,6 +37,6 @@ public:
     virtual bool Respond(LONG what, CBroadcaster* sender, LONG_PTR value1, LONG_PTR value2);
 
 private:
-    CPointerList mBroadcasters;  // CBroadcaster*, in order of addition
+    CPointerList mBroadcasters; // CBroadcaster*, in order of addition
     bool mListening = true;
 };

@@ -6,7 +6,8 @@
 CObjectController::CObjectController() = default;
 CObjectController::~CObjectController() = default;
 
-bool CObjectController::Respond(LONG what, CBroadcaster* sender, LONG_PTR value1, LONG_PTR value2) {
+bool CObjectController::Respond(LONG what, CBroadcaster* sender, LONG_PTR value1, LONG_PTR value2)
+{
     if (what == msgObjectLoaded) {
         Refresh();
         NotifyChange();

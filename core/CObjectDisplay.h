@@ -33,7 +33,8 @@ public:
     // Creates this node's visible item through the parent (index -1: at the end); 0 for a root.
     virtual LONG_PTR CreateDisplayHandle(CPersistObject* item, int index);
     // The view's visible item for a child at index; base 0.
-    virtual LONG_PTR CreateChildDisplayHandle(CObjectDisplay* child, CPersistObject* item, int index);
+    virtual LONG_PTR CreateChildDisplayHandle(CObjectDisplay* child, CPersistObject* item,
+                                              int index);
     virtual void DisposeDisplayHandle();
     virtual void DisposeChildDisplayHandle(CObjectDisplay* child);
     // Passed up to the root, which (a derived view) acts on it.
@@ -79,7 +80,10 @@ public:
     CObjectDisplay* GetParentDisplay() const { return mParent; }
     CObjectDisplay* GetTopDisplay();
     int GetChildDisplayCount() const { return mChildren.GetItemCount(); }
-    CObjectDisplay* GetChildDisplay(int index) const { return static_cast<CObjectDisplay*>(mChildren.GetAt(index)); }
+    CObjectDisplay* GetChildDisplay(int index) const
+    {
+        return static_cast<CObjectDisplay*>(mChildren.GetAt(index));
+    }
     void SetSelected(bool selected) { mSelected = selected; }
     int GetSelectionCount() const;
     CObjectDisplay* GetSelection() const;
@@ -88,11 +92,11 @@ public:
 
 private:
     CObjectDisplay* mParent;
-    CPersistObject* mObject = nullptr;           // observed, not owned
-    CBroadcaster* mObjectBroadcaster = nullptr;  // the same object, kept to recognise its message 0
-    CPersistList* mChildList = nullptr;          // observed, not owned
+    CPersistObject* mObject = nullptr;          // observed, not owned
+    CBroadcaster* mObjectBroadcaster = nullptr; // the same object, kept to recognise its message 0
+    CPersistList* mChildList = nullptr;         // observed, not owned
     CBroadcaster* mChildListBroadcaster = nullptr;
-    CPointerList mChildren;  // CObjectDisplay*, owned, in item order
+    CPointerList mChildren; // CObjectDisplay*, owned, in item order
     bool mSelected = false;
 };
 

@@ -4,7 +4,8 @@
 CMetaClass CPersistList::sMetaClass;
 bool CPersistList::sInitialized = CPersistList::Initialize();
 
-bool CPersistList::Initialize() {
+bool CPersistList::Initialize()
+{
     sMetaClass.SetType(kTypeIdPersistList);
     sMetaClass.SetNewObjectFunc(&CPersistList::Create);
     return true;
@@ -14,13 +15,19 @@ CPersistObject* CPersistList::Create() { return new CPersistList(true); }
 
 CPersistList::CPersistList(bool ownsItems) : mOwnsItems(ownsItems) {}
 
-CPersistList::CPersistList(const CPersistList& other) : CPersistObject(other), mOwnsItems(true) { *this = other; }
+CPersistList::CPersistList(const CPersistList& other) : CPersistObject(other), mOwnsItems(true)
+{
+    *this = other;
+}
 
-CPersistList& CPersistList::operator=(const CPersistList& other) {
-    if (this == &other) return *this;
+CPersistList& CPersistList::operator=(const CPersistList& other)
+{
+    if (this == &other)
+        return *this;
     CPersistObject::operator=(other);
     Clean();
-    for (int i = 0; i < other.GetItemCount(); ++i) Add(other.GetAt(i)->Clone());
+    for (int i = 0; i < other.GetItemCount(); ++i)
+        Add(other.GetAt(i)->Clone());
     return *this;
 }
 
@@ -28,29 +35,35 @@ CPersistList::~CPersistList() { Clean(); }
 
 LONG CPersistList::GetObjectType() const { return kTypeIdPersistList; }
 
-bool CPersistList::IsInstanceOf(LONG type) const {
+bool CPersistList::IsInstanceOf(LONG type) const
+{
     return type == kTypeIdPersistList || CPersistObject::IsInstanceOf(type);
 }
 
 bool CPersistList::IsList() const { return true; }
 
-void CPersistList::Clean() {
+void CPersistList::Clean()
+{
     for (int count = GetItemCount(); count > 0; count = GetItemCount()) {
         CPersistObject* item = GetAt(count - 1);
         Remove(item);
-        if (GetItemCount() >= count) mItems.RemoveAt(count - 1);  // a Remove override kept it
+        if (GetItemCount() >= count)
+            mItems.RemoveAt(count - 1); // a Remove override kept it
         // An item added more than once is deleted with its last entry only.
-        if (mOwnsItems && mItems.GetIndex(item) < 0) delete item;
+        if (mOwnsItems && mItems.GetIndex(item) < 0)
+            delete item;
     }
 }
 
-CPersistObject* CPersistList::Clone() const {
+CPersistObject* CPersistList::Clone() const
+{
     auto* list = new CPersistList(true);
     *list = *this;
     return list;
 }
 
-void CPersistList::SaveSelf(CPersistStorage& storage) {
+void CPersistList::SaveSelf(CPersistStorage& storage)
+{
     CPersistObject::SaveSelf(storage);
     const int count = GetItemCount();
     storage.Save(static_cast<LONG>(count));
@@ -61,24 +74,29 @@ void CPersistList::SaveSelf(CPersistStorage& storage) {
     }
 }
 
-void CPersistList::LoadSelf(CPersistStorage& storage) {
+void CPersistList::LoadSelf(CPersistStorage& storage)
+{
     CPersistObject::LoadSelf(storage);
     mLoadComplete = false;
     LONG count = 0;
-    if (!storage.Load(count)) return;
+    if (!storage.Load(count))
+        return;
     for (LONG i = 0; i < count; ++i) {
         LONG type = 0;
-        if (!storage.Load(type)) return;
+        if (!storage.Load(type))
+            return;
         // Items carry no length: an item that cannot be made cannot be skipped either.
-        if (!AcceptsItemType(type)) return;
+        if (!AcceptsItemType(type))
+            return;
         CPersistObject* item = CMetaClassController::CreateOne(type);
-        if (!item) return;
+        if (!item)
+            return;
         if (!AcceptsItem(item)) {
             delete item;
             return;
         }
         item->Load(storage);
-        if (storage.HasReadPastEnd()) {  // the data ended inside the item: it is not whole
+        if (storage.HasReadPastEnd()) { // the data ended inside the item: it is not whole
             delete item;
             return;
         }
@@ -87,17 +105,20 @@ void CPersistList::LoadSelf(CPersistStorage& storage) {
     mLoadComplete = true;
 }
 
-void CPersistList::AddAt(CPersistObject* item, int index) {
+void CPersistList::AddAt(CPersistObject* item, int index)
+{
     mItems.Add(item, index);
     Notify(msgListItemAdded, reinterpret_cast<LONG_PTR>(item), index);
 }
 
-void CPersistList::Add(CPersistObject* item) {
+void CPersistList::Add(CPersistObject* item)
+{
     mItems.Add(item, -1);
     Notify(msgListItemAdded, reinterpret_cast<LONG_PTR>(item), -1);
 }
 
-void CPersistList::Remove(CPersistObject* item) {
+void CPersistList::Remove(CPersistObject* item)
+{
     mItems.Remove(item);
     Notify(msgListItemRemoved, reinterpret_cast<LONG_PTR>(item), 0);
 }

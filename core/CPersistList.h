@@ -4,10 +4,10 @@
 // value1 the item) to its listeners. An owning list deletes the items that Clean removes; an
 // item added to an owning list more than once is deleted once, when its last entry goes.
 //
-// A list whose items must be of certain classes overrides AcceptsItem (or AcceptsItemType): on load, an item of a
-// class it does not accept ends the load there, as an unknown type id does. A load that stops
-// early (unknown type id, refused item, data ending inside an item) keeps the items read before
-// and reports it through IsLoadComplete. One thread at a time.
+// A list whose items must be of certain classes overrides AcceptsItem (or AcceptsItemType): on
+// load, an item of a class it does not accept ends the load there, as an unknown type id does. A
+// load that stops early (unknown type id, refused item, data ending inside an item) keeps the items
+// read before and reports it through IsLoadComplete. One thread at a time.
 #include "core/CPersistObject.h"
 #include "core/CPointerList.h"
 
@@ -52,7 +52,10 @@ public:
 
     int GetIndex(CPersistObject* item) const { return mItems.GetIndex(item); }
     // Borrowed; null outside 0..count-1.
-    CPersistObject* GetAt(int index) const { return static_cast<CPersistObject*>(mItems.GetAt(index)); }
+    CPersistObject* GetAt(int index) const
+    {
+        return static_cast<CPersistObject*>(mItems.GetAt(index));
+    }
     int GetItemCount() const { return mItems.GetItemCount(); }
     bool OwnsItems() const { return mOwnsItems; }
     // False when the last load stopped before its stored count of items.
@@ -64,7 +67,7 @@ public:
     static CPersistObject* Create();
 
 private:
-    CPointerList mItems;  // CPersistObject*, in list order
+    CPointerList mItems; // CPersistObject*, in list order
     bool mOwnsItems;
     bool mLoadComplete = true;
 };

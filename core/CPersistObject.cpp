@@ -6,7 +6,8 @@ std::atomic<ULONG> CPersistObject::sObjectId{0};
 CPersistObject::CPersistObject() : mSerial(sSerial), mObjectId(sObjectId.fetch_add(1)) {}
 
 CPersistObject::CPersistObject(const CPersistObject& other)
-    : CBroadcaster(), mSerial(sSerial), mObjectId(sObjectId.fetch_add(1)) {}
+    : CBroadcaster(), mSerial(sSerial), mObjectId(sObjectId.fetch_add(1))
+{}
 
 CPersistObject& CPersistObject::operator=(const CPersistObject&) { return *this; }
 
@@ -19,14 +20,16 @@ dropType CPersistObject::Accept(CPersistObject*) { return 0; }
 void CPersistObject::Clean() {}
 CPersistObject* CPersistObject::Clone() const { return new CPersistObject; }
 
-void CPersistObject::Save(CPersistStorage& storage) {
+void CPersistObject::Save(CPersistStorage& storage)
+{
     storage.Save(mSerial);
     storage.Save(mObjectId);
     storage.Save(kPersistVersion);
     SaveSelf(storage);
 }
 
-void CPersistObject::Load(CPersistStorage& storage) {
+void CPersistObject::Load(CPersistStorage& storage)
+{
     Clean();
     storage.Load(mSerial);
     storage.Load(mObjectId);
@@ -34,8 +37,8 @@ void CPersistObject::Load(CPersistStorage& storage) {
     LoadSelf(storage);
     // Objects made later get larger ids than any loaded one.
     ULONG next = sObjectId.load();
-    while (mObjectId >= next && mObjectId != 0xFFFFFFFFu && !sObjectId.compare_exchange_weak(next, mObjectId + 1)) {
-    }
+    while (mObjectId >= next && mObjectId != 0xFFFFFFFFu &&
+           !sObjectId.compare_exchange_weak(next, mObjectId + 1)) {}
     mVersion = kPersistVersion;
     Notify(msgObjectLoaded, 0, 0);
 }
@@ -43,15 +46,18 @@ void CPersistObject::Load(CPersistStorage& storage) {
 void CPersistObject::SaveSelf(CPersistStorage&) {}
 void CPersistObject::LoadSelf(CPersistStorage&) {}
 
-void CPersistObject::SaveComplete(CPersistStorage& storage) {
+void CPersistObject::SaveComplete(CPersistStorage& storage)
+{
     storage.Save(GetObjectType());
     Save(storage);
 }
 
-CPersistObject* CPersistObject::LoadComplete(CPersistStorage& storage) {
+CPersistObject* CPersistObject::LoadComplete(CPersistStorage& storage)
+{
     LONG type = 0;
     storage.Load(type);
     CPersistObject* object = CMetaClassController::CreateOne(type);
-    if (object) object->Load(storage);
+    if (object)
+        object->Load(storage);
     return object;
 }

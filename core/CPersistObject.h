@@ -69,5 +69,5 @@ private:
     ULONG mVersion = kPersistVersion;
 
     static ULONG sSerial;
-    static std::atomic<ULONG> sObjectId;  // objects are made on the worker and the UI threads
+    static std::atomic<ULONG> sObjectId; // objects are made on the worker and the UI threads
 };

@@ -25,7 +25,7 @@ public:
 
     // The stored forms. 64-bit integers have no stored form: cast to a 32-bit type.
     virtual void Save(const CHandle& block);
-    virtual void Save(const char* text);  // null saves an empty text
+    virtual void Save(const char* text); // null saves an empty text
     virtual void Save(float value);
     virtual void Save(double value);
     virtual void Save(LONG value);

@@ -10,7 +10,8 @@ CPointerList::CPointerList() = default;
 CPointerList::CPointerList(const CPointerList& other) = default;
 CPointerList::~CPointerList() = default;
 
-CPointerList& CPointerList::operator=(const CPointerList& other) {
+CPointerList& CPointerList::operator=(const CPointerList& other)
+{
     mCompare = other.mCompare;
     mItems = other.mItems;
     return *this;
@@ -18,14 +19,17 @@ CPointerList& CPointerList::operator=(const CPointerList& other) {
 
 int CPointerList::GetItemCount() const { return static_cast<int>(mItems.GetSize() / kSlot); }
 
-void* CPointerList::GetAt(int index) const {
-    if (index < 0 || index >= GetItemCount()) return nullptr;
+void* CPointerList::GetAt(int index) const
+{
+    if (index < 0 || index >= GetItemCount())
+        return nullptr;
     void* p;
     std::memcpy(&p, mItems.GetPtr(static_cast<ULONG>(index) * kSlot), kSlot);
     return p;
 }
 
-int CPointerList::Add(const void* p) {
+int CPointerList::Add(const void* p)
+{
     int index = -1;
     if (mCompare) {
         const int count = GetItemCount();
@@ -39,39 +43,47 @@ int CPointerList::Add(const void* p) {
     return Add(p, index);
 }
 
-int CPointerList::Add(const void* p, int index) {
+int CPointerList::Add(const void* p, int index)
+{
     const int count = GetItemCount();
-    if (index < 0 || index > count) index = count;
+    if (index < 0 || index > count)
+        index = count;
     const void* slot = p;
     if (!mItems.Insert(reinterpret_cast<const unsigned char*>(&slot), kSlot,
-                        static_cast<ULONG>(index) * kSlot))
+                       static_cast<ULONG>(index) * kSlot))
         return -1;
     return index;
 }
 
 void CPointerList::Remove(const void* p) { RemoveAt(GetIndex(p)); }
 
-void CPointerList::RemoveAt(int index) {
+void CPointerList::RemoveAt(int index)
+{
     const int count = GetItemCount();
-    if (index < 0 || index >= count) return;
+    if (index < 0 || index >= count)
+        return;
     unsigned char* at = mItems.GetPtr(static_cast<ULONG>(index) * kSlot);
     std::memmove(at, at + kSlot, static_cast<size_t>(count - index - 1) * kSlot);
     mItems.SetSize(mItems.GetSize() - kSlot);
 }
 
-int CPointerList::GetIndex(const void* p) const {
+int CPointerList::GetIndex(const void* p) const
+{
     const int count = GetItemCount();
     for (int i = 0; i < count; ++i)
-        if (GetAt(i) == p) return i;
+        if (GetAt(i) == p)
+            return i;
     return -1;
 }
 
-void* CPointerList::GetNext(const void* p) const {
+void* CPointerList::GetNext(const void* p) const
+{
     const int index = GetIndex(p);
     return index < 0 ? nullptr : GetAt(index + 1);
 }
 
-void* CPointerList::GetPrevious(const void* p) const {
+void* CPointerList::GetPrevious(const void* p) const
+{
     const int index = GetIndex(p);
     return index <= 0 ? nullptr : GetAt(index - 1);
 }

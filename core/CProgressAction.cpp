@@ -6,17 +6,20 @@ char* CProgressAction::GetText() { return UStringBuffer::Text(""); }
 double CProgressAction::GetProgress() { return 0.0; }
 CProgressAction* CProgressAction::GetChildAction() { return nullptr; }
 
-char* CProgressAction::GetDetailText() {
+char* CProgressAction::GetDetailText()
+{
     CProgressAction* child = GetChildAction();
     return child ? child->GetText() : nullptr;
 }
 
-double CProgressAction::GetDetailProgress() {
+double CProgressAction::GetDetailProgress()
+{
     CProgressAction* child = GetChildAction();
     return child ? child->GetProgress() : 0.0;
 }
 
-char* CProgressAction::GetDetail(double& progress) {
+char* CProgressAction::GetDetail(double& progress)
+{
     progress = GetDetailProgress();
     return GetDetailText();
 }

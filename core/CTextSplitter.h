@@ -40,10 +40,10 @@ public:
 protected:
     // Appends a token; the splitter owns it.
     void AddToken(int offset, int length);
-    const char* mText = nullptr;  // borrowed
+    const char* mText = nullptr; // borrowed
 
 private:
-    CPointerList mTokens;  // CTextToken*, owned
+    CPointerList mTokens; // CTextToken*, owned
 };
 
 class CSentenceSplitter : public CTextSplitter {

@@ -23,5 +23,5 @@ public:
 
 private:
     ULONG mId;
-    static StApplicationId* sId;  // current instance; borrowed, cleared by its destructor
+    static StApplicationId* sId; // current instance; borrowed, cleared by its destructor
 };

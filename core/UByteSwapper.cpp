@@ -5,14 +5,15 @@
 
 namespace {
 template <typename T>
-T Reversed(T value) {
+T Reversed(T value)
+{
     unsigned char bytes[sizeof(T)];
     std::memcpy(bytes, &value, sizeof(T));
     std::reverse(bytes, bytes + sizeof(T));
     std::memcpy(&value, bytes, sizeof(T));
     return value;
 }
-}  // namespace
+} // namespace
 
 LONG UByteSwapper::SwapData(LONG value) { return Reversed(value); }
 ULONG UByteSwapper::SwapData(ULONG value) { return Reversed(value); }

@@ -4,7 +4,7 @@
 
 namespace {
 bool IsDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
-}  // namespace
+} // namespace
 
 bool UKeyUtils::IsControlDown() { return IsDown(VK_CONTROL); }
 bool UKeyUtils::IsShiftDown() { return IsDown(VK_SHIFT); }

@@ -17,7 +17,8 @@ public:
 
     // "h:m:s.f" (dot) or "h:m:s,f" / "h:m:s" into out, which holds capacity bytes (the forms
     // without capacity write at most kTextSize bytes: out must hold that many).
-    static void FormatTimecode(ULONG h, USHORT m, USHORT s, USHORT f, bool dot, char* out, size_t capacity = kTextSize);
+    static void FormatTimecode(ULONG h, USHORT m, USHORT s, USHORT f, bool dot, char* out,
+                               size_t capacity = kTextSize);
     static void FormatTimecode(ULONG h, USHORT m, USHORT s, char* out, size_t capacity = kTextSize);
     // Seconds as h:m:s.f, f the frame at 30 per second (truncated).
     static void Format(double seconds, char* out, size_t capacity = kTextSize);

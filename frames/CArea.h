@@ -5,8 +5,7 @@ public:
     CArea() = default;
     CArea(unsigned short left, unsigned short top, unsigned short width, unsigned short height)
         : mLeft(left), mTop(top), mWidth(width), mHeight(height)
-    {
-    }
+    {}
     CArea(const CArea& other) = default;
     CArea& operator=(const CArea& other) = default;
     virtual ~CArea() = default;

@@ -11,16 +11,18 @@ unsigned short Round16(double value)
     return static_cast<unsigned short>(UMathUtils::Round64(value));
 }
 
-}  // namespace
+} // namespace
 
-void CAspectRatioConverter::SetOriginalRect(double aspect, unsigned short width, unsigned short height)
+void CAspectRatioConverter::SetOriginalRect(double aspect, unsigned short width,
+                                            unsigned short height)
 {
     mOriginalAspect = aspect;
     mOriginalWidth = width;
     mOriginalHeight = height;
 }
 
-void CAspectRatioConverter::SetTargetRect(double aspect, unsigned short width, unsigned short height)
+void CAspectRatioConverter::SetTargetRect(double aspect, unsigned short width,
+                                          unsigned short height)
 {
     mTargetAspect = aspect;
     mTargetWidth = width;
@@ -102,7 +104,8 @@ namespace {
 // One axis of the inclusive rectangles: s is the share of the original that the input takes,
 // size the original's extent, target the target's, centre the wanted region's centre.
 void FitAxis(double s, unsigned short size, unsigned short target, unsigned short centre,
-    unsigned short& inStart, unsigned short& inExtent, unsigned short& outStart, unsigned short& outExtent)
+             unsigned short& inStart, unsigned short& inExtent, unsigned short& outStart,
+             unsigned short& outExtent)
 {
     if (s > 1) {
         inStart = 0;
@@ -123,9 +126,10 @@ void FitAxis(double s, unsigned short size, unsigned short target, unsigned shor
         inStart = static_cast<unsigned short>(centre - half);
 }
 
-}  // namespace
+} // namespace
 
-bool CAspectRatioConverter::GetInclusiveIoRect(const CArea& wanted, CArea& input, CArea& output) const
+bool CAspectRatioConverter::GetInclusiveIoRect(const CArea& wanted, CArea& input,
+                                               CArea& output) const
 {
     if (!HasPictures())
         return false;
@@ -140,8 +144,10 @@ bool CAspectRatioConverter::GetInclusiveIoRect(const CArea& wanted, CArea& input
         sx = sy * at / ao;
     unsigned short inLeft = 0, inWidth = 0, outLeft = 0, outWidth = 0;
     unsigned short inTop = 0, inHeight = 0, outTop = 0, outHeight = 0;
-    FitAxis(sx, mOriginalWidth, mTargetWidth, wanted.GetXCenter(), inLeft, inWidth, outLeft, outWidth);
-    FitAxis(sy, mOriginalHeight, mTargetHeight, wanted.GetYCenter(), inTop, inHeight, outTop, outHeight);
+    FitAxis(sx, mOriginalWidth, mTargetWidth, wanted.GetXCenter(), inLeft, inWidth, outLeft,
+            outWidth);
+    FitAxis(sy, mOriginalHeight, mTargetHeight, wanted.GetYCenter(), inTop, inHeight, outTop,
+            outHeight);
     input = CArea(inLeft, inTop, inWidth, inHeight);
     output = CArea(outLeft, outTop, outWidth, outHeight);
     return true;

@@ -5,10 +5,7 @@
 #include "frames/PictureRules.h"
 #include "frames/UColorSpace.h"
 
-CAudioIndicatorImage::CAudioIndicatorImage()
-{
-    MakeImage();
-}
+CAudioIndicatorImage::CAudioIndicatorImage() { MakeImage(); }
 
 CAudioIndicatorImage::CAudioIndicatorImage(const CAudioIndicatorImage& other)
     : CAudioIndicator(other), mColor(other.mColor), mWidth(other.mWidth), mTopDown(other.mTopDown),
@@ -74,13 +71,14 @@ void CAudioIndicatorImage::SetTopDown(bool topDown)
 }
 
 void CAudioIndicatorImage::MakePixel(unsigned char* pixel, unsigned char red, unsigned char green,
-    unsigned char blue) const
+                                     unsigned char blue) const
 {
     switch (mColor) {
     case kColorRgb555:
     case kColorRgb565: {
-        const unsigned short word = mColor == kColorRgb555 ? UColorSpace::MakeRgb555(red, green, blue)
-                                                           : UColorSpace::MakeRgb565(red, green, blue);
+        const unsigned short word = mColor == kColorRgb555
+                                        ? UColorSpace::MakeRgb555(red, green, blue)
+                                        : UColorSpace::MakeRgb565(red, green, blue);
         pixel[0] = static_cast<unsigned char>(word & 0xFF);
         pixel[1] = static_cast<unsigned char>(word >> 8);
         break;
@@ -101,13 +99,13 @@ void CAudioIndicatorImage::MakePixel(unsigned char* pixel, unsigned char red, un
     case kColorAbgr32:
         std::memset(pixel, 0, 4);
         break;
-    default:  // no drawing for the other codes: the pixel stays as it is
+    default: // no drawing for the other codes: the pixel stays as it is
         break;
     }
 }
 
 void CAudioIndicatorImage::FillRow(unsigned char* row, unsigned char red, unsigned char green,
-    unsigned char blue) const
+                                   unsigned char blue) const
 {
     const unsigned char size = UColorSpace::GetPixelSize(mColor);
     for (unsigned short x = 0; x < mWidth; ++x)
@@ -130,13 +128,15 @@ void CAudioIndicatorImage::MakeImage()
     }
 }
 
-void CAudioIndicatorImage::AddSamples(const unsigned char* data, ULONG length, LONGLONG start, LONGLONG stop)
+void CAudioIndicatorImage::AddSamples(const unsigned char* data, ULONG length, LONGLONG start,
+                                      LONGLONG stop)
 {
     // Full scale (32768) would be 256 and wrap to 0 in eight bits: it is held at 255.
     const unsigned level = Process(data, length) >> 7;
-    auto* record = new SLevelRecord{start, stop, static_cast<unsigned char>(level > 255 ? 255 : level)};
+    auto* record =
+        new SLevelRecord{start, stop, static_cast<unsigned char>(level > 255 ? 255 : level)};
     if (mLevels.Add(record) < 0)
-        delete record;  // the list could not grow: the level is lost, not leaked
+        delete record; // the list could not grow: the level is lost, not leaked
 }
 
 bool CAudioIndicatorImage::GetNextImage(unsigned char* output, LONGLONG& start, LONGLONG& stop)

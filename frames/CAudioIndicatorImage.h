@@ -49,17 +49,19 @@ private:
     };
 
     void MakeImage();
-    void MakePixel(unsigned char* pixel, unsigned char red, unsigned char green, unsigned char blue) const;
-    void FillRow(unsigned char* row, unsigned char red, unsigned char green, unsigned char blue) const;
+    void MakePixel(unsigned char* pixel, unsigned char red, unsigned char green,
+                   unsigned char blue) const;
+    void FillRow(unsigned char* row, unsigned char red, unsigned char green,
+                 unsigned char blue) const;
     void DeleteLevels();
     // Appends copies of the other's queued levels.
     void CopyLevels(const CAudioIndicatorImage& other);
 
-    CPointerList mLevels;  // owned SLevelRecord*, oldest first
+    CPointerList mLevels; // owned SLevelRecord*, oldest first
     EColorFormat mColor = kColorRgb32;
     unsigned short mWidth = 4;
     bool mTopDown = true;
-    unsigned char* mImage = nullptr;  // owned gradient, mImageSize bytes
+    unsigned char* mImage = nullptr; // owned gradient, mImageSize bytes
     ULONG mImageSize = 0;
     bool mStopped = false;
 };

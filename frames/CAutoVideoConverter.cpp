@@ -8,12 +8,9 @@
 namespace {
 
 // Exact comparison that also sees a NaN set twice as unchanged (NaN never equals itself).
-bool SameRatio(double a, double b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0 || a == b;
-}
+bool SameRatio(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0 || a == b; }
 
-}  // namespace
+} // namespace
 
 void CAutoVideoConverter::SetVideoScaling(TVideoScaling scaling)
 {

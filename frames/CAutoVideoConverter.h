@@ -4,8 +4,8 @@
 // (stretch), pan and scan (crop the input) or letter box (shrink into a black-bordered output
 // rectangle). The rectangles are recomputed at every frame from the current sizes, ratios and
 // mode; rectangles set through the base setters last only until then.
-// A ratio of 0, negative, infinite or NaN stands for the picture's own ratio (CAspectRatioConverter).
-// Ownership and threads as CVideoConverter.
+// A ratio of 0, negative, infinite or NaN stands for the picture's own ratio
+// (CAspectRatioConverter). Ownership and threads as CVideoConverter.
 #include "frames/CAspectRatioConverter.h"
 #include "frames/CVideoConverter.h"
 #include "frames/TVideoScaling.h"

@@ -13,7 +13,8 @@ CBitmapImage::CBitmapImage(EColorFormat color, short width, short height, short 
 }
 
 CBitmapImage::CBitmapImage(const CBitmapImage& other)
-    : mColor(other.mColor), mWidth(other.mWidth), mHeight(other.mHeight), mBitmapWidth(other.mBitmapWidth)
+    : mColor(other.mColor), mWidth(other.mWidth), mHeight(other.mHeight),
+      mBitmapWidth(other.mBitmapWidth)
 {
     Allocate();
     if (mBuffer && other.mBuffer)
@@ -36,10 +37,7 @@ CBitmapImage& CBitmapImage::operator=(const CBitmapImage& other)
     return *this;
 }
 
-CBitmapImage::~CBitmapImage()
-{
-    delete[] mBuffer;
-}
+CBitmapImage::~CBitmapImage() { delete[] mBuffer; }
 
 unsigned short CBitmapImage::GetRowPixels() const
 {
@@ -53,7 +51,8 @@ short CBitmapImage::GetInputLineSize() const
 
 size_t CBitmapImage::ComputeBufferSize() const
 {
-    return static_cast<size_t>(std::abs(static_cast<int>(mHeight))) * static_cast<size_t>(GetInputLineSize());
+    return static_cast<size_t>(std::abs(static_cast<int>(mHeight))) *
+           static_cast<size_t>(GetInputLineSize());
 }
 
 void CBitmapImage::Allocate()

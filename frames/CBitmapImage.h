@@ -37,5 +37,5 @@ private:
     short mWidth;
     short mHeight;
     short mBitmapWidth;
-    unsigned char* mBuffer = nullptr;  // owned
+    unsigned char* mBuffer = nullptr; // owned
 };

@@ -21,8 +21,14 @@ short CCameraVelocity::Move(short& velocity, unsigned short edge, unsigned short
 
 short CCameraVelocity::MoveX1(unsigned short target) { return Move(mVelocityX1, mLeft, target); }
 short CCameraVelocity::MoveY1(unsigned short target) { return Move(mVelocityY1, mTop, target); }
-short CCameraVelocity::MoveX2(unsigned short target) { return Move(mVelocityX2, GetRight(), target); }
-short CCameraVelocity::MoveY2(unsigned short target) { return Move(mVelocityY2, GetBottom(), target); }
+short CCameraVelocity::MoveX2(unsigned short target)
+{
+    return Move(mVelocityX2, GetRight(), target);
+}
+short CCameraVelocity::MoveY2(unsigned short target)
+{
+    return Move(mVelocityY2, GetBottom(), target);
+}
 
 namespace {
 
@@ -49,9 +55,10 @@ unsigned short ClampSecond(short edge, unsigned short size)
     return value;
 }
 
-}  // namespace
+} // namespace
 
-void CCameraVelocity::ZoomTo(unsigned short& left, unsigned short& right, unsigned short& top, unsigned short& bottom)
+void CCameraVelocity::ZoomTo(unsigned short& left, unsigned short& right, unsigned short& top,
+                             unsigned short& bottom)
 {
     const short l = MoveX1(left);
     const short t = MoveY1(top);

@@ -30,7 +30,8 @@ public:
     // Moves the window one step toward the given inclusive edges and answers the new edges in
     // the same variables. Left and top stay in the first half of the picture, right and bottom
     // in the second.
-    void ZoomTo(unsigned short& left, unsigned short& right, unsigned short& top, unsigned short& bottom);
+    void ZoomTo(unsigned short& left, unsigned short& right, unsigned short& top,
+                unsigned short& bottom);
 
     short GetVelocityX1() const { return mVelocityX1; }
     short GetVelocityX2() const { return mVelocityX2; }

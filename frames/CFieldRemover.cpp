@@ -5,7 +5,8 @@
 
 #include "frames/CResizeMap.h"
 
-void CFieldRemover::SetVideoFrame(unsigned char* data, EColorFormat color, int width, int height, bool secondField)
+void CFieldRemover::SetVideoFrame(unsigned char* data, EColorFormat color, int width, int height,
+                                  bool secondField)
 {
     const unsigned short w = static_cast<unsigned short>(width);
     const unsigned short h = static_cast<unsigned short>(std::abs(height));

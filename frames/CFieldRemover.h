@@ -15,7 +15,8 @@ public:
 
     // Describes the whole picture; a negative height means top-down rows (sets the flip).
     // secondField true keeps rows 1, 3, 5, ... of the processing order, false rows 0, 2, 4, ...
-    void SetVideoFrame(unsigned char* data, EColorFormat color, int width, int height, bool secondField);
+    void SetVideoFrame(unsigned char* data, EColorFormat color, int width, int height,
+                       bool secondField);
     void Process();
     void ProcessSimple();
     void ProcessPlanar();

@@ -7,7 +7,7 @@
 
 CMotionDetector::CMotionDetector(const CMotionDetector& other) : CVideoScaler(other)
 {
-    mOutputData = nullptr;  // the other's picture stays the other's
+    mOutputData = nullptr; // the other's picture stays the other's
     CopyDetectorSettings(other);
 }
 
@@ -29,15 +29,12 @@ CMotionDetector& CMotionDetector::operator=(const CMotionDetector& other)
         return *this;
     FreePrevious();
     CVideoScaler::operator=(other);
-    mOutputData = nullptr;  // the other's picture stays the other's
+    mOutputData = nullptr; // the other's picture stays the other's
     CopyDetectorSettings(other);
     return *this;
 }
 
-CMotionDetector::~CMotionDetector()
-{
-    FreePrevious();
-}
+CMotionDetector::~CMotionDetector() { FreePrevious(); }
 
 void CMotionDetector::FreePrevious()
 {
@@ -83,18 +80,18 @@ void CMotionDetector::InitializeInputOffset()
     case kColorRgba32:
     case kColorArgb32:
     case kColorRgb32:
-        mInputOffset = 1;  // green
+        mInputOffset = 1; // green
         break;
     case kColorAbgr32:
-        mInputOffset = 2;  // green
+        mInputOffset = 2; // green
         break;
     case kColorRgb555:
     case kColorRgb565:
-        mInputOffset = 1;  // the high byte: red and the upper green bits
+        mInputOffset = 1; // the high byte: red and the upper green bits
         break;
     case kColorUyvy:
     case kColorAyuv:
-        mInputOffset = 1;  // luma
+        mInputOffset = 1; // luma
         break;
     case kColorYuy2:
     case kColorYvyu:
@@ -102,9 +99,9 @@ void CMotionDetector::InitializeInputOffset()
     case kColorYv12:
     case kColorYvu9:
     case kColorGrey:
-        mInputOffset = 0;  // luma
+        mInputOffset = 0; // luma
         break;
-    default:  // no samples: every read gives the same byte, no motion is found
+    default: // no samples: every read gives the same byte, no motion is found
         break;
     }
 }
@@ -145,7 +142,8 @@ bool CMotionDetector::CompareForMotion(unsigned char a, unsigned char b) const
     return std::abs(static_cast<int>(a) - static_cast<int>(b)) >= mThreshold;
 }
 
-bool CMotionDetector::DetectMotion(unsigned short x, unsigned short y, unsigned char sample, unsigned char previous)
+bool CMotionDetector::DetectMotion(unsigned short x, unsigned short y, unsigned char sample,
+                                   unsigned char previous)
 {
     if (!mMotionFound) {
         if (CompareForMotion(sample, previous)) {
@@ -171,8 +169,8 @@ bool CMotionDetector::DetectMotion(unsigned short x, unsigned short y, unsigned 
     return true;
 }
 
-void CMotionDetector::GetMotionRect(unsigned short& left, unsigned short& top, unsigned short& width,
-    unsigned short& height) const
+void CMotionDetector::GetMotionRect(unsigned short& left, unsigned short& top,
+                                    unsigned short& width, unsigned short& height) const
 {
     left = static_cast<unsigned short>(2 * mMotionLeft);
     top = static_cast<unsigned short>(2 * mMotionTop);
@@ -187,7 +185,8 @@ void CMotionDetector::ColorScaleSelf()
         return;
     // Under flip the row order is the processing order, as the converter's input rectangle
     // counts it.
-    const unsigned char* start = (IsRgbColor(mInputColor) ? GetInputDataStart() : GetInputYDataStart()) + mInputOffset;
+    const unsigned char* start =
+        (IsRgbColor(mInputColor) ? GetInputDataStart() : GetInputYDataStart()) + mInputOffset;
     const LONG* rows = mYMap.GetMap();
     const LONG* cols = mXMap.GetMap();
     const int width = mOutputWidth;
@@ -208,7 +207,8 @@ void CMotionDetector::ColorScaleSelf()
         unsigned char* previous = mOutputData + static_cast<size_t>(y) * width;
         for (int x = 4; x < width - 4; ++x) {
             const unsigned char sample = row[cols[x]];
-            DetectMotion(static_cast<unsigned short>(x), static_cast<unsigned short>(y), sample, previous[x]);
+            DetectMotion(static_cast<unsigned short>(x), static_cast<unsigned short>(y), sample,
+                         previous[x]);
             previous[x] = sample;
         }
     }

@@ -37,22 +37,23 @@ public:
     void Reset();
     bool CompareForMotion(unsigned char a, unsigned char b) const;
     // Grows the motion box by sample (x, y) when it changed; see the box rules in the source.
-    bool DetectMotion(unsigned short x, unsigned short y, unsigned char sample, unsigned char previous);
+    bool DetectMotion(unsigned short x, unsigned short y, unsigned char sample,
+                      unsigned char previous);
     // 0: no motion since the reset; 1: motion in the last frame; n: last motion n - 1 frames
     // before the last frame.
     unsigned short GetLastMotion() const { return mLastMotion; }
     bool GetMotionFound() const { return mMotionFound; }
     // The motion box of the last frame with motion, in input pixels.
     void GetMotionRect(unsigned short& left, unsigned short& top, unsigned short& width,
-        unsigned short& height) const;
+                       unsigned short& height) const;
 
 private:
     void FreePrevious();
     // The detector's own settings; leaves this detector unprepared without a picture.
     void CopyDetectorSettings(const CMotionDetector& other);
 
-    CMemoryMap mXMap;  // half-size column -> byte offset in an input row
-    CMemoryMap mYMap;  // half-size row -> input row start (start: first sampled byte)
+    CMemoryMap mXMap; // half-size column -> byte offset in an input row
+    CMemoryMap mYMap; // half-size row -> input row start (start: first sampled byte)
     unsigned char mBytesPerPixel = 0;
     short mLineSize = 0;
     unsigned char mInputOffset = 0;

@@ -8,9 +8,9 @@
 
 CMotionVideoConverter::CMotionVideoConverter(const CMotionVideoConverter& other)
     : CAutoVideoConverter(other), mDetector(other.mDetector), mCamera(other.mCamera),
-      mSensitivity(other.mSensitivity), mMotionDuration(other.mMotionDuration), mCurrentTime(other.mCurrentTime)
-{
-}
+      mSensitivity(other.mSensitivity), mMotionDuration(other.mMotionDuration),
+      mCurrentTime(other.mCurrentTime)
+{}
 
 CMotionVideoConverter& CMotionVideoConverter::operator=(const CMotionVideoConverter& other)
 {
@@ -26,10 +26,7 @@ CMotionVideoConverter& CMotionVideoConverter::operator=(const CMotionVideoConver
     return *this;
 }
 
-CMotionVideoConverter::~CMotionVideoConverter()
-{
-    DeleteRecords();
-}
+CMotionVideoConverter::~CMotionVideoConverter() { DeleteRecords(); }
 
 void CMotionVideoConverter::DeleteRecords()
 {
@@ -77,7 +74,8 @@ void CMotionVideoConverter::Initialize()
     CAutoVideoConverter::Initialize();
 }
 
-bool CMotionVideoConverter::NeedBridge(EColorFormat& format, unsigned short& width, unsigned short& height)
+bool CMotionVideoConverter::NeedBridge(EColorFormat& format, unsigned short& width,
+                                       unsigned short& height)
 {
     format = mOutputColor;
     return false;
@@ -129,12 +127,12 @@ bool CMotionVideoConverter::AdjustLensPosition()
     DetermineVisibleArea(left, right, top, bottom);
     AdjustForSlowMotion(left, right, top, bottom);
     CalculateResizingInfo(left, top, static_cast<unsigned short>(right - left + 1),
-        static_cast<unsigned short>(bottom - top + 1));
+                          static_cast<unsigned short>(bottom - top + 1));
     return true;
 }
 
-bool CMotionVideoConverter::GetMotionArea(unsigned short& left, unsigned short& right, unsigned short& top,
-    unsigned short& bottom) const
+bool CMotionVideoConverter::GetMotionArea(unsigned short& left, unsigned short& right,
+                                          unsigned short& top, unsigned short& bottom) const
 {
     const int count = mRecords.GetItemCount();
     if (count == 0)
@@ -164,23 +162,23 @@ void Widen(unsigned short& first, unsigned short& second, unsigned short size)
     second = static_cast<unsigned short>(second + m > size - 1 ? size - 1 - m : second + m);
 }
 
-}  // namespace
+} // namespace
 
-void CMotionVideoConverter::DetermineVisibleArea(unsigned short& left, unsigned short& right, unsigned short& top,
-    unsigned short& bottom) const
+void CMotionVideoConverter::DetermineVisibleArea(unsigned short& left, unsigned short& right,
+                                                 unsigned short& top, unsigned short& bottom) const
 {
     Widen(left, right, mOriginalWidth);
     Widen(top, bottom, mOriginalHeight);
 }
 
-void CMotionVideoConverter::AdjustForSlowMotion(unsigned short& left, unsigned short& right, unsigned short& top,
-    unsigned short& bottom)
+void CMotionVideoConverter::AdjustForSlowMotion(unsigned short& left, unsigned short& right,
+                                                unsigned short& top, unsigned short& bottom)
 {
     mCamera.ZoomTo(left, right, top, bottom);
 }
 
-void CMotionVideoConverter::CalculateResizingInfo(unsigned short left, unsigned short top, unsigned short width,
-    unsigned short height)
+void CMotionVideoConverter::CalculateResizingInfo(unsigned short left, unsigned short top,
+                                                  unsigned short width, unsigned short height)
 {
     const CAspectRatioConverter ratios = MakeRatios();
     CArea input, output;

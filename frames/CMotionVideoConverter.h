@@ -49,12 +49,16 @@ public:
     void RemoveOldMotionRecords();
     bool AdjustLensPosition();
     // The union of the records as inclusive edges; false without records.
-    bool GetMotionArea(unsigned short& left, unsigned short& right, unsigned short& top, unsigned short& bottom) const;
+    bool GetMotionArea(unsigned short& left, unsigned short& right, unsigned short& top,
+                       unsigned short& bottom) const;
     // Widens the box by an eighth of its size on each side, held inside the picture.
-    void DetermineVisibleArea(unsigned short& left, unsigned short& right, unsigned short& top, unsigned short& bottom) const;
-    void AdjustForSlowMotion(unsigned short& left, unsigned short& right, unsigned short& top, unsigned short& bottom);
+    void DetermineVisibleArea(unsigned short& left, unsigned short& right, unsigned short& top,
+                              unsigned short& bottom) const;
+    void AdjustForSlowMotion(unsigned short& left, unsigned short& right, unsigned short& top,
+                             unsigned short& bottom);
     // Input and output rectangles that show the area in the output's display aspect.
-    void CalculateResizingInfo(unsigned short left, unsigned short top, unsigned short width, unsigned short height);
+    void CalculateResizingInfo(unsigned short left, unsigned short top, unsigned short width,
+                               unsigned short height);
     void AdjustScalingInfo();
 
     // Borrowed views for the owner's inspection; valid while the converter lives.
@@ -71,7 +75,7 @@ private:
 
     CMotionDetector mDetector;
     CCameraVelocity mCamera;
-    CPointerList mRecords;  // owned CMotionRecord*, in order of detection
+    CPointerList mRecords; // owned CMotionRecord*, in order of detection
     unsigned char mSensitivity = 5;
     double mMotionDuration = 1.0;
     double mCurrentTime = 0;

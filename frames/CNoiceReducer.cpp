@@ -18,8 +18,8 @@ unsigned char CNoiceReducer::GetLumaOffset() const
     return (mInputColor == kColorAyuv || mInputColor == kColorUyvy) ? 1 : 0;
 }
 
-void CNoiceReducer::ProcessData(unsigned char& pixel, unsigned short left, ULONG right, unsigned short up,
-    unsigned short down) const
+void CNoiceReducer::ProcessData(unsigned char& pixel, unsigned short left, ULONG right,
+                                unsigned short up, unsigned short down) const
 {
     const long p = pixel;
     const long n[4] = {left, static_cast<long>(right), up, down};
@@ -35,7 +35,8 @@ void CNoiceReducer::ProcessData(unsigned char& pixel, unsigned short left, ULONG
 
 void CNoiceReducer::ProcessY()
 {
-    if (!mInputData || !ktpictures::HasLumaPlane(mInputColor) || mInputWidth < 3 || mInputHeight < 3 || !InputLineSizesFit())
+    if (!mInputData || !ktpictures::HasLumaPlane(mInputColor) || mInputWidth < 3 ||
+        mInputHeight < 3 || !InputLineSizesFit())
         return;
     const ptrdiff_t step = GetInputYBytePerPixel();
     const ptrdiff_t line = GetInputYLineSize();

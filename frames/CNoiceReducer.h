@@ -26,7 +26,7 @@ public:
     void ProcessV() {}
     // The decision for one pixel from its four neighbours.
     void ProcessData(unsigned char& pixel, unsigned short left, ULONG right, unsigned short up,
-        unsigned short down) const;
+                     unsigned short down) const;
 
 private:
     // Byte of the luma sample inside the pixel group that GetInputYDataStart addresses.

@@ -20,10 +20,7 @@ CResizeMap& CResizeMap::operator=(const CResizeMap& other)
     return *this;
 }
 
-CResizeMap::~CResizeMap()
-{
-    Reset();
-}
+CResizeMap::~CResizeMap() { Reset(); }
 
 void CResizeMap::SetInputLength(unsigned short length)
 {
@@ -62,7 +59,8 @@ void CResizeMap::Initialize()
     // One entry at least, so that an empty map is still an array its users may hold.
     mMap = new LONG[mOutputLength ? mOutputLength : 1]();
     for (unsigned i = 0; i < mOutputLength; ++i) {
-        const unsigned long long source = static_cast<unsigned long long>(i) * mInputLength / mOutputLength;
+        const unsigned long long source =
+            static_cast<unsigned long long>(i) * mInputLength / mOutputLength;
         mMap[i] = static_cast<LONG>(static_cast<long long>(source) * mGap);
     }
 }

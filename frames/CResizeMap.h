@@ -37,7 +37,7 @@ protected:
     unsigned short mInputLength = 0;
     unsigned short mOutputLength = 0;
     short mGap = 0;
-    LONG* mMap = nullptr;  // owned; output length entries
+    LONG* mMap = nullptr; // owned; output length entries
 };
 
 class CMemoryMap : public CResizeMap {
@@ -53,5 +53,5 @@ public:
     unsigned char GetData(unsigned short i) const { return *GetDataPtr(i); }
 
 private:
-    unsigned char* mStart = nullptr;  // borrowed
+    unsigned char* mStart = nullptr; // borrowed
 };

@@ -28,8 +28,10 @@ void CRgb16VideoScaler::Walk(Fn fn)
     const SSource src = MakeSource(GetInputDataStart(), mXMap, mYMap);
     SMaskGate gate;
     FillMaskGate(gate, 1, 0, 1);
-    ForEachPixel(src, GetOutputDataStart(), mOutLine, 2, mOutputWidth, mOutputHeight, mMask ? &gate : nullptr,
-        [&](const unsigned char* in, unsigned char* o) { WriteWord(o, fn(ReadWord(in))); });
+    ForEachPixel(src, GetOutputDataStart(), mOutLine, 2, mOutputWidth, mOutputHeight,
+                 mMask ? &gate : nullptr, [&](const unsigned char* in, unsigned char* o) {
+                     WriteWord(o, fn(ReadWord(in)));
+                 });
 }
 
 void CRgb16VideoScaler::ColorScaleSelf()
@@ -57,10 +59,14 @@ void CRgb16VideoScaler::ColorScaleSelfRgb16Copy()
 
 void CRgb16VideoScaler::ColorScaleSelfRgb555toRgb565()
 {
-    Walk([](unsigned short p) { return static_cast<unsigned short>(((p << 1) & 0xFFC0) | (p & 0x001F)); });
+    Walk([](unsigned short p) {
+        return static_cast<unsigned short>(((p << 1) & 0xFFC0) | (p & 0x001F));
+    });
 }
 
 void CRgb16VideoScaler::ColorScaleSelfRgb565toRgb555()
 {
-    Walk([](unsigned short p) { return static_cast<unsigned short>(((p >> 1) & 0x7FE0) | (p & 0x001F)); });
+    Walk([](unsigned short p) {
+        return static_cast<unsigned short>(((p >> 1) & 0x7FE0) | (p & 0x001F));
+    });
 }

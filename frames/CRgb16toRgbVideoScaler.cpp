@@ -5,7 +5,10 @@
 
 using namespace ktframes;
 
-void CRgb16toRgbVideoScaler::InitializeOutputOffset() { RgbOffsets(mOutputColor, mOutR, mOutG, mOutB); }
+void CRgb16toRgbVideoScaler::InitializeOutputOffset()
+{
+    RgbOffsets(mOutputColor, mOutR, mOutG, mOutB);
+}
 
 void CRgb16toRgbVideoScaler::InitializeTempData()
 {
@@ -34,11 +37,11 @@ void CRgb16toRgbVideoScaler::ColorScaleSelf()
     const SRgb16Reader read = MakeRgb16Reader(mInputColor);
     const unsigned char orr = mOutR, og = mOutG, ob = mOutB;
     ForEachPixel(src, GetOutputDataStart(), mOutLine, mOutBytes, mOutputWidth, mOutputHeight,
-        mMask ? &gate : nullptr, [&](const unsigned char* in, unsigned char* o) {
-            int r, g, b;
-            read(in, r, g, b);
-            o[orr] = static_cast<unsigned char>(r);
-            o[og] = static_cast<unsigned char>(g);
-            o[ob] = static_cast<unsigned char>(b);
-        });
+                 mMask ? &gate : nullptr, [&](const unsigned char* in, unsigned char* o) {
+                     int r, g, b;
+                     read(in, r, g, b);
+                     o[orr] = static_cast<unsigned char>(r);
+                     o[og] = static_cast<unsigned char>(g);
+                     o[ob] = static_cast<unsigned char>(b);
+                 });
 }

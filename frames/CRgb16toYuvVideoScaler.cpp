@@ -4,12 +4,12 @@
 
 using namespace ktframes;
 
-void CRgb16toYuvVideoScaler::InitializeOutputOffset() { YuvOffsets(mOutputColor, mYOffset, mUOffset, mVOffset); }
-
-void CRgb16toYuvVideoScaler::InitializeTempData()
+void CRgb16toYuvVideoScaler::InitializeOutputOffset()
 {
-    mInLine = GetInputLineSize();
+    YuvOffsets(mOutputColor, mYOffset, mUOffset, mVOffset);
 }
+
+void CRgb16toYuvVideoScaler::InitializeTempData() { mInLine = GetInputLineSize(); }
 
 void CRgb16toYuvVideoScaler::InitializeXMaps()
 {

@@ -41,10 +41,10 @@ void CRgbVideoScaler::ColorScaleSelf()
     SMaskGate gate;
     FillMaskGate(gate, 1, 0, 1);
     const unsigned char ir = mInR, ig = mInG, ib = mInB, orr = mOutR, og = mOutG, ob = mOutB;
-    ForEachPixel(src, out, mOutLine, mOutBytes, mOutputWidth, mOutputHeight, mMask ? &gate : nullptr,
-        [=](const unsigned char* in, unsigned char* o) {
-            o[orr] = in[ir];
-            o[og] = in[ig];
-            o[ob] = in[ib];
-        });
+    ForEachPixel(src, out, mOutLine, mOutBytes, mOutputWidth, mOutputHeight,
+                 mMask ? &gate : nullptr, [=](const unsigned char* in, unsigned char* o) {
+                     o[orr] = in[ir];
+                     o[og] = in[ig];
+                     o[ob] = in[ib];
+                 });
 }

@@ -19,8 +19,8 @@ public:
     void ColorScaleSelf() override;
 
 private:
-    CResizeMap mXMap;  // input bytes per pixel across; one map serves the three channels
-    CResizeMap mYMap;  // input line size down (negative under flip)
+    CResizeMap mXMap; // input bytes per pixel across; one map serves the three channels
+    CResizeMap mYMap; // input line size down (negative under flip)
     unsigned char mInBytes = 0, mOutBytes = 0;
     short mInLine = 0, mOutLine = 0;
     unsigned char mInR = 0, mInG = 0, mInB = 0;

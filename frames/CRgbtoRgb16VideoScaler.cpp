@@ -33,9 +33,9 @@ void CRgbtoRgb16VideoScaler::ColorScaleSelf()
     FillMaskGate(gate, 1, 0, 1);
     const unsigned char ir = mInR, ig = mInG, ib = mInB;
     const bool to555 = mOutputColor == kColorRgb555;
-    ForEachPixel(src, GetOutputDataStart(), mOutLine, 2, mOutputWidth, mOutputHeight, mMask ? &gate : nullptr,
-        [=](const unsigned char* in, unsigned char* o) {
-            WriteWord(o, to555 ? UColorSpace::MakeRgb555(in[ir], in[ig], in[ib])
-                               : UColorSpace::MakeRgb565(in[ir], in[ig], in[ib]));
-        });
+    ForEachPixel(src, GetOutputDataStart(), mOutLine, 2, mOutputWidth, mOutputHeight,
+                 mMask ? &gate : nullptr, [=](const unsigned char* in, unsigned char* o) {
+                     WriteWord(o, to555 ? UColorSpace::MakeRgb555(in[ir], in[ig], in[ib])
+                                        : UColorSpace::MakeRgb565(in[ir], in[ig], in[ib]));
+                 });
 }

@@ -6,7 +6,10 @@
 using namespace ktframes;
 
 void CRgbtoYuvVideoScaler::InitializeInputOffset() { RgbOffsets(mInputColor, mInR, mInG, mInB); }
-void CRgbtoYuvVideoScaler::InitializeOutputOffset() { YuvOffsets(mOutputColor, mYOffset, mUOffset, mVOffset); }
+void CRgbtoYuvVideoScaler::InitializeOutputOffset()
+{
+    YuvOffsets(mOutputColor, mYOffset, mUOffset, mVOffset);
+}
 
 void CRgbtoYuvVideoScaler::InitializeTempData()
 {

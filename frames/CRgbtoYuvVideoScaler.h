@@ -34,8 +34,8 @@ public:
 private:
     void Draw(bool grey);
 
-    CResizeMap mXMaps[3];  // per output plane Y, U, V: input bytes per pixel across
-    CResizeMap mYMaps[3];  // per output plane: input line size down
+    CResizeMap mXMaps[3]; // per output plane Y, U, V: input bytes per pixel across
+    CResizeMap mYMaps[3]; // per output plane: input line size down
     unsigned char mInBytes = 0;
     short mInLine = 0;
     unsigned char mInR = 0, mInG = 0, mInB = 0;

@@ -17,10 +17,7 @@ CVideoConverter::CVideoConverter()
         UColorSpace::sInitialized = UColorSpace::Initialize();
 }
 
-CVideoConverter::CVideoConverter(const CVideoConverter& other)
-{
-    CopySettings(other);
-}
+CVideoConverter::CVideoConverter(const CVideoConverter& other) { CopySettings(other); }
 
 CVideoConverter& CVideoConverter::operator=(const CVideoConverter& other)
 {
@@ -31,10 +28,7 @@ CVideoConverter& CVideoConverter::operator=(const CVideoConverter& other)
     return *this;
 }
 
-CVideoConverter::~CVideoConverter()
-{
-    DropScalers();
-}
+CVideoConverter::~CVideoConverter() { DropScalers(); }
 
 void CVideoConverter::CopySettings(const CVideoConverter& other)
 {
@@ -72,10 +66,7 @@ void CVideoConverter::DropScalers()
     mBridge = nullptr;
 }
 
-void CVideoConverter::Reset()
-{
-    DropScalers();
-}
+void CVideoConverter::Reset() { DropScalers(); }
 
 void CVideoConverter::SetOriginalWidth(unsigned short width)
 {
@@ -113,11 +104,11 @@ void CVideoConverter::SetTargetHeight(unsigned short height)
     Reset();
 }
 
-#define KT_CONVERTER_SETTER(Name, Type, field) \
-    void CVideoConverter::Name(Type value)     \
-    {                                          \
-        if (StoreChanged(field, value))        \
-            Reset();                           \
+#define KT_CONVERTER_SETTER(Name, Type, field)                                                     \
+    void CVideoConverter::Name(Type value)                                                         \
+    {                                                                                              \
+        if (StoreChanged(field, value))                                                            \
+            Reset();                                                                               \
     }
 
 KT_CONVERTER_SETTER(SetInputX, unsigned short, mInputX)
@@ -137,14 +128,16 @@ KT_CONVERTER_SETTER(SetOutputColor, EColorFormat, mOutputColor)
 
 #undef KT_CONVERTER_SETTER
 
-void CVideoConverter::SetInputFormat(EColorFormat color, unsigned short width, unsigned short height)
+void CVideoConverter::SetInputFormat(EColorFormat color, unsigned short width,
+                                     unsigned short height)
 {
     SetInputColor(color);
     SetOriginalWidth(width);
     SetOriginalHeight(height);
 }
 
-void CVideoConverter::SetOutputFormat(EColorFormat color, unsigned short width, unsigned short height)
+void CVideoConverter::SetOutputFormat(EColorFormat color, unsigned short width,
+                                      unsigned short height)
 {
     SetOutputColor(color);
     SetTargetWidth(width);
@@ -157,7 +150,8 @@ void CVideoConverter::SetFlip(bool flip)
         DropScalers();
 }
 
-ULONG CVideoConverter::GetBufferSize(EColorFormat color, unsigned short width, unsigned short height)
+ULONG CVideoConverter::GetBufferSize(EColorFormat color, unsigned short width,
+                                     unsigned short height)
 {
     const uint64_t pixels = static_cast<uint64_t>(width) * height;
     uint64_t bytes;
@@ -170,7 +164,8 @@ ULONG CVideoConverter::GetBufferSize(EColorFormat color, unsigned short width, u
         bytes = 2 * pixels;
         break;
     case kColorRgb24:
-        bytes = static_cast<uint64_t>(height) * static_cast<uint64_t>(UColorSpace::GetFullLineSize(color, width));
+        bytes = static_cast<uint64_t>(height) *
+                static_cast<uint64_t>(UColorSpace::GetFullLineSize(color, width));
         break;
     case kColorRgba32:
     case kColorAbgr32:
@@ -233,7 +228,8 @@ void CVideoConverter::Initialize()
         InitializeWithoutBridge();
 }
 
-bool CVideoConverter::NeedBridge(EColorFormat& format, unsigned short& width, unsigned short& height)
+bool CVideoConverter::NeedBridge(EColorFormat& format, unsigned short& width,
+                                 unsigned short& height)
 {
     format = mOutputColor;
     if (IsRgbColor(mInputColor) == IsRgbColor(mOutputColor))
@@ -274,7 +270,8 @@ void CVideoConverter::InitializeWithoutBridge()
     CopyOutputInfo(mFirstScaler);
 }
 
-void CVideoConverter::InitializeWithBridge(EColorFormat format, unsigned short width, unsigned short height)
+void CVideoConverter::InitializeWithBridge(EColorFormat format, unsigned short width,
+                                           unsigned short height)
 {
     if (!mFirstScaler || !mSecondScaler) {
         // Both or neither: a lone first scaler would draw the bridge format into the output.

@@ -34,7 +34,8 @@ public:
     virtual bool NeedBridge(EColorFormat& format, unsigned short& width, unsigned short& height);
     // Gives the flip to the first scaler.
     virtual void InitializeScalers();
-    virtual void InitializeWithBridge(EColorFormat format, unsigned short width, unsigned short height);
+    virtual void InitializeWithBridge(EColorFormat format, unsigned short width,
+                                      unsigned short height);
     virtual void InitializeWithoutBridge();
     // Hand the input side or the output side of the settings to a scaler (borrowed; null is
     // ignored).
@@ -141,10 +142,10 @@ protected:
     bool mInputTopDown = true;
     bool mOutputTopDown = true;
     bool mFlip = false;
-    CVideoScaler* mFirstScaler = nullptr;   // owned; reads the input
-    CVideoScaler* mSecondScaler = nullptr;  // owned; only with a bridge, writes the output
-    unsigned char* mBridge = nullptr;       // owned intermediate picture
-    unsigned char* mMask = nullptr;         // borrowed
+    CVideoScaler* mFirstScaler = nullptr;  // owned; reads the input
+    CVideoScaler* mSecondScaler = nullptr; // owned; only with a bridge, writes the output
+    unsigned char* mBridge = nullptr;      // owned intermediate picture
+    unsigned char* mMask = nullptr;        // borrowed
 
 private:
     void CopySettings(const CVideoConverter& other);

@@ -26,7 +26,7 @@ EFamily FamilyOf(EColorFormat format)
     return EFamily::kYuv;
 }
 
-}  // namespace
+} // namespace
 
 CVideoScaler* CVideoConverter::BuildScaler(EColorFormat from, EColorFormat to)
 {

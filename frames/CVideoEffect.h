@@ -84,7 +84,10 @@ public:
     void SetSensitivity(short sensitivity) { mSensitivity = sensitivity; }
     short GetSensitivity() const { return mSensitivity; }
     // Table entry for a sample a and its right neighbour b (after preparation).
-    unsigned char GetTableValue(unsigned char a, unsigned char b) const { return mTable[a * 256 + b]; }
+    unsigned char GetTableValue(unsigned char a, unsigned char b) const
+    {
+        return mTable[a * 256 + b];
+    }
 
     void InitializeSelf() override;
     void ApplySelf() override;

@@ -4,10 +4,7 @@
 
 using ktpictures::StoreChanged;
 
-void CVideoOverlay::ResetFlags()
-{
-    mPrepared = false;
-}
+void CVideoOverlay::ResetFlags() { mPrepared = false; }
 
 void CVideoOverlay::SetOverlayColor(EColorFormat color)
 {

@@ -51,6 +51,6 @@ private:
     unsigned char mTransparentR = 0;
     unsigned char mTransparentG = 0;
     unsigned char mTransparentB = 0;
-    unsigned char* mOverlayData = nullptr;  // borrowed
+    unsigned char* mOverlayData = nullptr; // borrowed
     bool mPrepared = false;
 };

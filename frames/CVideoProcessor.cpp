@@ -11,12 +11,9 @@ namespace {
 bool IsPacked422(EColorFormat c) { return c == kColorUyvy || c == kColorYuy2 || c == kColorYvyu; }
 bool IsPlanar420(EColorFormat c) { return c == kColorIyuv || c == kColorYv12; }
 
-}  // namespace
+} // namespace
 
-CVideoProcessor::CVideoProcessor(const CVideoProcessor& other)
-{
-    *this = other;
-}
+CVideoProcessor::CVideoProcessor(const CVideoProcessor& other) { *this = other; }
 
 CVideoProcessor& CVideoProcessor::operator=(const CVideoProcessor& other)
 {
@@ -45,10 +42,7 @@ CVideoProcessor& CVideoProcessor::operator=(const CVideoProcessor& other)
     return *this;
 }
 
-CVideoProcessor::~CVideoProcessor()
-{
-    ResetMask();
-}
+CVideoProcessor::~CVideoProcessor() { ResetMask(); }
 
 void CVideoProcessor::SetInputData(unsigned char* data)
 {
@@ -90,14 +84,46 @@ static bool StoreChanged(T& field, T value)
     return true;
 }
 
-void CVideoProcessor::SetInputX(unsigned short x) { if (StoreChanged(mInputX, x)) ResetFlags(); }
-void CVideoProcessor::SetInputY(unsigned short y) { if (StoreChanged(mInputY, y)) ResetFlags(); }
-void CVideoProcessor::SetInputWidth(unsigned short w) { if (StoreChanged(mInputWidth, w)) ResetFlags(); }
-void CVideoProcessor::SetInputHeight(unsigned short h) { if (StoreChanged(mInputHeight, h)) ResetFlags(); }
-void CVideoProcessor::SetInputImageWidth(unsigned short w) { if (StoreChanged(mInputImageWidth, w)) ResetFlags(); }
-void CVideoProcessor::SetInputImageHeight(unsigned short h) { if (StoreChanged(mInputImageHeight, h)) ResetFlags(); }
-void CVideoProcessor::SetInputColor(EColorFormat c) { if (StoreChanged(mInputColor, c)) ResetFlags(); }
-void CVideoProcessor::SetFlip(bool flip) { if (StoreChanged(mFlip, flip)) ResetFlags(); }
+void CVideoProcessor::SetInputX(unsigned short x)
+{
+    if (StoreChanged(mInputX, x))
+        ResetFlags();
+}
+void CVideoProcessor::SetInputY(unsigned short y)
+{
+    if (StoreChanged(mInputY, y))
+        ResetFlags();
+}
+void CVideoProcessor::SetInputWidth(unsigned short w)
+{
+    if (StoreChanged(mInputWidth, w))
+        ResetFlags();
+}
+void CVideoProcessor::SetInputHeight(unsigned short h)
+{
+    if (StoreChanged(mInputHeight, h))
+        ResetFlags();
+}
+void CVideoProcessor::SetInputImageWidth(unsigned short w)
+{
+    if (StoreChanged(mInputImageWidth, w))
+        ResetFlags();
+}
+void CVideoProcessor::SetInputImageHeight(unsigned short h)
+{
+    if (StoreChanged(mInputImageHeight, h))
+        ResetFlags();
+}
+void CVideoProcessor::SetInputColor(EColorFormat c)
+{
+    if (StoreChanged(mInputColor, c))
+        ResetFlags();
+}
+void CVideoProcessor::SetFlip(bool flip)
+{
+    if (StoreChanged(mFlip, flip))
+        ResetFlags();
+}
 
 void CVideoProcessor::SetMask(const unsigned char* mask)
 {
@@ -137,7 +163,8 @@ unsigned char CVideoProcessor::GetInputBytePerPixel() const
 
 short CVideoProcessor::GetInputLineSize() const
 {
-    return AddSign(static_cast<unsigned short>(UColorSpace::GetLineSize(mInputColor, GetInputRowPixels())));
+    return AddSign(
+        static_cast<unsigned short>(UColorSpace::GetLineSize(mInputColor, GetInputRowPixels())));
 }
 
 short CVideoProcessor::GetInputProcessingAreaLineSize() const
@@ -152,8 +179,8 @@ LONG CVideoProcessor::GetStartRow() const
 
 unsigned char* CVideoProcessor::GetInputDataStart() const
 {
-    return mInputData + static_cast<ptrdiff_t>(GetInputLineSize()) * GetStartRow()
-        + static_cast<ptrdiff_t>(GetInputBytePerPixel()) * mInputX;
+    return mInputData + static_cast<ptrdiff_t>(GetInputLineSize()) * GetStartRow() +
+           static_cast<ptrdiff_t>(GetInputBytePerPixel()) * mInputX;
 }
 
 const unsigned char* CVideoProcessor::GetMaskDataStart() const
@@ -231,8 +258,8 @@ short CVideoProcessor::GetInputULineSize() const
 
 unsigned char* CVideoProcessor::GetInputYDataStart() const
 {
-    return mInputData + static_cast<ptrdiff_t>(GetInputYLineSize()) * GetStartRow()
-        + static_cast<ptrdiff_t>(GetInputYBytePerPixel()) * mInputX;
+    return mInputData + static_cast<ptrdiff_t>(GetInputYLineSize()) * GetStartRow() +
+           static_cast<ptrdiff_t>(GetInputYBytePerPixel()) * mInputX;
 }
 
 unsigned char* CVideoProcessor::GetPlanarChromaStart(bool u) const
@@ -243,7 +270,7 @@ unsigned char* CVideoProcessor::GetPlanarChromaStart(bool u) const
         return mInputData + (u ? p : p * 5 / 4);
     case kColorYv12:
         return mInputData + (u ? p * 5 / 4 : p);
-    default:  // 209
+    default: // 209
         return mInputData + (u ? p + p / 16 : p);
     }
 }
@@ -264,7 +291,8 @@ unsigned char* CVideoProcessor::GetInputUDataStart() const
     case kColorUyvy:
     case kColorYuy2:
     case kColorYvyu:
-        return mInputData + static_cast<ptrdiff_t>(GetInputULineSize()) * GetStartRow() + 4 * (mInputX / 2);
+        return mInputData + static_cast<ptrdiff_t>(GetInputULineSize()) * GetStartRow() +
+               4 * (mInputX / 2);
     case kColorIyuv:
     case kColorYv12:
     case kColorYvu9: {
@@ -278,8 +306,8 @@ unsigned char* CVideoProcessor::GetInputUDataStart() const
     case kColorGrey:
         return const_cast<unsigned char*>(&mGreyU);
     default:
-        return mInputData + static_cast<ptrdiff_t>(GetInputULineSize()) * mInputY
-            + static_cast<ptrdiff_t>(GetInputUBytePerPixel()) * mInputX;
+        return mInputData + static_cast<ptrdiff_t>(GetInputULineSize()) * mInputY +
+               static_cast<ptrdiff_t>(GetInputUBytePerPixel()) * mInputX;
     }
 }
 

@@ -84,7 +84,10 @@ public:
 
 protected:
     // The row length in pixels of the input buffer: image width, or the original width.
-    unsigned short GetInputRowPixels() const { return mInputImageWidth ? mInputImageWidth : mOriginalWidth; }
+    unsigned short GetInputRowPixels() const
+    {
+        return mInputImageWidth ? mInputImageWidth : mOriginalWidth;
+    }
     // Unsigned line size of the Y plane (or of the packed picture) without the 16-bit limit.
     LONG GetFullInputYLineSize() const;
     // Memory row of processing row 0 relative to the input rectangle's row y (see flip).
@@ -104,8 +107,8 @@ protected:
     unsigned short mInputImageWidth = 0;
     unsigned short mInputImageHeight = 0;
     EColorFormat mInputColor = kColorNone;
-    unsigned char* mInputData = nullptr;  // borrowed
+    unsigned char* mInputData = nullptr; // borrowed
     bool mFlip = false;
     bool mColor = true;
-    unsigned char* mMask = nullptr;  // owned copy, original width x original height bytes
+    unsigned char* mMask = nullptr; // owned copy, original width x original height bytes
 };

@@ -20,7 +20,7 @@ bool StoreChanged(T& field, T value)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 void CVideoScaler::SetInputData(unsigned char* data)
 {
@@ -41,9 +41,21 @@ void CVideoScaler::ResetFlags()
 static bool HasReadableLayout(EColorFormat c)
 {
     switch (c) {
-    case kColorRgb555: case kColorRgb565: case kColorRgb24: case kColorRgba32: case kColorAbgr32:
-    case kColorArgb32: case kColorRgb32: case kColorAyuv: case kColorUyvy: case kColorYuy2: case kColorYvyu:
-    case kColorIyuv: case kColorYv12: case kColorYvu9: case kColorGrey:
+    case kColorRgb555:
+    case kColorRgb565:
+    case kColorRgb24:
+    case kColorRgba32:
+    case kColorAbgr32:
+    case kColorArgb32:
+    case kColorRgb32:
+    case kColorAyuv:
+    case kColorUyvy:
+    case kColorYuy2:
+    case kColorYvyu:
+    case kColorIyuv:
+    case kColorYv12:
+    case kColorYvu9:
+    case kColorGrey:
         return true;
     default:
         return false;
@@ -57,9 +69,12 @@ static bool HasReadableLayout(EColorFormat c)
 static bool HoldsAChromaGroup(EColorFormat c, unsigned short width, unsigned short height)
 {
     switch (c) {
-    case kColorUyvy: case kColorYuy2: case kColorYvyu:
+    case kColorUyvy:
+    case kColorYuy2:
+    case kColorYvyu:
         return width >= 2;
-    case kColorIyuv: case kColorYv12:
+    case kColorIyuv:
+    case kColorYv12:
         return width >= 2 && height >= 2;
     case kColorYvu9:
         return width >= 4 && height >= 4;
@@ -148,11 +163,31 @@ void CVideoScaler::SetOutputX(unsigned short x)
         ResetFlags();
 }
 
-void CVideoScaler::SetOutputY(unsigned short y) { if (StoreChanged(mOutputY, y)) ResetFlags(); }
-void CVideoScaler::SetOutputWidth(unsigned short w) { if (StoreChanged(mOutputWidth, w)) ResetFlags(); }
-void CVideoScaler::SetOutputHeight(unsigned short h) { if (StoreChanged(mOutputHeight, h)) ResetFlags(); }
-void CVideoScaler::SetOutputImageWidth(short w) { if (StoreChanged(mOutputImageWidth, w)) ResetFlags(); }
-void CVideoScaler::SetOutputImageHeight(short h) { if (StoreChanged(mOutputImageHeight, h)) ResetFlags(); }
+void CVideoScaler::SetOutputY(unsigned short y)
+{
+    if (StoreChanged(mOutputY, y))
+        ResetFlags();
+}
+void CVideoScaler::SetOutputWidth(unsigned short w)
+{
+    if (StoreChanged(mOutputWidth, w))
+        ResetFlags();
+}
+void CVideoScaler::SetOutputHeight(unsigned short h)
+{
+    if (StoreChanged(mOutputHeight, h))
+        ResetFlags();
+}
+void CVideoScaler::SetOutputImageWidth(short w)
+{
+    if (StoreChanged(mOutputImageWidth, w))
+        ResetFlags();
+}
+void CVideoScaler::SetOutputImageHeight(short h)
+{
+    if (StoreChanged(mOutputImageHeight, h))
+        ResetFlags();
+}
 
 void CVideoScaler::SetOutputColor(EColorFormat color)
 {
@@ -279,24 +314,28 @@ unsigned short CVideoScaler::GetOutputFirstRow() const
 
 unsigned char* CVideoScaler::GetOutputDataStart() const
 {
-    return mOutputData + static_cast<ptrdiff_t>(GetOutputLineSize()) * GetOutputFirstRow()
-        + static_cast<ptrdiff_t>(GetOutputBytePerPixel()) * mOutputX;
+    return mOutputData + static_cast<ptrdiff_t>(GetOutputLineSize()) * GetOutputFirstRow() +
+           static_cast<ptrdiff_t>(GetOutputBytePerPixel()) * mOutputX;
 }
 
 unsigned char* CVideoScaler::GetOutputYDataStart() const
 {
-    return mOutputData + static_cast<ptrdiff_t>(GetOutputYLineSize()) * mOutputY
-        + static_cast<ptrdiff_t>(GetOutputYBytePerPixel()) * mOutputX;
+    return mOutputData + static_cast<ptrdiff_t>(GetOutputYLineSize()) * mOutputY +
+           static_cast<ptrdiff_t>(GetOutputYBytePerPixel()) * mOutputX;
 }
 
 unsigned char* CVideoScaler::GetOutputUPlane() const
 {
     const size_t p = static_cast<size_t>(GetOutputRowPixels()) * mTargetHeight;
     switch (mOutputColor) {
-    case kColorIyuv: return mOutputData + p;
-    case kColorYv12: return mOutputData + p * 5 / 4;
-    case kColorYvu9: return mOutputData + p * 17 / 16;
-    default: return mOutputData;
+    case kColorIyuv:
+        return mOutputData + p;
+    case kColorYv12:
+        return mOutputData + p * 5 / 4;
+    case kColorYvu9:
+        return mOutputData + p * 17 / 16;
+    default:
+        return mOutputData;
     }
 }
 
@@ -304,10 +343,13 @@ unsigned char* CVideoScaler::GetOutputVPlane() const
 {
     const size_t p = static_cast<size_t>(GetOutputRowPixels()) * mTargetHeight;
     switch (mOutputColor) {
-    case kColorIyuv: return mOutputData + p * 5 / 4;
+    case kColorIyuv:
+        return mOutputData + p * 5 / 4;
     case kColorYv12:
-    case kColorYvu9: return mOutputData + p;
-    default: return mOutputData;
+    case kColorYvu9:
+        return mOutputData + p;
+    default:
+        return mOutputData;
     }
 }
 
@@ -326,8 +368,14 @@ static unsigned char* ChromaStart(const CVideoScaler& s, unsigned char* plane)
     return nullptr;
 }
 
-unsigned char* CVideoScaler::GetOutputUDataStart() const { return ChromaStart(*this, GetOutputUPlane()); }
-unsigned char* CVideoScaler::GetOutputVDataStart() const { return ChromaStart(*this, GetOutputVPlane()); }
+unsigned char* CVideoScaler::GetOutputUDataStart() const
+{
+    return ChromaStart(*this, GetOutputUPlane());
+}
+unsigned char* CVideoScaler::GetOutputVDataStart() const
+{
+    return ChromaStart(*this, GetOutputVPlane());
+}
 
 unsigned char* CVideoScaler::GetOutputLine(unsigned short r) const
 {
@@ -358,7 +406,8 @@ bool CVideoScaler::GetMask(unsigned short x, unsigned short y) const
     if (!mMask)
         return true;
     const int row = mFlip ? mOutputHeight - 1 - y : y;
-    return GetMaskDataStart()[mYMaskMap.Map(static_cast<unsigned short>(row)) + mXMaskMap.Map(x)] != 0;
+    return GetMaskDataStart()[mYMaskMap.Map(static_cast<unsigned short>(row)) + mXMaskMap.Map(x)] !=
+           0;
 }
 
 void CVideoScaler::FillMaskGate(SMaskGate& gate, int stepX, int offsetX, int stepY) const
@@ -385,10 +434,11 @@ void CVideoScaler::Black()
     BlackRect(0, below, mTargetWidth, static_cast<unsigned short>(mTargetHeight - below));
     BlackRect(0, top, mOutputX, mOutputHeight);
     BlackRect(static_cast<unsigned short>(mOutputX + mOutputWidth), top,
-        static_cast<unsigned short>(mTargetWidth - mOutputX - mOutputWidth), mOutputHeight);
+              static_cast<unsigned short>(mTargetWidth - mOutputX - mOutputWidth), mOutputHeight);
 }
 
-void CVideoScaler::BlackRect(unsigned short x, unsigned short y, unsigned short width, unsigned short height)
+void CVideoScaler::BlackRect(unsigned short x, unsigned short y, unsigned short width,
+                             unsigned short height)
 {
     if (!width || !height || !mOutputData)
         return;
@@ -408,7 +458,8 @@ void CVideoScaler::BlackRect(unsigned short x, unsigned short y, unsigned short 
     }
     case kColorAyuv:
         for (unsigned r = y; r < end; ++r) {
-            unsigned char* p = GetOutputYLine(static_cast<unsigned short>(r)) + 4 * static_cast<size_t>(x);
+            unsigned char* p =
+                GetOutputYLine(static_cast<unsigned short>(r)) + 4 * static_cast<size_t>(x);
             for (unsigned i = 0; i < width; ++i, p += 4) {
                 p[0] = 0;
                 p[mYOffset] = 16;
@@ -460,8 +511,8 @@ int CVideoScaler::GetOutputPlaneCount() const
 {
     if (mOutputColor == kColorGrey)
         return 1;
-    if (mOutputColor == kColorAyuv || IsPacked422(mOutputColor) || IsPlanar420(mOutputColor)
-        || mOutputColor == kColorYvu9)
+    if (mOutputColor == kColorAyuv || IsPacked422(mOutputColor) || IsPlanar420(mOutputColor) ||
+        mOutputColor == kColorYvu9)
         return 3;
     return 0;
 }

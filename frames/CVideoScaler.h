@@ -47,7 +47,8 @@ public:
     // Blacks the four bands of the target picture that the output rectangle leaves free;
     // nothing while a mask is set.
     virtual void Black();
-    virtual void BlackRect(unsigned short x, unsigned short y, unsigned short width, unsigned short height);
+    virtual void BlackRect(unsigned short x, unsigned short y, unsigned short width,
+                           unsigned short height);
     virtual void ScaleSelf();
     // Required: draws the output rectangle.
     virtual void ColorScaleSelf() = 0;
@@ -122,7 +123,8 @@ public:
 protected:
     unsigned short GetOutputRowPixels() const
     {
-        return mOutputImageWidth > 0 ? static_cast<unsigned short>(mOutputImageWidth) : mTargetWidth;
+        return mOutputImageWidth > 0 ? static_cast<unsigned short>(mOutputImageWidth)
+                                     : mTargetWidth;
     }
     // Buffer row of the first row of the output rectangle (mirrored for RGB under flip).
     unsigned short GetOutputFirstRow() const;
@@ -147,8 +149,8 @@ protected:
     // each sample computed from the input pixel that plane p's maps pick; in grey mode the
     // chroma planes get the grey pair. Defined in RgbToYuvDrawing.h.
     template <class Reader>
-    void DrawFromRgb(const Reader& read, const CResizeMap* xMaps, const CResizeMap* yMaps, bool grey,
-        int offset420, int planes);
+    void DrawFromRgb(const Reader& read, const CResizeMap* xMaps, const CResizeMap* yMaps,
+                     bool grey, int offset420, int planes);
 
     unsigned short mTargetWidth = 0;
     unsigned short mTargetHeight = 0;
@@ -162,7 +164,7 @@ protected:
     unsigned char mUOffset = 0;
     unsigned char mVOffset = 0;
     EColorFormat mOutputColor = kColorNone;
-    unsigned char* mOutputData = nullptr;  // borrowed
+    unsigned char* mOutputData = nullptr; // borrowed
     bool mPrepared = false;
     bool mBlacked = false;
     CMemoryMap mXMaskMap;

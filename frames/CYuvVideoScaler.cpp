@@ -7,8 +7,14 @@
 
 using namespace ktframes;
 
-void CYuvVideoScaler::InitializeInputOffset() { YuvOffsets(mInputColor, mInYOffset, mInUOffset, mInVOffset); }
-void CYuvVideoScaler::InitializeOutputOffset() { YuvOffsets(mOutputColor, mYOffset, mUOffset, mVOffset); }
+void CYuvVideoScaler::InitializeInputOffset()
+{
+    YuvOffsets(mInputColor, mInYOffset, mInUOffset, mInVOffset);
+}
+void CYuvVideoScaler::InitializeOutputOffset()
+{
+    YuvOffsets(mOutputColor, mYOffset, mUOffset, mVOffset);
+}
 void CYuvVideoScaler::InitializeTempData() {}
 
 void CYuvVideoScaler::InitializeXMaps()
@@ -69,7 +75,8 @@ bool CYuvVideoScaler::CopyRows()
 // rows of the same width): each output pair is assembled in one step instead of three passes.
 bool CYuvVideoScaler::PackRows(unsigned char* const* bases)
 {
-    if (mMask || !(mOutputColor == kColorUyvy || mOutputColor == kColorYuy2 || mOutputColor == kColorYvyu))
+    if (mMask ||
+        !(mOutputColor == kColorUyvy || mOutputColor == kColorYuy2 || mOutputColor == kColorYvyu))
         return false;
     const SSource y = MakeSource(bases[0], mXMaps[0], mYMaps[0]);
     const SSource u = MakeSource(bases[1], mXMaps[1], mYMaps[1]);
@@ -96,7 +103,7 @@ bool CYuvVideoScaler::PackRows(unsigned char* const* bases)
 void CYuvVideoScaler::Draw(bool grey, int planes)
 {
     unsigned char* bases[3] = {GetInputYDataStart() + mInYOffset, GetInputUDataStart() + mInUOffset,
-        GetInputVDataStart() + mInVOffset};
+                               GetInputVDataStart() + mInVOffset};
     if (!grey && planes == 3 && PackRows(bases))
         return;
     for (int p = 0; p < planes; ++p) {

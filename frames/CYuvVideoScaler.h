@@ -37,7 +37,7 @@ private:
     bool CopyRows();
     bool PackRows(unsigned char* const* bases);
 
-    CResizeMap mXMaps[3];  // per plane Y, U, V: input plane bytes per pixel across
-    CResizeMap mYMaps[3];  // per plane: input plane line size down
+    CResizeMap mXMaps[3]; // per plane Y, U, V: input plane bytes per pixel across
+    CResizeMap mYMaps[3]; // per plane: input plane line size down
     unsigned char mInYOffset = 0, mInUOffset = 0, mInVOffset = 0;
 };

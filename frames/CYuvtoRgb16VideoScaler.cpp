@@ -4,7 +4,10 @@
 
 using namespace ktframes;
 
-void CYuvtoRgb16VideoScaler::InitializeInputOffset() { YuvOffsets(mInputColor, mInYOffset, mInUOffset, mInVOffset); }
+void CYuvtoRgb16VideoScaler::InitializeInputOffset()
+{
+    YuvOffsets(mInputColor, mInYOffset, mInUOffset, mInVOffset);
+}
 
 void CYuvtoRgb16VideoScaler::InitializeTempData()
 {
@@ -54,8 +57,10 @@ void CYuvtoRgb16VideoScaler::Draw(bool grey)
         for (int i = 0; i < width; ++i) {
             if (m && !gate.At(m, i))
                 continue;
-            const unsigned char r = ToR(y[i], u[i], v[i]), g = ToG(y[i], u[i], v[i]), b = ToB(y[i], u[i], v[i]);
-            WriteWord(row + 2 * i, to555 ? UColorSpace::MakeRgb555(r, g, b) : UColorSpace::MakeRgb565(r, g, b));
+            const unsigned char r = ToR(y[i], u[i], v[i]), g = ToG(y[i], u[i], v[i]),
+                                b = ToB(y[i], u[i], v[i]);
+            WriteWord(row + 2 * i,
+                      to555 ? UColorSpace::MakeRgb555(r, g, b) : UColorSpace::MakeRgb565(r, g, b));
         }
     }
 }

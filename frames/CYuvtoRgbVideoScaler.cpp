@@ -40,7 +40,7 @@ void StoreRow24(const uint32_t* __restrict bgr, unsigned char* __restrict out, i
 
 // Any layout, pixel by pixel, optionally gated.
 void StorePixels(const uint32_t* bgr, unsigned char* out, int width, int bytes, int r, int g, int b,
-    const SMaskGate* gate, const unsigned char* maskRow)
+                 const SMaskGate* gate, const unsigned char* maskRow)
 {
     for (int i = 0; i < width; ++i) {
         if (gate && !gate->At(maskRow, i))
@@ -52,10 +52,16 @@ void StorePixels(const uint32_t* bgr, unsigned char* out, int width, int bytes, 
     }
 }
 
-}  // namespace
+} // namespace
 
-void CYuvtoRgbVideoScaler::InitializeInputOffset() { YuvOffsets(mInputColor, mInYOffset, mInUOffset, mInVOffset); }
-void CYuvtoRgbVideoScaler::InitializeOutputOffset() { RgbOffsets(mOutputColor, mOutR, mOutG, mOutB); }
+void CYuvtoRgbVideoScaler::InitializeInputOffset()
+{
+    YuvOffsets(mInputColor, mInYOffset, mInUOffset, mInVOffset);
+}
+void CYuvtoRgbVideoScaler::InitializeOutputOffset()
+{
+    RgbOffsets(mOutputColor, mOutR, mOutG, mOutB);
+}
 
 void CYuvtoRgbVideoScaler::InitializeTempData()
 {

@@ -32,12 +32,12 @@ public:
 private:
     void Draw(bool grey);
 
-    CResizeMap mXMaps[3];  // per input plane Y, U, V: plane bytes per pixel across
-    CResizeMap mYMaps[3];  // per input plane: plane line size down
+    CResizeMap mXMaps[3]; // per input plane Y, U, V: plane bytes per pixel across
+    CResizeMap mYMaps[3]; // per input plane: plane line size down
     unsigned char mInYOffset = 0, mInUOffset = 0, mInVOffset = 0;
     unsigned char mOutBytes = 0;
     short mOutLine = 0;
     unsigned char mOutR = 0, mOutG = 0, mOutB = 0;
-    std::vector<unsigned char> mRow;  // three output rows of gathered Y, U, V samples
-    std::vector<uint32_t> mPixels;    // one output row of converted pixels
+    std::vector<unsigned char> mRow; // three output rows of gathered Y, U, V samples
+    std::vector<uint32_t> mPixels;   // one output row of converted pixels
 };

@@ -34,9 +34,6 @@ inline bool HasLumaPlane(EColorFormat format)
 }
 
 // Formats that the scalers read and draw; the others (0, 100, 202, 203, 206) have sizes only.
-inline bool HasLayout(EColorFormat format)
-{
-    return IsRgbColor(format) || HasLumaPlane(format);
-}
+inline bool HasLayout(EColorFormat format) { return IsRgbColor(format) || HasLumaPlane(format); }
 
-}  // namespace ktpictures
+} // namespace ktpictures

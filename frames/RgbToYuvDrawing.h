@@ -4,11 +4,12 @@
 #include "frames/ScalerKernels.h"
 
 template <class Reader>
-void CVideoScaler::DrawFromRgb(const Reader& read, const CResizeMap* xMaps, const CResizeMap* yMaps, bool grey,
-    int offset420, int planes)
+void CVideoScaler::DrawFromRgb(const Reader& read, const CResizeMap* xMaps, const CResizeMap* yMaps,
+                               bool grey, int offset420, int planes)
 {
     using namespace ktframes;
-    static constexpr EYuvComponent kComponent[3] = {EYuvComponent::kY, EYuvComponent::kCb, EYuvComponent::kCr};
+    static constexpr EYuvComponent kComponent[3] = {EYuvComponent::kY, EYuvComponent::kCb,
+                                                    EYuvComponent::kCr};
     unsigned char* base = GetInputDataStart();
     STarget targets[3];
     SMaskGate gates[3];
@@ -30,6 +31,7 @@ void CVideoScaler::DrawFromRgb(const Reader& read, const CResizeMap* xMaps, cons
     for (int j = 0; j < rows; j += band)
         for (int p = 0; p < computed; ++p) {
             const int end = sameRows ? j + 1 : targets[p].height;
-            ConvertPlane(kComponent[p], sources[p], targets[p], read, mMask ? &gates[p] : nullptr, sameRows ? j : 0, end);
+            ConvertPlane(kComponent[p], sources[p], targets[p], read, mMask ? &gates[p] : nullptr,
+                         sameRows ? j : 0, end);
         }
 }

@@ -15,12 +15,12 @@
 // Gate of samples (i, j) of an output plane: pixel (i * stepX + offsetX, j * stepY) of the
 // output rectangle, through the scaler's mask maps. Borrowed pointers into the scaler.
 struct SMaskGate {
-    const unsigned char* start = nullptr;  // mask + original width * input Y + input X
+    const unsigned char* start = nullptr; // mask + original width * input Y + input X
     const LONG* rows = nullptr;
     const LONG* cols = nullptr;
     int stepX = 1, offsetX = 0, stepY = 1;
     bool flip = false;
-    int height = 0;  // output rectangle height
+    int height = 0; // output rectangle height
 
     const unsigned char* Row(int j) const
     {
@@ -41,7 +41,7 @@ struct SSource {
     const LONG* rows = nullptr;
     const LONG* cols = nullptr;
     int identityGap = 0;
-    int pairGap = 0;  // cols[i] == (i / 2) * pairGap for every i: each sample serves two
+    int pairGap = 0; // cols[i] == (i / 2) * pairGap for every i: each sample serves two
 };
 
 // An output plane: sample i of row j at start + j * line + i * step.
@@ -53,18 +53,36 @@ struct STarget {
     int height = 0;
 };
 
-inline unsigned char Clip(LONG v) { return static_cast<unsigned char>(std::clamp<LONG>(v, 0, 255)); }
+inline unsigned char Clip(LONG v)
+{
+    return static_cast<unsigned char>(std::clamp<LONG>(v, 0, 255));
+}
 
 // UColorSpace's forward and inverse formulas.
-inline unsigned char ToY(int r, int g, int b) { return Clip((66 * r + 129 * g + 25 * b + 4096) >> 8); }
-inline unsigned char ToCb(int r, int g, int b) { return Clip((-38 * r - 74 * g + 112 * b + 32768) >> 8); }
-inline unsigned char ToCr(int r, int g, int b) { return Clip((112 * r - 94 * g - 18 * b + 32768) >> 8); }
-inline unsigned char ToR(int y, int cb, int cr) { return Clip((149 * (y - 16) + 204 * (cr - 128)) >> 7); }
+inline unsigned char ToY(int r, int g, int b)
+{
+    return Clip((66 * r + 129 * g + 25 * b + 4096) >> 8);
+}
+inline unsigned char ToCb(int r, int g, int b)
+{
+    return Clip((-38 * r - 74 * g + 112 * b + 32768) >> 8);
+}
+inline unsigned char ToCr(int r, int g, int b)
+{
+    return Clip((112 * r - 94 * g - 18 * b + 32768) >> 8);
+}
+inline unsigned char ToR(int y, int cb, int cr)
+{
+    return Clip((149 * (y - 16) + 204 * (cr - 128)) >> 7);
+}
 inline unsigned char ToG(int y, int cb, int cr)
 {
     return Clip((149 * (y - 16) - 104 * (cr - 128) - 50 * (cb - 128)) >> 7);
 }
-inline unsigned char ToB(int y, int cb, int cr) { return Clip((149 * (y - 16) + 258 * (cb - 128)) >> 7); }
+inline unsigned char ToB(int y, int cb, int cr)
+{
+    return Clip((149 * (y - 16) + 258 * (cb - 128)) >> 7);
+}
 
 // Fixed-stride copy that the compiler unrolls and vectorises.
 template <int InStep, int OutStep>
@@ -75,19 +93,38 @@ inline void StrideCopy(const unsigned char* in, unsigned char* out, int count)
 }
 
 // Copies one output row from one input row, through the offsets or a fixed stride.
-inline void CopyRow(const SSource& s, const unsigned char* in, unsigned char* out, int step, int width)
+inline void CopyRow(const SSource& s, const unsigned char* in, unsigned char* out, int step,
+                    int width)
 {
     const int key = s.identityGap * 16 + step;
     switch (key) {
-    case 1 * 16 + 1: std::memcpy(out, in, static_cast<size_t>(width)); return;
-    case 1 * 16 + 2: StrideCopy<1, 2>(in, out, width); return;
-    case 1 * 16 + 4: StrideCopy<1, 4>(in, out, width); return;
-    case 2 * 16 + 1: StrideCopy<2, 1>(in, out, width); return;
-    case 2 * 16 + 2: StrideCopy<2, 2>(in, out, width); return;
-    case 2 * 16 + 4: StrideCopy<2, 4>(in, out, width); return;
-    case 4 * 16 + 1: StrideCopy<4, 1>(in, out, width); return;
-    case 4 * 16 + 2: StrideCopy<4, 2>(in, out, width); return;
-    case 4 * 16 + 4: StrideCopy<4, 4>(in, out, width); return;
+    case 1 * 16 + 1:
+        std::memcpy(out, in, static_cast<size_t>(width));
+        return;
+    case 1 * 16 + 2:
+        StrideCopy<1, 2>(in, out, width);
+        return;
+    case 1 * 16 + 4:
+        StrideCopy<1, 4>(in, out, width);
+        return;
+    case 2 * 16 + 1:
+        StrideCopy<2, 1>(in, out, width);
+        return;
+    case 2 * 16 + 2:
+        StrideCopy<2, 2>(in, out, width);
+        return;
+    case 2 * 16 + 4:
+        StrideCopy<2, 4>(in, out, width);
+        return;
+    case 4 * 16 + 1:
+        StrideCopy<4, 1>(in, out, width);
+        return;
+    case 4 * 16 + 2:
+        StrideCopy<4, 2>(in, out, width);
+        return;
+    case 4 * 16 + 4:
+        StrideCopy<4, 4>(in, out, width);
+        return;
     default:
         break;
     }
@@ -156,10 +193,10 @@ enum class EYuvComponent { kY, kCb, kCr };
 // Each output sample of the plane is one component computed from the input pixel that the
 // plane's own offsets pick.
 template <EYuvComponent C, class Reader>
-inline void ConvertPlane(const SSource& s, const STarget& d, const Reader& reader, const SMaskGate* gate,
-    int firstRow, int endRow)
+inline void ConvertPlane(const SSource& s, const STarget& d, const Reader& reader,
+                         const SMaskGate* gate, int firstRow, int endRow)
 {
-    const Reader read = reader;  // a local copy: the stores below cannot change it
+    const Reader read = reader; // a local copy: the stores below cannot change it
     const LONG* __restrict cols = s.cols;
     const int step = d.step;
     for (int j = firstRow; j < endRow; ++j) {
@@ -184,7 +221,7 @@ inline void ConvertPlane(const SSource& s, const STarget& d, const Reader& reade
 // Rows firstRow to endRow - 1 of the plane.
 template <class Reader>
 inline void ConvertPlane(EYuvComponent c, const SSource& s, const STarget& d, const Reader& read,
-    const SMaskGate* gate, int firstRow, int endRow)
+                         const SMaskGate* gate, int firstRow, int endRow)
 {
     if (c == EYuvComponent::kY)
         ConvertPlane<EYuvComponent::kY>(s, d, read, gate, firstRow, endRow);
@@ -198,10 +235,25 @@ inline void ConvertPlane(EYuvComponent c, const SSource& s, const STarget& d, co
 inline void RgbOffsets(int format, unsigned char& r, unsigned char& g, unsigned char& b)
 {
     switch (format) {
-    case 103: case 106: case 107: r = 2; g = 1; b = 0; return;
-    case 104: r = 0; g = 1; b = 2; return;
-    case 105: r = 3; g = 2; b = 1; return;
-    default: return;
+    case 103:
+    case 106:
+    case 107:
+        r = 2;
+        g = 1;
+        b = 0;
+        return;
+    case 104:
+        r = 0;
+        g = 1;
+        b = 2;
+        return;
+    case 105:
+        r = 3;
+        g = 2;
+        b = 1;
+        return;
+    default:
+        return;
     }
 }
 
@@ -209,7 +261,7 @@ inline void RgbOffsets(int format, unsigned char& r, unsigned char& g, unsigned 
 // input pixel (i, j) at base + rows[j] + cols[i], output at out + j * line + i * step.
 template <class Fn>
 inline void ForEachPixel(const SSource& s, unsigned char* out, ptrdiff_t line, int step, int width,
-    int height, const SMaskGate* gate, Fn fn)
+                         int height, const SMaskGate* gate, Fn fn)
 {
     for (int j = 0; j < height; ++j) {
         const unsigned char* in = s.base + s.rows[j];
@@ -226,7 +278,10 @@ inline void ForEachPixel(const SSource& s, unsigned char* out, ptrdiff_t line, i
     }
 }
 
-inline unsigned short ReadWord(const unsigned char* p) { return static_cast<unsigned short>(p[0] | (p[1] << 8)); }
+inline unsigned short ReadWord(const unsigned char* p)
+{
+    return static_cast<unsigned short>(p[0] | (p[1] << 8));
+}
 inline void WriteWord(unsigned char* p, unsigned short w)
 {
     p[0] = static_cast<unsigned char>(w);
@@ -243,12 +298,13 @@ inline SSource MakeSource(const unsigned char* base, const CResizeMap& x, const 
     if (x.GetInputLength() == x.GetOutputLength() && x.GetGap() > 0)
         s.identityGap = x.GetGap();
     if (x.GetOutputLength() == 2 * x.GetInputLength() && x.GetGap() > 0)
-        s.pairGap = x.GetGap();  // floor(i * n / 2n) = i / 2
+        s.pairGap = x.GetGap(); // floor(i * n / 2n) = i / 2
     return s;
 }
 
 // Sets a map's three settings and builds it (nothing is rebuilt when they are unchanged).
-inline void BuildMap(CResizeMap& map, int gap, unsigned short inputLength, unsigned short outputLength)
+inline void BuildMap(CResizeMap& map, int gap, unsigned short inputLength,
+                     unsigned short outputLength)
 {
     map.SetGap(static_cast<short>(gap));
     map.SetInputLength(inputLength);
@@ -282,11 +338,31 @@ inline SRgb16Reader MakeRgb16Reader(EColorFormat input)
 inline void YuvOffsets(int format, unsigned char& y, unsigned char& u, unsigned char& v)
 {
     switch (format) {
-    case 200: y = 1; u = 2; v = 3; return;
-    case 201: y = 1; u = 0; v = 2; return;
-    case 204: y = 0; u = 1; v = 3; return;
-    case 205: y = 0; u = 3; v = 1; return;
-    default: y = 0; u = 0; v = 0; return;
+    case 200:
+        y = 1;
+        u = 2;
+        v = 3;
+        return;
+    case 201:
+        y = 1;
+        u = 0;
+        v = 2;
+        return;
+    case 204:
+        y = 0;
+        u = 1;
+        v = 3;
+        return;
+    case 205:
+        y = 0;
+        u = 3;
+        v = 1;
+        return;
+    default:
+        y = 0;
+        u = 0;
+        v = 0;
+        return;
     }
 }
 
@@ -294,7 +370,7 @@ inline void YuvOffsets(int format, unsigned char& y, unsigned char& u, unsigned 
 // pair, Y1 at byte Y + 2, U at byte U, V at byte V (the compiler interleaves whole vectors).
 template <int YStep, int CStep, int Y, int U, int V>
 inline void PackRow422(const unsigned char* __restrict y, const unsigned char* __restrict u,
-    const unsigned char* __restrict v, unsigned char* __restrict out, int pairs)
+                       const unsigned char* __restrict v, unsigned char* __restrict out, int pairs)
 {
     for (int k = 0; k < pairs; ++k) {
         out[4 * k + Y] = y[2 * k * YStep];
@@ -305,15 +381,22 @@ inline void PackRow422(const unsigned char* __restrict y, const unsigned char* _
 }
 
 template <int YStep, int CStep>
-inline bool PackRow422(int format, const unsigned char* y, const unsigned char* u, const unsigned char* v,
-    unsigned char* out, int pairs)
+inline bool PackRow422(int format, const unsigned char* y, const unsigned char* u,
+                       const unsigned char* v, unsigned char* out, int pairs)
 {
     switch (format) {
-    case 201: PackRow422<YStep, CStep, 1, 0, 2>(y, u, v, out, pairs); return true;
-    case 204: PackRow422<YStep, CStep, 0, 1, 3>(y, u, v, out, pairs); return true;
-    case 205: PackRow422<YStep, CStep, 0, 3, 1>(y, u, v, out, pairs); return true;
-    default: return false;
+    case 201:
+        PackRow422<YStep, CStep, 1, 0, 2>(y, u, v, out, pairs);
+        return true;
+    case 204:
+        PackRow422<YStep, CStep, 0, 1, 3>(y, u, v, out, pairs);
+        return true;
+    case 205:
+        PackRow422<YStep, CStep, 0, 3, 1>(y, u, v, out, pairs);
+        return true;
+    default:
+        return false;
     }
 }
 
-}  // namespace ktframes
+} // namespace ktframes

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 enum TVideoScaling : int32_t {
-    kScaleToFit = 0,  // stretch the whole input over the whole output
-    kPanScan = 1,     // crop the input so that it fills the output without borders
-    kLetterBox = 2,   // shrink the whole input into a black-bordered output rectangle
+    kScaleToFit = 0, // stretch the whole input over the whole output
+    kPanScan = 1,    // crop the input so that it fills the output without borders
+    kLetterBox = 2,  // shrink the whole input into a black-bordered output rectangle
 };

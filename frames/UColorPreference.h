@@ -9,8 +9,8 @@
 
 struct SColorPreference {
     EColorFormat mFormat;
-    bool mTopDown;     // rows from the top (negative bitmap height)
-    bool mVideoInfo2;  // a VIDEOINFOHEADER2 format block rather than a VIDEOINFOHEADER
+    bool mTopDown;    // rows from the top (negative bitmap height)
+    bool mVideoInfo2; // a VIDEOINFOHEADER2 format block rather than a VIDEOINFOHEADER
 };
 
 class UColorPreference {
@@ -47,11 +47,12 @@ public:
     static bool Initialize();
     // The index-th candidate for an output of the wanted format (0: chosen by the input's list);
     // false when there is none, the out values then untouched.
-    static bool GetPreferedColor(EColorFormat wanted, EColorFormat input, int index, EColorFormat& format,
-        bool& topDown, bool& videoInfo2);
+    static bool GetPreferedColor(EColorFormat wanted, EColorFormat input, int index,
+                                 EColorFormat& format, bool& topDown, bool& videoInfo2);
     // The index-th entry of the QuickTime list; wanted and input are not used.
-    static bool GetQuickTimePreferedColor(EColorFormat wanted, EColorFormat input, int index, EColorFormat& format,
-        bool& topDown, bool& videoInfo2);
+    static bool GetQuickTimePreferedColor(EColorFormat wanted, EColorFormat input, int index,
+                                          EColorFormat& format, bool& topDown, bool& videoInfo2);
     // The index-th entry of the screen-capture list.
-    static bool GetScreenCapturePreferedColor(int index, EColorFormat& format, bool& topDown, bool& videoInfo2);
+    static bool GetScreenCapturePreferedColor(int index, EColorFormat& format, bool& topDown,
+                                              bool& videoInfo2);
 };

@@ -35,7 +35,7 @@ constexpr std::array<unsigned char, 256> GreyTable()
     return t;
 }
 
-}  // namespace
+} // namespace
 
 // Constant-initialised: these hold their values before any initialiser of any library runs.
 constinit Table UColorSpace::sRedCy = Linear(66, 0);
@@ -115,59 +115,88 @@ void UColorSpace::YCbCrtoRGB(unsigned char* data, ULONG width, ULONG height)
     }
 }
 
-void UColorSpace::RGBtoYCbCr(unsigned char* rgb, unsigned char* y, unsigned char* cb, unsigned char* cr)
+void UColorSpace::RGBtoYCbCr(unsigned char* rgb, unsigned char* y, unsigned char* cb,
+                             unsigned char* cr)
 {
     *y = RGBtoY(rgb[0], rgb[1], rgb[2]);
     *cb = RGBtoCb(rgb[0], rgb[1], rgb[2]);
     *cr = RGBtoCr(rgb[0], rgb[1], rgb[2]);
 }
 
-void UColorSpace::RGBtoYCbCr(unsigned char* rgb, unsigned short* y, unsigned short* cb, unsigned short* cr)
+void UColorSpace::RGBtoYCbCr(unsigned char* rgb, unsigned short* y, unsigned short* cb,
+                             unsigned short* cr)
 {
     *y = RGBtoY(rgb[0], rgb[1], rgb[2]);
     *cb = RGBtoCb(rgb[0], rgb[1], rgb[2]);
     *cr = RGBtoCr(rgb[0], rgb[1], rgb[2]);
 }
 
-void UColorSpace::YCbCrtoRGB(unsigned char* y, unsigned char* cb, unsigned char* cr, unsigned char* rgb)
+void UColorSpace::YCbCrtoRGB(unsigned char* y, unsigned char* cb, unsigned char* cr,
+                             unsigned char* rgb)
 {
     rgb[0] = YCbCrtoR(*y, *cb, *cr);
     rgb[1] = YCbCrtoG(*y, *cb, *cr);
     rgb[2] = YCbCrtoB(*y, *cb, *cr);
 }
 
-void UColorSpace::YCbCrtoRGB2(unsigned char* y, unsigned char* cb, unsigned char* cr, unsigned char* rgb)
+void UColorSpace::YCbCrtoRGB2(unsigned char* y, unsigned char* cb, unsigned char* cr,
+                              unsigned char* rgb)
 {
     YCbCrtoRGB(y, cb, cr, rgb);
     YCbCrtoRGB(y + 1, cb, cr, rgb + 4);
 }
 
 unsigned char UColorSpace::RGB16toY(unsigned short p, unsigned short rMask, unsigned char rShift,
-    unsigned short gMask, unsigned char gShift, unsigned short bMask, unsigned char bShift)
+                                    unsigned short gMask, unsigned char gShift,
+                                    unsigned short bMask, unsigned char bShift)
 {
-    return RGBtoY(RGB16toR(p, rMask, rShift), RGB16toG(p, gMask, gShift), RGB16toB(p, bMask, bShift));
+    return RGBtoY(RGB16toR(p, rMask, rShift), RGB16toG(p, gMask, gShift),
+                  RGB16toB(p, bMask, bShift));
 }
 
 unsigned char UColorSpace::RGB16toCb(unsigned short p, unsigned short rMask, unsigned char rShift,
-    unsigned short gMask, unsigned char gShift, unsigned short bMask, unsigned char bShift)
+                                     unsigned short gMask, unsigned char gShift,
+                                     unsigned short bMask, unsigned char bShift)
 {
-    return RGBtoCb(RGB16toR(p, rMask, rShift), RGB16toG(p, gMask, gShift), RGB16toB(p, bMask, bShift));
+    return RGBtoCb(RGB16toR(p, rMask, rShift), RGB16toG(p, gMask, gShift),
+                   RGB16toB(p, bMask, bShift));
 }
 
 unsigned char UColorSpace::RGB16toCr(unsigned short p, unsigned short rMask, unsigned char rShift,
-    unsigned short gMask, unsigned char gShift, unsigned short bMask, unsigned char bShift)
+                                     unsigned short gMask, unsigned char gShift,
+                                     unsigned short bMask, unsigned char bShift)
 {
-    return RGBtoCr(RGB16toR(p, rMask, rShift), RGB16toG(p, gMask, gShift), RGB16toB(p, bMask, bShift));
+    return RGBtoCr(RGB16toR(p, rMask, rShift), RGB16toG(p, gMask, gShift),
+                   RGB16toB(p, bMask, bShift));
 }
 
-unsigned char UColorSpace::RGB555toY(unsigned short p) { return RGBtoY(RGB555toR(p), RGB555toG(p), RGB555toB(p)); }
-unsigned char UColorSpace::RGB555toCb(unsigned short p) { return RGBtoCb(RGB555toR(p), RGB555toG(p), RGB555toB(p)); }
-unsigned char UColorSpace::RGB555toCr(unsigned short p) { return RGBtoCr(RGB555toR(p), RGB555toG(p), RGB555toB(p)); }
-unsigned char UColorSpace::RGB565toY(unsigned short p) { return RGBtoY(RGB565toR(p), RGB565toG(p), RGB565toB(p)); }
-unsigned char UColorSpace::RGB565toCb(unsigned short p) { return RGBtoCb(RGB565toR(p), RGB565toG(p), RGB565toB(p)); }
-unsigned char UColorSpace::RGB565toCr(unsigned short p) { return RGBtoCr(RGB565toR(p), RGB565toG(p), RGB565toB(p)); }
+unsigned char UColorSpace::RGB555toY(unsigned short p)
+{
+    return RGBtoY(RGB555toR(p), RGB555toG(p), RGB555toB(p));
+}
+unsigned char UColorSpace::RGB555toCb(unsigned short p)
+{
+    return RGBtoCb(RGB555toR(p), RGB555toG(p), RGB555toB(p));
+}
+unsigned char UColorSpace::RGB555toCr(unsigned short p)
+{
+    return RGBtoCr(RGB555toR(p), RGB555toG(p), RGB555toB(p));
+}
+unsigned char UColorSpace::RGB565toY(unsigned short p)
+{
+    return RGBtoY(RGB565toR(p), RGB565toG(p), RGB565toB(p));
+}
+unsigned char UColorSpace::RGB565toCb(unsigned short p)
+{
+    return RGBtoCb(RGB565toR(p), RGB565toG(p), RGB565toB(p));
+}
+unsigned char UColorSpace::RGB565toCr(unsigned short p)
+{
+    return RGBtoCr(RGB565toR(p), RGB565toG(p), RGB565toB(p));
+}
 
-ULONG UColorSpace::GetImageSize(unsigned short bitsPerPixel, unsigned short width, unsigned short height)
+ULONG UColorSpace::GetImageSize(unsigned short bitsPerPixel, unsigned short width,
+                                unsigned short height)
 {
     ULONG row = static_cast<unsigned short>((static_cast<ULONG>(bitsPerPixel) * width) >> 3);
     if (bitsPerPixel == 24 && row % 4 != 0)

@@ -69,11 +69,15 @@ public:
     static void RGBtoYCbCr(unsigned char* data, ULONG width, ULONG height);
     static void YCbCrtoRGB(unsigned char* data, ULONG width, ULONG height);
     // One pixel: rgb[0] red, rgb[1] green, rgb[2] blue.
-    static void RGBtoYCbCr(unsigned char* rgb, unsigned char* y, unsigned char* cb, unsigned char* cr);
-    static void RGBtoYCbCr(unsigned char* rgb, unsigned short* y, unsigned short* cb, unsigned short* cr);
-    static void YCbCrtoRGB(unsigned char* y, unsigned char* cb, unsigned char* cr, unsigned char* rgb);
+    static void RGBtoYCbCr(unsigned char* rgb, unsigned char* y, unsigned char* cb,
+                           unsigned char* cr);
+    static void RGBtoYCbCr(unsigned char* rgb, unsigned short* y, unsigned short* cb,
+                           unsigned short* cr);
+    static void YCbCrtoRGB(unsigned char* y, unsigned char* cb, unsigned char* cr,
+                           unsigned char* rgb);
     // Two adjacent pixels sharing cb, cr: y[0] -> rgb[0..2], y[1] -> rgb[4..6].
-    static void YCbCrtoRGB2(unsigned char* y, unsigned char* cb, unsigned char* cr, unsigned char* rgb);
+    static void YCbCrtoRGB2(unsigned char* y, unsigned char* cb, unsigned char* cr,
+                            unsigned char* rgb);
 
     static unsigned short MakeRgb555(unsigned char r, unsigned char g, unsigned char b)
     {
@@ -97,18 +101,39 @@ public:
         return static_cast<unsigned char>((p & mask) << shift);
     }
     static unsigned char RGB16toY(unsigned short p, unsigned short rMask, unsigned char rShift,
-        unsigned short gMask, unsigned char gShift, unsigned short bMask, unsigned char bShift);
+                                  unsigned short gMask, unsigned char gShift, unsigned short bMask,
+                                  unsigned char bShift);
     static unsigned char RGB16toCb(unsigned short p, unsigned short rMask, unsigned char rShift,
-        unsigned short gMask, unsigned char gShift, unsigned short bMask, unsigned char bShift);
+                                   unsigned short gMask, unsigned char gShift, unsigned short bMask,
+                                   unsigned char bShift);
     static unsigned char RGB16toCr(unsigned short p, unsigned short rMask, unsigned char rShift,
-        unsigned short gMask, unsigned char gShift, unsigned short bMask, unsigned char bShift);
+                                   unsigned short gMask, unsigned char gShift, unsigned short bMask,
+                                   unsigned char bShift);
 
-    static unsigned char RGB555toR(unsigned short p) { return RGB16toR(p, sRGB555RMask, sRGB555RShift); }
-    static unsigned char RGB555toG(unsigned short p) { return RGB16toG(p, sRGB555GMask, sRGB555GShift); }
-    static unsigned char RGB555toB(unsigned short p) { return RGB16toB(p, sRGB555BMask, sRGB555BShift); }
-    static unsigned char RGB565toR(unsigned short p) { return RGB16toR(p, sRGB565RMask, sRGB565RShift); }
-    static unsigned char RGB565toG(unsigned short p) { return RGB16toG(p, sRGB565GMask, sRGB565GShift); }
-    static unsigned char RGB565toB(unsigned short p) { return RGB16toB(p, sRGB565BMask, sRGB565BShift); }
+    static unsigned char RGB555toR(unsigned short p)
+    {
+        return RGB16toR(p, sRGB555RMask, sRGB555RShift);
+    }
+    static unsigned char RGB555toG(unsigned short p)
+    {
+        return RGB16toG(p, sRGB555GMask, sRGB555GShift);
+    }
+    static unsigned char RGB555toB(unsigned short p)
+    {
+        return RGB16toB(p, sRGB555BMask, sRGB555BShift);
+    }
+    static unsigned char RGB565toR(unsigned short p)
+    {
+        return RGB16toR(p, sRGB565RMask, sRGB565RShift);
+    }
+    static unsigned char RGB565toG(unsigned short p)
+    {
+        return RGB16toG(p, sRGB565GMask, sRGB565GShift);
+    }
+    static unsigned char RGB565toB(unsigned short p)
+    {
+        return RGB16toB(p, sRGB565BMask, sRGB565BShift);
+    }
     static unsigned char RGB555toY(unsigned short p);
     static unsigned char RGB555toCb(unsigned short p);
     static unsigned char RGB555toCr(unsigned short p);
@@ -118,7 +143,8 @@ public:
 
     // Bytes of a bitmap: rows of (bits x width) / 8 bytes as a 16-bit value, padded to 4 bytes
     // only at 24 bits, times height.
-    static ULONG GetImageSize(unsigned short bitsPerPixel, unsigned short width, unsigned short height);
+    static ULONG GetImageSize(unsigned short bitsPerPixel, unsigned short width,
+                              unsigned short height);
     // Bytes of one row, as the 16-bit value the frame geometry uses. A row too long for it
     // (see LineSizeFits) wraps; callers check first.
     static short GetLineSize(EColorFormat format, unsigned short width);

@@ -12,16 +12,27 @@ template <class TScaler>
 void Run(TScaler& scaler, EColorFormat output, bool grey)
 {
     switch (output) {
-    case kColorGrey: scaler.ScaleSelfY(); return;
-    case kColorAyuv: grey ? scaler.GreyScaleScaleSelfYuv444() : scaler.ColorScaleSelfYuv444(); return;
+    case kColorGrey:
+        scaler.ScaleSelfY();
+        return;
+    case kColorAyuv:
+        grey ? scaler.GreyScaleScaleSelfYuv444() : scaler.ColorScaleSelfYuv444();
+        return;
     case kColorUyvy:
     case kColorYuy2:
-    case kColorYvyu: grey ? scaler.GreyScaleScaleSelfYuv422() : scaler.ColorScaleSelfYuv422(); return;
+    case kColorYvyu:
+        grey ? scaler.GreyScaleScaleSelfYuv422() : scaler.ColorScaleSelfYuv422();
+        return;
     case kColorIyuv:
-    case kColorYv12: grey ? scaler.GreyScaleScaleSelfYuv420Planar() : scaler.ColorScaleSelfYuv420Planar(); return;
-    case kColorYvu9: grey ? scaler.GreyScaleScaleSelfYuv9Planar() : scaler.ColorScaleSelfYuv9Planar(); return;
-    default: return;
+    case kColorYv12:
+        grey ? scaler.GreyScaleScaleSelfYuv420Planar() : scaler.ColorScaleSelfYuv420Planar();
+        return;
+    case kColorYvu9:
+        grey ? scaler.GreyScaleScaleSelfYuv9Planar() : scaler.ColorScaleSelfYuv9Planar();
+        return;
+    default:
+        return;
     }
 }
 
-}  // namespace UYuvScaleSteps
+} // namespace UYuvScaleSteps

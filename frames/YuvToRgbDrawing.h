@@ -15,7 +15,8 @@ struct SYuvSource {
 
 // Fills y, u, v (width samples each) for output row j; in grey mode u and v hold the pair.
 inline void GatherYuvRow(const SYuvSource& s, int j, int width, bool grey, unsigned char greyU,
-    unsigned char greyV, unsigned char* __restrict y, unsigned char* __restrict u, unsigned char* __restrict v)
+                         unsigned char greyV, unsigned char* __restrict y,
+                         unsigned char* __restrict u, unsigned char* __restrict v)
 {
     const unsigned char* rowY = s.plane[0].base + s.plane[0].rows[j];
     const LONG* __restrict cy = s.plane[0].cols;
@@ -59,8 +60,9 @@ inline void GatherYuvRow(const SYuvSource& s, int j, int width, bool grey, unsig
 // Pixels from gathered Y, U and V rows, each as one word: blue in bits 0-7, green 8-15, red
 // 16-23. Plain arrays, so the loop vectorises.
 // Built for AVX2 as well where the processor has it (chosen once, when the library loads).
-__attribute__((target_clones("avx2", "default"))) inline void ConvertYuvRow(const unsigned char* __restrict y, const unsigned char* __restrict u,
-    const unsigned char* __restrict v, uint32_t* __restrict bgr, int width)
+__attribute__((target_clones("avx2", "default"))) inline void
+ConvertYuvRow(const unsigned char* __restrict y, const unsigned char* __restrict u,
+              const unsigned char* __restrict v, uint32_t* __restrict bgr, int width)
 {
     for (int i = 0; i < width; ++i) {
         const int luma = 149 * (y[i] - 16), cb = u[i] - 128, cr = v[i] - 128;
@@ -71,4 +73,4 @@ __attribute__((target_clones("avx2", "default"))) inline void ConvertYuvRow(cons
     }
 }
 
-}  // namespace ktframes
+} // namespace ktframes

@@ -8,8 +8,7 @@
 #include "graph/UFilterSettings.h"
 
 CAsfWriterFilter::CAsfWriterFilter(CDirectShowGraph* graph, const char* name)
-    : CFileSinkFilter(graph, name),
-      mVideoPin(new CFilterPin(this, "Video", true)),
+    : CFileSinkFilter(graph, name), mVideoPin(new CFilterPin(this, "Video", true)),
       mAudioPin(new CFilterPin(this, "Audio", true))
 {
     mClsid = CLSID_WMAsfWriter;
@@ -39,7 +38,7 @@ bool CAsfWriterFilter::Create()
         return false;
     mConfig = UFilterSettings::Query<IConfigAsfWriter2>(mFilter, IID_IConfigAsfWriter2);
     if (mConfig == nullptr)
-        return false;  // the filter stays held; the chain releases the wrapper
+        return false; // the filter stays held; the chain releases the wrapper
     return ConfigureProfile();
 }
 
@@ -57,7 +56,7 @@ bool CAsfWriterFilter::ConfigureProfile()
     if (system == nullptr || mConfig == nullptr)
         return false;
     CWmProfile* profile = nullptr;
-    CWmProfile* clone = nullptr;  // owned; deleted before returning
+    CWmProfile* clone = nullptr; // owned; deleted before returning
     if (mProfileName.empty()) {
         profile = system->FindCloseMatch(0, mBitrate, mHasVideo, mHasAudio);
     } else {
@@ -66,8 +65,9 @@ bool CAsfWriterFilter::ConfigureProfile()
             profile = clone = profile->CloneVideoOnly();
     }
     bool configured = false;
-    if (profile != nullptr && SUCCEEDED(mConfig->ConfigureFilterUsingProfile(profile->GetProfile()))) {
-        mConfig->SetIndexMode(TRUE);  // the writer indexes the file
+    if (profile != nullptr &&
+        SUCCEEDED(mConfig->ConfigureFilterUsingProfile(profile->GetProfile()))) {
+        mConfig->SetIndexMode(TRUE); // the writer indexes the file
         configured = true;
     }
     delete clone;
@@ -76,9 +76,10 @@ bool CAsfWriterFilter::ConfigureProfile()
 
 void CAsfWriterFilter::PromptCreateError()
 {
-    const std::string text = "Failed to create " + mName + " component.\n" +
-                             "This is usually caused by absent or outdated Windows Media Format installation." +
-                             "Would you like to install the Windows Media Format 9 runtime?";
+    const std::string text =
+        "Failed to create " + mName + " component.\n" +
+        "This is usually caused by absent or outdated Windows Media Format installation." +
+        "Would you like to install the Windows Media Format 9 runtime?";
     if (CErrorDialog::Prompt(text.c_str(), "Install WMF9"))
         UShellUtils::Open(UWebAddresses::GetWmfDownloadAddress());
 }

@@ -39,11 +39,11 @@ public:
     virtual bool ConfigureProfile();
 
 private:
-    IConfigAsfWriter2* mConfig = nullptr;  // one reference while created
-    CFilterPin* mVideoPin;                 // owned
-    CFilterPin* mAudioPin;                 // owned
+    IConfigAsfWriter2* mConfig = nullptr; // one reference while created
+    CFilterPin* mVideoPin;                // owned
+    CFilterPin* mAudioPin;                // owned
     bool mHasVideo = true;
     bool mHasAudio = true;
-    ULONG mBitrate = 65536;                // wanted when no profile is named
+    ULONG mBitrate = 65536; // wanted when no profile is named
     std::string mProfileName;
 };

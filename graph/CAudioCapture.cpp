@@ -38,17 +38,15 @@ void ForEachInputPin(IBaseFilter* filter, Visit visit)
     pins->Release();
 }
 
-}  // namespace
+} // namespace
 
-CAudioCapture::CAudioCapture(CDirectShowGraph* graph, const char* wrapperName) : CCaptureFilter(graph, wrapperName)
+CAudioCapture::CAudioCapture(CDirectShowGraph* graph, const char* wrapperName)
+    : CCaptureFilter(graph, wrapperName)
 {
     mCategory = CLSID_AudioInputDeviceCategory;
 }
 
-CAudioCapture::~CAudioCapture()
-{
-    CAudioCapture::Release();
-}
+CAudioCapture::~CAudioCapture() { CAudioCapture::Release(); }
 
 void CAudioCapture::SetAudioConnector(const char* name)
 {
@@ -109,10 +107,7 @@ void CAudioCapture::RemoveAudioConnector(CCaptureConnector* connector)
     mConnectors.Remove(connector);
 }
 
-LONG CAudioCapture::GetAudioConnectorCount() const
-{
-    return mConnectors.GetItemCount();
-}
+LONG CAudioCapture::GetAudioConnectorCount() const { return mConnectors.GetItemCount(); }
 
 CCaptureConnector* CAudioCapture::GetAudioConnector(LONG index) const
 {

@@ -29,7 +29,7 @@ public:
 
     // Stores the name of the line Create switches on (matched exactly); empty: none.
     void SetAudioConnector(const char* name);
-    void SetMuteInput(bool mute) { mMuteInput = mute; }  // stored only
+    void SetMuteInput(bool mute) { mMuteInput = mute; } // stored only
     // Nothing when both equal the stored values; else stores them and applies them at once.
     void SetVolume(bool automaticGain, unsigned char level);
     bool GetAutomaticGain() const { return mAutomaticGain; }
@@ -64,7 +64,7 @@ public:
 
 protected:
     std::string mAudioConnector;
-    CPointerList mConnectors;  // of CCaptureConnector*, owned
+    CPointerList mConnectors; // of CCaptureConnector*, owned
     bool mMuteInput = false;
     bool mAutomaticGain = true;
     unsigned char mLevel = 50;

@@ -2,16 +2,14 @@
 
 #include "graph/UFilterSettings.h"
 
-CAudioCdTrackFilter::CAudioCdTrackFilter(CDirectShowGraph* graph, const char* name) : CInputFilter(graph, name)
+CAudioCdTrackFilter::CAudioCdTrackFilter(CDirectShowGraph* graph, const char* name)
+    : CInputFilter(graph, name)
 {
     mClsid = kClsidAudioCdTrackSource;
     mOwnComponent = true;
 }
 
-CAudioCdTrackFilter::~CAudioCdTrackFilter()
-{
-    CAudioCdTrackFilter::Release();
-}
+CAudioCdTrackFilter::~CAudioCdTrackFilter() { CAudioCdTrackFilter::Release(); }
 
 bool CAudioCdTrackFilter::Create()
 {

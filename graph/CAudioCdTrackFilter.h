@@ -18,7 +18,7 @@ public:
     void SetTrackNumber(unsigned char trackNumber) { mTrackNumber = trackNumber; }
 
 protected:
-    IAudioCdTrackSettings* mSettings = nullptr;  // one reference while created
+    IAudioCdTrackSettings* mSettings = nullptr; // one reference while created
     unsigned char mAdapterId = 0;
     unsigned char mScsiId = 0;
     unsigned char mTrackNumber = 0;

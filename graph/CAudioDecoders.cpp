@@ -1,7 +1,7 @@
 #include "graph/CAudioDecoders.h"
 
-CClassAudioDecoder::CClassAudioDecoder(CDirectShowGraph* graph, const char* name, REFCLSID clsid, bool system,
-                                       bool dmo)
+CClassAudioDecoder::CClassAudioDecoder(CDirectShowGraph* graph, const char* name, REFCLSID clsid,
+                                       bool system, bool dmo)
     : CAudioDecoderFilter(graph, name)
 {
     mClsid = clsid;
@@ -13,8 +13,10 @@ CClassAudioDecoder::CClassAudioDecoder(CDirectShowGraph* graph, const char* name
 
 CClassAudioDecoder::~CClassAudioDecoder() = default;
 
-#define KT_AUDIO_DECODER_BODY(Class, clsid, system, dmo)                                                     \
-    Class::Class(CDirectShowGraph* graph, const char* name) : CClassAudioDecoder(graph, name, clsid, system, dmo) {} \
+#define KT_AUDIO_DECODER_BODY(Class, clsid, system, dmo)                                           \
+    Class::Class(CDirectShowGraph* graph, const char* name)                                        \
+        : CClassAudioDecoder(graph, name, clsid, system, dmo)                                      \
+    {}                                                                                             \
     Class::~Class() = default;
 
 constexpr bool kSystem = true;

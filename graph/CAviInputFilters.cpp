@@ -24,7 +24,8 @@ bool CAviInputFilters::AllocateFilters()
 
 bool CAviInputFilters::EnsureDvSplitter()
 {
-    if (mSecondSplitter == nullptr && mSplitter != nullptr && mSplitter->GetStreamOutPin()->GetPin() != nullptr) {
+    if (mSecondSplitter == nullptr && mSplitter != nullptr &&
+        mSplitter->GetStreamOutPin()->GetPin() != nullptr) {
         auto* dv = new CDvLiveSplitter(mGraph, "DV Splitter");
         if (dv->Create() && mSplitter->GetStreamOutPin()->Connect(dv->GetInputPin(), nullptr)) {
             mSecondSplitter = dv;
@@ -54,7 +55,8 @@ CFilterPin* CAviInputFilters::GetSplitterAudioPin()
     return mSecondSplitter->GetAudioOutPin();
 }
 
-void CAviInputFilters::FillVideoDecoders(CPointerList& list, const GUID&, const GUID& subtype, const GUID&)
+void CAviInputFilters::FillVideoDecoders(CPointerList& list, const GUID&, const GUID& subtype,
+                                         const GUID&)
 {
     struct SOrder {
         const char* fourcc;
@@ -72,7 +74,8 @@ void CAviInputFilters::FillVideoDecoders(CPointerList& list, const GUID&, const 
     for (const SOrder& order : kOrders) {
         // The whole FOURCC subtype GUID, so the letters' case counts.
         GUID fourccType = MEDIASUBTYPE_YUY2;
-        fourccType.Data1 = MAKEFOURCC(order.fourcc[0], order.fourcc[1], order.fourcc[2], order.fourcc[3]);
+        fourccType.Data1 =
+            MAKEFOURCC(order.fourcc[0], order.fourcc[1], order.fourcc[2], order.fourcc[3]);
         if (IsEqualGUID(subtype, fourccType)) {
             AppendTypes(list, order.types);
             return;

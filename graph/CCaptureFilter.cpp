@@ -11,7 +11,8 @@ namespace {
 bool ReadFriendlyName(IMoniker* moniker, std::string* name)
 {
     void* object = nullptr;
-    if (FAILED(moniker->BindToStorage(nullptr, nullptr, IID_IPropertyBag, &object)) || object == nullptr)
+    if (FAILED(moniker->BindToStorage(nullptr, nullptr, IID_IPropertyBag, &object)) ||
+        object == nullptr)
         return false;
     auto* bag = static_cast<IPropertyBag*>(object);
     VARIANT value;
@@ -34,21 +35,17 @@ const char* AfterFirstBackslash(const char* text)
 
 char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-}  // namespace
+} // namespace
 
-CCaptureFilter::CCaptureFilter(CDirectShowGraph* graph, const char* wrapperName) : CInputFilter(graph, wrapperName) {}
+CCaptureFilter::CCaptureFilter(CDirectShowGraph* graph, const char* wrapperName)
+    : CInputFilter(graph, wrapperName)
+{}
 
 CCaptureFilter::~CCaptureFilter() = default;
 
-void CCaptureFilter::SetDeviceName(const char* name)
-{
-    mDeviceName = name != nullptr ? name : "";
-}
+void CCaptureFilter::SetDeviceName(const char* name) { mDeviceName = name != nullptr ? name : ""; }
 
-bool CCaptureFilter::Create()
-{
-    return CreateHardwareFilter();
-}
+bool CCaptureFilter::Create() { return CreateHardwareFilter(); }
 
 bool CCaptureFilter::CreateHardwareFilter()
 {
@@ -69,7 +66,8 @@ bool CCaptureFilter::CreateHardwareFilter()
 bool CCaptureFilter::CreateHardwareFilterByCategory(const GUID& category)
 {
     void* object = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER, IID_ICreateDevEnum, &object)) ||
+    if (FAILED(CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_ICreateDevEnum, &object)) ||
         object == nullptr)
         return mFilter != nullptr;
     auto* devices = static_cast<ICreateDevEnum*>(object);
@@ -78,13 +76,16 @@ bool CCaptureFilter::CreateHardwareFilterByCategory(const GUID& category)
     if (hr == S_OK && monikers != nullptr && mFilter == nullptr) {
         monikers->Reset();
         IMoniker* moniker = nullptr;
-        while (mFilter == nullptr && monikers->Next(1, &moniker, nullptr) == S_OK && moniker != nullptr) {
+        while (mFilter == nullptr && monikers->Next(1, &moniker, nullptr) == S_OK &&
+               moniker != nullptr) {
             LPOLESTR displayName = nullptr;
             std::string friendlyName;
-            if (SUCCEEDED(moniker->GetDisplayName(nullptr, nullptr, &displayName)) && displayName != nullptr &&
-                ReadFriendlyName(moniker, &friendlyName) && SameName(mDeviceName.c_str(), friendlyName.c_str())) {
+            if (SUCCEEDED(moniker->GetDisplayName(nullptr, nullptr, &displayName)) &&
+                displayName != nullptr && ReadFriendlyName(moniker, &friendlyName) &&
+                SameName(mDeviceName.c_str(), friendlyName.c_str())) {
                 void* filter = nullptr;
-                if (SUCCEEDED(moniker->BindToObject(nullptr, nullptr, IID_IBaseFilter, &filter)) && filter != nullptr)
+                if (SUCCEEDED(moniker->BindToObject(nullptr, nullptr, IID_IBaseFilter, &filter)) &&
+                    filter != nullptr)
                     mFilter = static_cast<IBaseFilter*>(filter);
             }
             if (displayName != nullptr)

@@ -2,7 +2,8 @@
 
 // ---- audio capture
 
-CAudioCaptureInputFilters::CAudioCaptureInputFilters(CDirectShowGraph* graph) : CInputFilters(graph) {}
+CAudioCaptureInputFilters::CAudioCaptureInputFilters(CDirectShowGraph* graph) : CInputFilters(graph)
+{}
 
 CAudioCaptureInputFilters::~CAudioCaptureInputFilters()
 {
@@ -57,8 +58,9 @@ bool CAudioCaptureInputFilters::ConnectFilters()
 {
     if (mAudioCapture == nullptr || mDoubleBuffer == nullptr)
         return true;
-    if (mAudioCapture->GetOutputPin()->Connect(mDoubleBuffer->GetInputPin(), nullptr) && mWantIndicator &&
-        mTee != nullptr && mDoubleBuffer->GetOutputPin()->Connect(mTee->GetInputPin(), nullptr) &&
+    if (mAudioCapture->GetOutputPin()->Connect(mDoubleBuffer->GetInputPin(), nullptr) &&
+        mWantIndicator && mTee != nullptr &&
+        mDoubleBuffer->GetOutputPin()->Connect(mTee->GetInputPin(), nullptr) &&
         mAudioIndicator != nullptr)
         mTee->GetPreviewPin()->Connect(mAudioIndicator->GetInputPin(), nullptr);
     return true;
@@ -66,7 +68,8 @@ bool CAudioCaptureInputFilters::ConnectFilters()
 
 CFilterPin* CAudioCaptureInputFilters::GetVideoOutPin()
 {
-    if (mWantIndicator && mAudioIndicator != nullptr && mAudioIndicator->GetInputPin()->GetConnectedPin() != nullptr)
+    if (mWantIndicator && mAudioIndicator != nullptr &&
+        mAudioIndicator->GetInputPin()->GetConnectedPin() != nullptr)
         return mAudioIndicator->GetOutputPin();
     return nullptr;
 }
@@ -102,7 +105,9 @@ void CAudioCaptureInputFilters::Release()
 
 // ---- video capture
 
-CVideoCaptureInputFilters::CVideoCaptureInputFilters(CDirectShowGraph* graph) : CAudioCaptureInputFilters(graph) {}
+CVideoCaptureInputFilters::CVideoCaptureInputFilters(CDirectShowGraph* graph)
+    : CAudioCaptureInputFilters(graph)
+{}
 
 CVideoCaptureInputFilters::~CVideoCaptureInputFilters()
 {
@@ -145,7 +150,8 @@ void CVideoCaptureInputFilters::Release()
 // ---- screen capture
 
 CScreenCaptureInputFilters::CScreenCaptureInputFilters(CDirectShowGraph* graph)
-    : CAudioCaptureInputFilters(graph), mScreenCapture(new CCaptureScreenFilter(graph, "Screen Capture"))
+    : CAudioCaptureInputFilters(graph),
+      mScreenCapture(new CCaptureScreenFilter(graph, "Screen Capture"))
 {
     mWantIndicator = false;
 }
@@ -185,10 +191,7 @@ bool CScreenCaptureInputFilters::ConnectFilters()
     return mCaptureAudio ? CAudioCaptureInputFilters::ConnectFilters() : true;
 }
 
-CFilterPin* CScreenCaptureInputFilters::GetVideoOutPin()
-{
-    return mScreenCapture->GetOutputPin();
-}
+CFilterPin* CScreenCaptureInputFilters::GetVideoOutPin() { return mScreenCapture->GetOutputPin(); }
 
 CFilterPin* CScreenCaptureInputFilters::GetAudioOutPin()
 {

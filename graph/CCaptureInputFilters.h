@@ -40,12 +40,12 @@ public:
     void SetVolume(bool automaticGain, unsigned char level);
 
 protected:
-    CAudioCapture* mAudioCapture = nullptr;            // owned
-    CDoubleBufferFilter* mDoubleBuffer = nullptr;      // owned
+    CAudioCapture* mAudioCapture = nullptr;       // owned
+    CDoubleBufferFilter* mDoubleBuffer = nullptr; // owned
     std::string mDeviceName;
     std::string mConnectorName;
-    CTeeFilter* mTee = nullptr;                        // owned
-    CAudioIndicatorFilter* mAudioIndicator = nullptr;  // owned
+    CTeeFilter* mTee = nullptr;                       // owned
+    CAudioIndicatorFilter* mAudioIndicator = nullptr; // owned
     bool mWantIndicator = true;
     bool mAutomaticGain = true;
     unsigned char mVolumeLevel = 50;
@@ -65,7 +65,7 @@ public:
     void SetVideoDeviceName(const char* name) { mVideoDeviceName = name != nullptr ? name : ""; }
 
 protected:
-    CVideoCapture* mVideoCapture = nullptr;  // owned
+    CVideoCapture* mVideoCapture = nullptr; // owned
     std::string mVideoDeviceName;
 };
 
@@ -95,7 +95,7 @@ public:
     void SetCaptureAudio(bool captureAudio) { mCaptureAudio = captureAudio; }
 
 protected:
-    CCaptureScreenFilter* mScreenCapture;  // owned
+    CCaptureScreenFilter* mScreenCapture; // owned
     EScreenCapture mCapture = kCaptureFullScreen;
     unsigned short mX = 0;
     unsigned short mY = 0;

@@ -2,16 +2,14 @@
 
 #include "graph/UFilterSettings.h"
 
-CCaptureScreenFilter::CCaptureScreenFilter(CDirectShowGraph* graph, const char* name) : CInputFilter(graph, name)
+CCaptureScreenFilter::CCaptureScreenFilter(CDirectShowGraph* graph, const char* name)
+    : CInputFilter(graph, name)
 {
     mClsid = kClsidScreenCapture;
     mOwnComponent = true;
 }
 
-CCaptureScreenFilter::~CCaptureScreenFilter()
-{
-    CCaptureScreenFilter::Release();
-}
+CCaptureScreenFilter::~CCaptureScreenFilter() { CCaptureScreenFilter::Release(); }
 
 bool CCaptureScreenFilter::Create()
 {

@@ -24,7 +24,7 @@ public:
     void SetFrameRate(double framesPerSecond) { mFrameRate = framesPerSecond; }
 
 protected:
-    IScreenCaptureSettings* mSettings = nullptr;  // one reference while created
+    IScreenCaptureSettings* mSettings = nullptr; // one reference while created
     EScreenCapture mCapture = kCaptureFullScreen;
     unsigned short mX = 0;
     unsigned short mY = 0;

@@ -13,7 +13,8 @@ namespace {
 std::string FriendlyNameOf(IMoniker* moniker)
 {
     void* object = nullptr;
-    if (FAILED(moniker->BindToStorage(nullptr, nullptr, IID_IPropertyBag, &object)) || object == nullptr)
+    if (FAILED(moniker->BindToStorage(nullptr, nullptr, IID_IPropertyBag, &object)) ||
+        object == nullptr)
         return std::string();
     auto* bag = static_cast<IPropertyBag*>(object);
     VARIANT value;
@@ -36,13 +37,14 @@ void AddToGraph(CDirectShowGraph* graph, IBaseFilter* filter, const std::string&
     builder->AddFilter(filter, wideName.c_str());
 }
 
-}  // namespace
+} // namespace
 
 IBaseFilter* UCompressorSearch::Find(REFCLSID category, const std::string& friendlyName,
                                      const std::string& monikerName)
 {
     void* object = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER, IID_ICreateDevEnum, &object)) ||
+    if (FAILED(CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_ICreateDevEnum, &object)) ||
         object == nullptr)
         return nullptr;
     auto* devices = static_cast<ICreateDevEnum*>(object);
@@ -57,13 +59,16 @@ IBaseFilter* UCompressorSearch::Find(REFCLSID category, const std::string& frien
     while (found == nullptr && monikers->Next(1, &moniker, nullptr) == S_OK && moniker != nullptr) {
         LPOLESTR wideName = nullptr;
         std::string displayName;
-        if (SUCCEEDED(moniker->GetDisplayName(nullptr, nullptr, &wideName)) && wideName != nullptr) {
+        if (SUCCEEDED(moniker->GetDisplayName(nullptr, nullptr, &wideName)) &&
+            wideName != nullptr) {
             displayName = UWideText::ToMultiByte(wideName);
             CoTaskMemFree(wideName);
         }
-        if (FriendlyNameOf(moniker) == friendlyName && (monikerName.empty() || monikerName == displayName)) {
+        if (FriendlyNameOf(moniker) == friendlyName &&
+            (monikerName.empty() || monikerName == displayName)) {
             void* filter = nullptr;
-            if (SUCCEEDED(moniker->BindToObject(nullptr, nullptr, IID_IBaseFilter, &filter)) && filter != nullptr)
+            if (SUCCEEDED(moniker->BindToObject(nullptr, nullptr, IID_IBaseFilter, &filter)) &&
+                filter != nullptr)
                 found = static_cast<IBaseFilter*>(filter);
         }
         moniker->Release();
@@ -77,19 +82,16 @@ IBaseFilter* UCompressorSearch::Find(REFCLSID category, const std::string& frien
 
 CVideoCompressorFilter::CVideoCompressorFilter(CDirectShowGraph* graph, const char* name)
     : CVideoEncoderFilter(graph, name)
-{
-}
+{}
 
-CVideoCompressorFilter::~CVideoCompressorFilter()
-{
-    CVideoCompressorFilter::Release();
-}
+CVideoCompressorFilter::~CVideoCompressorFilter() { CVideoCompressorFilter::Release(); }
 
 bool CVideoCompressorFilter::Create()
 {
-    IBaseFilter* filter = mFilter == nullptr
-                              ? UCompressorSearch::Find(CLSID_VideoCompressorCategory, mFriendlyName, mMonikerName)
-                              : nullptr;
+    IBaseFilter* filter =
+        mFilter == nullptr
+            ? UCompressorSearch::Find(CLSID_VideoCompressorCategory, mFriendlyName, mMonikerName)
+            : nullptr;
     if (filter == nullptr) {
         Release();
         if (sPromptError)
@@ -128,7 +130,8 @@ bool CVideoCompressorFilter::ApplyDvFormat(double framesPerSecond)
     if (mDvEncoder == nullptr)
         return false;
     mDvEncoder->put_IFormatResolution(DvVideoFormatFor(framesPerSecond), DVENCODERFORMAT_DVSD,
-                                      DVENCODERRESOLUTION_720x480, FALSE, nullptr);  // the result does not matter
+                                      DVENCODERRESOLUTION_720x480, FALSE,
+                                      nullptr); // the result does not matter
     return true;
 }
 
@@ -157,16 +160,16 @@ bool CVideoCompressorFilter::ApplyInputFrameRate()
 
 CAudioCompressorFilter::CAudioCompressorFilter(CDirectShowGraph* graph, const char* name)
     : CAudioEncoderFilter(graph, name)
-{
-}
+{}
 
 CAudioCompressorFilter::~CAudioCompressorFilter() = default;
 
 bool CAudioCompressorFilter::Create()
 {
-    IBaseFilter* filter = mFilter == nullptr
-                              ? UCompressorSearch::Find(CLSID_AudioCompressorCategory, mFriendlyName, mMonikerName)
-                              : nullptr;
+    IBaseFilter* filter =
+        mFilter == nullptr
+            ? UCompressorSearch::Find(CLSID_AudioCompressorCategory, mFriendlyName, mMonikerName)
+            : nullptr;
     if (filter == nullptr) {
         Release();
         if (sPromptError)

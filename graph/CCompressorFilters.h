@@ -17,7 +17,8 @@ public:
     // The filter of the first moniker of category whose friendly name equals friendlyName and,
     // unless monikerName is empty, whose display name equals monikerName, and which binds; one
     // reference for the caller; null when none.
-    static IBaseFilter* Find(REFCLSID category, const std::string& friendlyName, const std::string& monikerName);
+    static IBaseFilter* Find(REFCLSID category, const std::string& friendlyName,
+                             const std::string& monikerName);
 };
 
 class CVideoCompressorFilter : public CVideoEncoderFilter {
@@ -49,7 +50,7 @@ protected:
 
     std::string mFriendlyName;
     std::string mMonikerName;
-    IDVEnc* mDvEncoder = nullptr;  // one reference while created, when answered
+    IDVEnc* mDvEncoder = nullptr; // one reference while created, when answered
     bool mUseInputFrameRate = false;
 };
 

@@ -2,8 +2,9 @@
 
 #include "graph/UFilterSettings.h"
 
-CClassInlineFilter::CClassInlineFilter(CDirectShowGraph* graph, const char* name, REFCLSID clsid, bool own,
-                                       const char* inputName, const char* outputName, const GUID& outputMajor)
+CClassInlineFilter::CClassInlineFilter(CDirectShowGraph* graph, const char* name, REFCLSID clsid,
+                                       bool own, const char* inputName, const char* outputName,
+                                       const GUID& outputMajor)
     : CInlineFilter(graph, name)
 {
     mClsid = clsid;
@@ -15,53 +16,48 @@ CClassInlineFilter::CClassInlineFilter(CDirectShowGraph* graph, const char* name
 CClassInlineFilter::~CClassInlineFilter() = default;
 
 CColorSpaceConverter::CColorSpaceConverter(CDirectShowGraph* graph, const char* name)
-    : CClassInlineFilter(graph, name, kClsidColourSpaceConverter, false, "Video In", "Video Out", MEDIATYPE_Video)
-{
-}
+    : CClassInlineFilter(graph, name, kClsidColourSpaceConverter, false, "Video In", "Video Out",
+                         MEDIATYPE_Video)
+{}
 
 CColorSpaceConverter::~CColorSpaceConverter() = default;
 
 CAudioIndicatorFilter::CAudioIndicatorFilter(CDirectShowGraph* graph, const char* name)
-    : CClassInlineFilter(graph, name, kClsidAudioIndicator, true, "Audio In", "Video Out", MEDIATYPE_Video)
-{
-}
+    : CClassInlineFilter(graph, name, kClsidAudioIndicator, true, "Audio In", "Video Out",
+                         MEDIATYPE_Video)
+{}
 
 CAudioIndicatorFilter::~CAudioIndicatorFilter() = default;
 
 CDoubleBufferFilter::CDoubleBufferFilter(CDirectShowGraph* graph, const char* name)
     : CClassInlineFilter(graph, name, kClsidDoubleBuffer, true, "Input", "Output", GUID_NULL)
-{
-}
+{}
 
 CDoubleBufferFilter::~CDoubleBufferFilter() = default;
 
 CAsfAcmHandler::CAsfAcmHandler(CDirectShowGraph* graph, const char* name)
     : CClassInlineFilter(graph, name, kClsidAsfAcmHandler, false, "In", "Out", GUID_NULL)
-{
-}
+{}
 
 CAsfAcmHandler::~CAsfAcmHandler() = default;
 
 CAsfIcmHandler::CAsfIcmHandler(CDirectShowGraph* graph, const char* name)
     : CClassInlineFilter(graph, name, kClsidAsfIcmHandler, false, "In", "Out", GUID_NULL)
-{
-}
+{}
 
 CAsfIcmHandler::~CAsfIcmHandler() = default;
 
 // ---- colour converter
 
-CColorConverterFilter::CColorConverterFilter(CDirectShowGraph* graph, const char* name) : CInlineFilter(graph, name)
+CColorConverterFilter::CColorConverterFilter(CDirectShowGraph* graph, const char* name)
+    : CInlineFilter(graph, name)
 {
     mClsid = kClsidColorConverter;
     mOwnComponent = true;
     MakePins("Video In", GUID_NULL, "Video Out", MEDIATYPE_Video);
 }
 
-CColorConverterFilter::~CColorConverterFilter()
-{
-    CColorConverterFilter::Release();
-}
+CColorConverterFilter::~CColorConverterFilter() { CColorConverterFilter::Release(); }
 
 bool CColorConverterFilter::Create()
 {
@@ -116,23 +112,22 @@ void CColorConverterFilter::Release()
 
 // ---- pulse regulator
 
-CPulseRegulatorFilter::CPulseRegulatorFilter(CDirectShowGraph* graph, const char* name) : CInlineFilter(graph, name)
+CPulseRegulatorFilter::CPulseRegulatorFilter(CDirectShowGraph* graph, const char* name)
+    : CInlineFilter(graph, name)
 {
     mClsid = kClsidPulseRegulator;
     mOwnComponent = true;
     MakePins("Video In", GUID_NULL, "Video Out", MEDIATYPE_Video);
 }
 
-CPulseRegulatorFilter::~CPulseRegulatorFilter()
-{
-    CPulseRegulatorFilter::Release();
-}
+CPulseRegulatorFilter::~CPulseRegulatorFilter() { CPulseRegulatorFilter::Release(); }
 
 bool CPulseRegulatorFilter::Create()
 {
     if (!CInlineFilter::Create())
         return false;
-    mSettings = UFilterSettings::Query<IPulseRegulatorSettings>(mFilter, kIidPulseRegulatorSettings);
+    mSettings =
+        UFilterSettings::Query<IPulseRegulatorSettings>(mFilter, kIidPulseRegulatorSettings);
     if (mSettings == nullptr)
         return false;
     mSettings->SetFrameRate(mFrameRate);

@@ -7,15 +7,18 @@
 #include "graph/CInlineFilter.h"
 #include "graph/EngineFilterInterfaces.h"
 
-DEFINE_GUID(kClsidColourSpaceConverter, 0x1643E180, 0x90F5, 0x11CE, 0x97, 0xD5, 0x00, 0xAA, 0x00, 0x55, 0x59, 0x5A);
-DEFINE_GUID(kClsidAsfAcmHandler, 0xB9D1F321, 0xC401, 0x11D0, 0xA5, 0x20, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00);
-DEFINE_GUID(kClsidAsfIcmHandler, 0xB9D1F322, 0xC401, 0x11D0, 0xA5, 0x20, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00);
+DEFINE_GUID(kClsidColourSpaceConverter, 0x1643E180, 0x90F5, 0x11CE, 0x97, 0xD5, 0x00, 0xAA, 0x00,
+            0x55, 0x59, 0x5A);
+DEFINE_GUID(kClsidAsfAcmHandler, 0xB9D1F321, 0xC401, 0x11D0, 0xA5, 0x20, 0x00, 0x00, 0x00, 0x00,
+            0x00, 0x00);
+DEFINE_GUID(kClsidAsfIcmHandler, 0xB9D1F322, 0xC401, 0x11D0, 0xA5, 0x20, 0x00, 0x00, 0x00, 0x00,
+            0x00, 0x00);
 
 // A wrapper of one class id, component kind and pair of pins.
 class CClassInlineFilter : public CInlineFilter {
 public:
-    CClassInlineFilter(CDirectShowGraph* graph, const char* name, REFCLSID clsid, bool own, const char* inputName,
-                       const char* outputName, const GUID& outputMajor);
+    CClassInlineFilter(CDirectShowGraph* graph, const char* name, REFCLSID clsid, bool own,
+                       const char* inputName, const char* outputName, const GUID& outputMajor);
     virtual ~CClassInlineFilter();
 };
 
@@ -73,7 +76,7 @@ public:
     void SetScaling(TVideoScaling scaling) { mScaling = scaling; }
 
 protected:
-    IConverterSettings* mSettings = nullptr;  // one reference while created
+    IConverterSettings* mSettings = nullptr; // one reference while created
     bool mUseInputSize = true;
     unsigned short mWidth = 0;
     unsigned short mHeight = 0;
@@ -94,7 +97,7 @@ public:
     void SetFrameRate(double framesPerSecond) { mFrameRate = framesPerSecond; }
 
 protected:
-    IPulseRegulatorSettings* mSettings = nullptr;  // one reference while created
+    IPulseRegulatorSettings* mSettings = nullptr; // one reference while created
     double mFrameRate = 0.0;
     bool mRegulate = true;
 };

@@ -10,13 +10,9 @@ CDirectShowFilter::TDownloadOpener CDirectShowFilter::sDxDownloadOpener = nullpt
 
 CDirectShowFilter::CDirectShowFilter(CDirectShowGraph* graph, const char* name)
     : mGraph(graph), mName(name != nullptr ? name : "")
-{
-}
+{}
 
-CDirectShowFilter::~CDirectShowFilter()
-{
-    CDirectShowFilter::Release();
-}
+CDirectShowFilter::~CDirectShowFilter() { CDirectShowFilter::Release(); }
 
 void CDirectShowFilter::SetGraph(CDirectShowGraph* graph)
 {
@@ -48,7 +44,7 @@ bool CDirectShowFilter::Create()
         if (builder != nullptr) {
             // The name is converted into a text of this call's own, never the shared ring.
             const std::u16string wideName = UWideText::ToWide(mName.c_str());
-            builder->AddFilter(mFilter, wideName.c_str());  // the result does not matter
+            builder->AddFilter(mFilter, wideName.c_str()); // the result does not matter
         }
         return true;
     }
@@ -64,7 +60,8 @@ bool CDirectShowFilter::CreateFilter()
     HRESULT hr = CoCreateInstance(mClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, &object);
     if (FAILED(hr) && !IsEqualGUID(mAlternativeClsid, GUID_NULL)) {
         object = nullptr;
-        hr = CoCreateInstance(mAlternativeClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, &object);
+        hr = CoCreateInstance(mAlternativeClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                              &object);
     }
     if (FAILED(hr) || object == nullptr)
         return false;
@@ -75,8 +72,9 @@ bool CDirectShowFilter::CreateFilter()
 bool CDirectShowFilter::CreateDmo()
 {
     void* object = nullptr;
-    if (FAILED(CoCreateInstance(kClsidDmoWrapperFilter, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER,
-                                IID_IBaseFilter, &object)) ||
+    if (FAILED(CoCreateInstance(kClsidDmoWrapperFilter, nullptr,
+                                CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER, IID_IBaseFilter,
+                                &object)) ||
         object == nullptr)
         return false;
     mFilter = static_cast<IBaseFilter*>(object);
@@ -89,18 +87,12 @@ bool CDirectShowFilter::CreateDmo()
     auto* wrapper = static_cast<IDmoWrapperInit*>(init);
     const HRESULT hr = wrapper->Init(mClsid, mDmoCategory);
     wrapper->Release();
-    return SUCCEEDED(hr);  // the filter stays held either way; a failed Create releases it
+    return SUCCEEDED(hr); // the filter stays held either way; a failed Create releases it
 }
 
-bool CDirectShowFilter::CreateVcm()
-{
-    return CreateCompressor(CLSID_VideoCompressorCategory);
-}
+bool CDirectShowFilter::CreateVcm() { return CreateCompressor(CLSID_VideoCompressorCategory); }
 
-bool CDirectShowFilter::CreateAcm()
-{
-    return CreateCompressor(CLSID_AudioCompressorCategory);
-}
+bool CDirectShowFilter::CreateAcm() { return CreateCompressor(CLSID_AudioCompressorCategory); }
 
 bool CDirectShowFilter::MatchesDisplayName(const std::string& displayName, const std::string& match)
 {
@@ -116,18 +108,20 @@ bool CDirectShowFilter::MatchesDisplayName(const std::string& displayName, const
 bool CDirectShowFilter::CreateCompressor(REFCLSID category)
 {
     void* object = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER, IID_ICreateDevEnum, &object)) ||
+    if (FAILED(CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_ICreateDevEnum, &object)) ||
         object == nullptr)
         return false;
     auto* devices = static_cast<ICreateDevEnum*>(object);
     IEnumMoniker* monikers = nullptr;
     const HRESULT hr = devices->CreateClassEnumerator(category, &monikers, 0);
     devices->Release();
-    if (hr != S_OK || monikers == nullptr)  // an empty category answers S_FALSE and finds nothing
+    if (hr != S_OK || monikers == nullptr) // an empty category answers S_FALSE and finds nothing
         return mFilter != nullptr;
 
     IMoniker* moniker = nullptr;
-    while (mFilter == nullptr && monikers->Next(1, &moniker, nullptr) == S_OK && moniker != nullptr) {
+    while (mFilter == nullptr && monikers->Next(1, &moniker, nullptr) == S_OK &&
+           moniker != nullptr) {
         LPOLESTR wideName = nullptr;
         std::string displayName;
         if (SUCCEEDED(moniker->GetDisplayName(nullptr, nullptr, &wideName)))
@@ -136,7 +130,8 @@ bool CDirectShowFilter::CreateCompressor(REFCLSID category)
             if (mFilter != nullptr || !MatchesDisplayName(displayName, *match))
                 continue;
             void* filter = nullptr;
-            if (SUCCEEDED(moniker->BindToObject(nullptr, nullptr, IID_IBaseFilter, &filter)) && filter != nullptr)
+            if (SUCCEEDED(moniker->BindToObject(nullptr, nullptr, IID_IBaseFilter, &filter)) &&
+                filter != nullptr)
                 mFilter = static_cast<IBaseFilter*>(filter);
         }
         if (wideName != nullptr)
@@ -165,7 +160,8 @@ std::string CDirectShowFilter::GetCreateErrorText() const
 {
     const std::string head = "Failed to create " + mName + " component.\n";
     if (mOwnComponent)
-        return head + "This is usually caused by installation problems. " + "Please reinstall the software.";
+        return head + "This is usually caused by installation problems. " +
+               "Please reinstall the software.";
     if (mSystemComponent)
         return head + "This is a standard Microsoft component. " +
                "This is usually caused by outdated DirectX installation." +
@@ -205,8 +201,9 @@ bool CDirectShowFilter::SetPosition(double seconds)
     if (seeking == nullptr)
         return false;
     LONGLONG current = static_cast<LONGLONG>(seconds * 1e7);
-    return SUCCEEDED(seeking->SetPositions(&current, AM_SEEKING_AbsolutePositioning | AM_SEEKING_SeekToKeyFrame,
-                                           nullptr, AM_SEEKING_NoPositioning));
+    return SUCCEEDED(
+        seeking->SetPositions(&current, AM_SEEKING_AbsolutePositioning | AM_SEEKING_SeekToKeyFrame,
+                              nullptr, AM_SEEKING_NoPositioning));
 }
 
 bool CDirectShowFilter::GetPosition(double& seconds)

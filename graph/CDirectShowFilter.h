@@ -15,11 +15,14 @@ class CDirectShowGraph;
 
 // The pass-time interface {5C814437-90B8-4B9F-BBD1-FAB2BAD11C38} (IPassTime, declared with the
 // platform's filters): its one method writes the seconds the filter has passed.
-DEFINE_GUID(kIidPassTime, 0x5C814437, 0x90B8, 0x4B9F, 0xBB, 0xD1, 0xFA, 0xB2, 0xBA, 0xD1, 0x1C, 0x38);
+DEFINE_GUID(kIidPassTime, 0x5C814437, 0x90B8, 0x4B9F, 0xBB, 0xD1, 0xFA, 0xB2, 0xBA, 0xD1, 0x1C,
+            0x38);
 
 // The DMO wrapper filter and its initialisation interface.
-DEFINE_GUID(kClsidDmoWrapperFilter, 0x94297043, 0xBD82, 0x4DFD, 0xB0, 0xDE, 0x81, 0x77, 0x73, 0x9C, 0x6D, 0x20);
-DEFINE_GUID(kIidDmoWrapperFilter, 0x52D6F586, 0x9F0F, 0x4824, 0x8F, 0xC8, 0xE3, 0x2C, 0xA0, 0x49, 0x30, 0xC2);
+DEFINE_GUID(kClsidDmoWrapperFilter, 0x94297043, 0xBD82, 0x4DFD, 0xB0, 0xDE, 0x81, 0x77, 0x73, 0x9C,
+            0x6D, 0x20);
+DEFINE_GUID(kIidDmoWrapperFilter, 0x52D6F586, 0x9F0F, 0x4824, 0x8F, 0xC8, 0xE3, 0x2C, 0xA0, 0x49,
+            0x30, 0xC2);
 // One declaration of the wrapper's interface on both sides of the COM boundary.
 using IDmoWrapperInit = IDMOWrapperFilter;
 
@@ -85,10 +88,10 @@ protected:
     bool CreateCompressor(REFCLSID category);
     IMediaSeeking* GetSeeking();
 
-    CDirectShowGraph* mGraph = nullptr;     // borrowed
-    IBaseFilter* mFilter = nullptr;         // one reference
-    IMediaSeeking* mSeeking = nullptr;      // one reference, taken on first use
-    IPassTime* mPassTime = nullptr;         // one reference, taken on first use
+    CDirectShowGraph* mGraph = nullptr; // borrowed
+    IBaseFilter* mFilter = nullptr;     // one reference
+    IMediaSeeking* mSeeking = nullptr;  // one reference, taken on first use
+    IPassTime* mPassTime = nullptr;     // one reference, taken on first use
     std::string mName;
     std::string mFirstMatch;
     std::string mSecondMatch;

@@ -22,17 +22,11 @@ bool IsErrorEvent(LONG code)
     return code == EC_ERRORABORT || code == EC_ERRORABORTEX || code == EC_STREAM_ERROR_STOPPED;
 }
 
-LONGLONG ToMediaTime(double seconds)
-{
-    return static_cast<LONGLONG>(seconds * 1e7);
-}
+LONGLONG ToMediaTime(double seconds) { return static_cast<LONGLONG>(seconds * 1e7); }
 
-LONGLONG ToRoundedMediaTime(double seconds)
-{
-    return static_cast<LONGLONG>(seconds * 1e7 + 0.5);
-}
+LONGLONG ToRoundedMediaTime(double seconds) { return static_cast<LONGLONG>(seconds * 1e7 + 0.5); }
 
-}  // namespace
+} // namespace
 
 CDirectShowGraph::CDirectShowGraph() = default;
 
@@ -73,7 +67,8 @@ bool CDirectShowGraph::Create()
     if (mBuilder != nullptr)
         return false;
     void* object = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, &object)) ||
+    if (FAILED(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
+                                &object)) ||
         object == nullptr)
         return false;
     mBuilder = static_cast<IGraphBuilder*>(object);
@@ -89,7 +84,7 @@ bool CDirectShowGraph::Create()
 void CDirectShowGraph::Release()
 {
     ++mReleaseCount;
-    mPending.clear();  // events of the manager being let go of
+    mPending.clear(); // events of the manager being let go of
     mFailed = false;
     DisconnectSeeker();
     LetGo(mControl);
@@ -190,14 +185,15 @@ bool CDirectShowGraph::SetDisplayWindow(HWND window)
         return false;
     mVideoWindowInterface->put_Owner(reinterpret_cast<OAHWND>(window));
     if (window == nullptr)
-        return true;  // detaching: no client area to size the renderer's window from
+        return true; // detaching: no client area to size the renderer's window from
     RECT client{};
     GetClientRect(window, &client);
     mVideoWindowInterface->put_Left(0);
     mVideoWindowInterface->put_Top(0);
     mVideoWindowInterface->put_Width(client.right - client.left);
     mVideoWindowInterface->put_Height(client.bottom - client.top);
-    mVideoWindowInterface->put_WindowStyle(static_cast<LONG>(WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN));
+    mVideoWindowInterface->put_WindowStyle(
+        static_cast<LONG>(WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN));
     return true;
 }
 
@@ -205,7 +201,8 @@ bool CDirectShowGraph::SetNotifyWindow(HWND window)
 {
     if (mEvents == nullptr)
         return false;
-    mEvents->SetNotifyWindow(reinterpret_cast<OAHWND>(window), static_cast<LONG>(kWmGraphNotify), 0);
+    mEvents->SetNotifyWindow(reinterpret_cast<OAHWND>(window), static_cast<LONG>(kWmGraphNotify),
+                             0);
     return true;
 }
 
@@ -235,13 +232,13 @@ void CDirectShowGraph::HandleEvent(WPARAM, LPARAM)
     SEvent event{};
     while (TakeEvent(event)) {
         if (mFailed)
-            continue;  // a run that failed reports once: its later errors and completion are dropped
+            continue; // a run that failed reports once: its later errors and completion are dropped
         if (IsErrorEvent(event.code)) {
             BroadcastError(event.param1);
             return;
         }
         if (event.code != EC_COMPLETE)
-            continue;  // dropped
+            continue; // dropped
         // The streams also end when a filter fails; when its error is queued already, the run
         // failed. What else was queued is served at the next messages, one event each.
         SEvent later{};
@@ -256,7 +253,7 @@ void CDirectShowGraph::HandleEvent(WPARAM, LPARAM)
             }
         }
         BroadcastEvent(msgGraphComplete, nullptr);
-        return;  // later events wait for the next message
+        return; // later events wait for the next message
     }
 }
 
@@ -291,7 +288,7 @@ bool CDirectShowGraph::BroadcastEvent(LONG message, const void* data2)
     }
     --mEventDepth;
     if (mEventDepth > 0)
-        return true;  // an outer broadcast is still running; it finishes the clean-up
+        return true; // an outer broadcast is still running; it finishes the clean-up
     std::vector<IUnknown*> deferred;
     deferred.swap(mDeferred);
     for (IUnknown* object : deferred)
@@ -360,18 +357,15 @@ bool CDirectShowGraph::GetDuration(double& seconds)
     return true;
 }
 
-void CDirectShowGraph::ResetPosition()
-{
-    SetPosition(0);
-}
+void CDirectShowGraph::ResetPosition() { SetPosition(0); }
 
 void CDirectShowGraph::SetPosition(double seconds)
 {
     if (mSeeker == nullptr)
         return;
     LONGLONG current = ToMediaTime(seconds);
-    mSeeker->SetPositions(&current, AM_SEEKING_AbsolutePositioning | AM_SEEKING_SeekToKeyFrame, nullptr,
-                          AM_SEEKING_NoPositioning);
+    mSeeker->SetPositions(&current, AM_SEEKING_AbsolutePositioning | AM_SEEKING_SeekToKeyFrame,
+                          nullptr, AM_SEEKING_NoPositioning);
 }
 
 bool CDirectShowGraph::GetPosition(double& seconds)
@@ -396,12 +390,14 @@ void CDirectShowGraph::SetPlayDuration(double seconds)
             return;
         LONGLONG start = ToRoundedMediaTime(position);
         LONGLONG stop = start + ToRoundedMediaTime(seconds);
-        mSeeker->SetPositions(&start, AM_SEEKING_AbsolutePositioning, &stop, AM_SEEKING_AbsolutePositioning);
+        mSeeker->SetPositions(&start, AM_SEEKING_AbsolutePositioning, &stop,
+                              AM_SEEKING_AbsolutePositioning);
         return;
     }
     LONGLONG start = 0;
     LONGLONG stop = ToRoundedMediaTime(seconds);
-    mSeeker->SetPositions(&start, AM_SEEKING_AbsolutePositioning, &stop, AM_SEEKING_AbsolutePositioning);
+    mSeeker->SetPositions(&start, AM_SEEKING_AbsolutePositioning, &stop,
+                          AM_SEEKING_AbsolutePositioning);
 }
 
 bool CDirectShowGraph::GetPlayDuration(double& seconds)

@@ -131,7 +131,7 @@ private:
     // and the graph was not released meanwhile. False when the graph was disposed (this is gone).
     bool BroadcastEvent(LONG message, const void* data2);
 
-    CDirectShowWindow* mVideoWindow = nullptr;  // borrowed
+    CDirectShowWindow* mVideoWindow = nullptr; // borrowed
     IGraphBuilder* mBuilder = nullptr;
     IMediaSeeking* mSeeker = nullptr;
     IMediaControl* mControl = nullptr;
@@ -140,10 +140,10 @@ private:
     IBasicVideo* mBasicVideo = nullptr;
     IVideoWindow* mVideoWindowInterface = nullptr;
 
-    std::deque<SEvent> mPending;           // taken from the queue behind a completion, not yet served
-    bool mFailed = false;                  // an error was broadcast since the last Play
-    int mEventDepth = 0;                   // event broadcasts running on this graph
-    unsigned mReleaseCount = 0;            // Release calls so far; tells a release inside a broadcast
-    bool mDisposePending = false;          // Dispose came during an event broadcast
-    std::vector<IUnknown*> mDeferred;      // let go of during an event broadcast; released after it
+    std::deque<SEvent> mPending;      // taken from the queue behind a completion, not yet served
+    bool mFailed = false;             // an error was broadcast since the last Play
+    int mEventDepth = 0;              // event broadcasts running on this graph
+    unsigned mReleaseCount = 0;       // Release calls so far; tells a release inside a broadcast
+    bool mDisposePending = false;     // Dispose came during an event broadcast
+    std::vector<IUnknown*> mDeferred; // let go of during an event broadcast; released after it
 };

@@ -16,7 +16,7 @@ std::map<UINT_PTR, CDirectShowInterface*>& RunningTimers()
 
 constexpr UINT kRefreshMs = 10;
 
-}  // namespace
+} // namespace
 
 CDirectShowInterface::CDirectShowInterface() = default;
 
@@ -69,7 +69,7 @@ bool CDirectShowInterface::ListenToMessage(LONG message, const void* data1, cons
         EnableSeeker(false);
         return true;
     case msgGraphComplete:
-        return true;  // the handled flag is left alone
+        return true; // the handled flag is left alone
     case msgGraphStateChanged:
         ReflectState();
         return true;

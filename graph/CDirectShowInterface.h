@@ -35,6 +35,6 @@ public:
 private:
     static void TimerProc(HWND, UINT, UINT_PTR id, DWORD);
 
-    CDirectShowGraph* mGraph = nullptr;  // borrowed
-    UINT_PTR mTimerId = 0;               // the running refresh timer; 0 when off
+    CDirectShowGraph* mGraph = nullptr; // borrowed
+    UINT_PTR mTimerId = 0;              // the running refresh timer; 0 when off
 };

@@ -22,7 +22,8 @@ bool CWindowsMediaLibrary::LoadLibraryA()
     if (!CLibrary::LoadLibraryA())
         return false;
     if (mCreateProfileManager == nullptr)
-        mCreateProfileManager = reinterpret_cast<void*>(::GetProcAddress(GetModule(), "WMCreateProfileManager"));
+        mCreateProfileManager =
+            reinterpret_cast<void*>(::GetProcAddress(GetModule(), "WMCreateProfileManager"));
     return mCreateProfileManager != nullptr;
 }
 
@@ -48,7 +49,8 @@ void CDirectShowSystem::PopulateWmvProfiles()
 {
     if (!mWindowsMedia.LoadLibraryA())
         return;
-    auto create = reinterpret_cast<PFN_WMCreateProfileManager>(mWindowsMedia.GetCreateProfileManager());
+    auto create =
+        reinterpret_cast<PFN_WMCreateProfileManager>(mWindowsMedia.GetCreateProfileManager());
     IWMProfileManager* manager = nullptr;
     if (FAILED(create(&manager)) || manager == nullptr)
         return;
@@ -61,17 +63,17 @@ void CDirectShowSystem::PopulateWmvProfiles()
         PopulateWmvProfile(manager, manager2, WMT_VER_9_0, 9);
         manager2->Release();
     }
-    manager->Release();  // each profile holds its own reference
+    manager->Release(); // each profile holds its own reference
 }
 
-void CDirectShowSystem::PopulateWmvProfile(IWMProfileManager* manager, IWMProfileManager2* manager2, DWORD version,
-                                           unsigned short shortVersion)
+void CDirectShowSystem::PopulateWmvProfile(IWMProfileManager* manager, IWMProfileManager2* manager2,
+                                           DWORD version, unsigned short shortVersion)
 {
     if (manager == nullptr || manager2 == nullptr)
         return;
     manager2->SetSystemProfileVersion(static_cast<WMT_VERSION>(version));
     WMT_VERSION current = WMT_VER_4_0;
-    manager2->GetSystemProfileVersion(&current);  // read back; not used
+    manager2->GetSystemProfileVersion(&current); // read back; not used
     QueryProfiles(manager, shortVersion);
 }
 
@@ -83,7 +85,7 @@ void CDirectShowSystem::QueryProfiles(IWMProfileManager* manager, unsigned short
     for (DWORD index = 0; index < count; ++index) {
         IWMProfile* profile = nullptr;
         if (FAILED(manager->LoadSystemProfile(index, &profile)) || profile == nullptr)
-            continue;  // left out
+            continue; // left out
         mProfiles.Add(new CWmProfile(manager, profile, version));
     }
 }
@@ -110,7 +112,8 @@ CWmProfile* CDirectShowSystem::GetProfile(unsigned short version, const char* na
         return nullptr;
     for (int index = 0; index < mProfiles.GetItemCount(); ++index) {
         CWmProfile* profile = GetProfile(index);
-        if ((version == 0 || profile->GetVersion() == version) && std::strcmp(profile->GetName(), name) == 0)
+        if ((version == 0 || profile->GetVersion() == version) &&
+            std::strcmp(profile->GetName(), name) == 0)
             return profile;
     }
     return nullptr;
@@ -127,7 +130,8 @@ CWmProfile* CDirectShowSystem::FindCloseMatch(unsigned short version, ULONG bitr
             profile->HasAudio() != hasAudio)
             continue;
         // In 64 bits, so that no pair of 32-bit bitrates wraps round.
-        const int64_t distance = std::llabs(static_cast<int64_t>(profile->GetBitrate()) - static_cast<int64_t>(bitrate));
+        const int64_t distance =
+            std::llabs(static_cast<int64_t>(profile->GetBitrate()) - static_cast<int64_t>(bitrate));
         if (best == nullptr || distance < bestDistance) {
             best = profile;
             bestDistance = distance;

@@ -49,7 +49,8 @@ public:
     // Among the profiles of that version (0 matches every version) whose video and audio
     // presence equal the flags, the one whose total bitrate is nearest to bitrate; the earliest
     // wins a tie; null when none.
-    virtual CWmProfile* FindCloseMatch(unsigned short version, ULONG bitrate, bool hasVideo, bool hasAudio) const;
+    virtual CWmProfile* FindCloseMatch(unsigned short version, ULONG bitrate, bool hasVideo,
+                                       bool hasAudio) const;
     // The bitrate of FindCloseMatch (0, ...); 0 when it finds none.
     virtual ULONG FindClosestBitrate(ULONG bitrate, bool hasVideo, bool hasAudio) const;
     // Whether some profile is of that version.
@@ -67,6 +68,6 @@ public:
     static CDirectShowSystem* sSystem;
 
 private:
-    CWindowsMediaLibrary mWindowsMedia;  // destroyed after the profiles are cleared
-    CPointerList mProfiles;              // owned CWmProfile*, in listing order
+    CWindowsMediaLibrary mWindowsMedia; // destroyed after the profiles are cleared
+    CPointerList mProfiles;             // owned CWmProfile*, in listing order
 };

@@ -6,9 +6,9 @@
 #include "platform/user/Styles.h"
 
 BEGIN_MESSAGE_MAP(CDirectShowWindow, CWnd)
-ON_MESSAGE(kWmGraphNotify, OnGraphNotify)
-ON_WM_PAINT()
-ON_WM_DROPFILES()
+    ON_MESSAGE(kWmGraphNotify, OnGraphNotify)
+    ON_WM_PAINT()
+    ON_WM_DROPFILES()
 END_MESSAGE_MAP()
 
 CDirectShowWindow::CDirectShowWindow() = default;
@@ -17,7 +17,7 @@ CDirectShowWindow::~CDirectShowWindow()
 {
     SetGraph(nullptr);
     if (m_hWnd != nullptr)
-        DestroyWindow();  // while this object is whole, not from the base's destructor
+        DestroyWindow(); // while this object is whole, not from the base's destructor
 }
 
 BOOL CDirectShowWindow::CreateEventWindow()
@@ -52,10 +52,7 @@ void CDirectShowWindow::SetGraph(CDirectShowGraph* graph)
     }
 }
 
-void CDirectShowWindow::SetDrawText(const char* text)
-{
-    mDrawText = text != nullptr ? text : "";
-}
+void CDirectShowWindow::SetDrawText(const char* text) { mDrawText = text != nullptr ? text : ""; }
 
 LRESULT CDirectShowWindow::OnGraphNotify(WPARAM wParam, LPARAM lParam)
 {
@@ -71,7 +68,7 @@ bool CDirectShowWindow::ImportPath(CPath* path)
     if (path->IsDir()) {
         auto* folder = dynamic_cast<CDirectoryPath*>(path);
         if (folder == nullptr)
-            return false;  // a folder that was never expanded has no paths to offer
+            return false; // a folder that was never expanded has no paths to offer
         for (int i = 0; i < folder->GetPathCount(); ++i)
             if (ImportPath(folder->GetPath(i)))
                 return true;

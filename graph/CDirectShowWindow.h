@@ -58,5 +58,5 @@ protected:
 
 private:
     std::string mDrawText;
-    CDirectShowGraph* mGraph = nullptr;  // borrowed
+    CDirectShowGraph* mGraph = nullptr; // borrowed
 };

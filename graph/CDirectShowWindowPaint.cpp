@@ -9,7 +9,8 @@
 #include "platform/user/Gdi.h"
 
 namespace {
-constexpr UINT kTextFormat = 0x929;  // DT_CENTER | DT_BOTTOM | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX
+constexpr UINT kTextFormat =
+    0x929; // DT_CENTER | DT_BOTTOM | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX
 }
 
 void CDirectShowWindow::OnPaint()
@@ -44,5 +45,5 @@ void CDirectShowWindow::OnDropFiles(HDROP drop)
     CDropFileList paths(drop);
     ImportDroppedPaths(&paths);
     Default();
-    DragFinish(drop);  // the default handling keeps it; the drop ends here
+    DragFinish(drop); // the default handling keeps it; the drop ends here
 }

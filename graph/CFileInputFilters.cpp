@@ -20,7 +20,7 @@ T TypeAt(const CPointerList& list, int index)
     return static_cast<T>(reinterpret_cast<intptr_t>(list.GetAt(index)));
 }
 
-}  // namespace
+} // namespace
 
 CFileInputFilters::CFileInputFilters(CDirectShowGraph* graph) : CInputFilters(graph) {}
 
@@ -57,7 +57,8 @@ bool CFileInputFilters::AllocateFilters()
 
 bool CFileInputFilters::CreateFilters()
 {
-    if (mSource == nullptr || !mSource->Create() || (mSplitter != nullptr && !mSplitter->Create())) {
+    if (mSource == nullptr || !mSource->Create() ||
+        (mSplitter != nullptr && !mSplitter->Create())) {
         Release();
         return false;
     }
@@ -71,7 +72,8 @@ bool CFileInputFilters::ConnectFilters()
     if (mSource == nullptr || mSplitter == nullptr)
         return false;
     bool linked = true;
-    if (mSource->GetOutputPin()->GetPin() != nullptr && mSplitter->GetInputPin()->GetPin() != nullptr)
+    if (mSource->GetOutputPin()->GetPin() != nullptr &&
+        mSplitter->GetInputPin()->GetPin() != nullptr)
         linked = mSource->GetOutputPin()->Connect(mSplitter->GetInputPin(), nullptr);
     if (!linked)
         return false;
@@ -105,9 +107,12 @@ bool CFileInputFilters::ConnectVideoDecoder(CFilterPin* pin)
         FillVideoDecoders(list, major, subtype, format);
         return TryVideoDecoders(pin, list);
     }
-    case kVideoNone: return false;
-    case kVideoUncompressed: return true;
-    default: return TryVideoDecoder(pin, mVideoType);
+    case kVideoNone:
+        return false;
+    case kVideoUncompressed:
+        return true;
+    default:
+        return TryVideoDecoder(pin, mVideoType);
     }
 }
 
@@ -122,9 +127,12 @@ bool CFileInputFilters::ConnectAudioDecoder(CFilterPin* pin)
         FillAudioDecoders(list, major, subtype, format);
         return TryAudioDecoders(pin, list);
     }
-    case kAudioNone: return false;
-    case kAudioPcm: return true;
-    default: return TryAudioDecoder(pin, mAudioType);
+    case kAudioNone:
+        return false;
+    case kAudioPcm:
+        return true;
+    default:
+        return TryAudioDecoder(pin, mAudioType);
     }
 }
 
@@ -226,13 +234,15 @@ CFilterPin* CFileInputFilters::GetAudioOutPin()
 
 bool CFileInputFilters::ReadVideoInfo()
 {
-    if (mVideoDecoder != nullptr &&
-        ReadPinVideoFormat(mVideoDecoder->GetOutputPin(), mWidth, mHeight, mFrameRate, mAspectRatio))
+    if (mVideoDecoder != nullptr && ReadPinVideoFormat(mVideoDecoder->GetOutputPin(), mWidth,
+                                                       mHeight, mFrameRate, mAspectRatio))
         return true;
     if (mSecondSplitter != nullptr)
-        return ReadPinVideoFormat(mSecondSplitter->GetVideoOutPin(), mWidth, mHeight, mFrameRate, mAspectRatio);
+        return ReadPinVideoFormat(mSecondSplitter->GetVideoOutPin(), mWidth, mHeight, mFrameRate,
+                                  mAspectRatio);
     if (mSplitter != nullptr)
-        return ReadPinVideoFormat(mSplitter->GetVideoOutPin(), mWidth, mHeight, mFrameRate, mAspectRatio);
+        return ReadPinVideoFormat(mSplitter->GetVideoOutPin(), mWidth, mHeight, mFrameRate,
+                                  mAspectRatio);
     return false;
 }
 
@@ -244,18 +254,19 @@ bool CFileInputFilters::ReadAudioInfo()
         return true;
     }
     if (mSecondSplitter != nullptr &&
-        ReadPinBestAudioFormat(mSecondSplitter->GetAudioOutPin(), mSampleRate, mChannelCount, mBitsPerSample))
+        ReadPinBestAudioFormat(mSecondSplitter->GetAudioOutPin(), mSampleRate, mChannelCount,
+                               mBitsPerSample))
         return true;
-    return mSplitter != nullptr &&
-           ReadPinBestAudioFormat(mSplitter->GetAudioOutPin(), mSampleRate, mChannelCount, mBitsPerSample);
+    return mSplitter != nullptr && ReadPinBestAudioFormat(mSplitter->GetAudioOutPin(), mSampleRate,
+                                                          mChannelCount, mBitsPerSample);
 }
 
 bool CFileInputFilters::GetPosition(double& position)
 {
-    for (CDirectShowFilter* filter : {static_cast<CDirectShowFilter*>(mSplitter),
-                                      static_cast<CDirectShowFilter*>(mAudioDecoder),
-                                      static_cast<CDirectShowFilter*>(mVideoDecoder),
-                                      static_cast<CDirectShowFilter*>(mSource)})
+    for (CDirectShowFilter* filter :
+         {static_cast<CDirectShowFilter*>(mSplitter),
+          static_cast<CDirectShowFilter*>(mAudioDecoder),
+          static_cast<CDirectShowFilter*>(mVideoDecoder), static_cast<CDirectShowFilter*>(mSource)})
         if (filter != nullptr && filter->GetPosition(position))
             return true;
     return false;

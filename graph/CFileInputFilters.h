@@ -69,11 +69,11 @@ public:
     unsigned short GetBitsPerSample() const { return mBitsPerSample; }
 
 protected:
-    CInputFilter* mSource = nullptr;                 // owned
-    CSplitterFilter* mSplitter = nullptr;            // owned
-    CSplitterFilter* mSecondSplitter = nullptr;      // owned
-    CVideoDecoderFilter* mVideoDecoder = nullptr;    // owned
-    CAudioDecoderFilter* mAudioDecoder = nullptr;    // owned
+    CInputFilter* mSource = nullptr;              // owned
+    CSplitterFilter* mSplitter = nullptr;         // owned
+    CSplitterFilter* mSecondSplitter = nullptr;   // owned
+    CVideoDecoderFilter* mVideoDecoder = nullptr; // owned
+    CAudioDecoderFilter* mAudioDecoder = nullptr; // owned
     EVideoType mVideoType = kVideoDetect;
     EAudioType mAudioType = kAudioDetect;
     bool mWantVideo = true;

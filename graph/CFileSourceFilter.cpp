@@ -3,17 +3,15 @@
 #include "graph/CDirectShowGraph.h"
 #include "graph/UWideText.h"
 
-CFileSourceFilter::CFileSourceFilter(CDirectShowGraph* graph, const char* name) : CInputFilter(graph, name)
+CFileSourceFilter::CFileSourceFilter(CDirectShowGraph* graph, const char* name)
+    : CInputFilter(graph, name)
 {
     mSystemComponent = true;
 }
 
 CFileSourceFilter::~CFileSourceFilter() = default;
 
-void CFileSourceFilter::SetFilePath(const char* path)
-{
-    mFilePath = path != nullptr ? path : "";
-}
+void CFileSourceFilter::SetFilePath(const char* path) { mFilePath = path != nullptr ? path : ""; }
 
 bool CFileSourceFilter::Create()
 {
@@ -26,7 +24,8 @@ bool CFileSourceFilter::Create()
     const std::u16string widePath = UWideText::ToWide(mFilePath.c_str());
     const std::u16string wideName = UWideText::ToWide(mName.c_str());
     IBaseFilter* filter = nullptr;
-    if (FAILED(builder->AddSourceFilter(widePath.c_str(), wideName.c_str(), &filter)) || filter == nullptr)
+    if (FAILED(builder->AddSourceFilter(widePath.c_str(), wideName.c_str(), &filter)) ||
+        filter == nullptr)
         return false;
     mFilter = filter;
     return true;

@@ -66,17 +66,13 @@ bool AnyOfferedType(IPin* pin, Test test)
     return passed;
 }
 
-}  // namespace
+} // namespace
 
 CFilterPin::CFilterPin(CDirectShowFilter* owner, const char* name, bool input)
     : mFilter(owner), mName(name != nullptr ? name : ""), mInput(input)
-{
-}
+{}
 
-CFilterPin::~CFilterPin()
-{
-    Release();
-}
+CFilterPin::~CFilterPin() { Release(); }
 
 CDirectShowGraph* CFilterPin::GetGraph() const
 {
@@ -124,7 +120,8 @@ IPin* CFilterPin::FindPinByName(IBaseFilter* filter, PIN_DIRECTION direction, co
         if (info.pFilter != nullptr)
             info.pFilter->Release();
         info.achName[MAX_PIN_NAME - 1] = 0;
-        return info.dir == direction && UWideText::ToMultiByte(info.achName).find(wanted) != std::string::npos;
+        return info.dir == direction &&
+               UWideText::ToMultiByte(info.achName).find(wanted) != std::string::npos;
     });
     if (pin != nullptr)
         return pin;
@@ -138,7 +135,8 @@ IPin* CFilterPin::FindPinByName(IBaseFilter* filter, PIN_DIRECTION direction, co
     });
 }
 
-IPin* CFilterPin::FindPinByType(IBaseFilter* filter, PIN_DIRECTION direction, const GUID& major, const GUID& subtype)
+IPin* CFilterPin::FindPinByType(IBaseFilter* filter, PIN_DIRECTION direction, const GUID& major,
+                                const GUID& subtype)
 {
     return FindPin(filter, [&](IPin* candidate) {
         return HasDirection(candidate, direction) && PinOffersType(candidate, major, subtype);
@@ -169,13 +167,14 @@ bool CFilterPin::PinOffersType(IPin* pin, const GUID& major, const GUID& subtype
     const bool found = AnyOfferedType(pin, [&](const AM_MEDIA_TYPE& type) {
         if (IsConnected(pin)) {
             connected = true;
-            return true;  // stops the enumeration; the answer is false
+            return true; // stops the enumeration; the answer is false
         }
         if (FAILED(pin->QueryAccept(&type)))
             return false;
         if (anyMajor)
             return IsEqualGUID(type.subtype, subtype);
-        return IsEqualGUID(type.majortype, major) && (anySubtype || IsEqualGUID(type.subtype, subtype));
+        return IsEqualGUID(type.majortype, major) &&
+               (anySubtype || IsEqualGUID(type.subtype, subtype));
     });
     return found && !connected;
 }
@@ -237,7 +236,8 @@ bool CFilterPin::HasSubType(const GUID& subtype)
 
 bool CFilterPin::HasFormatType(const GUID& formatType)
 {
-    return AnyType([&](const AM_MEDIA_TYPE& type) { return IsEqualGUID(type.formattype, formatType); });
+    return AnyType(
+        [&](const AM_MEDIA_TYPE& type) { return IsEqualGUID(type.formattype, formatType); });
 }
 
 bool CFilterPin::GetTypes(GUID& major, GUID& subtype, GUID& formatType)

@@ -49,7 +49,8 @@ public:
 
     // Pin look-ups on a filter; each returns the pin with one reference for the caller, or null.
     static IPin* FindPinByName(IBaseFilter* filter, PIN_DIRECTION direction, const char* tag);
-    static IPin* FindPinByType(IBaseFilter* filter, PIN_DIRECTION direction, const GUID& major, const GUID& subtype);
+    static IPin* FindPinByType(IBaseFilter* filter, PIN_DIRECTION direction, const GUID& major,
+                               const GUID& subtype);
     static IPin* FindPinByIndex(IBaseFilter* filter, PIN_DIRECTION direction, int index);
     static bool PinOffersType(IPin* pin, const GUID& major, const GUID& subtype);
 
@@ -59,11 +60,11 @@ private:
     template <typename Test>
     bool AnyType(Test test);
 
-    CDirectShowFilter* mFilter;        // borrowed owner
+    CDirectShowFilter* mFilter; // borrowed owner
     std::string mName;
     bool mInput;
-    IPin* mPin = nullptr;              // one reference
-    CFilterPin* mConnectedPin = nullptr;  // borrowed peer
+    IPin* mPin = nullptr;                // one reference
+    CFilterPin* mConnectedPin = nullptr; // borrowed peer
     GUID mMajorType = GUID_NULL;
     GUID mSubtype = GUID_NULL;
     bool mSearchByTag = false;

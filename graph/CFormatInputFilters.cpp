@@ -18,14 +18,14 @@ CSplitterFilter* MakeSplitter(CDirectShowGraph* graph)
     return new T(graph, "Splitter");
 }
 
-}  // namespace
+} // namespace
 
 CSplitterInputFilters::CSplitterInputFilters(CDirectShowGraph* graph, TMakeSplitter makeSplitter,
                                              std::initializer_list<int> videoTypes,
                                              std::initializer_list<int> audioTypes)
-    : CFileInputFilters(graph), mMakeSplitter(makeSplitter), mVideoTypes(videoTypes), mAudioTypes(audioTypes)
-{
-}
+    : CFileInputFilters(graph), mMakeSplitter(makeSplitter), mVideoTypes(videoTypes),
+      mAudioTypes(audioTypes)
+{}
 
 CSplitterInputFilters::~CSplitterInputFilters() = default;
 
@@ -37,26 +37,33 @@ bool CSplitterInputFilters::AllocateFilters()
     return true;
 }
 
-void CSplitterInputFilters::FillVideoDecoders(CPointerList& list, const GUID&, const GUID&, const GUID&)
+void CSplitterInputFilters::FillVideoDecoders(CPointerList& list, const GUID&, const GUID&,
+                                              const GUID&)
 {
     for (int type : mVideoTypes)
         AppendTypes(list, {type});
 }
 
-void CSplitterInputFilters::FillAudioDecoders(CPointerList& list, const GUID&, const GUID&, const GUID&)
+void CSplitterInputFilters::FillAudioDecoders(CPointerList& list, const GUID&, const GUID&,
+                                              const GUID&)
 {
     for (int type : mAudioTypes)
         AppendTypes(list, {type});
 }
 
-#define KT_SPLITTER_CHAIN_BODY(Class, Splitter, video, audio)                                               \
-    Class::Class(CDirectShowGraph* graph) : CSplitterInputFilters(graph, &MakeSplitter<Splitter>, video, audio) {} \
+#define KT_SPLITTER_CHAIN_BODY(Class, Splitter, video, audio)                                      \
+    Class::Class(CDirectShowGraph* graph)                                                          \
+        : CSplitterInputFilters(graph, &MakeSplitter<Splitter>, video, audio)                      \
+    {}                                                                                             \
     Class::~Class() = default;
 
-#define KT_LIST(...) std::initializer_list<int>{__VA_ARGS__}
+#define KT_LIST(...)                                                                               \
+    std::initializer_list<int> { __VA_ARGS__ }
 KT_SPLITTER_CHAIN_BODY(CMpeg1InputFilters, CMpeg1Splitter, KT_LIST(10), KT_LIST(5, 4))
-KT_SPLITTER_CHAIN_BODY(CMpeg2InputFilters, CMpeg2Splitter, KT_LIST(11, 10, 1020), KT_LIST(5, 4, 1020, 1001))
-KT_SPLITTER_CHAIN_BODY(CMpeg2DemuxInputFilters, CMpeg2Demuxer, KT_LIST(11, 10, 1020), KT_LIST(5, 4, 1020, 1001))
+KT_SPLITTER_CHAIN_BODY(CMpeg2InputFilters, CMpeg2Splitter, KT_LIST(11, 10, 1020),
+                       KT_LIST(5, 4, 1020, 1001))
+KT_SPLITTER_CHAIN_BODY(CMpeg2DemuxInputFilters, CMpeg2Demuxer, KT_LIST(11, 10, 1020),
+                       KT_LIST(5, 4, 1020, 1001))
 KT_SPLITTER_CHAIN_BODY(CWavInputFilters, CWavParser, KT_LIST(), KT_LIST(8, 4, 5, 6, 7, 1020, 1001))
 KT_SPLITTER_CHAIN_BODY(COggInputFilters, COggVorbisSplitter, KT_LIST(), KT_LIST(1000))
 KT_SPLITTER_CHAIN_BODY(CAc3InputFilters, CAc3ParserSplitter, KT_LIST(), KT_LIST(1020, 1001))
@@ -65,7 +72,9 @@ KT_SPLITTER_CHAIN_BODY(CAc3InputFilters, CAc3ParserSplitter, KT_LIST(), KT_LIST(
 
 // ---- chains whose source delivers the streams
 
-CSourceStreamsInputFilters::CSourceStreamsInputFilters(CDirectShowGraph* graph) : CFileInputFilters(graph) {}
+CSourceStreamsInputFilters::CSourceStreamsInputFilters(CDirectShowGraph* graph)
+    : CFileInputFilters(graph)
+{}
 
 CSourceStreamsInputFilters::~CSourceStreamsInputFilters() = default;
 
@@ -154,7 +163,9 @@ CFilterPin* CWmvInputFilters::GetSourceAudioPin()
     return reader != nullptr ? reader->GetAudioOutPin() : nullptr;
 }
 
-CQuickTimeInputFilters::CQuickTimeInputFilters(CDirectShowGraph* graph) : CSourceStreamsInputFilters(graph) {}
+CQuickTimeInputFilters::CQuickTimeInputFilters(CDirectShowGraph* graph)
+    : CSourceStreamsInputFilters(graph)
+{}
 
 CQuickTimeInputFilters::~CQuickTimeInputFilters() = default;
 

@@ -14,7 +14,8 @@
 class CSplitterInputFilters : public CFileInputFilters {
 public:
     using TMakeSplitter = CSplitterFilter* (*)(CDirectShowGraph* graph);
-    CSplitterInputFilters(CDirectShowGraph* graph, TMakeSplitter makeSplitter, std::initializer_list<int> videoTypes,
+    CSplitterInputFilters(CDirectShowGraph* graph, TMakeSplitter makeSplitter,
+                          std::initializer_list<int> videoTypes,
                           std::initializer_list<int> audioTypes);
     virtual ~CSplitterInputFilters();
     bool AllocateFilters() override;
@@ -29,19 +30,19 @@ private:
     std::vector<int> mAudioTypes;
 };
 
-#define KT_SPLITTER_CHAIN(Class)                   \
-    class Class : public CSplitterInputFilters {   \
-    public:                                        \
-        explicit Class(CDirectShowGraph* graph);   \
-        virtual ~Class();                          \
+#define KT_SPLITTER_CHAIN(Class)                                                                   \
+    class Class : public CSplitterInputFilters {                                                   \
+    public:                                                                                        \
+        explicit Class(CDirectShowGraph* graph);                                                   \
+        virtual ~Class();                                                                          \
     }
 
-KT_SPLITTER_CHAIN(CMpeg1InputFilters);       // 2
-KT_SPLITTER_CHAIN(CMpeg2InputFilters);       // 3
-KT_SPLITTER_CHAIN(CMpeg2DemuxInputFilters);  // 14
-KT_SPLITTER_CHAIN(CWavInputFilters);         // 5
-KT_SPLITTER_CHAIN(COggInputFilters);         // 1000
-KT_SPLITTER_CHAIN(CAc3InputFilters);         // 1001
+KT_SPLITTER_CHAIN(CMpeg1InputFilters);      // 2
+KT_SPLITTER_CHAIN(CMpeg2InputFilters);      // 3
+KT_SPLITTER_CHAIN(CMpeg2DemuxInputFilters); // 14
+KT_SPLITTER_CHAIN(CWavInputFilters);        // 5
+KT_SPLITTER_CHAIN(COggInputFilters);        // 1000
+KT_SPLITTER_CHAIN(CAc3InputFilters);        // 1001
 
 #undef KT_SPLITTER_CHAIN
 

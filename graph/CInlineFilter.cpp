@@ -1,6 +1,8 @@
 #include "graph/CInlineFilter.h"
 
-CInlineFilter::CInlineFilter(CDirectShowGraph* graph, const char* name) : CDirectShowFilter(graph, name) {}
+CInlineFilter::CInlineFilter(CDirectShowGraph* graph, const char* name)
+    : CDirectShowFilter(graph, name)
+{}
 
 CInlineFilter::~CInlineFilter()
 {
@@ -31,12 +33,6 @@ void CInlineFilter::Release()
     CDirectShowFilter::Release();
 }
 
-CFilterPin* CInlineFilter::GetInputPin()
-{
-    return mInputPin;
-}
+CFilterPin* CInlineFilter::GetInputPin() { return mInputPin; }
 
-CFilterPin* CInlineFilter::GetOutputPin()
-{
-    return mOutputPin;
-}
+CFilterPin* CInlineFilter::GetOutputPin() { return mOutputPin; }

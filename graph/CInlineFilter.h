@@ -17,8 +17,9 @@ public:
 
 protected:
     // Makes the two pins, owned from now on; the major types restrict the pins (GUID_NULL: any).
-    void MakePins(const char* inputName, const GUID& inputMajor, const char* outputName, const GUID& outputMajor);
+    void MakePins(const char* inputName, const GUID& inputMajor, const char* outputName,
+                  const GUID& outputMajor);
 
-    CFilterPin* mInputPin = nullptr;   // owned
-    CFilterPin* mOutputPin = nullptr;  // owned
+    CFilterPin* mInputPin = nullptr;  // owned
+    CFilterPin* mOutputPin = nullptr; // owned
 };

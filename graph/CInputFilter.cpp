@@ -2,8 +2,7 @@
 
 CInputFilter::CInputFilter(CDirectShowGraph* graph, const char* name)
     : CDirectShowFilter(graph, name), mOutputPin(new CFilterPin(this, "Output", false))
-{
-}
+{}
 
 CInputFilter::~CInputFilter()
 {
@@ -17,7 +16,4 @@ void CInputFilter::Release()
     CDirectShowFilter::Release();
 }
 
-CFilterPin* CInputFilter::GetOutputPin()
-{
-    return mOutputPin;
-}
+CFilterPin* CInputFilter::GetOutputPin() { return mOutputPin; }

@@ -13,5 +13,5 @@ public:
     virtual CFilterPin* GetOutputPin();
 
 protected:
-    CFilterPin* mOutputPin;  // owned
+    CFilterPin* mOutputPin; // owned
 };

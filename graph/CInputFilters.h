@@ -33,5 +33,5 @@ public:
     CDirectShowGraph* GetGraph() const { return mGraph; }
 
 protected:
-    CDirectShowGraph* mGraph;  // borrowed
+    CDirectShowGraph* mGraph; // borrowed
 };

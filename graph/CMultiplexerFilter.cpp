@@ -1,8 +1,7 @@
 #include "graph/CMultiplexerFilter.h"
 
 CMultiplexerFilter::CMultiplexerFilter(CDirectShowGraph* graph, const char* name)
-    : CDirectShowFilter(graph, name),
-      mVideoInPin(new CFilterPin(this, "Video In", true)),
+    : CDirectShowFilter(graph, name), mVideoInPin(new CFilterPin(this, "Video In", true)),
       mAudioInPin(new CFilterPin(this, "Audio In", true)),
       mOutputPin(new CFilterPin(this, "Output", false))
 {

@@ -17,7 +17,7 @@ public:
     CFilterPin* GetOutputPin() const { return mOutputPin; }
 
 protected:
-    CFilterPin* mVideoInPin;  // owned
-    CFilterPin* mAudioInPin;  // owned
-    CFilterPin* mOutputPin;   // owned
+    CFilterPin* mVideoInPin; // owned
+    CFilterPin* mAudioInPin; // owned
+    CFilterPin* mOutputPin;  // owned
 };

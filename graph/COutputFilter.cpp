@@ -2,8 +2,7 @@
 
 COutputFilter::COutputFilter(CDirectShowGraph* graph, const char* name)
     : CDirectShowFilter(graph, name), mInputPin(new CFilterPin(this, "Input", true))
-{
-}
+{}
 
 COutputFilter::~COutputFilter()
 {

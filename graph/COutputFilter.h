@@ -13,5 +13,5 @@ public:
     CFilterPin* GetInputPin() const { return mInputPin; }
 
 protected:
-    CFilterPin* mInputPin;  // owned
+    CFilterPin* mInputPin; // owned
 };

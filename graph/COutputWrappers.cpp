@@ -6,7 +6,8 @@
 
 // ---- multiplexers
 
-CAviMultiplexer::CAviMultiplexer(CDirectShowGraph* graph, const char* name) : CMultiplexerFilter(graph, name)
+CAviMultiplexer::CAviMultiplexer(CDirectShowGraph* graph, const char* name)
+    : CMultiplexerFilter(graph, name)
 {
     mClsid = kClsidAviMux;
     mSystemComponent = true;
@@ -22,14 +23,16 @@ bool CAviMultiplexer::Create()
 {
     if (!CMultiplexerFilter::Create())
         return false;
-    IConfigInterleaving* interleaving = UFilterSettings::Query<IConfigInterleaving>(mFilter, IID_IConfigInterleaving);
+    IConfigInterleaving* interleaving =
+        UFilterSettings::Query<IConfigInterleaving>(mFilter, IID_IConfigInterleaving);
     if (interleaving == nullptr)
-        return false;  // the filter stays held; the chain releases the wrapper
-    interleaving->Release();  // the filter's interleaving defaults are kept
+        return false;        // the filter stays held; the chain releases the wrapper
+    interleaving->Release(); // the filter's interleaving defaults are kept
     return true;
 }
 
-CDvMultiplexer::CDvMultiplexer(CDirectShowGraph* graph, const char* name) : CMultiplexerFilter(graph, name)
+CDvMultiplexer::CDvMultiplexer(CDirectShowGraph* graph, const char* name)
+    : CMultiplexerFilter(graph, name)
 {
     mClsid = kClsidDvMux;
     mSystemComponent = true;
@@ -37,7 +40,8 @@ CDvMultiplexer::CDvMultiplexer(CDirectShowGraph* graph, const char* name) : CMul
 
 CDvMultiplexer::~CDvMultiplexer() = default;
 
-CAudioMultiplexer::CAudioMultiplexer(CDirectShowGraph* graph, const char* name, REFCLSID clsid, bool own)
+CAudioMultiplexer::CAudioMultiplexer(CDirectShowGraph* graph, const char* name, REFCLSID clsid,
+                                     bool own)
     : CMultiplexerFilter(graph, name)
 {
     mClsid = clsid;
@@ -49,42 +53,34 @@ CAudioMultiplexer::~CAudioMultiplexer() = default;
 
 CMp3Multiplexer::CMp3Multiplexer(CDirectShowGraph* graph, const char* name)
     : CAudioMultiplexer(graph, name, kClsidMp3Multiplexer, true)
-{
-}
+{}
 
 CMp3Multiplexer::~CMp3Multiplexer() = default;
 
 COggVorbisMultiplexer::COggVorbisMultiplexer(CDirectShowGraph* graph, const char* name)
     : CAudioMultiplexer(graph, name, kClsidOggVorbisMux, false)
-{
-}
+{}
 
 COggVorbisMultiplexer::~COggVorbisMultiplexer() = default;
 
 CWavMultiplexer::CWavMultiplexer(CDirectShowGraph* graph, const char* name)
     : CAudioMultiplexer(graph, name, kClsidWavMultiplexer, true)
-{
-}
+{}
 
 CWavMultiplexer::~CWavMultiplexer() = default;
 
 // ---- file writers
 
-CFileSinkFilter::CFileSinkFilter(CDirectShowGraph* graph, const char* name) : COutputFilter(graph, name)
+CFileSinkFilter::CFileSinkFilter(CDirectShowGraph* graph, const char* name)
+    : COutputFilter(graph, name)
 {
     mClsid = kClsidSinkWriter;
     mOwnComponent = true;
 }
 
-CFileSinkFilter::~CFileSinkFilter()
-{
-    CFileSinkFilter::Release();
-}
+CFileSinkFilter::~CFileSinkFilter() { CFileSinkFilter::Release(); }
 
-void CFileSinkFilter::SetFilePath(const char* path)
-{
-    mFilePath = path != nullptr ? path : "";
-}
+void CFileSinkFilter::SetFilePath(const char* path) { mFilePath = path != nullptr ? path : ""; }
 
 bool CFileSinkFilter::Create()
 {
@@ -104,7 +100,8 @@ void CFileSinkFilter::Release()
     COutputFilter::Release();
 }
 
-CFileWriterFilter::CFileWriterFilter(CDirectShowGraph* graph, const char* name) : CFileSinkFilter(graph, name)
+CFileWriterFilter::CFileWriterFilter(CDirectShowGraph* graph, const char* name)
+    : CFileSinkFilter(graph, name)
 {
     mClsid = kClsidFileWriter;
     mOwnComponent = false;
@@ -116,13 +113,14 @@ CFileWriterFilter::~CFileWriterFilter() = default;
 bool CFileWriterFilter::Create()
 {
     if (!mFilePath.empty())
-        UFileUtils::DeleteFileA(mFilePath.c_str());  // a missing file is no error
+        UFileUtils::DeleteFileA(mFilePath.c_str()); // a missing file is no error
     return CFileSinkFilter::Create();
 }
 
 // ---- renderers
 
-CAudioRenderer::CAudioRenderer(CDirectShowGraph* graph, const char* name) : COutputFilter(graph, name)
+CAudioRenderer::CAudioRenderer(CDirectShowGraph* graph, const char* name)
+    : COutputFilter(graph, name)
 {
     mClsid = kClsidDSoundRender;
     mSystemComponent = true;
@@ -130,7 +128,8 @@ CAudioRenderer::CAudioRenderer(CDirectShowGraph* graph, const char* name) : COut
 
 CAudioRenderer::~CAudioRenderer() = default;
 
-CDefaultVideoRenderer::CDefaultVideoRenderer(CDirectShowGraph* graph, const char* name) : COutputFilter(graph, name)
+CDefaultVideoRenderer::CDefaultVideoRenderer(CDirectShowGraph* graph, const char* name)
+    : COutputFilter(graph, name)
 {
     mClsid = kClsidVideoRendererDefault;
     mAlternativeClsid = kClsidVideoRenderer;
@@ -139,7 +138,8 @@ CDefaultVideoRenderer::CDefaultVideoRenderer(CDirectShowGraph* graph, const char
 
 CDefaultVideoRenderer::~CDefaultVideoRenderer() = default;
 
-CVideoRenderer::CVideoRenderer(CDirectShowGraph* graph, const char* name) : COutputFilter(graph, name)
+CVideoRenderer::CVideoRenderer(CDirectShowGraph* graph, const char* name)
+    : COutputFilter(graph, name)
 {
     mClsid = kClsidVideoRenderer;
     mSystemComponent = true;
@@ -150,8 +150,7 @@ CVideoRenderer::~CVideoRenderer() = default;
 // ---- tees
 
 CTeeBase::CTeeBase(CDirectShowGraph* graph, const char* name)
-    : CDirectShowFilter(graph, name),
-      mInputPin(new CFilterPin(this, "Input", true)),
+    : CDirectShowFilter(graph, name), mInputPin(new CFilterPin(this, "Input", true)),
       mPreviewPin(new CFilterPin(this, "Preview", false)),
       mCapturePin(new CFilterPin(this, "Capture", false))
 {
@@ -219,6 +218,6 @@ bool CTeeFilter::Create()
         Release();
         return false;
     }
-    TakeStreamControl();  // kept when answered; no failure when not
+    TakeStreamControl(); // kept when answered; no failure when not
     return true;
 }

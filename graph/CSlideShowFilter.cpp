@@ -2,16 +2,14 @@
 
 #include "graph/UFilterSettings.h"
 
-CSlideShowFilter::CSlideShowFilter(CDirectShowGraph* graph, const char* name) : CInputFilter(graph, name)
+CSlideShowFilter::CSlideShowFilter(CDirectShowGraph* graph, const char* name)
+    : CInputFilter(graph, name)
 {
     mClsid = kClsidStillPictures;
     mOwnComponent = true;
 }
 
-CSlideShowFilter::~CSlideShowFilter()
-{
-    CSlideShowFilter::Release();
-}
+CSlideShowFilter::~CSlideShowFilter() { CSlideShowFilter::Release(); }
 
 bool CSlideShowFilter::Create()
 {
@@ -28,7 +26,7 @@ bool CSlideShowFilter::Create()
         const SSlide* slide = GetSlide(i);
         mSettings->AddFile(slide->path.c_str(), slide->duration, slide->aspectRatio);
     }
-    ResetSlides();  // the slides live in the filter from now on
+    ResetSlides(); // the slides live in the filter from now on
     return true;
 }
 

@@ -16,5 +16,5 @@ public:
     void Release() override;
 
 protected:
-    IStillPicturesSettings* mSettings = nullptr;  // one reference while created
+    IStillPicturesSettings* mSettings = nullptr; // one reference while created
 };

@@ -1,9 +1,6 @@
 #include "graph/CSlideShowHandler.h"
 
-CSlideShowHandler::~CSlideShowHandler()
-{
-    ResetSlides();
-}
+CSlideShowHandler::~CSlideShowHandler() { ResetSlides(); }
 
 void CSlideShowHandler::ResetSlides()
 {

@@ -29,13 +29,16 @@ public:
     void AddSlide(const char* path, double aspectRatio, double duration);
     int GetSlideCount() const { return mSlides.GetItemCount(); }
     // Borrowed; valid until the list changes. Null outside 0 to count-1.
-    const SSlide* GetSlide(int index) const { return static_cast<const SSlide*>(mSlides.GetAt(index)); }
+    const SSlide* GetSlide(int index) const
+    {
+        return static_cast<const SSlide*>(mSlides.GetAt(index));
+    }
     // Gives target (borrowed, may be null) this size and a copy of every slide, then empties
     // this list in any case.
     void CopySlideShowInfoTo(CSlideShowHandler* target);
 
 protected:
-    CPointerList mSlides;  // SSlide*, owned, in show order
+    CPointerList mSlides; // SSlide*, owned, in show order
     unsigned short mSlideWidth = 320;
     unsigned short mSlideHeight = 240;
 };

@@ -25,7 +25,8 @@ bool CAudioCdInputFilters::AllocateFilters()
 
 bool CAudioCdInputFilters::CreateFilters()
 {
-    if (mTrackSource != nullptr && mDoubleBuffer != nullptr && mTrackSource->Create() && mDoubleBuffer->Create())
+    if (mTrackSource != nullptr && mDoubleBuffer != nullptr && mTrackSource->Create() &&
+        mDoubleBuffer->Create())
         return true;
     Release();
     return false;
@@ -54,13 +55,9 @@ void CAudioCdInputFilters::Release()
 
 CSlideShowInputFilters::CSlideShowInputFilters(CDirectShowGraph* graph)
     : CInputFilters(graph), mSlideSource(graph, "Slide Shows")
-{
-}
+{}
 
-CSlideShowInputFilters::~CSlideShowInputFilters()
-{
-    CSlideShowInputFilters::Release();
-}
+CSlideShowInputFilters::~CSlideShowInputFilters() { CSlideShowInputFilters::Release(); }
 
 bool CSlideShowInputFilters::CreateFilters()
 {
@@ -72,15 +69,12 @@ bool CSlideShowInputFilters::CreateFilters()
         mAudioChain->Release();
         delete mAudioChain;
     }
-    mAudioChain = UFiltersUtils::TestFileInputFilters(mGraph, mAudioFile.c_str(), mAudioFileSplitterType, kVideoNone,
-                                                      mAudioFileAudioType);
+    mAudioChain = UFiltersUtils::TestFileInputFilters(
+        mGraph, mAudioFile.c_str(), mAudioFileSplitterType, kVideoNone, mAudioFileAudioType);
     return mAudioChain != nullptr;
 }
 
-CFilterPin* CSlideShowInputFilters::GetVideoOutPin()
-{
-    return mSlideSource.GetOutputPin();
-}
+CFilterPin* CSlideShowInputFilters::GetVideoOutPin() { return mSlideSource.GetOutputPin(); }
 
 CFilterPin* CSlideShowInputFilters::GetAudioOutPin()
 {

@@ -26,8 +26,8 @@ public:
     void SetTrackNumber(unsigned char track) { mTrackNumber = track; }
 
 protected:
-    CAudioCdTrackFilter* mTrackSource = nullptr;   // owned
-    CDoubleBufferFilter* mDoubleBuffer = nullptr;  // owned
+    CAudioCdTrackFilter* mTrackSource = nullptr;  // owned
+    CDoubleBufferFilter* mDoubleBuffer = nullptr; // owned
     unsigned char mAdapterId = 0;
     unsigned char mScsiId = 0;
     unsigned char mTrackNumber = 0;
@@ -55,7 +55,7 @@ public:
 
 protected:
     CSlideShowFilter mSlideSource;
-    CFileInputFilters* mAudioChain = nullptr;  // owned
+    CFileInputFilters* mAudioChain = nullptr; // owned
 };
 
 // A chain of one test source whose output is the video or the audio pin.
@@ -82,8 +82,14 @@ public:
         return false;
     }
     bool ConnectFilters() override { return true; }
-    CFilterPin* GetVideoOutPin() override { return kVideo && mSource != nullptr ? mSource->GetOutputPin() : nullptr; }
-    CFilterPin* GetAudioOutPin() override { return !kVideo && mSource != nullptr ? mSource->GetOutputPin() : nullptr; }
+    CFilterPin* GetVideoOutPin() override
+    {
+        return kVideo && mSource != nullptr ? mSource->GetOutputPin() : nullptr;
+    }
+    CFilterPin* GetAudioOutPin() override
+    {
+        return !kVideo && mSource != nullptr ? mSource->GetOutputPin() : nullptr;
+    }
     void Release() override
     {
         if (mSource != nullptr)
@@ -91,7 +97,7 @@ public:
     }
 
 protected:
-    TSource* mSource = nullptr;  // owned
+    TSource* mSource = nullptr; // owned
 };
 
 class CAudioTestInputFilters : public CTestInputFilters<CAudioTestSource, false> {

@@ -1,8 +1,7 @@
 #include "graph/CSplitterFilter.h"
 
 CSplitterFilter::CSplitterFilter(CDirectShowGraph* graph, const char* name)
-    : CDirectShowFilter(graph, name),
-      mInputPin(new CFilterPin(this, "Input", true)),
+    : CDirectShowFilter(graph, name), mInputPin(new CFilterPin(this, "Input", true)),
       mVideoOutPin(new CFilterPin(this, "Video Out", false)),
       mAudioOutPin(new CFilterPin(this, "Audio Out", false)),
       mStreamOutPin(new CFilterPin(this, "Stream Out", false))

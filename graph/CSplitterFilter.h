@@ -18,8 +18,8 @@ public:
     CFilterPin* GetStreamOutPin() const { return mStreamOutPin; }
 
 protected:
-    CFilterPin* mInputPin;      // owned
-    CFilterPin* mVideoOutPin;   // owned
-    CFilterPin* mAudioOutPin;   // owned
-    CFilterPin* mStreamOutPin;  // owned
+    CFilterPin* mInputPin;     // owned
+    CFilterPin* mVideoOutPin;  // owned
+    CFilterPin* mAudioOutPin;  // owned
+    CFilterPin* mStreamOutPin; // owned
 };

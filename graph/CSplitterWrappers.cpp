@@ -1,6 +1,7 @@
 #include "graph/CSplitterWrappers.h"
 
-CClassSplitterFilter::CClassSplitterFilter(CDirectShowGraph* graph, const char* name, REFCLSID clsid, bool system)
+CClassSplitterFilter::CClassSplitterFilter(CDirectShowGraph* graph, const char* name,
+                                           REFCLSID clsid, bool system)
     : CSplitterFilter(graph, name)
 {
     mClsid = clsid;
@@ -18,8 +19,10 @@ CAviSplitter::CAviSplitter(CDirectShowGraph* graph, const char* name)
 
 CAviSplitter::~CAviSplitter() = default;
 
-#define KT_SPLITTER_WRAPPER_BODY(Class, clsid, system)                                                   \
-    Class::Class(CDirectShowGraph* graph, const char* name) : CClassSplitterFilter(graph, name, clsid, system) {} \
+#define KT_SPLITTER_WRAPPER_BODY(Class, clsid, system)                                             \
+    Class::Class(CDirectShowGraph* graph, const char* name)                                        \
+        : CClassSplitterFilter(graph, name, clsid, system)                                         \
+    {}                                                                                             \
     Class::~Class() = default;
 
 KT_SPLITTER_WRAPPER_BODY(CMpeg1Splitter, CLSID_MPEG1Splitter, true)

@@ -1,6 +1,7 @@
 #include "graph/CVideoCapture.h"
 
-CVideoCapture::CVideoCapture(CDirectShowGraph* graph, const char* wrapperName) : CCaptureFilter(graph, wrapperName)
+CVideoCapture::CVideoCapture(CDirectShowGraph* graph, const char* wrapperName)
+    : CCaptureFilter(graph, wrapperName)
 {
     mCategory = CLSID_VideoInputDeviceCategory;
 }

@@ -1,6 +1,7 @@
 #include "graph/CVideoDecoderFilter.h"
 
-CVideoDecoderFilter::CVideoDecoderFilter(CDirectShowGraph* graph, const char* name) : CInlineFilter(graph, name)
+CVideoDecoderFilter::CVideoDecoderFilter(CDirectShowGraph* graph, const char* name)
+    : CInlineFilter(graph, name)
 {
     MakePins("Video In", GUID_NULL, "Video Out", MEDIATYPE_Video);
 }

@@ -1,7 +1,7 @@
 #include "graph/CVideoDecoders.h"
 
-CClassVideoDecoder::CClassVideoDecoder(CDirectShowGraph* graph, const char* name, REFCLSID clsid, bool system,
-                                       bool dmo)
+CClassVideoDecoder::CClassVideoDecoder(CDirectShowGraph* graph, const char* name, REFCLSID clsid,
+                                       bool system, bool dmo)
     : CVideoDecoderFilter(graph, name)
 {
     mClsid = clsid;
@@ -13,8 +13,10 @@ CClassVideoDecoder::CClassVideoDecoder(CDirectShowGraph* graph, const char* name
 
 CClassVideoDecoder::~CClassVideoDecoder() = default;
 
-#define KT_VIDEO_DECODER_BODY(Class, clsid, system, dmo)                                                     \
-    Class::Class(CDirectShowGraph* graph, const char* name) : CClassVideoDecoder(graph, name, clsid, system, dmo) {} \
+#define KT_VIDEO_DECODER_BODY(Class, clsid, system, dmo)                                           \
+    Class::Class(CDirectShowGraph* graph, const char* name)                                        \
+        : CClassVideoDecoder(graph, name, clsid, system, dmo)                                      \
+    {}                                                                                             \
     Class::~Class() = default;
 
 constexpr bool kSystem = true;

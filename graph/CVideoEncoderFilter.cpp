@@ -2,15 +2,13 @@
 
 #include "platform/dshow/CompressionInterfaces.h"
 
-CVideoEncoderFilter::CVideoEncoderFilter(CDirectShowGraph* graph, const char* name) : CInlineFilter(graph, name)
+CVideoEncoderFilter::CVideoEncoderFilter(CDirectShowGraph* graph, const char* name)
+    : CInlineFilter(graph, name)
 {
     MakePins("Video In", GUID_NULL, "Video Out", GUID_NULL);
 }
 
-CVideoEncoderFilter::~CVideoEncoderFilter()
-{
-    CVideoEncoderFilter::Release();
-}
+CVideoEncoderFilter::~CVideoEncoderFilter() { CVideoEncoderFilter::Release(); }
 
 bool CVideoEncoderFilter::Create()
 {
@@ -41,29 +39,25 @@ void CVideoEncoderFilter::Release()
     CInlineFilter::Release();
 }
 
-bool CVideoEncoderFilter::IsDv()
-{
-    return false;
-}
+bool CVideoEncoderFilter::IsDv() { return false; }
 
 namespace {
 
 // The held interface as what it is: the answer to kIidVfwCompressDialogs.
-IAMVfwCompressDialogs* Dialogs(IUnknown* held)
-{
-    return static_cast<IAMVfwCompressDialogs*>(held);
-}
+IAMVfwCompressDialogs* Dialogs(IUnknown* held) { return static_cast<IAMVfwCompressDialogs*>(held); }
 
-}  // namespace
+} // namespace
 
 bool CVideoEncoderFilter::HasAboutDialog()
 {
-    return mCompressDialogs != nullptr && Dialogs(mCompressDialogs)->ShowDialog(VfwCompressDialog_QueryAbout, nullptr) == S_OK;
+    return mCompressDialogs != nullptr &&
+           Dialogs(mCompressDialogs)->ShowDialog(VfwCompressDialog_QueryAbout, nullptr) == S_OK;
 }
 
 bool CVideoEncoderFilter::PromptAboutDialog(HWND owner)
 {
-    return mCompressDialogs != nullptr && SUCCEEDED(Dialogs(mCompressDialogs)->ShowDialog(VfwCompressDialog_About, owner));
+    return mCompressDialogs != nullptr &&
+           SUCCEEDED(Dialogs(mCompressDialogs)->ShowDialog(VfwCompressDialog_About, owner));
 }
 
 bool CVideoEncoderFilter::HasSettingDialog()
@@ -74,14 +68,16 @@ bool CVideoEncoderFilter::HasSettingDialog()
 
 bool CVideoEncoderFilter::PromptSettingDialog(HWND owner)
 {
-    return mCompressDialogs != nullptr && SUCCEEDED(Dialogs(mCompressDialogs)->ShowDialog(VfwCompressDialog_Config, owner));
+    return mCompressDialogs != nullptr &&
+           SUCCEEDED(Dialogs(mCompressDialogs)->ShowDialog(VfwCompressDialog_Config, owner));
 }
 
 bool CVideoEncoderFilter::SetData(CHandle* block)
 {
     if (mCompressDialogs == nullptr || block == nullptr)
         return false;
-    return SUCCEEDED(Dialogs(mCompressDialogs)->SetState(block->GetBuffer(), static_cast<int>(block->GetSize())));
+    return SUCCEEDED(Dialogs(mCompressDialogs)
+                         ->SetState(block->GetBuffer(), static_cast<int>(block->GetSize())));
 }
 
 bool CVideoEncoderFilter::GetData(CHandle* block)

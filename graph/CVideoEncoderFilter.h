@@ -7,7 +7,8 @@
 #include "graph/CInlineFilter.h"
 
 // The compressor's dialog interface {D8D715A3-6E5E-11D0-B3F0-00AA003761C5}; held, not called here.
-DEFINE_GUID(kIidVfwCompressDialogs, 0xD8D715A3, 0x6E5E, 0x11D0, 0xB3, 0xF0, 0x00, 0xAA, 0x00, 0x37, 0x61, 0xC5);
+DEFINE_GUID(kIidVfwCompressDialogs, 0xD8D715A3, 0x6E5E, 0x11D0, 0xB3, 0xF0, 0x00, 0xAA, 0x00, 0x37,
+            0x61, 0xC5);
 
 class CVideoEncoderFilter : public CInlineFilter {
 public:
@@ -44,7 +45,7 @@ protected:
     void TakeCodecInterfaces();
 
     double mFrameRate = 30.0;
-    unsigned char mQuality = 50;                       // 0..100
-    IUnknown* mCompressDialogs = nullptr;              // one reference
-    IAMVideoCompression* mVideoCompression = nullptr;  // one reference
+    unsigned char mQuality = 50;                      // 0..100
+    IUnknown* mCompressDialogs = nullptr;             // one reference
+    IAMVideoCompression* mVideoCompression = nullptr; // one reference
 };

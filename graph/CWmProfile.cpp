@@ -52,7 +52,7 @@ void CWmProfile::GetProfileInfo()
     std::vector<WCHAR> name(length + 1, 0);
     if (FAILED(mProfile->GetName(name.data(), &length)))
         return;
-    name.back() = 0;  // a runtime that fills the whole buffer still gives a terminated text
+    name.back() = 0; // a runtime that fills the whole buffer still gives a terminated text
     mName = UWideText::ToMultiByte(name.data()).c_str();
 }
 

@@ -42,8 +42,8 @@ public:
     CWmProfile* CloneVideoOnly() const;
 
 private:
-    IWMProfileManager* mManager;  // one reference
-    IWMProfile* mProfile;         // one reference
+    IWMProfileManager* mManager; // one reference
+    IWMProfile* mProfile;        // one reference
     unsigned short mVersion;
     CString mName;
     bool mHasVideo = false;

@@ -4,7 +4,8 @@
 #include "graph/UWideText.h"
 
 CFileReaderPins::CFileReaderPins(CDirectShowFilter* owner, bool byPosition)
-    : mVideoPin(new CFilterPin(owner, "Video Out", false)), mAudioPin(new CFilterPin(owner, "Audio Out", false))
+    : mVideoPin(new CFilterPin(owner, "Video Out", false)),
+      mAudioPin(new CFilterPin(owner, "Audio Out", false))
 {
     mVideoPin->SetMediaType(MEDIATYPE_Video, GUID_NULL);
     mAudioPin->SetMediaType(MEDIATYPE_Audio, GUID_NULL);
@@ -48,10 +49,7 @@ CWmvFileSourceFilter::CWmvFileSourceFilter(CDirectShowGraph* graph, const char* 
     mClsid = CLSID_WindowsMediaSource;
 }
 
-CWmvFileSourceFilter::~CWmvFileSourceFilter()
-{
-    CWmvFileSourceFilter::Release();
-}
+CWmvFileSourceFilter::~CWmvFileSourceFilter() { CWmvFileSourceFilter::Release(); }
 
 bool CWmvFileSourceFilter::Create()
 {
@@ -67,7 +65,8 @@ void CWmvFileSourceFilter::Release()
     CInputFilter::Release();
 }
 
-CAsfReader::CAsfReader(CDirectShowGraph* graph, const char* name) : CWmvFileSourceFilter(graph, name)
+CAsfReader::CAsfReader(CDirectShowGraph* graph, const char* name)
+    : CWmvFileSourceFilter(graph, name)
 {
     mClsid = CLSID_WMAsfReader;
     mSystemComponent = false;
@@ -87,10 +86,7 @@ CQuickTimeDecoder::CQuickTimeDecoder(CDirectShowGraph* graph, const char* name)
     mOwnComponent = true;
 }
 
-CQuickTimeDecoder::~CQuickTimeDecoder()
-{
-    CQuickTimeDecoder::Release();
-}
+CQuickTimeDecoder::~CQuickTimeDecoder() { CQuickTimeDecoder::Release(); }
 
 bool CQuickTimeDecoder::Create()
 {

@@ -22,9 +22,9 @@ public:
     // The interface, then the video and the audio pin.
     void Release();
 
-    CFilterPin* mVideoPin;                     // owned
-    CFilterPin* mAudioPin;                     // owned
-    IFileSourceFilter* mFileSource = nullptr;  // one reference
+    CFilterPin* mVideoPin;                    // owned
+    CFilterPin* mAudioPin;                    // owned
+    IFileSourceFilter* mFileSource = nullptr; // one reference
 };
 
 class CWmvFileSourceFilter : public CFileSourceFilter {

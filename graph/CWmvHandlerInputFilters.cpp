@@ -4,11 +4,9 @@
 #include "graph/UDirectShowUtils.h"
 
 CWmvHandlerInputFilters::CWmvHandlerInputFilters(CDirectShowGraph* graph)
-    : CWmvInputFilters(graph),
-      mIcmHandler(new CAsfIcmHandler(graph, "ICM Handler")),
+    : CWmvInputFilters(graph), mIcmHandler(new CAsfIcmHandler(graph, "ICM Handler")),
       mAcmHandler(new CAsfAcmHandler(graph, "ACM Handler"))
-{
-}
+{}
 
 CWmvHandlerInputFilters::~CWmvHandlerInputFilters()
 {
@@ -41,7 +39,7 @@ bool CWmvHandlerInputFilters::ConnectFilters()
         return false;
     CFilterPin* first = GetSourceVideoPin();
     CFilterPin* second = GetSourceAudioPin();
-    CFilterPin* remaining = nullptr;  // the pin left for audio once video took one
+    CFilterPin* remaining = nullptr; // the pin left for audio once video took one
     bool tookPin = false;
     if (mWantVideo && first != nullptr && first->GetPin() != nullptr) {
         bool connected = first->Connect(mIcmHandler->GetInputPin(), nullptr);
@@ -80,14 +78,16 @@ CFilterPin* CWmvHandlerInputFilters::GetVideoOutPin()
 {
     if (CFilterPin* pin = CFileInputFilters::GetVideoOutPin())
         return pin;
-    return mIcmHandler->GetInputPin()->GetConnectedPin() != nullptr ? mIcmHandler->GetOutputPin() : nullptr;
+    return mIcmHandler->GetInputPin()->GetConnectedPin() != nullptr ? mIcmHandler->GetOutputPin()
+                                                                    : nullptr;
 }
 
 CFilterPin* CWmvHandlerInputFilters::GetAudioOutPin()
 {
     if (CFilterPin* pin = CFileInputFilters::GetAudioOutPin())
         return pin;
-    return mAcmHandler->GetInputPin()->GetConnectedPin() != nullptr ? mAcmHandler->GetOutputPin() : nullptr;
+    return mAcmHandler->GetInputPin()->GetConnectedPin() != nullptr ? mAcmHandler->GetOutputPin()
+                                                                    : nullptr;
 }
 
 void CWmvHandlerInputFilters::Disconnect()

@@ -21,6 +21,6 @@ public:
     void Release() override;
 
 protected:
-    CAsfIcmHandler* mIcmHandler;  // owned
-    CAsfAcmHandler* mAcmHandler;  // owned
+    CAsfIcmHandler* mIcmHandler; // owned
+    CAsfAcmHandler* mAcmHandler; // owned
 };

@@ -5,7 +5,7 @@
 
 enum EScreenCapture : int32_t {
     kCaptureFullScreen = 0,
-    kCaptureRectangle = 100,       // the fixed rectangle of x, y, width and height
-    kCaptureWindow = 101,          // one window, at its current size
-    kCaptureFollowCursor = 102,    // a rectangle centred on the mouse cursor
+    kCaptureRectangle = 100,    // the fixed rectangle of x, y, width and height
+    kCaptureWindow = 101,       // one window, at its current size
+    kCaptureFollowCursor = 102, // a rectangle centred on the mouse cursor
 };

@@ -30,7 +30,7 @@ std::string StFilterRegistration::MakeCommandLine(const char* command, const std
         backslashes = 0;
         line += c;
     }
-    line.append(backslashes * 2, '\\');  // before the closing quote
+    line.append(backslashes * 2, '\\'); // before the closing quote
     line += '"';
     return line;
 }
@@ -53,8 +53,8 @@ void StFilterRegistration::Execute(const char* command, CPath* path)
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_SHOW;
     PROCESS_INFORMATION process{};
-    if (CreateProcessA(nullptr, writable.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr, nullptr,
-                       &startup, &process)) {
+    if (CreateProcessA(nullptr, writable.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE,
+                       nullptr, nullptr, &startup, &process)) {
         // Not waited for; only the handles are let go.
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);

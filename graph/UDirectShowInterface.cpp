@@ -9,7 +9,8 @@ bool UDirectShowInterface::CheckValidVersion(bool checkWmf)
 {
     if (UDirectShowUtils::GetDXVersion() < 0x800) {
         MessageBoxA(nullptr,
-                    "This software requires DirectX 8.0 and above to run. Please install the latest version of "
+                    "This software requires DirectX 8.0 and above to run. Please install the "
+                    "latest version of "
                     "DirectX.",
                     nullptr, MB_OK);
         UShellUtils::Open(UWebAddresses::GetDxDownloadAddress().GetString());
@@ -17,7 +18,8 @@ bool UDirectShowInterface::CheckValidVersion(bool checkWmf)
     }
     if (checkWmf && UDirectShowUtils::GetWMFVersion() < 0x900) {
         MessageBoxA(nullptr,
-                    "This software requires Windows Media Format 9.0 and above to run. Please install the latest "
+                    "This software requires Windows Media Format 9.0 and above to run. Please "
+                    "install the latest "
                     "version of WMF.",
                     nullptr, MB_OK);
         UShellUtils::Open(UWebAddresses::GetWmfDownloadAddress().GetString());

@@ -29,14 +29,17 @@ bool VisitOfferedTypes(CFilterPin* pin, Visit visit)
 
 bool IsUncompressedCompression(DWORD compression)
 {
-    return compression == BI_RGB || compression == BI_BITFIELDS || compression == MAKEFOURCC('Y', 'V', '1', '2') ||
-           compression == MAKEFOURCC('Y', 'U', 'Y', '2') || compression == MAKEFOURCC('Y', 'V', 'Y', 'U') ||
+    return compression == BI_RGB || compression == BI_BITFIELDS ||
+           compression == MAKEFOURCC('Y', 'V', '1', '2') ||
+           compression == MAKEFOURCC('Y', 'U', 'Y', '2') ||
+           compression == MAKEFOURCC('Y', 'V', 'Y', 'U') ||
            compression == MAKEFOURCC('U', 'Y', 'V', 'Y');
 }
 
 bool IsVideoFormat(const AM_MEDIA_TYPE& type)
 {
-    return IsEqualGUID(type.formattype, FORMAT_VideoInfo) || IsEqualGUID(type.formattype, FORMAT_VideoInfo2);
+    return IsEqualGUID(type.formattype, FORMAT_VideoInfo) ||
+           IsEqualGUID(type.formattype, FORMAT_VideoInfo2);
 }
 
 // The wave block of a type, or null when it carries none (or too short a one).
@@ -48,13 +51,14 @@ const WAVEFORMATEX* WaveFormat(const AM_MEDIA_TYPE& type)
     return reinterpret_cast<const WAVEFORMATEX*>(type.pbFormat);
 }
 
-}  // namespace
+} // namespace
 
 bool PinOffersUncompressedVideo(CFilterPin* pin)
 {
     bool found = false;
     if (!VisitOfferedTypes(pin, [&](const AM_MEDIA_TYPE& type) {
-            const BITMAPINFOHEADER* header = IsVideoFormat(type) ? MediaTypeBitmapHeader(type) : nullptr;
+            const BITMAPINFOHEADER* header =
+                IsVideoFormat(type) ? MediaTypeBitmapHeader(type) : nullptr;
             found = header != nullptr && IsUncompressedCompression(header->biCompression);
             return !found;
         }))
@@ -66,30 +70,34 @@ bool PinOffersPcm(CFilterPin* pin)
 {
     bool found = false;
     if (!VisitOfferedTypes(pin, [&](const AM_MEDIA_TYPE& type) {
-            found = IsEqualGUID(type.formattype, FORMAT_WaveFormatEx) && IsEqualGUID(type.subtype, MEDIASUBTYPE_PCM);
+            found = IsEqualGUID(type.formattype, FORMAT_WaveFormatEx) &&
+                    IsEqualGUID(type.subtype, MEDIASUBTYPE_PCM);
             return !found;
         }))
         return false;
     return found;
 }
 
-bool ReadPinVideoFormat(CFilterPin* pin, unsigned short& width, unsigned short& height, double& framesPerSecond,
-                        double& aspectRatio)
+bool ReadPinVideoFormat(CFilterPin* pin, unsigned short& width, unsigned short& height,
+                        double& framesPerSecond, double& aspectRatio)
 {
     bool found = false;
     if (!VisitOfferedTypes(pin, [&](const AM_MEDIA_TYPE& type) {
-            const BITMAPINFOHEADER* header = IsVideoFormat(type) ? MediaTypeBitmapHeader(type) : nullptr;
+            const BITMAPINFOHEADER* header =
+                IsVideoFormat(type) ? MediaTypeBitmapHeader(type) : nullptr;
             if (header == nullptr)
                 return true;
             width = static_cast<unsigned short>(header->biWidth);
-            height = static_cast<unsigned short>(header->biHeight < 0 ? -header->biHeight : header->biHeight);
+            height = static_cast<unsigned short>(header->biHeight < 0 ? -header->biHeight
+                                                                      : header->biHeight);
             REFERENCE_TIME perFrame = 0;
             if (IsEqualGUID(type.formattype, FORMAT_VideoInfo2)) {
                 const auto* info = reinterpret_cast<const VIDEOINFOHEADER2*>(type.pbFormat);
                 perFrame = info->AvgTimePerFrame;
-                aspectRatio = info->dwPictAspectRatioY != 0
-                                  ? static_cast<double>(info->dwPictAspectRatioX) / info->dwPictAspectRatioY
-                                  : 0.0;
+                aspectRatio =
+                    info->dwPictAspectRatioY != 0
+                        ? static_cast<double>(info->dwPictAspectRatioX) / info->dwPictAspectRatioY
+                        : 0.0;
             } else {
                 perFrame = reinterpret_cast<const VIDEOINFOHEADER*>(type.pbFormat)->AvgTimePerFrame;
                 aspectRatio = height != 0 ? static_cast<double>(width) / height : 0.0;
@@ -107,7 +115,8 @@ bool ReadPinVideoFormat(CFilterPin* pin, unsigned short& width, unsigned short& 
     return found;
 }
 
-bool ReadPinBestAudioFormat(CFilterPin* pin, ULONG& sampleRate, unsigned short& channels, unsigned short& bits)
+bool ReadPinBestAudioFormat(CFilterPin* pin, ULONG& sampleRate, unsigned short& channels,
+                            unsigned short& bits)
 {
     bool any = false;
     if (!VisitOfferedTypes(pin, [&](const AM_MEDIA_TYPE& type) {
@@ -136,7 +145,7 @@ bool ReadPinFirstAudioFormat(CFilterPin* pin, ULONG& sampleRate, unsigned short&
                 channels = wave->nChannels;
                 found = true;
             }
-            return false;  // only the first type counts
+            return false; // only the first type counts
         }))
         return false;
     return found;

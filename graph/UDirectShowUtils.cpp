@@ -59,7 +59,8 @@ void SetFrame(RECT& source, RECT& target, unsigned short width, unsigned short h
 // Replaces the type's block by a zeroed one of the size and format type, keeping the common
 // fields of the video block it had (converted), or its bytes when it already has that kind.
 template <typename Wanted, typename Other>
-Wanted* EnsureVideoBlock(CMediaType* type, const GUID& wantedFormat, const GUID& otherFormat, ULONG size)
+Wanted* EnsureVideoBlock(CMediaType* type, const GUID& wantedFormat, const GUID& otherFormat,
+                         ULONG size)
 {
     if (IsEqualGUID(type->formattype, wantedFormat) && type->pbFormat != nullptr) {
         if (type->cbFormat < size) {
@@ -75,7 +76,8 @@ Wanted* EnsureVideoBlock(CMediaType* type, const GUID& wantedFormat, const GUID&
     // A VIDEOINFO source needs only its VIDEOINFOHEADER part: palettes and masks are not copied.
     constexpr ULONG kOtherMinimum =
         std::is_same_v<Other, VIDEOINFO> ? sizeof(VIDEOINFOHEADER) : sizeof(VIDEOINFOHEADER2);
-    if (IsEqualGUID(type->formattype, otherFormat) && type->pbFormat != nullptr && type->cbFormat >= kOtherMinimum)
+    if (IsEqualGUID(type->formattype, otherFormat) && type->pbFormat != nullptr &&
+        type->cbFormat >= kOtherMinimum)
         UDirectShowUtils::CopyVideoInfo(reinterpret_cast<const Other*>(type->pbFormat),
                                         reinterpret_cast<Wanted*>(converted.data()));
     type->SetFormatType(&wantedFormat);
@@ -85,14 +87,16 @@ Wanted* EnsureVideoBlock(CMediaType* type, const GUID& wantedFormat, const GUID&
 }
 
 bool ModifyWith(int position, CMediaType* type, unsigned short width, unsigned short height,
-                bool (*choose)(EColorFormat, EColorFormat, int, EColorFormat&, bool&, bool&), EColorFormat wanted)
+                bool (*choose)(EColorFormat, EColorFormat, int, EColorFormat&, bool&, bool&),
+                EColorFormat wanted)
 {
     if (type == nullptr)
         return false;
     EColorFormat format = kColorNone;
     bool topDown = false;
     bool videoInfo2 = false;
-    if (!choose(wanted, UDirectShowUtils::GetColorFormat(type), position, format, topDown, videoInfo2))
+    if (!choose(wanted, UDirectShowUtils::GetColorFormat(type), position, format, topDown,
+                videoInfo2))
         return false;
     if (videoInfo2)
         UDirectShowUtils::MakeVideoInfo2(type, format, topDown, width, height);
@@ -101,13 +105,13 @@ bool ModifyWith(int position, CMediaType* type, unsigned short width, unsigned s
     return true;
 }
 
-bool ChooseScreenCapture(EColorFormat, EColorFormat, int position, EColorFormat& format, bool& topDown,
-                         bool& videoInfo2)
+bool ChooseScreenCapture(EColorFormat, EColorFormat, int position, EColorFormat& format,
+                         bool& topDown, bool& videoInfo2)
 {
     return UColorPreference::GetScreenCapturePreferedColor(position, format, topDown, videoInfo2);
 }
 
-}  // namespace
+} // namespace
 
 void UDirectShowUtils::CopyVideoInfo(const VIDEOINFO* source, VIDEOINFOHEADER2* target)
 {
@@ -139,8 +143,9 @@ void UDirectShowUtils::CopyVideoInfo(const VIDEOINFOHEADER2* source, VIDEOINFO* 
     target->bmiHeader = source->bmiHeader;
 }
 
-bool UDirectShowUtils::FillBitmapInfoHeader(EColorFormat format, unsigned short width, unsigned short height,
-                                            bool topDown, BITMAPINFOHEADER* target)
+bool UDirectShowUtils::FillBitmapInfoHeader(EColorFormat format, unsigned short width,
+                                            unsigned short height, bool topDown,
+                                            BITMAPINFOHEADER* target)
 {
     if (target == nullptr)
         return false;
@@ -169,8 +174,8 @@ bool UDirectShowUtils::FillBitmapInfoHeader(EColorFormat format, unsigned short 
     return true;
 }
 
-bool UDirectShowUtils::FillBitmapInfoHeader(EColorFormat format, unsigned short width, unsigned short height,
-                                            bool topDown, VIDEOINFO* target)
+bool UDirectShowUtils::FillBitmapInfoHeader(EColorFormat format, unsigned short width,
+                                            unsigned short height, bool topDown, VIDEOINFO* target)
 {
     if (target == nullptr)
         return false;
@@ -178,8 +183,9 @@ bool UDirectShowUtils::FillBitmapInfoHeader(EColorFormat format, unsigned short 
     return FillBitmapInfoHeader(format, width, height, topDown, &target->bmiHeader);
 }
 
-bool UDirectShowUtils::FillBitmapInfoHeader(EColorFormat format, unsigned short width, unsigned short height,
-                                            bool topDown, VIDEOINFOHEADER2* target)
+bool UDirectShowUtils::FillBitmapInfoHeader(EColorFormat format, unsigned short width,
+                                            unsigned short height, bool topDown,
+                                            VIDEOINFOHEADER2* target)
 {
     if (target == nullptr)
         return false;
@@ -187,13 +193,13 @@ bool UDirectShowUtils::FillBitmapInfoHeader(EColorFormat format, unsigned short 
     return FillBitmapInfoHeader(format, width, height, topDown, &target->bmiHeader);
 }
 
-void UDirectShowUtils::MakeVideoInfo(CMediaType* type, EColorFormat format, bool topDown, unsigned short width,
-                                     unsigned short height)
+void UDirectShowUtils::MakeVideoInfo(CMediaType* type, EColorFormat format, bool topDown,
+                                     unsigned short width, unsigned short height)
 {
     if (type == nullptr)
         return;
-    auto* block = EnsureVideoBlock<VIDEOINFO, VIDEOINFOHEADER2>(type, FORMAT_VideoInfo, FORMAT_VideoInfo2,
-                                                                kVideoInfoBlockSize);
+    auto* block = EnsureVideoBlock<VIDEOINFO, VIDEOINFOHEADER2>(
+        type, FORMAT_VideoInfo, FORMAT_VideoInfo2, kVideoInfoBlockSize);
     if (block == nullptr)
         return;
     const GUID subtype = GetColorType(format);
@@ -202,13 +208,13 @@ void UDirectShowUtils::MakeVideoInfo(CMediaType* type, EColorFormat format, bool
     type->SetSampleSize(block->bmiHeader.biSizeImage);
 }
 
-void UDirectShowUtils::MakeVideoInfo2(CMediaType* type, EColorFormat format, bool topDown, unsigned short width,
-                                      unsigned short height)
+void UDirectShowUtils::MakeVideoInfo2(CMediaType* type, EColorFormat format, bool topDown,
+                                      unsigned short width, unsigned short height)
 {
     if (type == nullptr)
         return;
-    auto* block = EnsureVideoBlock<VIDEOINFOHEADER2, VIDEOINFO>(type, FORMAT_VideoInfo2, FORMAT_VideoInfo,
-                                                                kVideoInfo2BlockSize);
+    auto* block = EnsureVideoBlock<VIDEOINFOHEADER2, VIDEOINFO>(
+        type, FORMAT_VideoInfo2, FORMAT_VideoInfo, kVideoInfo2BlockSize);
     if (block == nullptr)
         return;
     const GUID subtype = GetColorType(format);
@@ -217,8 +223,8 @@ void UDirectShowUtils::MakeVideoInfo2(CMediaType* type, EColorFormat format, boo
     type->SetSampleSize(block->bmiHeader.biSizeImage);
 }
 
-bool UDirectShowUtils::ModifyColorType(int position, CMediaType* type, EColorFormat wanted, unsigned short width,
-                                       unsigned short height)
+bool UDirectShowUtils::ModifyColorType(int position, CMediaType* type, EColorFormat wanted,
+                                       unsigned short width, unsigned short height)
 {
     return ModifyWith(position, type, width, height, &UColorPreference::GetPreferedColor, wanted);
 }
@@ -226,16 +232,19 @@ bool UDirectShowUtils::ModifyColorType(int position, CMediaType* type, EColorFor
 bool UDirectShowUtils::ModifyQuickTimeColorType(int position, CMediaType* type, EColorFormat wanted,
                                                 unsigned short width, unsigned short height)
 {
-    return ModifyWith(position, type, width, height, &UColorPreference::GetQuickTimePreferedColor, wanted);
+    return ModifyWith(position, type, width, height, &UColorPreference::GetQuickTimePreferedColor,
+                      wanted);
 }
 
-bool UDirectShowUtils::ModifyScreenCaptureColorType(int position, CMediaType* type, EColorFormat wanted,
-                                                    unsigned short width, unsigned short height)
+bool UDirectShowUtils::ModifyScreenCaptureColorType(int position, CMediaType* type,
+                                                    EColorFormat wanted, unsigned short width,
+                                                    unsigned short height)
 {
     return ModifyWith(position, type, width, height, &ChooseScreenCapture, wanted);
 }
 
-void UDirectShowUtils::MakeAudioInfo(CMediaType* type, ULONG sampleRate, char channels, char bitsPerSample)
+void UDirectShowUtils::MakeAudioInfo(CMediaType* type, ULONG sampleRate, char channels,
+                                     char bitsPerSample)
 {
     if (type == nullptr)
         return;
@@ -252,17 +261,20 @@ void UDirectShowUtils::MakeAudioInfo(CMediaType* type, ULONG sampleRate, char ch
     type->SetSampleSize(wave.nAvgBytesPerSec);
 }
 
-void UDirectShowUtils::GetVideoSize(const AM_MEDIA_TYPE* type, unsigned short& width, unsigned short& height)
+void UDirectShowUtils::GetVideoSize(const AM_MEDIA_TYPE* type, unsigned short& width,
+                                    unsigned short& height)
 {
     if (type == nullptr || type->pbFormat == nullptr)
         return;
     const RECT* target = nullptr;
     const BITMAPINFOHEADER* header = nullptr;
-    if (IsEqualGUID(type->formattype, FORMAT_VideoInfo2) && type->cbFormat >= sizeof(VIDEOINFOHEADER2)) {
+    if (IsEqualGUID(type->formattype, FORMAT_VideoInfo2) &&
+        type->cbFormat >= sizeof(VIDEOINFOHEADER2)) {
         const auto* info = reinterpret_cast<const VIDEOINFOHEADER2*>(type->pbFormat);
         target = &info->rcTarget;
         header = &info->bmiHeader;
-    } else if (IsEqualGUID(type->formattype, FORMAT_VideoInfo) && type->cbFormat >= sizeof(VIDEOINFOHEADER)) {
+    } else if (IsEqualGUID(type->formattype, FORMAT_VideoInfo) &&
+               type->cbFormat >= sizeof(VIDEOINFOHEADER)) {
         const auto* info = reinterpret_cast<const VIDEOINFOHEADER*>(type->pbFormat);
         target = &info->rcTarget;
         header = &info->bmiHeader;
@@ -270,7 +282,9 @@ void UDirectShowUtils::GetVideoSize(const AM_MEDIA_TYPE* type, unsigned short& w
         return;
     }
     const LONG w = target->right != 0 ? target->right : header->biWidth;
-    const LONG h = target->bottom != 0 ? target->bottom : (header->biHeight < 0 ? -header->biHeight : header->biHeight);
+    const LONG h = target->bottom != 0
+                       ? target->bottom
+                       : (header->biHeight < 0 ? -header->biHeight : header->biHeight);
     width = static_cast<unsigned short>(w);
     height = static_cast<unsigned short>(h);
 }
@@ -300,7 +314,4 @@ ULONG UDirectShowUtils::GetDXVersion()
     return 0x801;
 }
 
-ULONG UDirectShowUtils::GetWMFVersion()
-{
-    return 0x900;
-}
+ULONG UDirectShowUtils::GetWMFVersion() { return 0x900; }

@@ -29,39 +29,41 @@ public:
     // untouched) for a format without a media subtype. For 101 and 102 the three masks are
     // written right after the 40-byte header: the target needs room for three DWORDs there (a
     // VIDEOINFO or a 124-byte VIDEOINFOHEADER2 block has it; a bare BITMAPINFO does not).
-    static bool FillBitmapInfoHeader(EColorFormat format, unsigned short width, unsigned short height, bool topDown,
-                                     BITMAPINFOHEADER* target);
+    static bool FillBitmapInfoHeader(EColorFormat format, unsigned short width,
+                                     unsigned short height, bool topDown, BITMAPINFOHEADER* target);
     // These two also set rcSource and rcTarget to (0, 0, width, height). The VIDEOINFOHEADER2
     // target must be a block of kVideoInfo2BlockSize bytes.
-    static bool FillBitmapInfoHeader(EColorFormat format, unsigned short width, unsigned short height, bool topDown,
-                                     VIDEOINFO* target);
-    static bool FillBitmapInfoHeader(EColorFormat format, unsigned short width, unsigned short height, bool topDown,
-                                     VIDEOINFOHEADER2* target);
+    static bool FillBitmapInfoHeader(EColorFormat format, unsigned short width,
+                                     unsigned short height, bool topDown, VIDEOINFO* target);
+    static bool FillBitmapInfoHeader(EColorFormat format, unsigned short width,
+                                     unsigned short height, bool topDown, VIDEOINFOHEADER2* target);
 
     // Makes the type's format block a VIDEOINFO (1128 bytes) / VIDEOINFOHEADER2 (124 bytes),
     // converting or growing the one it has, then sets the subtype, the header and the sample
     // size. Major type and temporal compression are left alone. A block of another format
     // type is replaced by a fresh one.
-    static void MakeVideoInfo(CMediaType* type, EColorFormat format, bool topDown, unsigned short width,
-                              unsigned short height);
-    static void MakeVideoInfo2(CMediaType* type, EColorFormat format, bool topDown, unsigned short width,
-                               unsigned short height);
+    static void MakeVideoInfo(CMediaType* type, EColorFormat format, bool topDown,
+                              unsigned short width, unsigned short height);
+    static void MakeVideoInfo2(CMediaType* type, EColorFormat format, bool topDown,
+                               unsigned short width, unsigned short height);
 
     // The position-th output type for the wanted format, from the preference list of the type's
     // current format (or the QuickTime / screen-capture list); false when there is none.
-    static bool ModifyColorType(int position, CMediaType* type, EColorFormat wanted, unsigned short width,
-                                unsigned short height);
-    static bool ModifyQuickTimeColorType(int position, CMediaType* type, EColorFormat wanted, unsigned short width,
-                                         unsigned short height);
+    static bool ModifyColorType(int position, CMediaType* type, EColorFormat wanted,
+                                unsigned short width, unsigned short height);
+    static bool ModifyQuickTimeColorType(int position, CMediaType* type, EColorFormat wanted,
+                                         unsigned short width, unsigned short height);
     static bool ModifyScreenCaptureColorType(int position, CMediaType* type, EColorFormat wanted,
                                              unsigned short width, unsigned short height);
 
     // A fresh 18-byte PCM block; sample size = bytes per second. The caller sets the GUIDs.
-    static void MakeAudioInfo(CMediaType* type, ULONG sampleRate, char channels, char bitsPerSample);
+    static void MakeAudioInfo(CMediaType* type, ULONG sampleRate, char channels,
+                              char bitsPerSample);
 
     // Width and height of a video type (the target rectangle first, else the header); other
     // format types leave them untouched.
-    static void GetVideoSize(const AM_MEDIA_TYPE* type, unsigned short& width, unsigned short& height);
+    static void GetVideoSize(const AM_MEDIA_TYPE* type, unsigned short& width,
+                             unsigned short& height);
     static EColorFormat GetColorFormat(const AM_MEDIA_TYPE* type);
     static GUID GetColorType(EColorFormat format);
 
@@ -76,9 +78,10 @@ bool PinOffersUncompressedVideo(CFilterPin* pin);
 bool PinOffersPcm(CFilterPin* pin);
 // From the first video type; an AvgTimePerFrame of 333667 reads as exactly 29.97 and one of 0
 // as 0 frames per second.
-bool ReadPinVideoFormat(CFilterPin* pin, unsigned short& width, unsigned short& height, double& framesPerSecond,
-                        double& aspectRatio);
+bool ReadPinVideoFormat(CFilterPin* pin, unsigned short& width, unsigned short& height,
+                        double& framesPerSecond, double& aspectRatio);
 // The deepest wave format above the bits passed in (the first of equal depths wins).
-bool ReadPinBestAudioFormat(CFilterPin* pin, ULONG& sampleRate, unsigned short& channels, unsigned short& bits);
+bool ReadPinBestAudioFormat(CFilterPin* pin, ULONG& sampleRate, unsigned short& channels,
+                            unsigned short& bits);
 bool ReadPinFirstAudioFormat(CFilterPin* pin, ULONG& sampleRate, unsigned short& channels);
 bool ReadPinMaxAudioBits(CFilterPin* pin, unsigned short& bits);

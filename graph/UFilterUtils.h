@@ -17,13 +17,19 @@ public:
     virtual ~UFilterUtils() = default;
 
     // graph: borrowed, may be null. Null for a type without a wrapper or a non-zero index.
-    static CSplitterFilter* CreateSplitter(CDirectShowGraph* graph, ESplitterType type, unsigned short index);
-    static CMultiplexerFilter* CreateMultiplexer(CDirectShowGraph* graph, ESplitterType type, unsigned short index);
-    static CVideoDecoderFilter* CreateVideoDecoder(CDirectShowGraph* graph, EVideoType type, unsigned short index);
-    static CAudioDecoderFilter* CreateAudioDecoder(CDirectShowGraph* graph, EAudioType type, unsigned short index);
+    static CSplitterFilter* CreateSplitter(CDirectShowGraph* graph, ESplitterType type,
+                                           unsigned short index);
+    static CMultiplexerFilter* CreateMultiplexer(CDirectShowGraph* graph, ESplitterType type,
+                                                 unsigned short index);
+    static CVideoDecoderFilter* CreateVideoDecoder(CDirectShowGraph* graph, EVideoType type,
+                                                   unsigned short index);
+    static CAudioDecoderFilter* CreateAudioDecoder(CDirectShowGraph* graph, EAudioType type,
+                                                   unsigned short index);
     // A compressor wrapper named name in the graph, finding the compressor of that friendly name.
-    static CVideoCompressorFilter* CreateVideoEncoder(CDirectShowGraph* graph, const char* name, unsigned short index);
-    static CAudioCompressorFilter* CreateAudioEncoder(CDirectShowGraph* graph, const char* name, unsigned short index);
+    static CVideoCompressorFilter* CreateVideoEncoder(CDirectShowGraph* graph, const char* name,
+                                                      unsigned short index);
+    static CAudioCompressorFilter* CreateAudioEncoder(CDirectShowGraph* graph, const char* name,
+                                                      unsigned short index);
 
     // Each makes the compressor of that friendly name anew outside any graph and lets it go
     // before returning; false, or nothing shown, when it cannot be made.

@@ -4,24 +4,37 @@
 #include "graph/CFormatInputFilters.h"
 #include "graph/CWmvHandlerInputFilters.h"
 
-CFileInputFilters* UFiltersUtils::CreateFileInputFilters(CDirectShowGraph* graph, ESplitterType type)
+CFileInputFilters* UFiltersUtils::CreateFileInputFilters(CDirectShowGraph* graph,
+                                                         ESplitterType type)
 {
     switch (type) {
-    case kSplitterAvi: return new CAviInputFilters(graph);
-    case kSplitterMpeg1: return new CMpeg1InputFilters(graph);
-    case kSplitterMpeg2: return new CMpeg2InputFilters(graph);
-    case kSplitterWindowsMedia: return new CWmvInputFilters(graph);
-    case kSplitterWav: return new CWavInputFilters(graph);
-    case kSplitterQuickTime: return new CQuickTimeInputFilters(graph);
-    case kSplitterWindowsMediaIcm: return new CWmvHandlerInputFilters(graph);
-    case kSplitterMpeg2Demux: return new CMpeg2DemuxInputFilters(graph);
-    case kSplitterOgg: return new COggInputFilters(graph);
-    case kSplitterAc3: return new CAc3InputFilters(graph);
-    default: return nullptr;
+    case kSplitterAvi:
+        return new CAviInputFilters(graph);
+    case kSplitterMpeg1:
+        return new CMpeg1InputFilters(graph);
+    case kSplitterMpeg2:
+        return new CMpeg2InputFilters(graph);
+    case kSplitterWindowsMedia:
+        return new CWmvInputFilters(graph);
+    case kSplitterWav:
+        return new CWavInputFilters(graph);
+    case kSplitterQuickTime:
+        return new CQuickTimeInputFilters(graph);
+    case kSplitterWindowsMediaIcm:
+        return new CWmvHandlerInputFilters(graph);
+    case kSplitterMpeg2Demux:
+        return new CMpeg2DemuxInputFilters(graph);
+    case kSplitterOgg:
+        return new COggInputFilters(graph);
+    case kSplitterAc3:
+        return new CAc3InputFilters(graph);
+    default:
+        return nullptr;
     }
 }
 
-bool UFiltersUtils::TestRun(CFileInputFilters* chain, const char* path, EVideoType videoType, EAudioType audioType)
+bool UFiltersUtils::TestRun(CFileInputFilters* chain, const char* path, EVideoType videoType,
+                            EAudioType audioType)
 {
     if (chain == nullptr)
         return false;
@@ -37,8 +50,9 @@ bool UFiltersUtils::TestRun(CFileInputFilters* chain, const char* path, EVideoTy
     return false;
 }
 
-CFileInputFilters* UFiltersUtils::TestFileInputFilters(CDirectShowGraph* graph, const char* path, ESplitterType type,
-                                                       EVideoType videoType, EAudioType audioType)
+CFileInputFilters* UFiltersUtils::TestFileInputFilters(CDirectShowGraph* graph, const char* path,
+                                                       ESplitterType type, EVideoType videoType,
+                                                       EAudioType audioType)
 {
     CFileInputFilters* chain = CreateFileInputFilters(graph, type);
     return TestRun(chain, path, videoType, audioType) ? chain : nullptr;

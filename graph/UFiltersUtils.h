@@ -11,8 +11,10 @@ public:
     static CFileInputFilters* CreateFileInputFilters(CDirectShowGraph* graph, ESplitterType type);
     // Configures chain for the file and creates it; on failure releases and deletes it (takes
     // ownership then; the caller's pointer must not be used again). False for a null chain.
-    static bool TestRun(CFileInputFilters* chain, const char* path, EVideoType videoType, EAudioType audioType);
+    static bool TestRun(CFileInputFilters* chain, const char* path, EVideoType videoType,
+                        EAudioType audioType);
     // The chain for the type, created on the file; null when there is none or it fails.
-    static CFileInputFilters* TestFileInputFilters(CDirectShowGraph* graph, const char* path, ESplitterType type,
-                                                   EVideoType videoType, EAudioType audioType);
+    static CFileInputFilters* TestFileInputFilters(CDirectShowGraph* graph, const char* path,
+                                                   ESplitterType type, EVideoType videoType,
+                                                   EAudioType audioType);
 };

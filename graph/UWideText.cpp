@@ -12,7 +12,7 @@ std::u16string UWideText::ToWide(const char* text)
         return wide;
     wide.resize(static_cast<size_t>(needed));
     MultiByteToWideChar(CP_ACP, 0, text, -1, wide.data(), needed);
-    wide.resize(static_cast<size_t>(needed - 1));  // drop the terminating zero
+    wide.resize(static_cast<size_t>(needed - 1)); // drop the terminating zero
     return wide;
 }
 

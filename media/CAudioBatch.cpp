@@ -1,6 +1,7 @@
 #include "media/CAudioBatch.h"
 
-bool CAudioBatch::Initialize() {
+bool CAudioBatch::Initialize()
+{
     sMetaClass.SetType(kTypeIdAudioBatch);
     sMetaClass.SetNewObjectFunc(&CAudioBatch::Create);
     return true;
@@ -8,7 +9,8 @@ bool CAudioBatch::Initialize() {
 
 CPersistObject* CAudioBatch::Create() { return new CAudioBatch; }
 
-CAudioBatch::CAudioBatch() {
+CAudioBatch::CAudioBatch()
+{
     GetVideoType().SetSplitterType(kSplitterWav);
     GetVideoType().GetAudioCodec().SetAudioType(kAudioPcm);
 }
@@ -16,16 +18,21 @@ CAudioBatch::CAudioBatch() {
 CAudioBatch::CAudioBatch(const CAudioBatch& other) : CMediaBatch(other) {}
 CAudioBatch::~CAudioBatch() = default;
 
-CAudioBatch& CAudioBatch::operator=(const CAudioBatch& other) {
+CAudioBatch& CAudioBatch::operator=(const CAudioBatch& other)
+{
     CMediaBatch::operator=(other);
     return *this;
 }
 
 LONG CAudioBatch::GetObjectType() const { return kTypeIdAudioBatch; }
 
-bool CAudioBatch::IsInstanceOf(LONG type) const { return type == kTypeIdAudioBatch || CMediaBatch::IsInstanceOf(type); }
+bool CAudioBatch::IsInstanceOf(LONG type) const
+{
+    return type == kTypeIdAudioBatch || CMediaBatch::IsInstanceOf(type);
+}
 
-CPersistObject* CAudioBatch::Clone() const {
+CPersistObject* CAudioBatch::Clone() const
+{
     auto* copy = new CAudioBatch;
     *copy = *this;
     return copy;

@@ -4,14 +4,19 @@
 
 CAudioBatchFileNameMonitor::CAudioBatchFileNameMonitor() = default;
 CAudioBatchFileNameMonitor::CAudioBatchFileNameMonitor(const CAudioBatchFileNameMonitor& other)
-    : CBatchFileNameMonitor(other) {}
-CAudioBatchFileNameMonitor& CAudioBatchFileNameMonitor::operator=(const CAudioBatchFileNameMonitor& other) {
+    : CBatchFileNameMonitor(other)
+{}
+CAudioBatchFileNameMonitor&
+CAudioBatchFileNameMonitor::operator=(const CAudioBatchFileNameMonitor& other)
+{
     CBatchFileNameMonitor::operator=(other);
     return *this;
 }
 CAudioBatchFileNameMonitor::~CAudioBatchFileNameMonitor() = default;
 
-CString CAudioBatchFileNameMonitor::GetExtension() const {
+CString CAudioBatchFileNameMonitor::GetExtension() const
+{
     const CVideoType* type = GetVideoType();
-    return CString(type ? UFileExtensions::GetAudioExtension(type->GetSplitterType()) : UFileExtensions::kUnknown);
+    return CString(type ? UFileExtensions::GetAudioExtension(type->GetSplitterType())
+                        : UFileExtensions::kUnknown);
 }

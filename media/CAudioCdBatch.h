@@ -37,5 +37,5 @@ public:
     static CPersistObject* Create();
 
 private:
-    CPersistItemList mTracks;  // of CAudioCdReader, owning
+    CPersistItemList mTracks; // of CAudioCdReader, owning
 };

@@ -7,12 +7,18 @@
 
 CAudioCdBatchFileNameMonitor::CAudioCdBatchFileNameMonitor() = default;
 
-CAudioCdBatchFileNameMonitor::CAudioCdBatchFileNameMonitor(const CAudioCdBatchFileNameMonitor& other) : CListener() {
+CAudioCdBatchFileNameMonitor::CAudioCdBatchFileNameMonitor(
+    const CAudioCdBatchFileNameMonitor& other)
+    : CListener()
+{
     *this = other;
 }
 
-CAudioCdBatchFileNameMonitor& CAudioCdBatchFileNameMonitor::operator=(const CAudioCdBatchFileNameMonitor& other) {
-    if (this == &other) return *this;
+CAudioCdBatchFileNameMonitor&
+CAudioCdBatchFileNameMonitor::operator=(const CAudioCdBatchFileNameMonitor& other)
+{
+    if (this == &other)
+        return *this;
     mBatch = other.mBatch;
     UMonitorUtils::Observe(*this, mVideoType, other.mVideoType);
     UMonitorUtils::Observe(*this, mTracks, other.mTracks);
@@ -21,23 +27,32 @@ CAudioCdBatchFileNameMonitor& CAudioCdBatchFileNameMonitor::operator=(const CAud
 
 CAudioCdBatchFileNameMonitor::~CAudioCdBatchFileNameMonitor() = default;
 
-void CAudioCdBatchFileNameMonitor::SetBatch(CAudioCdBatch* batch) {
-    if (batch == mBatch) return;
+void CAudioCdBatchFileNameMonitor::SetBatch(CAudioCdBatch* batch)
+{
+    if (batch == mBatch)
+        return;
     mBatch = batch;
     UMonitorUtils::Observe(*this, mTracks, batch ? batch->GetTracks() : nullptr);
     UMonitorUtils::Observe(*this, mVideoType, batch ? &batch->GetVideoType() : nullptr);
 }
 
-bool CAudioCdBatchFileNameMonitor::ListenToMessage(LONG message, const void* data1, const void* data2) {
+bool CAudioCdBatchFileNameMonitor::ListenToMessage(LONG message, const void* data1,
+                                                   const void* data2)
+{
     // The batch is going: leave the part of it that is still there.
-    if (message == msgBroadcasterDestroyed && UMonitorUtils::ForgetDying(data1, mTracks, mVideoType)) SetBatch(nullptr);
+    if (message == msgBroadcasterDestroyed &&
+        UMonitorUtils::ForgetDying(data1, mTracks, mVideoType))
+        SetBatch(nullptr);
     return CListener::ListenToMessage(message, data1, data2);
 }
 
-bool CAudioCdBatchFileNameMonitor::Respond(LONG what, CBroadcaster* sender, LONG_PTR value1, LONG_PTR value2) {
+bool CAudioCdBatchFileNameMonitor::Respond(LONG what, CBroadcaster* sender, LONG_PTR value1,
+                                           LONG_PTR value2)
+{
     if (what == msgListItemAdded && mTracks && sender == mTracks) {
         auto* item = reinterpret_cast<CPersistObject*>(value1);
-        if (item && item->IsInstanceOf(kTypeIdAudioCdReader)) UpdateFile(static_cast<CAudioCdReader*>(item));
+        if (item && item->IsInstanceOf(kTypeIdAudioCdReader))
+            UpdateFile(static_cast<CAudioCdReader*>(item));
         return true;
     }
     if (what == msgMediaInfoSplitterTypeChanged) {
@@ -52,13 +67,16 @@ bool CAudioCdBatchFileNameMonitor::Respond(LONG what, CBroadcaster* sender, LONG
     return CListener::Respond(what, sender, value1, value2);
 }
 
-CString CAudioCdBatchFileNameMonitor::GetExtension() const {
+CString CAudioCdBatchFileNameMonitor::GetExtension() const
+{
     return CString(mVideoType ? UFileExtensions::GetAudioExtension(mVideoType->GetSplitterType())
                               : UFileExtensions::kUnknown);
 }
 
-void CAudioCdBatchFileNameMonitor::UpdateFile(CAudioCdReader* track) {
-    if (!track) return;
+void CAudioCdBatchFileNameMonitor::UpdateFile(CAudioCdReader* track)
+{
+    if (!track)
+        return;
     const int number = track->GetAudioCdTrack().GetTrackNumber() + 1;
     const CString extension = GetExtension();
     char name[64];
@@ -68,7 +86,10 @@ void CAudioCdBatchFileNameMonitor::UpdateFile(CAudioCdReader* track) {
     track->GetOutputFile().SetFilePath(output);
 }
 
-void CAudioCdBatchFileNameMonitor::UpdateAll() {
-    if (!mBatch) return;
-    for (int i = 0; i < mBatch->GetTrackCount(); ++i) UpdateFile(mBatch->GetTrack(i));
+void CAudioCdBatchFileNameMonitor::UpdateAll()
+{
+    if (!mBatch)
+        return;
+    for (int i = 0; i < mBatch->GetTrackCount(); ++i)
+        UpdateFile(mBatch->GetTrack(i));
 }

@@ -28,6 +28,6 @@ public:
 
 private:
     CAudioCdBatch* mBatch = nullptr;
-    CVideoType* mVideoType = nullptr;  // listened to
-    CPersistList* mTracks = nullptr;   // listened to
+    CVideoType* mVideoType = nullptr; // listened to
+    CPersistList* mTracks = nullptr;  // listened to
 };

@@ -1,6 +1,7 @@
 #include "media/CAudioCdReader.h"
 
-bool CAudioCdReader::Initialize() {
+bool CAudioCdReader::Initialize()
+{
     sMetaClass.SetType(kTypeIdAudioCdReader);
     sMetaClass.SetNewObjectFunc(&CAudioCdReader::Create);
     return true;
@@ -10,10 +11,12 @@ CPersistObject* CAudioCdReader::Create() { return new CAudioCdReader; }
 
 CAudioCdReader::CAudioCdReader() = default;
 CAudioCdReader::CAudioCdReader(const CAudioCdReader& other)
-    : CPersistObject(other), mTrack(other.mTrack), mOutputFile(other.mOutputFile) {}
+    : CPersistObject(other), mTrack(other.mTrack), mOutputFile(other.mOutputFile)
+{}
 CAudioCdReader::~CAudioCdReader() = default;
 
-CAudioCdReader& CAudioCdReader::operator=(const CAudioCdReader& other) {
+CAudioCdReader& CAudioCdReader::operator=(const CAudioCdReader& other)
+{
     CPersistObject::operator=(other);
     mTrack = other.mTrack;
     mOutputFile = other.mOutputFile;
@@ -22,29 +25,34 @@ CAudioCdReader& CAudioCdReader::operator=(const CAudioCdReader& other) {
 
 LONG CAudioCdReader::GetObjectType() const { return kTypeIdAudioCdReader; }
 
-bool CAudioCdReader::IsInstanceOf(LONG type) const {
+bool CAudioCdReader::IsInstanceOf(LONG type) const
+{
     return type == kTypeIdAudioCdReader || CPersistObject::IsInstanceOf(type);
 }
 
-void CAudioCdReader::Clean() {
+void CAudioCdReader::Clean()
+{
     CPersistObject::Clean();
     mTrack.Clean();
     mOutputFile.Clean();
 }
 
-CPersistObject* CAudioCdReader::Clone() const {
+CPersistObject* CAudioCdReader::Clone() const
+{
     auto* copy = new CAudioCdReader;
     *copy = *this;
     return copy;
 }
 
-void CAudioCdReader::SaveSelf(CPersistStorage& storage) {
+void CAudioCdReader::SaveSelf(CPersistStorage& storage)
+{
     CPersistObject::SaveSelf(storage);
     mTrack.Save(storage);
     mOutputFile.Save(storage);
 }
 
-void CAudioCdReader::LoadSelf(CPersistStorage& storage) {
+void CAudioCdReader::LoadSelf(CPersistStorage& storage)
+{
     CPersistObject::LoadSelf(storage);
     mTrack.Load(storage);
     mOutputFile.Load(storage);

@@ -2,7 +2,8 @@
 
 #include "media/UPropertyUtils.h"
 
-bool CAudioCdTrack::Initialize() {
+bool CAudioCdTrack::Initialize()
+{
     sMetaClass.SetType(kTypeIdAudioCdTrack);
     sMetaClass.SetNewObjectFunc(&CAudioCdTrack::Create);
     return true;
@@ -10,7 +11,8 @@ bool CAudioCdTrack::Initialize() {
 
 CPersistObject* CAudioCdTrack::Create() { return new CAudioCdTrack; }
 
-CAudioCdTrack::CAudioCdTrack() {
+CAudioCdTrack::CAudioCdTrack()
+{
     CAudioInfo& format = GetAudioInfo();
     format.SetAudioType(kAudioPcm);
     format.SetBitsPerSample(16);
@@ -19,16 +21,14 @@ CAudioCdTrack::CAudioCdTrack() {
 }
 
 CAudioCdTrack::CAudioCdTrack(const CAudioCdTrack& other)
-    : CAudioInput(other),
-      mTrackNumber(other.mTrackNumber),
-      mIsAudioTrack(other.mIsAudioTrack),
-      mStartAddress(other.mStartAddress),
-      mBlockCount(other.mBlockCount),
-      mChecked(other.mChecked) {}
+    : CAudioInput(other), mTrackNumber(other.mTrackNumber), mIsAudioTrack(other.mIsAudioTrack),
+      mStartAddress(other.mStartAddress), mBlockCount(other.mBlockCount), mChecked(other.mChecked)
+{}
 
 CAudioCdTrack::~CAudioCdTrack() = default;
 
-CAudioCdTrack& CAudioCdTrack::operator=(const CAudioCdTrack& other) {
+CAudioCdTrack& CAudioCdTrack::operator=(const CAudioCdTrack& other)
+{
     CAudioInput::operator=(other);
     mTrackNumber = other.mTrackNumber;
     mIsAudioTrack = other.mIsAudioTrack;
@@ -40,11 +40,13 @@ CAudioCdTrack& CAudioCdTrack::operator=(const CAudioCdTrack& other) {
 
 LONG CAudioCdTrack::GetObjectType() const { return kTypeIdAudioCdTrack; }
 
-bool CAudioCdTrack::IsInstanceOf(LONG type) const {
+bool CAudioCdTrack::IsInstanceOf(LONG type) const
+{
     return type == kTypeIdAudioCdTrack || CAudioInput::IsInstanceOf(type);
 }
 
-void CAudioCdTrack::Clean() {
+void CAudioCdTrack::Clean()
+{
     CAudioInput::Clean();
     mTrackNumber = 0;
     mIsAudioTrack = false;
@@ -53,14 +55,16 @@ void CAudioCdTrack::Clean() {
     mChecked = false;
 }
 
-CPersistObject* CAudioCdTrack::Clone() const {
+CPersistObject* CAudioCdTrack::Clone() const
+{
     auto* copy = new CAudioCdTrack;
     *copy = *this;
     return copy;
 }
 
 // The CAudioInput part is neither saved nor loaded: the base of these is CPersistObject's.
-void CAudioCdTrack::SaveSelf(CPersistStorage& storage) {
+void CAudioCdTrack::SaveSelf(CPersistStorage& storage)
+{
     CPersistObject::SaveSelf(storage);
     storage.Save(mTrackNumber);
     storage.Save(mIsAudioTrack);
@@ -69,7 +73,8 @@ void CAudioCdTrack::SaveSelf(CPersistStorage& storage) {
     storage.Save(mChecked);
 }
 
-void CAudioCdTrack::LoadSelf(CPersistStorage& storage) {
+void CAudioCdTrack::LoadSelf(CPersistStorage& storage)
+{
     CPersistObject::LoadSelf(storage);
     storage.Load(mTrackNumber);
     storage.Load(mIsAudioTrack);
@@ -78,36 +83,47 @@ void CAudioCdTrack::LoadSelf(CPersistStorage& storage) {
     storage.Load(mChecked);
 }
 
-bool CAudioCdTrack::SetTrackNumber(unsigned char number) {
-    if (!UPropertyUtils::Store(*this, mTrackNumber, ValidateTrackNumber(number), msgAudioCdTrackNumberChanged))
+bool CAudioCdTrack::SetTrackNumber(unsigned char number)
+{
+    if (!UPropertyUtils::Store(*this, mTrackNumber, ValidateTrackNumber(number),
+                               msgAudioCdTrackNumberChanged))
         return false;
     SideEffectTrackNumberChanged();
     return true;
 }
 
-bool CAudioCdTrack::SetIsAudioTrack(bool isAudio) {
-    if (!UPropertyUtils::Store(*this, mIsAudioTrack, ValidateIsAudioTrack(isAudio), msgAudioCdTrackIsAudioTrackChanged))
+bool CAudioCdTrack::SetIsAudioTrack(bool isAudio)
+{
+    if (!UPropertyUtils::Store(*this, mIsAudioTrack, ValidateIsAudioTrack(isAudio),
+                               msgAudioCdTrackIsAudioTrackChanged))
         return false;
     SideEffectIsAudioTrackChanged();
     return true;
 }
 
-bool CAudioCdTrack::SetStartAddress(ULONG block) {
-    if (!UPropertyUtils::Store(*this, mStartAddress, ValidateStartAddress(block), msgAudioCdTrackStartAddressChanged))
+bool CAudioCdTrack::SetStartAddress(ULONG block)
+{
+    if (!UPropertyUtils::Store(*this, mStartAddress, ValidateStartAddress(block),
+                               msgAudioCdTrackStartAddressChanged))
         return false;
     SideEffectStartAddressChanged();
     return true;
 }
 
-bool CAudioCdTrack::SetBlockCount(ULONG blocks) {
-    if (!UPropertyUtils::Store(*this, mBlockCount, ValidateBlockCount(blocks), msgAudioCdTrackBlockCountChanged))
+bool CAudioCdTrack::SetBlockCount(ULONG blocks)
+{
+    if (!UPropertyUtils::Store(*this, mBlockCount, ValidateBlockCount(blocks),
+                               msgAudioCdTrackBlockCountChanged))
         return false;
     SideEffectBlockCountChanged();
     return true;
 }
 
-bool CAudioCdTrack::SetChecked(bool checked) {
-    if (!UPropertyUtils::Store(*this, mChecked, ValidateChecked(checked), msgAudioCdTrackCheckedChanged)) return false;
+bool CAudioCdTrack::SetChecked(bool checked)
+{
+    if (!UPropertyUtils::Store(*this, mChecked, ValidateChecked(checked),
+                               msgAudioCdTrackCheckedChanged))
+        return false;
     SideEffectCheckedChanged();
     return true;
 }
@@ -119,6 +135,9 @@ void CAudioCdTrack::SideEffectIsAudioTrackChanged() { SetChecked(mIsAudioTrack);
 ULONG CAudioCdTrack::ValidateStartAddress(ULONG block) { return block; }
 void CAudioCdTrack::SideEffectStartAddressChanged() {}
 ULONG CAudioCdTrack::ValidateBlockCount(ULONG blocks) { return blocks; }
-void CAudioCdTrack::SideEffectBlockCountChanged() { CAudioInput::SetDuration(mBlockCount / kCdBlocksPerSecond); }
+void CAudioCdTrack::SideEffectBlockCountChanged()
+{
+    CAudioInput::SetDuration(mBlockCount / kCdBlocksPerSecond);
+}
 bool CAudioCdTrack::ValidateChecked(bool checked) { return checked && mIsAudioTrack; }
 void CAudioCdTrack::SideEffectCheckedChanged() {}

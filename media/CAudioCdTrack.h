@@ -41,7 +41,7 @@ public:
     bool SetIsAudioTrack(bool isAudio);
     bool GetIsAudioTrack() const { return mIsAudioTrack; }
     virtual bool ValidateIsAudioTrack(bool isAudio);
-    virtual void SideEffectIsAudioTrackChanged();  // SetChecked with the new value
+    virtual void SideEffectIsAudioTrackChanged(); // SetChecked with the new value
 
     bool SetStartAddress(ULONG block);
     ULONG GetStartAddress() const { return mStartAddress; }
@@ -51,11 +51,11 @@ public:
     bool SetBlockCount(ULONG blocks);
     ULONG GetBlockCount() const { return mBlockCount; }
     virtual ULONG ValidateBlockCount(ULONG blocks);
-    virtual void SideEffectBlockCountChanged();  // Duration through the CAudioInput setter
+    virtual void SideEffectBlockCountChanged(); // Duration through the CAudioInput setter
 
     bool SetChecked(bool checked);
     bool GetChecked() const { return mChecked; }
-    virtual bool ValidateChecked(bool checked);  // false unless an audio track
+    virtual bool ValidateChecked(bool checked); // false unless an audio track
     virtual void SideEffectCheckedChanged();
 
     static CMetaClass sMetaClass;

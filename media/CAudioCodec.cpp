@@ -3,7 +3,8 @@
 #include "media/UPropertyText.h"
 #include "media/UPropertyUtils.h"
 
-bool CAudioCodec::Initialize() {
+bool CAudioCodec::Initialize()
+{
     sMetaClass.SetType(kTypeIdAudioCodec);
     sMetaClass.SetNewObjectFunc(&CAudioCodec::Create);
     return true;
@@ -11,24 +12,23 @@ bool CAudioCodec::Initialize() {
 
 CPersistObject* CAudioCodec::Create() { return new CAudioCodec; }
 
-CAudioCodec::CAudioCodec() {
+CAudioCodec::CAudioCodec()
+{
     SetSampleRate(44100);
     SetChannelCount(2);
     SetBitsPerSample(16);
 }
 
 CAudioCodec::CAudioCodec(const CAudioCodec& other)
-    : CAudioInfo(other),
-      mDisplayName(other.mDisplayName),
-      mDeviceName(other.mDeviceName),
-      mBitrate(other.mBitrate),
-      mAsIs(other.mAsIs),
-      mKeepInfo(other.mKeepInfo),
-      mTempAudioType(other.mTempAudioType) {}
+    : CAudioInfo(other), mDisplayName(other.mDisplayName), mDeviceName(other.mDeviceName),
+      mBitrate(other.mBitrate), mAsIs(other.mAsIs), mKeepInfo(other.mKeepInfo),
+      mTempAudioType(other.mTempAudioType)
+{}
 
 CAudioCodec::~CAudioCodec() = default;
 
-CAudioCodec& CAudioCodec::operator=(const CAudioCodec& other) {
+CAudioCodec& CAudioCodec::operator=(const CAudioCodec& other)
+{
     CAudioInfo::operator=(other);
     mDisplayName = other.mDisplayName;
     mDeviceName = other.mDeviceName;
@@ -41,15 +41,20 @@ CAudioCodec& CAudioCodec::operator=(const CAudioCodec& other) {
 
 LONG CAudioCodec::GetObjectType() const { return kTypeIdAudioCodec; }
 
-bool CAudioCodec::IsInstanceOf(LONG type) const { return type == kTypeIdAudioCodec || CAudioInfo::IsInstanceOf(type); }
+bool CAudioCodec::IsInstanceOf(LONG type) const
+{
+    return type == kTypeIdAudioCodec || CAudioInfo::IsInstanceOf(type);
+}
 
-CPersistObject* CAudioCodec::Clone() const {
+CPersistObject* CAudioCodec::Clone() const
+{
     auto* copy = new CAudioCodec;
     *copy = *this;
     return copy;
 }
 
-void CAudioCodec::SaveSelf(CPersistStorage& storage) {
+void CAudioCodec::SaveSelf(CPersistStorage& storage)
+{
     CAudioInfo::SaveSelf(storage);
     storage.Save(static_cast<const char*>(mDisplayName));
     storage.Save(static_cast<const char*>(mDeviceName));
@@ -58,7 +63,8 @@ void CAudioCodec::SaveSelf(CPersistStorage& storage) {
     storage.Save(mKeepInfo);
 }
 
-void CAudioCodec::LoadSelf(CPersistStorage& storage) {
+void CAudioCodec::LoadSelf(CPersistStorage& storage)
+{
     CAudioInfo::LoadSelf(storage);
     if (GetVersion() > kOlderLayoutVersion) {
         UPropertyText::Load(storage, mDisplayName);
@@ -76,35 +82,46 @@ void CAudioCodec::LoadSelf(CPersistStorage& storage) {
     storage.Load(mKeepInfo);
 }
 
-bool CAudioCodec::SetDisplayName(const char* name) {
-    if (!UPropertyText::Store(*this, mDisplayName, ValidateDisplayName(name), msgAudioCodecDisplayNameChanged))
+bool CAudioCodec::SetDisplayName(const char* name)
+{
+    if (!UPropertyText::Store(*this, mDisplayName, ValidateDisplayName(name),
+                              msgAudioCodecDisplayNameChanged))
         return false;
     SideEffectDisplayNameChanged();
     return true;
 }
 
-bool CAudioCodec::SetDeviceName(const char* name) {
-    if (!UPropertyText::Store(*this, mDeviceName, ValidateDeviceName(name), msgAudioCodecDeviceNameChanged))
+bool CAudioCodec::SetDeviceName(const char* name)
+{
+    if (!UPropertyText::Store(*this, mDeviceName, ValidateDeviceName(name),
+                              msgAudioCodecDeviceNameChanged))
         return false;
     SideEffectDeviceNameChanged();
     return true;
 }
 
-bool CAudioCodec::SetBitrate(ULONG bitsPerSecond) {
-    if (!UPropertyUtils::Store(*this, mBitrate, ValidateBitrate(bitsPerSecond), msgAudioCodecBitrateChanged))
+bool CAudioCodec::SetBitrate(ULONG bitsPerSecond)
+{
+    if (!UPropertyUtils::Store(*this, mBitrate, ValidateBitrate(bitsPerSecond),
+                               msgAudioCodecBitrateChanged))
         return false;
     SideEffectBitrateChanged();
     return true;
 }
 
-bool CAudioCodec::SetAsIs(bool asIs) {
-    if (!UPropertyUtils::Store(*this, mAsIs, ValidateAsIs(asIs), msgAudioCodecAsIsChanged)) return false;
+bool CAudioCodec::SetAsIs(bool asIs)
+{
+    if (!UPropertyUtils::Store(*this, mAsIs, ValidateAsIs(asIs), msgAudioCodecAsIsChanged))
+        return false;
     SideEffectAsIsChanged();
     return true;
 }
 
-bool CAudioCodec::SetKeepInfo(bool keep) {
-    if (!UPropertyUtils::Store(*this, mKeepInfo, ValidateKeepInfo(keep), msgAudioCodecKeepInfoChanged)) return false;
+bool CAudioCodec::SetKeepInfo(bool keep)
+{
+    if (!UPropertyUtils::Store(*this, mKeepInfo, ValidateKeepInfo(keep),
+                               msgAudioCodecKeepInfoChanged))
+        return false;
     SideEffectKeepInfoChanged();
     return true;
 }

@@ -46,7 +46,7 @@ public:
     virtual bool ValidateAsIs(bool asIs);
     virtual void SideEffectAsIsChanged();
 
-    bool SetKeepInfo(bool keep);  // keep the input's audio attributes
+    bool SetKeepInfo(bool keep); // keep the input's audio attributes
     bool GetKeepInfo() const { return mKeepInfo; }
     virtual bool ValidateKeepInfo(bool keep);
     virtual void SideEffectKeepInfoChanged();

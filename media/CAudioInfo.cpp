@@ -2,7 +2,8 @@
 
 #include "media/UPropertyUtils.h"
 
-bool CAudioInfo::Initialize() {
+bool CAudioInfo::Initialize()
+{
     sMetaClass.SetType(kTypeIdAudioInfo);
     sMetaClass.SetNewObjectFunc(&CAudioInfo::Create);
     return true;
@@ -12,14 +13,13 @@ CPersistObject* CAudioInfo::Create() { return new CAudioInfo; }
 
 CAudioInfo::CAudioInfo() = default;
 CAudioInfo::CAudioInfo(const CAudioInfo& other)
-    : CPersistObject(other),
-      mAudioType(other.mAudioType),
-      mSampleRate(other.mSampleRate),
-      mChannelCount(other.mChannelCount),
-      mBitsPerSample(other.mBitsPerSample) {}
+    : CPersistObject(other), mAudioType(other.mAudioType), mSampleRate(other.mSampleRate),
+      mChannelCount(other.mChannelCount), mBitsPerSample(other.mBitsPerSample)
+{}
 CAudioInfo::~CAudioInfo() = default;
 
-CAudioInfo& CAudioInfo::operator=(const CAudioInfo& other) {
+CAudioInfo& CAudioInfo::operator=(const CAudioInfo& other)
+{
     CPersistObject::operator=(other);
     mAudioType = other.mAudioType;
     mSampleRate = other.mSampleRate;
@@ -30,17 +30,20 @@ CAudioInfo& CAudioInfo::operator=(const CAudioInfo& other) {
 
 LONG CAudioInfo::GetObjectType() const { return kTypeIdAudioInfo; }
 
-bool CAudioInfo::IsInstanceOf(LONG type) const {
+bool CAudioInfo::IsInstanceOf(LONG type) const
+{
     return type == kTypeIdAudioInfo || CPersistObject::IsInstanceOf(type);
 }
 
-CPersistObject* CAudioInfo::Clone() const {
+CPersistObject* CAudioInfo::Clone() const
+{
     auto* copy = new CAudioInfo;
     *copy = *this;
     return copy;
 }
 
-void CAudioInfo::SaveSelf(CPersistStorage& storage) {
+void CAudioInfo::SaveSelf(CPersistStorage& storage)
+{
     CPersistObject::SaveSelf(storage);
     storage.Save(static_cast<LONG>(mAudioType));
     storage.Save(mSampleRate);
@@ -48,7 +51,8 @@ void CAudioInfo::SaveSelf(CPersistStorage& storage) {
     storage.Save(mBitsPerSample);
 }
 
-void CAudioInfo::LoadSelf(CPersistStorage& storage) {
+void CAudioInfo::LoadSelf(CPersistStorage& storage)
+{
     CPersistObject::LoadSelf(storage);
     LONG type = 0;
     storage.Load(type);
@@ -58,28 +62,37 @@ void CAudioInfo::LoadSelf(CPersistStorage& storage) {
     storage.Load(mBitsPerSample);
 }
 
-bool CAudioInfo::SetAudioType(EAudioType type) {
-    if (!UPropertyUtils::Store(*this, mAudioType, ValidateAudioType(type), msgAudioInfoAudioTypeChanged)) return false;
+bool CAudioInfo::SetAudioType(EAudioType type)
+{
+    if (!UPropertyUtils::Store(*this, mAudioType, ValidateAudioType(type),
+                               msgAudioInfoAudioTypeChanged))
+        return false;
     SideEffectAudioTypeChanged();
     return true;
 }
 
-bool CAudioInfo::SetSampleRate(ULONG rate) {
-    if (!UPropertyUtils::Store(*this, mSampleRate, ValidateSampleRate(rate), msgAudioInfoSampleRateChanged))
+bool CAudioInfo::SetSampleRate(ULONG rate)
+{
+    if (!UPropertyUtils::Store(*this, mSampleRate, ValidateSampleRate(rate),
+                               msgAudioInfoSampleRateChanged))
         return false;
     SideEffectSampleRateChanged();
     return true;
 }
 
-bool CAudioInfo::SetChannelCount(USHORT count) {
-    if (!UPropertyUtils::Store(*this, mChannelCount, ValidateChannelCount(count), msgAudioInfoChannelCountChanged))
+bool CAudioInfo::SetChannelCount(USHORT count)
+{
+    if (!UPropertyUtils::Store(*this, mChannelCount, ValidateChannelCount(count),
+                               msgAudioInfoChannelCountChanged))
         return false;
     SideEffectChannelCountChanged();
     return true;
 }
 
-bool CAudioInfo::SetBitsPerSample(USHORT bits) {
-    if (!UPropertyUtils::Store(*this, mBitsPerSample, ValidateBitsPerSample(bits), msgAudioInfoBitsPerSampleChanged))
+bool CAudioInfo::SetBitsPerSample(USHORT bits)
+{
+    if (!UPropertyUtils::Store(*this, mBitsPerSample, ValidateBitsPerSample(bits),
+                               msgAudioInfoBitsPerSampleChanged))
         return false;
     SideEffectBitsPerSampleChanged();
     return true;

@@ -28,7 +28,7 @@ public:
     virtual EAudioType ValidateAudioType(EAudioType type);
     virtual void SideEffectAudioTypeChanged();
 
-    bool SetSampleRate(ULONG rate);  // Hz
+    bool SetSampleRate(ULONG rate); // Hz
     ULONG GetSampleRate() const { return mSampleRate; }
     virtual ULONG ValidateSampleRate(ULONG rate);
     virtual void SideEffectSampleRateChanged();

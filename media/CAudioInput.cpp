@@ -2,7 +2,8 @@
 
 #include "media/UPropertyUtils.h"
 
-bool CAudioInput::Initialize() {
+bool CAudioInput::Initialize()
+{
     sMetaClass.SetType(kTypeIdAudioInput);
     sMetaClass.SetNewObjectFunc(&CAudioInput::Create);
     return true;
@@ -12,10 +13,12 @@ CPersistObject* CAudioInput::Create() { return new CAudioInput; }
 
 CAudioInput::CAudioInput() = default;
 CAudioInput::CAudioInput(const CAudioInput& other)
-    : CMediaInfo(other), mDuration(other.mDuration), mAudioInfo(other.mAudioInfo) {}
+    : CMediaInfo(other), mDuration(other.mDuration), mAudioInfo(other.mAudioInfo)
+{}
 CAudioInput::~CAudioInput() = default;
 
-CAudioInput& CAudioInput::operator=(const CAudioInput& other) {
+CAudioInput& CAudioInput::operator=(const CAudioInput& other)
+{
     CMediaInfo::operator=(other);
     mDuration = other.mDuration;
     mAudioInfo = other.mAudioInfo;
@@ -24,35 +27,47 @@ CAudioInput& CAudioInput::operator=(const CAudioInput& other) {
 
 LONG CAudioInput::GetObjectType() const { return kTypeIdAudioInput; }
 
-bool CAudioInput::IsInstanceOf(LONG type) const { return type == kTypeIdAudioInput || CMediaInfo::IsInstanceOf(type); }
+bool CAudioInput::IsInstanceOf(LONG type) const
+{
+    return type == kTypeIdAudioInput || CMediaInfo::IsInstanceOf(type);
+}
 
-void CAudioInput::Clean() {
+void CAudioInput::Clean()
+{
     CMediaInfo::Clean();
     mAudioInfo.Clean();
 }
 
-CPersistObject* CAudioInput::Clone() const {
+CPersistObject* CAudioInput::Clone() const
+{
     auto* copy = new CAudioInput;
     *copy = *this;
     return copy;
 }
 
-void CAudioInput::SaveSelf(CPersistStorage& storage) {
+void CAudioInput::SaveSelf(CPersistStorage& storage)
+{
     CMediaInfo::SaveSelf(storage);
     SaveDuration(storage);
     mAudioInfo.Save(storage);
 }
 
-void CAudioInput::LoadSelf(CPersistStorage& storage) {
+void CAudioInput::LoadSelf(CPersistStorage& storage)
+{
     CMediaInfo::LoadSelf(storage);
     LoadDuration(storage);
     mAudioInfo.Load(storage);
 }
 
-bool CAudioInput::SetDuration(double seconds) { return ChangeDuration(seconds, msgAudioInputDurationChanged); }
+bool CAudioInput::SetDuration(double seconds)
+{
+    return ChangeDuration(seconds, msgAudioInputDurationChanged);
+}
 
-bool CAudioInput::ChangeDuration(double seconds, LONG code) {
-    if (!UPropertyUtils::Store(*this, mDuration, ValidateDuration(seconds), code)) return false;
+bool CAudioInput::ChangeDuration(double seconds, LONG code)
+{
+    if (!UPropertyUtils::Store(*this, mDuration, ValidateDuration(seconds), code))
+        return false;
     SideEffectDurationChanged();
     return true;
 }

@@ -22,7 +22,7 @@ public:
     void SaveSelf(CPersistStorage& storage) override;
     void LoadSelf(CPersistStorage& storage) override;
 
-    bool SetDuration(double seconds);  // announces "aipv"
+    bool SetDuration(double seconds); // announces "aipv"
     double GetDuration() const { return mDuration; }
     virtual double ValidateDuration(double seconds);
     virtual void SideEffectDurationChanged();

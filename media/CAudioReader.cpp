@@ -1,6 +1,7 @@
 #include "media/CAudioReader.h"
 
-bool CAudioReader::Initialize() {
+bool CAudioReader::Initialize()
+{
     sMetaClass.SetType(kTypeIdAudioReader);
     sMetaClass.SetNewObjectFunc(&CAudioReader::Create);
     return true;
@@ -10,13 +11,13 @@ CPersistObject* CAudioReader::Create() { return new CAudioReader; }
 
 CAudioReader::CAudioReader() = default;
 CAudioReader::CAudioReader(const CAudioReader& other)
-    : CPersistObject(other),
-      mInputFile(other.mInputFile),
-      mVideoInput(other.mVideoInput),
-      mOutputFile(other.mOutputFile) {}
+    : CPersistObject(other), mInputFile(other.mInputFile), mVideoInput(other.mVideoInput),
+      mOutputFile(other.mOutputFile)
+{}
 CAudioReader::~CAudioReader() = default;
 
-CAudioReader& CAudioReader::operator=(const CAudioReader& other) {
+CAudioReader& CAudioReader::operator=(const CAudioReader& other)
+{
     CPersistObject::operator=(other);
     mInputFile = other.mInputFile;
     mVideoInput = other.mVideoInput;
@@ -26,31 +27,36 @@ CAudioReader& CAudioReader::operator=(const CAudioReader& other) {
 
 LONG CAudioReader::GetObjectType() const { return kTypeIdAudioReader; }
 
-bool CAudioReader::IsInstanceOf(LONG type) const {
+bool CAudioReader::IsInstanceOf(LONG type) const
+{
     return type == kTypeIdAudioReader || CPersistObject::IsInstanceOf(type);
 }
 
-void CAudioReader::Clean() {
+void CAudioReader::Clean()
+{
     CPersistObject::Clean();
     mInputFile.Clean();
     mVideoInput.Clean();
     mOutputFile.Clean();
 }
 
-CPersistObject* CAudioReader::Clone() const {
+CPersistObject* CAudioReader::Clone() const
+{
     auto* copy = new CAudioReader;
     *copy = *this;
     return copy;
 }
 
-void CAudioReader::SaveSelf(CPersistStorage& storage) {
+void CAudioReader::SaveSelf(CPersistStorage& storage)
+{
     CPersistObject::SaveSelf(storage);
     mInputFile.Save(storage);
     mVideoInput.Save(storage);
     mOutputFile.Save(storage);
 }
 
-void CAudioReader::LoadSelf(CPersistStorage& storage) {
+void CAudioReader::LoadSelf(CPersistStorage& storage)
+{
     CPersistObject::LoadSelf(storage);
     mInputFile.Load(storage);
     mVideoInput.Load(storage);

@@ -1,6 +1,7 @@
 #include "media/CAudioWriter.h"
 
-bool CAudioWriter::Initialize() {
+bool CAudioWriter::Initialize()
+{
     sMetaClass.SetType(kTypeIdAudioWriter);
     sMetaClass.SetNewObjectFunc(&CAudioWriter::Create);
     return true;
@@ -10,10 +11,12 @@ CPersistObject* CAudioWriter::Create() { return new CAudioWriter; }
 
 CAudioWriter::CAudioWriter() = default;
 CAudioWriter::CAudioWriter(const CAudioWriter& other)
-    : CPersistObject(other), mVideoType(other.mVideoType), mOutputFile(other.mOutputFile) {}
+    : CPersistObject(other), mVideoType(other.mVideoType), mOutputFile(other.mOutputFile)
+{}
 CAudioWriter::~CAudioWriter() = default;
 
-CAudioWriter& CAudioWriter::operator=(const CAudioWriter& other) {
+CAudioWriter& CAudioWriter::operator=(const CAudioWriter& other)
+{
     CPersistObject::operator=(other);
     mVideoType = other.mVideoType;
     mOutputFile = other.mOutputFile;
@@ -22,29 +25,34 @@ CAudioWriter& CAudioWriter::operator=(const CAudioWriter& other) {
 
 LONG CAudioWriter::GetObjectType() const { return kTypeIdAudioWriter; }
 
-bool CAudioWriter::IsInstanceOf(LONG type) const {
+bool CAudioWriter::IsInstanceOf(LONG type) const
+{
     return type == kTypeIdAudioWriter || CPersistObject::IsInstanceOf(type);
 }
 
-void CAudioWriter::Clean() {
+void CAudioWriter::Clean()
+{
     CPersistObject::Clean();
     mVideoType.Clean();
     mOutputFile.Clean();
 }
 
-CPersistObject* CAudioWriter::Clone() const {
+CPersistObject* CAudioWriter::Clone() const
+{
     auto* copy = new CAudioWriter;
     *copy = *this;
     return copy;
 }
 
-void CAudioWriter::SaveSelf(CPersistStorage& storage) {
+void CAudioWriter::SaveSelf(CPersistStorage& storage)
+{
     CPersistObject::SaveSelf(storage);
     mVideoType.Save(storage);
     mOutputFile.Save(storage);
 }
 
-void CAudioWriter::LoadSelf(CPersistStorage& storage) {
+void CAudioWriter::LoadSelf(CPersistStorage& storage)
+{
     CPersistObject::LoadSelf(storage);
     mVideoType.Load(storage);
     mOutputFile.Load(storage);

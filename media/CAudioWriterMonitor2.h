@@ -25,6 +25,6 @@ public:
     void UpdateAudioType();
 
 private:
-    CVideoType* mVideoType = nullptr;    // listened to
-    CAudioCodec* mAudioCodec = nullptr;  // listened to; its announcements are ignored
+    CVideoType* mVideoType = nullptr;   // listened to
+    CAudioCodec* mAudioCodec = nullptr; // listened to; its announcements are ignored
 };

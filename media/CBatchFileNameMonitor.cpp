@@ -6,10 +6,15 @@
 
 CBatchFileNameMonitor::CBatchFileNameMonitor() = default;
 
-CBatchFileNameMonitor::CBatchFileNameMonitor(const CBatchFileNameMonitor& other) : CListener() { *this = other; }
+CBatchFileNameMonitor::CBatchFileNameMonitor(const CBatchFileNameMonitor& other) : CListener()
+{
+    *this = other;
+}
 
-CBatchFileNameMonitor& CBatchFileNameMonitor::operator=(const CBatchFileNameMonitor& other) {
-    if (this == &other) return *this;
+CBatchFileNameMonitor& CBatchFileNameMonitor::operator=(const CBatchFileNameMonitor& other)
+{
+    if (this == &other)
+        return *this;
     mBatch = other.mBatch;
     UMonitorUtils::Observe(*this, mVideoType, other.mVideoType);
     UMonitorUtils::Observe(*this, mFiles, other.mFiles);
@@ -18,23 +23,30 @@ CBatchFileNameMonitor& CBatchFileNameMonitor::operator=(const CBatchFileNameMoni
 
 CBatchFileNameMonitor::~CBatchFileNameMonitor() = default;
 
-void CBatchFileNameMonitor::SetBatch(CMediaBatch* batch) {
-    if (batch == mBatch) return;
+void CBatchFileNameMonitor::SetBatch(CMediaBatch* batch)
+{
+    if (batch == mBatch)
+        return;
     mBatch = batch;
     UMonitorUtils::Observe(*this, mFiles, batch ? batch->GetFiles() : nullptr);
     UMonitorUtils::Observe(*this, mVideoType, batch ? &batch->GetVideoType() : nullptr);
 }
 
-bool CBatchFileNameMonitor::ListenToMessage(LONG message, const void* data1, const void* data2) {
+bool CBatchFileNameMonitor::ListenToMessage(LONG message, const void* data1, const void* data2)
+{
     // The batch is going: leave the part of it that is still there.
-    if (message == msgBroadcasterDestroyed && UMonitorUtils::ForgetDying(data1, mFiles, mVideoType)) SetBatch(nullptr);
+    if (message == msgBroadcasterDestroyed && UMonitorUtils::ForgetDying(data1, mFiles, mVideoType))
+        SetBatch(nullptr);
     return CListener::ListenToMessage(message, data1, data2);
 }
 
-bool CBatchFileNameMonitor::Respond(LONG what, CBroadcaster* sender, LONG_PTR value1, LONG_PTR value2) {
+bool CBatchFileNameMonitor::Respond(LONG what, CBroadcaster* sender, LONG_PTR value1,
+                                    LONG_PTR value2)
+{
     if (what == msgListItemAdded && mFiles && sender == mFiles) {
         auto* item = reinterpret_cast<CPersistObject*>(value1);
-        if (item && item->IsInstanceOf(kTypeIdAudioReader)) UpdateFile(static_cast<CAudioReader*>(item));
+        if (item && item->IsInstanceOf(kTypeIdAudioReader))
+            UpdateFile(static_cast<CAudioReader*>(item));
         return true;
     }
     if (what == msgMediaInfoSplitterTypeChanged) {
@@ -51,15 +63,20 @@ bool CBatchFileNameMonitor::Respond(LONG what, CBroadcaster* sender, LONG_PTR va
 
 CString CBatchFileNameMonitor::GetExtension() const { return CString(UFileExtensions::kUnknown); }
 
-void CBatchFileNameMonitor::UpdateFile(CAudioReader* item) {
-    if (!item) return;
+void CBatchFileNameMonitor::UpdateFile(CAudioReader* item)
+{
+    if (!item)
+        return;
     const CString name = item->GetInputFile().GetFileNameOnly();
     const CString extension = GetExtension();
     const CString output(UFileUtils::ReplaceExtension(name, extension));
     item->GetOutputFile().SetFilePath(output);
 }
 
-void CBatchFileNameMonitor::UpdateAll() {
-    if (!mBatch) return;
-    for (int i = 0; i < mBatch->GetFileCount(); ++i) UpdateFile(mBatch->GetFile(i));
+void CBatchFileNameMonitor::UpdateAll()
+{
+    if (!mBatch)
+        return;
+    for (int i = 0; i < mBatch->GetFileCount(); ++i)
+        UpdateFile(mBatch->GetFile(i));
 }

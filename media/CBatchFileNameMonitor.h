@@ -35,6 +35,6 @@ protected:
 
 private:
     CMediaBatch* mBatch = nullptr;
-    CVideoType* mVideoType = nullptr;  // listened to
-    CPersistList* mFiles = nullptr;    // listened to
+    CVideoType* mVideoType = nullptr; // listened to
+    CPersistList* mFiles = nullptr;   // listened to
 };

@@ -4,7 +4,8 @@
 
 #include "media/UPropertyUtils.h"
 
-bool CImageInfo::Initialize() {
+bool CImageInfo::Initialize()
+{
     sMetaClass.SetType(kTypeIdImageInfo);
     sMetaClass.SetNewObjectFunc(&CImageInfo::Create);
     return true;
@@ -14,10 +15,13 @@ CPersistObject* CImageInfo::Create() { return new CImageInfo; }
 
 CImageInfo::CImageInfo() = default;
 CImageInfo::CImageInfo(const CImageInfo& other)
-    : CPersistObject(other), mWidth(other.mWidth), mHeight(other.mHeight), mAspectRatio(other.mAspectRatio) {}
+    : CPersistObject(other), mWidth(other.mWidth), mHeight(other.mHeight),
+      mAspectRatio(other.mAspectRatio)
+{}
 CImageInfo::~CImageInfo() = default;
 
-CImageInfo& CImageInfo::operator=(const CImageInfo& other) {
+CImageInfo& CImageInfo::operator=(const CImageInfo& other)
+{
     CPersistObject::operator=(other);
     mWidth = other.mWidth;
     mHeight = other.mHeight;
@@ -27,24 +31,28 @@ CImageInfo& CImageInfo::operator=(const CImageInfo& other) {
 
 LONG CImageInfo::GetObjectType() const { return kTypeIdImageInfo; }
 
-bool CImageInfo::IsInstanceOf(LONG type) const {
+bool CImageInfo::IsInstanceOf(LONG type) const
+{
     return type == kTypeIdImageInfo || CPersistObject::IsInstanceOf(type);
 }
 
-CPersistObject* CImageInfo::Clone() const {
+CPersistObject* CImageInfo::Clone() const
+{
     auto* copy = new CImageInfo;
     *copy = *this;
     return copy;
 }
 
-void CImageInfo::SaveSelf(CPersistStorage& storage) {
+void CImageInfo::SaveSelf(CPersistStorage& storage)
+{
     CPersistObject::SaveSelf(storage);
     storage.Save(mWidth);
     storage.Save(mHeight);
     storage.Save(mAspectRatio);
 }
 
-void CImageInfo::LoadSelf(CPersistStorage& storage) {
+void CImageInfo::LoadSelf(CPersistStorage& storage)
+{
     CPersistObject::LoadSelf(storage);
     USHORT width = 0, height = 0;
     storage.Load(width);
@@ -55,26 +63,33 @@ void CImageInfo::LoadSelf(CPersistStorage& storage) {
     SetAspectRatio(mAspectRatio);
 }
 
-void CImageInfo::SetDefaultPicture(USHORT width, USHORT height, double aspectRatio) {
+void CImageInfo::SetDefaultPicture(USHORT width, USHORT height, double aspectRatio)
+{
     mWidth = width;
     mHeight = height;
     mAspectRatio = aspectRatio;
 }
 
-bool CImageInfo::SetWidth(USHORT width) {
-    if (!UPropertyUtils::Store(*this, mWidth, ValidateWidth(width), msgImageInfoWidthChanged)) return false;
+bool CImageInfo::SetWidth(USHORT width)
+{
+    if (!UPropertyUtils::Store(*this, mWidth, ValidateWidth(width), msgImageInfoWidthChanged))
+        return false;
     SideEffectWidthChanged();
     return true;
 }
 
-bool CImageInfo::SetHeight(USHORT height) {
-    if (!UPropertyUtils::Store(*this, mHeight, ValidateHeight(height), msgImageInfoHeightChanged)) return false;
+bool CImageInfo::SetHeight(USHORT height)
+{
+    if (!UPropertyUtils::Store(*this, mHeight, ValidateHeight(height), msgImageInfoHeightChanged))
+        return false;
     SideEffectHeightChanged();
     return true;
 }
 
-bool CImageInfo::SetAspectRatio(double ratio) {
-    if (!UPropertyUtils::Store(*this, mAspectRatio, ValidateAspectRatio(ratio), msgImageInfoAspectRatioChanged))
+bool CImageInfo::SetAspectRatio(double ratio)
+{
+    if (!UPropertyUtils::Store(*this, mAspectRatio, ValidateAspectRatio(ratio),
+                               msgImageInfoAspectRatioChanged))
         return false;
     SideEffectAspectRatioChanged();
     return true;
@@ -87,16 +102,20 @@ void CImageInfo::SideEffectHeightChanged() { DeriveAspectRatio(); }
 double CImageInfo::ValidateAspectRatio(double ratio) { return SnapAspectRatio(ratio); }
 void CImageInfo::SideEffectAspectRatioChanged() {}
 
-void CImageInfo::DeriveAspectRatio() {
+void CImageInfo::DeriveAspectRatio()
+{
     // A known ratio is never replaced by a new size.
     if (mWidth != 0 && mHeight != 0 && mAspectRatio == 0.0)
         SetAspectRatio(static_cast<double>(mWidth) / static_cast<double>(mHeight));
 }
 
-double CImageInfo::SnapAspectRatio(double ratio) {
+double CImageInfo::SnapAspectRatio(double ratio)
+{
     const double fourThirds = 4.0 / 3.0;
     const double sixteenNinths = 16.0 / 9.0;
-    if (std::fabs(ratio - fourThirds) < 0.0001) return fourThirds;
-    if (std::fabs(ratio - sixteenNinths) < 0.0001) return sixteenNinths;
+    if (std::fabs(ratio - fourThirds) < 0.0001)
+        return fourThirds;
+    if (std::fabs(ratio - sixteenNinths) < 0.0001)
+        return sixteenNinths;
     return ratio;
 }

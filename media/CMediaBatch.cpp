@@ -1,6 +1,7 @@
 #include "media/CMediaBatch.h"
 
-bool CMediaBatch::Initialize() {
+bool CMediaBatch::Initialize()
+{
     sMetaClass.SetType(kTypeIdMediaBatch);
     sMetaClass.SetNewObjectFunc(&CMediaBatch::Create);
     return true;
@@ -12,8 +13,10 @@ CMediaBatch::CMediaBatch() : mFiles(kTypeIdAudioReader) {}
 CMediaBatch::CMediaBatch(const CMediaBatch& other) : CAudioWriter(other), mFiles(other.mFiles) {}
 CMediaBatch::~CMediaBatch() = default;
 
-CMediaBatch& CMediaBatch::operator=(const CMediaBatch& other) {
-    if (this == &other) return *this;
+CMediaBatch& CMediaBatch::operator=(const CMediaBatch& other)
+{
+    if (this == &other)
+        return *this;
     CAudioWriter::operator=(other);
     mFiles = other.mFiles;
     return *this;
@@ -21,28 +24,39 @@ CMediaBatch& CMediaBatch::operator=(const CMediaBatch& other) {
 
 LONG CMediaBatch::GetObjectType() const { return kTypeIdMediaBatch; }
 
-bool CMediaBatch::IsInstanceOf(LONG type) const { return type == kTypeIdMediaBatch || CAudioWriter::IsInstanceOf(type); }
+bool CMediaBatch::IsInstanceOf(LONG type) const
+{
+    return type == kTypeIdMediaBatch || CAudioWriter::IsInstanceOf(type);
+}
 
-CPersistObject* CMediaBatch::Clone() const {
+CPersistObject* CMediaBatch::Clone() const
+{
     auto* copy = new CMediaBatch;
     *copy = *this;
     return copy;
 }
 
-void CMediaBatch::SaveSelf(CPersistStorage& storage) {
+void CMediaBatch::SaveSelf(CPersistStorage& storage)
+{
     CAudioWriter::SaveSelf(storage);
     mFiles.Save(storage);
 }
 
-void CMediaBatch::LoadSelf(CPersistStorage& storage) {
+void CMediaBatch::LoadSelf(CPersistStorage& storage)
+{
     CAudioWriter::LoadSelf(storage);
-    mFiles.Load(storage);  // the list empties itself first, each removal announced
+    mFiles.Load(storage); // the list empties itself first, each removal announced
 }
 
-void CMediaBatch::AddFile(CAudioReader* item) {
-    if (item) mFiles.Add(item);
+void CMediaBatch::AddFile(CAudioReader* item)
+{
+    if (item)
+        mFiles.Add(item);
 }
 
 void CMediaBatch::RemoveFile(CAudioReader* item) { mFiles.Remove(item); }
 
-CAudioReader* CMediaBatch::GetFile(int index) const { return static_cast<CAudioReader*>(mFiles.GetItem(index)); }
+CAudioReader* CMediaBatch::GetFile(int index) const
+{
+    return static_cast<CAudioReader*>(mFiles.GetItem(index));
+}

@@ -42,5 +42,5 @@ public:
     static CPersistObject* Create();
 
 private:
-    CPersistItemList mFiles;  // of CAudioReader, owning
+    CPersistItemList mFiles; // of CAudioReader, owning
 };

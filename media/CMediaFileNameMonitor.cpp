@@ -5,10 +5,15 @@
 
 CMediaFileNameMonitor::CMediaFileNameMonitor() = default;
 
-CMediaFileNameMonitor::CMediaFileNameMonitor(const CMediaFileNameMonitor& other) : CListener() { *this = other; }
+CMediaFileNameMonitor::CMediaFileNameMonitor(const CMediaFileNameMonitor& other) : CListener()
+{
+    *this = other;
+}
 
-CMediaFileNameMonitor& CMediaFileNameMonitor::operator=(const CMediaFileNameMonitor& other) {
-    if (this == &other) return *this;
+CMediaFileNameMonitor& CMediaFileNameMonitor::operator=(const CMediaFileNameMonitor& other)
+{
+    if (this == &other)
+        return *this;
     UMonitorUtils::Observe(*this, mMediaInfo, other.mMediaInfo);
     mFile = other.mFile;
     return *this;
@@ -16,16 +21,23 @@ CMediaFileNameMonitor& CMediaFileNameMonitor::operator=(const CMediaFileNameMoni
 
 CMediaFileNameMonitor::~CMediaFileNameMonitor() = default;
 
-void CMediaFileNameMonitor::SetMediaInfo(CMediaInfo* info) { UMonitorUtils::Observe(*this, mMediaInfo, info); }
+void CMediaFileNameMonitor::SetMediaInfo(CMediaInfo* info)
+{
+    UMonitorUtils::Observe(*this, mMediaInfo, info);
+}
 
 void CMediaFileNameMonitor::SetFile(CPersistFile* file) { mFile = file; }
 
-bool CMediaFileNameMonitor::ListenToMessage(LONG message, const void* data1, const void* data2) {
-    if (message == msgBroadcasterDestroyed && UMonitorUtils::IsObserved(data1, mMediaInfo)) mMediaInfo = nullptr;
+bool CMediaFileNameMonitor::ListenToMessage(LONG message, const void* data1, const void* data2)
+{
+    if (message == msgBroadcasterDestroyed && UMonitorUtils::IsObserved(data1, mMediaInfo))
+        mMediaInfo = nullptr;
     return CListener::ListenToMessage(message, data1, data2);
 }
 
-bool CMediaFileNameMonitor::Respond(LONG what, CBroadcaster* sender, LONG_PTR value1, LONG_PTR value2) {
+bool CMediaFileNameMonitor::Respond(LONG what, CBroadcaster* sender, LONG_PTR value1,
+                                    LONG_PTR value2)
+{
     if (what == msgMediaInfoSplitterTypeChanged) {
         Update();
         return true;
@@ -35,8 +47,10 @@ bool CMediaFileNameMonitor::Respond(LONG what, CBroadcaster* sender, LONG_PTR va
 
 CString CMediaFileNameMonitor::GetExtension() const { return CString(UFileExtensions::kUnknown); }
 
-void CMediaFileNameMonitor::Update() {
-    if (!mFile || mFile->GetFileNameOnly().IsEmpty()) return;
+void CMediaFileNameMonitor::Update()
+{
+    if (!mFile || mFile->GetFileNameOnly().IsEmpty())
+        return;
     const CString extension = GetExtension();
     mFile->ReplaceExtension(extension);
 }

@@ -31,6 +31,6 @@ protected:
     const CMediaInfo* GetMediaInfo() const { return mMediaInfo; }
 
 private:
-    CMediaInfo* mMediaInfo = nullptr;  // listened to
-    CPersistFile* mFile = nullptr;     // not listened to
+    CMediaInfo* mMediaInfo = nullptr; // listened to
+    CPersistFile* mFile = nullptr;    // not listened to
 };

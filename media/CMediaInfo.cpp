@@ -2,7 +2,8 @@
 
 #include "media/UPropertyUtils.h"
 
-bool CMediaInfo::Initialize() {
+bool CMediaInfo::Initialize()
+{
     sMetaClass.SetType(kTypeIdMediaInfo);
     sMetaClass.SetNewObjectFunc(&CMediaInfo::Create);
     return true;
@@ -11,10 +12,13 @@ bool CMediaInfo::Initialize() {
 CPersistObject* CMediaInfo::Create() { return new CMediaInfo; }
 
 CMediaInfo::CMediaInfo() = default;
-CMediaInfo::CMediaInfo(const CMediaInfo& other) : CPersistObject(other), mSplitterType(other.mSplitterType) {}
+CMediaInfo::CMediaInfo(const CMediaInfo& other)
+    : CPersistObject(other), mSplitterType(other.mSplitterType)
+{}
 CMediaInfo::~CMediaInfo() = default;
 
-CMediaInfo& CMediaInfo::operator=(const CMediaInfo& other) {
+CMediaInfo& CMediaInfo::operator=(const CMediaInfo& other)
+{
     CPersistObject::operator=(other);
     mSplitterType = other.mSplitterType;
     return *this;
@@ -22,30 +26,36 @@ CMediaInfo& CMediaInfo::operator=(const CMediaInfo& other) {
 
 LONG CMediaInfo::GetObjectType() const { return kTypeIdMediaInfo; }
 
-bool CMediaInfo::IsInstanceOf(LONG type) const {
+bool CMediaInfo::IsInstanceOf(LONG type) const
+{
     return type == kTypeIdMediaInfo || CPersistObject::IsInstanceOf(type);
 }
 
-CPersistObject* CMediaInfo::Clone() const {
+CPersistObject* CMediaInfo::Clone() const
+{
     auto* copy = new CMediaInfo;
     *copy = *this;
     return copy;
 }
 
-void CMediaInfo::SaveSelf(CPersistStorage& storage) {
+void CMediaInfo::SaveSelf(CPersistStorage& storage)
+{
     CPersistObject::SaveSelf(storage);
     storage.Save(static_cast<LONG>(mSplitterType));
 }
 
-void CMediaInfo::LoadSelf(CPersistStorage& storage) {
+void CMediaInfo::LoadSelf(CPersistStorage& storage)
+{
     CPersistObject::LoadSelf(storage);
     LONG type = 0;
     storage.Load(type);
     mSplitterType = static_cast<ESplitterType>(type);
 }
 
-bool CMediaInfo::SetSplitterType(ESplitterType type) {
-    if (!UPropertyUtils::Store(*this, mSplitterType, ValidateSplitterType(type), msgMediaInfoSplitterTypeChanged))
+bool CMediaInfo::SetSplitterType(ESplitterType type)
+{
+    if (!UPropertyUtils::Store(*this, mSplitterType, ValidateSplitterType(type),
+                               msgMediaInfoSplitterTypeChanged))
         return false;
     SideEffectSplitterTypeChanged();
     return true;

@@ -3,7 +3,8 @@
 #include "media/UPropertyText.h"
 #include "sysutil/UFileUtils.h"
 
-bool CPersistFile::Initialize() {
+bool CPersistFile::Initialize()
+{
     sMetaClass.SetType(kTypeIdPersistFile);
     sMetaClass.SetNewObjectFunc(&CPersistFile::Create);
     return true;
@@ -12,10 +13,13 @@ bool CPersistFile::Initialize() {
 CPersistObject* CPersistFile::Create() { return new CPersistFile; }
 
 CPersistFile::CPersistFile() = default;
-CPersistFile::CPersistFile(const CPersistFile& other) : CPersistObject(other), mFilePath(other.mFilePath) {}
+CPersistFile::CPersistFile(const CPersistFile& other)
+    : CPersistObject(other), mFilePath(other.mFilePath)
+{}
 CPersistFile::~CPersistFile() = default;
 
-CPersistFile& CPersistFile::operator=(const CPersistFile& other) {
+CPersistFile& CPersistFile::operator=(const CPersistFile& other)
+{
     CPersistObject::operator=(other);
     mFilePath = other.mFilePath;
     return *this;
@@ -23,28 +27,34 @@ CPersistFile& CPersistFile::operator=(const CPersistFile& other) {
 
 LONG CPersistFile::GetObjectType() const { return kTypeIdPersistFile; }
 
-bool CPersistFile::IsInstanceOf(LONG type) const {
+bool CPersistFile::IsInstanceOf(LONG type) const
+{
     return type == kTypeIdPersistFile || CPersistObject::IsInstanceOf(type);
 }
 
-CPersistObject* CPersistFile::Clone() const {
+CPersistObject* CPersistFile::Clone() const
+{
     auto* copy = new CPersistFile;
     *copy = *this;
     return copy;
 }
 
-void CPersistFile::SaveSelf(CPersistStorage& storage) {
+void CPersistFile::SaveSelf(CPersistStorage& storage)
+{
     CPersistObject::SaveSelf(storage);
     storage.Save(static_cast<const char*>(mFilePath));
 }
 
-void CPersistFile::LoadSelf(CPersistStorage& storage) {
+void CPersistFile::LoadSelf(CPersistStorage& storage)
+{
     CPersistObject::LoadSelf(storage);
     UPropertyText::Load(storage, mFilePath);
 }
 
-bool CPersistFile::SetFilePath(const char* path) {
-    if (!UPropertyText::Store(*this, mFilePath, ValidateFilePath(path), msgPersistFilePathChanged)) return false;
+bool CPersistFile::SetFilePath(const char* path)
+{
+    if (!UPropertyText::Store(*this, mFilePath, ValidateFilePath(path), msgPersistFilePathChanged))
+        return false;
     SideEffectFilePathChanged();
     return true;
 }
@@ -53,10 +63,14 @@ CString CPersistFile::ValidateFilePath(const char* path) { return CString(path ?
 void CPersistFile::SideEffectFilePathChanged() {}
 
 // The file-name utilities answer in the shared text ring: copy at once.
-CString CPersistFile::GetFileNameOnly() const { return CString(UFileUtils::GetFileNameOnly(mFilePath)); }
+CString CPersistFile::GetFileNameOnly() const
+{
+    return CString(UFileUtils::GetFileNameOnly(mFilePath));
+}
 CString CPersistFile::GetPathOnly() const { return CString(UFileUtils::GetPathOnly(mFilePath)); }
 
-bool CPersistFile::ReplaceExtension(const char* extension) {
+bool CPersistFile::ReplaceExtension(const char* extension)
+{
     const CString replaced(UFileUtils::ReplaceExtension(mFilePath, extension ? extension : ""));
     return SetFilePath(replaced);
 }

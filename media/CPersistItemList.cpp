@@ -3,26 +3,31 @@
 CPersistItemList::CPersistItemList(LONG itemType) : CPersistList(true), mItemType(itemType) {}
 
 CPersistItemList::CPersistItemList(const CPersistItemList& other)
-    : CPersistList(other), mItemType(other.mItemType) {}
+    : CPersistList(other), mItemType(other.mItemType)
+{}
 
-CPersistItemList& CPersistItemList::operator=(const CPersistItemList& other) {
+CPersistItemList& CPersistItemList::operator=(const CPersistItemList& other)
+{
     CPersistList::operator=(other);
     return *this;
 }
 
 CPersistItemList::~CPersistItemList() = default;
 
-CPersistObject* CPersistItemList::Clone() const {
+CPersistObject* CPersistItemList::Clone() const
+{
     auto* copy = new CPersistItemList(mItemType);
     *copy = *this;
     return copy;
 }
 
-bool CPersistItemList::AcceptsItem(const CPersistObject* item) const {
+bool CPersistItemList::AcceptsItem(const CPersistObject* item) const
+{
     return item != nullptr && item->IsInstanceOf(mItemType);
 }
 
-CPersistObject* CPersistItemList::GetItem(int index) const {
+CPersistObject* CPersistItemList::GetItem(int index) const
+{
     CPersistObject* item = GetAt(index);
     return AcceptsItem(item) ? item : nullptr;
 }

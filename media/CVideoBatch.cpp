@@ -1,6 +1,7 @@
 #include "media/CVideoBatch.h"
 
-bool CVideoBatch::Initialize() {
+bool CVideoBatch::Initialize()
+{
     sMetaClass.SetType(kTypeIdVideoBatch);
     sMetaClass.SetNewObjectFunc(&CVideoBatch::Create);
     return true;
@@ -8,7 +9,8 @@ bool CVideoBatch::Initialize() {
 
 CPersistObject* CVideoBatch::Create() { return new CVideoBatch; }
 
-CVideoBatch::CVideoBatch() {
+CVideoBatch::CVideoBatch()
+{
     GetVideoType().SetSplitterType(kSplitterAvi);
     GetVideoType().GetVideoOutput().SetScaling(kScaleToFit);
     GetVideoType().GetAudioCodec().SetAudioType(kAudioPcm);
@@ -17,16 +19,21 @@ CVideoBatch::CVideoBatch() {
 CVideoBatch::CVideoBatch(const CVideoBatch& other) : CMediaBatch(other) {}
 CVideoBatch::~CVideoBatch() = default;
 
-CVideoBatch& CVideoBatch::operator=(const CVideoBatch& other) {
+CVideoBatch& CVideoBatch::operator=(const CVideoBatch& other)
+{
     CMediaBatch::operator=(other);
     return *this;
 }
 
 LONG CVideoBatch::GetObjectType() const { return kTypeIdVideoBatch; }
 
-bool CVideoBatch::IsInstanceOf(LONG type) const { return type == kTypeIdVideoBatch || CMediaBatch::IsInstanceOf(type); }
+bool CVideoBatch::IsInstanceOf(LONG type) const
+{
+    return type == kTypeIdVideoBatch || CMediaBatch::IsInstanceOf(type);
+}
 
-CPersistObject* CVideoBatch::Clone() const {
+CPersistObject* CVideoBatch::Clone() const
+{
     auto* copy = new CVideoBatch;
     *copy = *this;
     return copy;

@@ -4,14 +4,19 @@
 
 CVideoBatchFileNameMonitor::CVideoBatchFileNameMonitor() = default;
 CVideoBatchFileNameMonitor::CVideoBatchFileNameMonitor(const CVideoBatchFileNameMonitor& other)
-    : CBatchFileNameMonitor(other) {}
-CVideoBatchFileNameMonitor& CVideoBatchFileNameMonitor::operator=(const CVideoBatchFileNameMonitor& other) {
+    : CBatchFileNameMonitor(other)
+{}
+CVideoBatchFileNameMonitor&
+CVideoBatchFileNameMonitor::operator=(const CVideoBatchFileNameMonitor& other)
+{
     CBatchFileNameMonitor::operator=(other);
     return *this;
 }
 CVideoBatchFileNameMonitor::~CVideoBatchFileNameMonitor() = default;
 
-CString CVideoBatchFileNameMonitor::GetExtension() const {
+CString CVideoBatchFileNameMonitor::GetExtension() const
+{
     const CVideoType* type = GetVideoType();
-    return CString(type ? UFileExtensions::GetVideoExtension(type->GetSplitterType()) : UFileExtensions::kUnknown);
+    return CString(type ? UFileExtensions::GetVideoExtension(type->GetSplitterType())
+                        : UFileExtensions::kUnknown);
 }

@@ -3,7 +3,8 @@
 #include "media/UPropertyText.h"
 #include "media/UPropertyUtils.h"
 
-bool CVideoCodec::Initialize() {
+bool CVideoCodec::Initialize()
+{
     sMetaClass.SetType(kTypeIdVideoCodec);
     sMetaClass.SetNewObjectFunc(&CVideoCodec::Create);
     return true;
@@ -14,16 +15,14 @@ CPersistObject* CVideoCodec::Create() { return new CVideoCodec; }
 CVideoCodec::CVideoCodec() = default;
 
 CVideoCodec::CVideoCodec(const CVideoCodec& other)
-    : CPersistObject(other),
-      mDisplayName(other.mDisplayName),
-      mDeviceName(other.mDeviceName),
-      mQuality(other.mQuality),
-      mAsIs(other.mAsIs),
-      mTempVideoType(other.mTempVideoType) {}
+    : CPersistObject(other), mDisplayName(other.mDisplayName), mDeviceName(other.mDeviceName),
+      mQuality(other.mQuality), mAsIs(other.mAsIs), mTempVideoType(other.mTempVideoType)
+{}
 
 CVideoCodec::~CVideoCodec() = default;
 
-CVideoCodec& CVideoCodec::operator=(const CVideoCodec& other) {
+CVideoCodec& CVideoCodec::operator=(const CVideoCodec& other)
+{
     CPersistObject::operator=(other);
     mDisplayName = other.mDisplayName;
     mDeviceName = other.mDeviceName;
@@ -35,17 +34,20 @@ CVideoCodec& CVideoCodec::operator=(const CVideoCodec& other) {
 
 LONG CVideoCodec::GetObjectType() const { return kTypeIdVideoCodec; }
 
-bool CVideoCodec::IsInstanceOf(LONG type) const {
+bool CVideoCodec::IsInstanceOf(LONG type) const
+{
     return type == kTypeIdVideoCodec || CPersistObject::IsInstanceOf(type);
 }
 
-CPersistObject* CVideoCodec::Clone() const {
+CPersistObject* CVideoCodec::Clone() const
+{
     auto* copy = new CVideoCodec;
     *copy = *this;
     return copy;
 }
 
-void CVideoCodec::SaveSelf(CPersistStorage& storage) {
+void CVideoCodec::SaveSelf(CPersistStorage& storage)
+{
     CPersistObject::SaveSelf(storage);
     storage.Save(static_cast<const char*>(mDisplayName));
     storage.Save(static_cast<const char*>(mDeviceName));
@@ -53,7 +55,8 @@ void CVideoCodec::SaveSelf(CPersistStorage& storage) {
     storage.Save(mAsIs);
 }
 
-void CVideoCodec::LoadSelf(CPersistStorage& storage) {
+void CVideoCodec::LoadSelf(CPersistStorage& storage)
+{
     CPersistObject::LoadSelf(storage);
     if (GetVersion() > kOlderLayoutVersion) {
         UPropertyText::Load(storage, mDisplayName);
@@ -69,28 +72,37 @@ void CVideoCodec::LoadSelf(CPersistStorage& storage) {
     storage.Load(mAsIs);
 }
 
-bool CVideoCodec::SetDisplayName(const char* name) {
-    if (!UPropertyText::Store(*this, mDisplayName, ValidateDisplayName(name), msgVideoCodecDisplayNameChanged))
+bool CVideoCodec::SetDisplayName(const char* name)
+{
+    if (!UPropertyText::Store(*this, mDisplayName, ValidateDisplayName(name),
+                              msgVideoCodecDisplayNameChanged))
         return false;
     SideEffectDisplayNameChanged();
     return true;
 }
 
-bool CVideoCodec::SetDeviceName(const char* name) {
-    if (!UPropertyText::Store(*this, mDeviceName, ValidateDeviceName(name), msgVideoCodecDeviceNameChanged))
+bool CVideoCodec::SetDeviceName(const char* name)
+{
+    if (!UPropertyText::Store(*this, mDeviceName, ValidateDeviceName(name),
+                              msgVideoCodecDeviceNameChanged))
         return false;
     SideEffectDeviceNameChanged();
     return true;
 }
 
-bool CVideoCodec::SetQuality(unsigned char quality) {
-    if (!UPropertyUtils::Store(*this, mQuality, ValidateQuality(quality), msgVideoCodecQualityChanged)) return false;
+bool CVideoCodec::SetQuality(unsigned char quality)
+{
+    if (!UPropertyUtils::Store(*this, mQuality, ValidateQuality(quality),
+                               msgVideoCodecQualityChanged))
+        return false;
     SideEffectQualityChanged();
     return true;
 }
 
-bool CVideoCodec::SetAsIs(bool asIs) {
-    if (!UPropertyUtils::Store(*this, mAsIs, ValidateAsIs(asIs), msgVideoCodecAsIsChanged)) return false;
+bool CVideoCodec::SetAsIs(bool asIs)
+{
+    if (!UPropertyUtils::Store(*this, mAsIs, ValidateAsIs(asIs), msgVideoCodecAsIsChanged))
+        return false;
     SideEffectAsIsChanged();
     return true;
 }
@@ -99,7 +111,10 @@ CString CVideoCodec::ValidateDisplayName(const char* name) { return CString(name
 void CVideoCodec::SideEffectDisplayNameChanged() {}
 CString CVideoCodec::ValidateDeviceName(const char* name) { return CString(name ? name : ""); }
 void CVideoCodec::SideEffectDeviceNameChanged() {}
-unsigned char CVideoCodec::ValidateQuality(unsigned char quality) { return quality > 100 ? 100 : quality; }
+unsigned char CVideoCodec::ValidateQuality(unsigned char quality)
+{
+    return quality > 100 ? 100 : quality;
+}
 void CVideoCodec::SideEffectQualityChanged() {}
 bool CVideoCodec::ValidateAsIs(bool asIs) { return asIs; }
 void CVideoCodec::SideEffectAsIsChanged() {}

@@ -37,7 +37,7 @@ public:
 
     bool SetQuality(unsigned char quality);
     unsigned char GetQuality() const { return mQuality; }
-    virtual unsigned char ValidateQuality(unsigned char quality);  // above 100 becomes 100
+    virtual unsigned char ValidateQuality(unsigned char quality); // above 100 becomes 100
     virtual void SideEffectQualityChanged();
 
     bool SetAsIs(bool asIs);

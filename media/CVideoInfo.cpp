@@ -4,7 +4,8 @@
 
 #include "media/UPropertyUtils.h"
 
-bool CVideoInfo::Initialize() {
+bool CVideoInfo::Initialize()
+{
     sMetaClass.SetType(kTypeIdVideoInfo);
     sMetaClass.SetNewObjectFunc(&CVideoInfo::Create);
     return true;
@@ -14,13 +15,13 @@ CPersistObject* CVideoInfo::Create() { return new CVideoInfo; }
 
 CVideoInfo::CVideoInfo() = default;
 CVideoInfo::CVideoInfo(const CVideoInfo& other)
-    : CImageInfo(other),
-      mVideoType(other.mVideoType),
-      mFrameRate(other.mFrameRate),
-      mOriginalAspectRatio(other.mOriginalAspectRatio) {}
+    : CImageInfo(other), mVideoType(other.mVideoType), mFrameRate(other.mFrameRate),
+      mOriginalAspectRatio(other.mOriginalAspectRatio)
+{}
 CVideoInfo::~CVideoInfo() = default;
 
-CVideoInfo& CVideoInfo::operator=(const CVideoInfo& other) {
+CVideoInfo& CVideoInfo::operator=(const CVideoInfo& other)
+{
     CImageInfo::operator=(other);
     mVideoType = other.mVideoType;
     mFrameRate = other.mFrameRate;
@@ -30,22 +31,28 @@ CVideoInfo& CVideoInfo::operator=(const CVideoInfo& other) {
 
 LONG CVideoInfo::GetObjectType() const { return kTypeIdVideoInfo; }
 
-bool CVideoInfo::IsInstanceOf(LONG type) const { return type == kTypeIdVideoInfo || CImageInfo::IsInstanceOf(type); }
+bool CVideoInfo::IsInstanceOf(LONG type) const
+{
+    return type == kTypeIdVideoInfo || CImageInfo::IsInstanceOf(type);
+}
 
-CPersistObject* CVideoInfo::Clone() const {
+CPersistObject* CVideoInfo::Clone() const
+{
     auto* copy = new CVideoInfo;
     *copy = *this;
     return copy;
 }
 
-void CVideoInfo::SaveSelf(CPersistStorage& storage) {
+void CVideoInfo::SaveSelf(CPersistStorage& storage)
+{
     CImageInfo::SaveSelf(storage);
     storage.Save(static_cast<LONG>(mVideoType));
     storage.Save(mFrameRate);
     storage.Save(mOriginalAspectRatio);
 }
 
-void CVideoInfo::LoadSelf(CPersistStorage& storage) {
+void CVideoInfo::LoadSelf(CPersistStorage& storage)
+{
     CImageInfo::LoadSelf(storage);
     LONG type = 0;
     double rate = 0.0;
@@ -56,24 +63,32 @@ void CVideoInfo::LoadSelf(CPersistStorage& storage) {
     mFrameRate = ValidateFrameRate(rate);
 }
 
-void CVideoInfo::SetDefaultVideo(double frameRate, double originalAspectRatio) {
+void CVideoInfo::SetDefaultVideo(double frameRate, double originalAspectRatio)
+{
     mFrameRate = frameRate;
     mOriginalAspectRatio = originalAspectRatio;
 }
 
-bool CVideoInfo::SetVideoType(EVideoType type) {
-    if (!UPropertyUtils::Store(*this, mVideoType, ValidateVideoType(type), msgVideoInfoVideoTypeChanged)) return false;
+bool CVideoInfo::SetVideoType(EVideoType type)
+{
+    if (!UPropertyUtils::Store(*this, mVideoType, ValidateVideoType(type),
+                               msgVideoInfoVideoTypeChanged))
+        return false;
     SideEffectVideoTypeChanged();
     return true;
 }
 
-bool CVideoInfo::SetFrameRate(double rate) {
-    if (!UPropertyUtils::Store(*this, mFrameRate, ValidateFrameRate(rate), msgVideoInfoFrameRateChanged)) return false;
+bool CVideoInfo::SetFrameRate(double rate)
+{
+    if (!UPropertyUtils::Store(*this, mFrameRate, ValidateFrameRate(rate),
+                               msgVideoInfoFrameRateChanged))
+        return false;
     SideEffectFrameRateChanged();
     return true;
 }
 
-bool CVideoInfo::SetOriginalAspectRatio(double ratio) {
+bool CVideoInfo::SetOriginalAspectRatio(double ratio)
+{
     if (!UPropertyUtils::Store(*this, mOriginalAspectRatio, ValidateOriginalAspectRatio(ratio),
                                msgVideoInfoOriginalAspectRatioChanged))
         return false;
@@ -84,7 +99,10 @@ bool CVideoInfo::SetOriginalAspectRatio(double ratio) {
 EVideoType CVideoInfo::ValidateVideoType(EVideoType type) { return type; }
 void CVideoInfo::SideEffectVideoTypeChanged() {}
 
-double CVideoInfo::ValidateFrameRate(double rate) { return std::isfinite(rate) && rate > 0.0 ? rate : 0.0; }
+double CVideoInfo::ValidateFrameRate(double rate)
+{
+    return std::isfinite(rate) && rate > 0.0 ? rate : 0.0;
+}
 void CVideoInfo::SideEffectFrameRateChanged() {}
 
 double CVideoInfo::ValidateOriginalAspectRatio(double ratio) { return SnapAspectRatio(ratio); }

@@ -6,7 +6,8 @@
 #include "media/EMediaTypes.h"
 
 constexpr LONG kTypeIdVideoInfo = static_cast<LONG>(BigEndianCode("vinf"));
-constexpr LONG msgVideoInfoVideoTypeChanged = static_cast<LONG>(BigEndianCode("vinf"));  // the type id
+constexpr LONG msgVideoInfoVideoTypeChanged =
+    static_cast<LONG>(BigEndianCode("vinf")); // the type id
 constexpr LONG msgVideoInfoFrameRateChanged = static_cast<LONG>(BigEndianCode("vini"));
 constexpr LONG msgVideoInfoOriginalAspectRatioChanged = static_cast<LONG>(BigEndianCode("vinj"));
 
@@ -30,7 +31,7 @@ public:
     virtual EVideoType ValidateVideoType(EVideoType type);
     virtual void SideEffectVideoTypeChanged();
 
-    bool SetFrameRate(double rate);  // frames per second
+    bool SetFrameRate(double rate); // frames per second
     double GetFrameRate() const { return mFrameRate; }
     // A rate that is not a finite number above 0 becomes 0 (unknown).
     virtual double ValidateFrameRate(double rate);
@@ -38,8 +39,8 @@ public:
 
     bool SetOriginalAspectRatio(double ratio);
     double GetOriginalAspectRatio() const { return mOriginalAspectRatio; }
-    virtual double ValidateOriginalAspectRatio(double ratio);  // snapped as the display ratio
-    virtual void SideEffectOriginalAspectRatioChanged();       // SetAspectRatio with the new value
+    virtual double ValidateOriginalAspectRatio(double ratio); // snapped as the display ratio
+    virtual void SideEffectOriginalAspectRatioChanged();      // SetAspectRatio with the new value
 
     static CMetaClass sMetaClass;
     static bool sInitialized;

@@ -25,7 +25,7 @@ public:
     void SaveSelf(CPersistStorage& storage) override;
     void LoadSelf(CPersistStorage& storage) override;
 
-    bool SetDuration(double seconds);  // announces "vipv"
+    bool SetDuration(double seconds); // announces "vipv"
     double GetDuration() const { return CAudioInput::GetDuration(); }
 
     CVideoInfo& GetVideoInfo() { return mVideoInfo; }

@@ -13,7 +13,7 @@ constexpr LONG msgVideoOutputRegulateTimecodeChanged = static_cast<LONG>(BigEndi
 constexpr LONG msgVideoOutputScalingChanged = static_cast<LONG>(BigEndianCode("vou{"));
 
 enum EDiscType : int32_t { kDiscDvd = 0, kDiscSvcd = 1, kDiscVcd = 2, kDiscDv = 3 };
-enum ETvType : int32_t { kTvNtsc = 0, kTvPal = 1 };  // any value but 0 counts as PAL
+enum ETvType : int32_t { kTvNtsc = 0, kTvPal = 1 }; // any value but 0 counts as PAL
 
 class CVideoOutput : public CVideoInfo {
 public:
@@ -29,8 +29,8 @@ public:
     void SaveSelf(CPersistStorage& storage) override;
     void LoadSelf(CPersistStorage& storage) override;
 
-    USHORT ValidateWidth(USHORT width) override;    // below 32 becomes 32
-    USHORT ValidateHeight(USHORT height) override;  // below 32 becomes 32
+    USHORT ValidateWidth(USHORT width) override;   // below 32 becomes 32
+    USHORT ValidateHeight(USHORT height) override; // below 32 becomes 32
     // A rate that is not a finite number above 2.5 becomes 2.5.
     double ValidateFrameRate(double rate) override;
 

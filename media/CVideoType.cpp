@@ -1,6 +1,7 @@
 #include "media/CVideoType.h"
 
-bool CVideoType::Initialize() {
+bool CVideoType::Initialize()
+{
     sMetaClass.SetType(kTypeIdVideoType);
     sMetaClass.SetNewObjectFunc(&CVideoType::Create);
     return true;
@@ -11,11 +12,13 @@ CPersistObject* CVideoType::Create() { return new CVideoType; }
 CVideoType::CVideoType() { SetSplitterType(kSplitterAvi); }
 
 CVideoType::CVideoType(const CVideoType& other)
-    : CAudioType(other), mVideoOutput(other.mVideoOutput), mVideoCodec(other.mVideoCodec) {}
+    : CAudioType(other), mVideoOutput(other.mVideoOutput), mVideoCodec(other.mVideoCodec)
+{}
 
 CVideoType::~CVideoType() = default;
 
-CVideoType& CVideoType::operator=(const CVideoType& other) {
+CVideoType& CVideoType::operator=(const CVideoType& other)
+{
     CAudioType::operator=(other);
     mVideoOutput = other.mVideoOutput;
     mVideoCodec = other.mVideoCodec;
@@ -24,27 +27,34 @@ CVideoType& CVideoType::operator=(const CVideoType& other) {
 
 LONG CVideoType::GetObjectType() const { return kTypeIdVideoType; }
 
-bool CVideoType::IsInstanceOf(LONG type) const { return type == kTypeIdVideoType || CAudioType::IsInstanceOf(type); }
+bool CVideoType::IsInstanceOf(LONG type) const
+{
+    return type == kTypeIdVideoType || CAudioType::IsInstanceOf(type);
+}
 
-void CVideoType::Clean() {
+void CVideoType::Clean()
+{
     CAudioType::Clean();
     mVideoOutput.Clean();
     mVideoCodec.Clean();
 }
 
-CPersistObject* CVideoType::Clone() const {
+CPersistObject* CVideoType::Clone() const
+{
     auto* copy = new CVideoType;
     *copy = *this;
     return copy;
 }
 
-void CVideoType::SaveSelf(CPersistStorage& storage) {
+void CVideoType::SaveSelf(CPersistStorage& storage)
+{
     CAudioType::SaveSelf(storage);
     mVideoOutput.Save(storage);
     mVideoCodec.Save(storage);
 }
 
-void CVideoType::LoadSelf(CPersistStorage& storage) {
+void CVideoType::LoadSelf(CPersistStorage& storage)
+{
     CAudioType::LoadSelf(storage);
     mVideoOutput.Load(storage);
     mVideoCodec.Load(storage);

@@ -5,7 +5,7 @@
 #include "platform/mfc/CString.h"
 
 constexpr LONG kTypeIdWmCodec = static_cast<LONG>(BigEndianCode("wmcd"));
-constexpr LONG msgWmCodecVersionChanged = static_cast<LONG>(BigEndianCode("wmcd"));  // the type id
+constexpr LONG msgWmCodecVersionChanged = static_cast<LONG>(BigEndianCode("wmcd")); // the type id
 constexpr LONG msgWmCodecProfileChanged = static_cast<LONG>(BigEndianCode("wmce"));
 
 class CWmCodec : public CPersistObject {

@@ -6,11 +6,11 @@
 #include <cstdint>
 
 enum ESplitterType : int32_t {
-    kSplitterDetect = 0,            // to be chosen by the file's extension
+    kSplitterDetect = 0, // to be chosen by the file's extension
     kSplitterAvi = 1,
-    kSplitterMpeg1 = 2,             // MPEG video; for an audio output, MP3
+    kSplitterMpeg1 = 2, // MPEG video; for an audio output, MP3
     kSplitterMpeg2 = 3,
-    kSplitterWindowsMedia = 4,      // Windows Media video or audio
+    kSplitterWindowsMedia = 4, // Windows Media video or audio
     kSplitterWav = 5,
     kSplitterQuickTime = 6,
     kSplitterRealVideo = 7,
@@ -18,15 +18,15 @@ enum ESplitterType : int32_t {
     kSplitterAnalogVideo = 9,
     kSplitterMidi = 10,
     kSplitterMod = 11,
-    kSplitterWindowsMediaIcm = 12,  // the Windows Media reader with the ICM and ACM handlers
-    kSplitterMpeg2Demux = 14,       // MPEG-2 through the demultiplexer; shares the name of 3
+    kSplitterWindowsMediaIcm = 12, // the Windows Media reader with the ICM and ACM handlers
+    kSplitterMpeg2Demux = 14,      // MPEG-2 through the demultiplexer; shares the name of 3
     kSplitterOgg = 1000,
     kSplitterAc3 = 1001,
 };
 
 enum EVideoType : int32_t {
-    kVideoDetect = 0,               // the input chain tries its decoders
-    kVideoNone = 1,                 // no video stream
+    kVideoDetect = 0, // the input chain tries its decoders
+    kVideoNone = 1,   // no video stream
     kVideoUncompressed = 2,
     kVideoAviDecompressor = 3,
     kVideoDivx = 4,
@@ -54,14 +54,14 @@ enum EVideoType : int32_t {
 
 enum EAudioType : int32_t {
     kAudioDetect = 0,
-    kAudioNone = 1,                 // no audio stream
+    kAudioNone = 1, // no audio stream
     kAudioPcm = 2,
-    kAudioAcm = 3,                  // compressed audio decoded through the ACM
+    kAudioAcm = 3, // compressed audio decoded through the ACM
     kAudioMp3 = 4,
     kAudioMpeg = 5,
     kAudioWindowsMedia = 6,
     kAudioWindowsMediaSpeech = 7,
-    kAudioAcm2 = 8,                 // a second ACM code, decoded like 3
+    kAudioAcm2 = 8, // a second ACM code, decoded like 3
     kAudioALaw = 9,
     kAudioMuLaw = 10,
     kAudioTrueSpeech = 11,
@@ -78,5 +78,5 @@ enum EAudioType : int32_t {
 enum EMuxSupport : int32_t {
     kMuxNotTested = 0,
     kMuxSupported = 1,
-    kMuxNotSupported = 2,           // also the answer for containers a compressor does not track
+    kMuxNotSupported = 2, // also the answer for containers a compressor does not track
 };

@@ -27,8 +27,8 @@
 #include "media/CVideoType.h"
 #include "media/CWmCodec.h"
 
-#define KT_REGISTER_PERSIST_CLASS(Class) \
-    CMetaClass Class::sMetaClass;        \
+#define KT_REGISTER_PERSIST_CLASS(Class)                                                           \
+    CMetaClass Class::sMetaClass;                                                                  \
     bool Class::sInitialized = Class::Initialize();
 
 KT_REGISTER_PERSIST_CLASS(CAudioCdReader)

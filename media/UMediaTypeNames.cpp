@@ -50,27 +50,33 @@ constexpr SMediaTypeName kAudioCodecRows[] = {
 };
 
 template <int N>
-constexpr SMediaTypeTable TableOf(const SMediaTypeName (&rows)[N]) {
+constexpr SMediaTypeTable TableOf(const SMediaTypeName (&rows)[N])
+{
     return SMediaTypeTable{rows, N};
 }
 
-}  // namespace
+} // namespace
 
 SMediaTypeTable UMediaTypeNames::GetSplitterTable() { return TableOf(kSplitterRows); }
 SMediaTypeTable UMediaTypeNames::GetVideoCodecTable() { return TableOf(kVideoCodecRows); }
 SMediaTypeTable UMediaTypeNames::GetAudioCodecTable() { return TableOf(kAudioCodecRows); }
 
-const char* UMediaTypeNames::FindName(const SMediaTypeTable& table, LONG code) {
+const char* UMediaTypeNames::FindName(const SMediaTypeTable& table, LONG code)
+{
     for (int i = 0; i < table.count; ++i) {
-        if (table.rows[i].code == code) return table.rows[i].name;
+        if (table.rows[i].code == code)
+            return table.rows[i].name;
     }
     return "";
 }
 
-LONG UMediaTypeNames::FindCode(const SMediaTypeTable& table, const char* name) {
-    if (name == nullptr) return 0;
+LONG UMediaTypeNames::FindCode(const SMediaTypeTable& table, const char* name)
+{
+    if (name == nullptr)
+        return 0;
     for (int i = 0; i < table.count; ++i) {
-        if (std::strcmp(table.rows[i].name, name) == 0) return table.rows[i].code;
+        if (std::strcmp(table.rows[i].name, name) == 0)
+            return table.rows[i].code;
     }
     return 0;
 }

@@ -10,7 +10,7 @@
 
 struct SMediaTypeName {
     LONG code;
-    const char* name;  // static text
+    const char* name; // static text
 };
 
 // A table: its rows in insertion order.
@@ -32,11 +32,21 @@ public:
     // The code of the first row whose name equals the text exactly; 0 when none or for null.
     static LONG FindCode(const SMediaTypeTable& table, const char* name);
 
-    static const char* GetSplitterTypeName(ESplitterType type) { return FindName(GetSplitterTable(), type); }
-    static ESplitterType GetSplitterType(const char* name) {
+    static const char* GetSplitterTypeName(ESplitterType type)
+    {
+        return FindName(GetSplitterTable(), type);
+    }
+    static ESplitterType GetSplitterType(const char* name)
+    {
         return static_cast<ESplitterType>(FindCode(GetSplitterTable(), name));
     }
     // The compressor display name mapped to the type, whether installed or not.
-    static const char* GetVideoCodecName(EVideoType type) { return FindName(GetVideoCodecTable(), type); }
-    static const char* GetAudioCodecName(EAudioType type) { return FindName(GetAudioCodecTable(), type); }
+    static const char* GetVideoCodecName(EVideoType type)
+    {
+        return FindName(GetVideoCodecTable(), type);
+    }
+    static const char* GetAudioCodecName(EAudioType type)
+    {
+        return FindName(GetAudioCodecTable(), type);
+    }
 };

@@ -12,15 +12,20 @@ public:
     // Stops listening to field, makes it next and listens to next; nothing when unchanged. A
     // copy of a monitor observes what its source observes this way too.
     template <typename T>
-    static void Observe(CListener& listener, T*& field, T* next) {
-        if (field == next) return;
-        if (field) field->RemoveListener(&listener);
+    static void Observe(CListener& listener, T*& field, T* next)
+    {
+        if (field == next)
+            return;
+        if (field)
+            field->RemoveListener(&listener);
         field = next;
-        if (next) next->AddListener(&listener);
+        if (next)
+            next->AddListener(&listener);
     }
 
     // Whether the broadcaster of message 0 (data1) is the observed object.
-    static bool IsObserved(const void* dying, const CBroadcaster* observed) {
+    static bool IsObserved(const void* dying, const CBroadcaster* observed)
+    {
         return observed != nullptr && dying == observed;
     }
 
@@ -28,7 +33,8 @@ public:
     // second is the dying broadcaster (it is not told to drop the listener: it is going) and
     // answers whether one was, so that the monitor can let go of the rest.
     template <typename A, typename B>
-    static bool ForgetDying(const void* dying, A*& first, B*& second) {
+    static bool ForgetDying(const void* dying, A*& first, B*& second)
+    {
         if (IsObserved(dying, first)) {
             first = nullptr;
             return true;

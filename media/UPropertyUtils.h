@@ -18,7 +18,8 @@ public:
     virtual ~UPropertyUtils() = default;
 
     template <typename T>
-    static bool Same(const T& a, const T& b) {
+    static bool Same(const T& a, const T& b)
+    {
         if constexpr (std::is_floating_point_v<T>) {
             return a == b || (std::isnan(a) && std::isnan(b));
         } else {
@@ -29,8 +30,10 @@ public:
     // Stores value and announces code from owner (values 0 and 0) when it differs from field.
     // Answers whether the field changed.
     template <typename T>
-    static bool Store(CBroadcaster& owner, T& field, const T& value, LONG code) {
-        if (Same(field, value)) return false;
+    static bool Store(CBroadcaster& owner, T& field, const T& value, LONG code)
+    {
+        if (Same(field, value))
+            return false;
         field = value;
         owner.Notify(code, 0, 0);
         return true;

@@ -57,8 +57,8 @@ private:
     std::string mPath;
     bool mCreate = true;
     HANDLE mFile = INVALID_HANDLE_VALUE;
-    ULONGLONG mPosition = 0;       // producer thread only
-    OVERLAPPED mOverlapped{};      // the write in flight; hEvent carries this writer
+    ULONGLONG mPosition = 0;  // producer thread only
+    OVERLAPPED mOverlapped{}; // the write in flight; hEvent carries this writer
     std::atomic<bool> mFailed{false};
     DWORD mWaitTimeoutMs = kDefaultWaitTimeoutMs;
 };

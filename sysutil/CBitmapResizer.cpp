@@ -31,7 +31,8 @@ void CBitmapResizer::SetBitmapHeight(unsigned short height)
 
 ULONG CBitmapResizer::GetBufferSize() const
 {
-    return UColorSpace::GetImageSize(static_cast<unsigned short>(GetColorDepth()), GetBitmapWidth(), GetBitmapHeight());
+    return UColorSpace::GetImageSize(static_cast<unsigned short>(GetColorDepth()), GetBitmapWidth(),
+                                     GetBitmapHeight());
 }
 
 unsigned char* CBitmapResizer::GetBuffer()
@@ -42,7 +43,8 @@ unsigned char* CBitmapResizer::GetBuffer()
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = GetBitmapWidth();
-    info.bmiHeader.biHeight = mNegativeHeight ? -static_cast<LONG>(GetBitmapHeight()) : GetBitmapHeight();
+    info.bmiHeader.biHeight =
+        mNegativeHeight ? -static_cast<LONG>(GetBitmapHeight()) : GetBitmapHeight();
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = static_cast<WORD>(GetColorDepth());
     info.bmiHeader.biCompression = BI_RGB;
@@ -115,14 +117,15 @@ void CBitmapResizer::LoadBitmapA()
     mLoaded = true;
     if (mPath.empty())
         return;
-    auto* picture = static_cast<HBITMAP>(LoadImageA(nullptr, mPath.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+    auto* picture = static_cast<HBITMAP>(
+        LoadImageA(nullptr, mPath.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
     BITMAP info{};
     if (picture == nullptr || GetObjectA(picture, sizeof(info), &info) == 0 || info.bmWidth <= 0 ||
         info.bmHeight == 0 || info.bmWidth > std::numeric_limits<unsigned short>::max() ||
         std::abs(info.bmHeight) > std::numeric_limits<unsigned short>::max()) {
         if (picture != nullptr)
             DeleteObject(picture);
-        return;  // picture geometry is 16-bit: a larger one is not shown
+        return; // picture geometry is 16-bit: a larger one is not shown
     }
     mPicture = picture;
     mPictureWidth = static_cast<unsigned short>(info.bmWidth);
@@ -140,7 +143,8 @@ void CBitmapResizer::ScaleBitmap()
         return;
     // The picture's rows, top to bottom, four bytes a pixel (blue, green, red, unused).
     std::vector<unsigned char> input(static_cast<size_t>(mPictureWidth) * mPictureHeight * 4);
-    if (GetBitmapBits(mPicture, static_cast<LONG>(input.size()), input.data()) != static_cast<LONG>(input.size()))
+    if (GetBitmapBits(mPicture, static_cast<LONG>(input.size()), input.data()) !=
+        static_cast<LONG>(input.size()))
         return;
     mConverter.SetOriginalWidth(mPictureWidth);
     mConverter.SetOriginalHeight(mPictureHeight);

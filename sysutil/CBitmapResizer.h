@@ -64,12 +64,12 @@ private:
     unsigned short mWidth = 0;
     unsigned short mHeight = 0;
     bool mNegativeHeight = false;
-    HBITMAP mPicture = nullptr;  // owned: the loaded file
+    HBITMAP mPicture = nullptr; // owned: the loaded file
     unsigned short mPictureWidth = 0;
     unsigned short mPictureHeight = 0;
-    HBITMAP mSection = nullptr;  // owned: the scaled picture
-    HDC mDc = nullptr;           // owned: compatible with the screen
-    unsigned char* mBits = nullptr;  // the section's, owned with it
+    HBITMAP mSection = nullptr;     // owned: the scaled picture
+    HDC mDc = nullptr;              // owned: compatible with the screen
+    unsigned char* mBits = nullptr; // the section's, owned with it
     CAutoVideoConverter mConverter;
     bool mLoaded = false;
     bool mScaled = false;

@@ -33,7 +33,7 @@ public:
 private:
     static DWORD StartRoutine(LPVOID self);
 
-    CThreadBufferController* mController = nullptr;  // borrowed
+    CThreadBufferController* mController = nullptr; // borrowed
     std::atomic<HANDLE> mThread{nullptr};
     std::atomic<bool> mEnd{false};
 };

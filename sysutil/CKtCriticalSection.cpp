@@ -4,12 +4,14 @@ CKtCriticalSection::CKtCriticalSection() { InitializeCriticalSection(&mSection);
 
 CKtCriticalSection::~CKtCriticalSection() { DeleteCriticalSection(&mSection); }
 
-int CKtCriticalSection::Lock() {
+int CKtCriticalSection::Lock()
+{
     EnterCriticalSection(&mSection);
     return 1;
 }
 
-int CKtCriticalSection::Unlock() {
+int CKtCriticalSection::Unlock()
+{
     LeaveCriticalSection(&mSection);
     return 1;
 }

@@ -7,8 +7,10 @@ CLibrary::CLibrary() = default;
 
 CLibrary::CLibrary(const char* path) { Load(path); }
 
-CLibrary::~CLibrary() {
-    if (IsHeld()) ::FreeLibrary(mModule);
+CLibrary::~CLibrary()
+{
+    if (IsHeld())
+        ::FreeLibrary(mModule);
     mModule = nullptr;
 }
 
@@ -17,7 +19,8 @@ void CLibrary::Load(const char* path) { mPath = path ? path : ""; }
 // The loader's results are handles; values up to 32 stand for failures.
 bool CLibrary::IsHeld() const { return reinterpret_cast<uintptr_t>(mModule) > 32; }
 
-bool CLibrary::LoadLibraryA() {
+bool CLibrary::LoadLibraryA()
+{
     if (!mModule && !mTried) {
         mTried = true;
         mModule = ::LoadLibraryA(mPath.c_str());

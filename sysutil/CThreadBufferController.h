@@ -41,7 +41,7 @@ public:
     void SetWaitTimeout(DWORD timeoutMs) { mWaitTimeoutMs = timeoutMs; }
 
 private:
-    CKtCriticalSection mSection;  // guards the buffers and the in-flight pointer
+    CKtCriticalSection mSection; // guards the buffers and the in-flight pointer
     CDoubleBufferThread mThread;
     DWORD mWaitTimeoutMs = kDefaultWaitTimeoutMs;
 };

@@ -21,7 +21,8 @@ public:
     // Close, then frees the pending block, then the base.
     ~CWaveOutDevice() override;
 
-    void SetAudioInfo(unsigned short channels, unsigned short bitsPerSample, ULONG samplesPerSecond);
+    void SetAudioInfo(unsigned short channels, unsigned short bitsPerSample,
+                      ULONG samplesPerSecond);
     // The PCM format OpenSelf asks for.
     WAVEFORMATEX GetWaveFormat() const;
 
@@ -56,5 +57,5 @@ private:
     unsigned short mChannels = 2;
     unsigned short mBitsPerSample = 16;
     ULONG mSamplesPerSecond = 44100;
-    CHandle mPending;  // producer thread only
+    CHandle mPending; // producer thread only
 };

@@ -9,33 +9,42 @@
 namespace {
 // The last '/' of the path, or null.
 const char* LastSeparator(const char* path) { return std::strrchr(path, '/'); }
-}  // namespace
+} // namespace
 
-char* UFileUtils::GetFileExtension(const char* path) {
-    if (!path) return UStringBuffer::Text("");
+char* UFileUtils::GetFileExtension(const char* path)
+{
+    if (!path)
+        return UStringBuffer::Text("");
     // UTF-8 never holds '.' or '/' inside a multi-byte character, so byte searches are exact.
     const char* dot = std::strrchr(path, '.');
     const char* separator = LastSeparator(path);
-    if (!dot || (separator && separator >= dot)) return UStringBuffer::Text("");
+    if (!dot || (separator && separator >= dot))
+        return UStringBuffer::Text("");
     return UStringBuffer::Text(dot + 1);
 }
 
-char* UFileUtils::GetFileNameOnly(const char* path) {
+char* UFileUtils::GetFileNameOnly(const char* path)
+{
     char* copy = UStringBuffer::Text(path);
     char* separator = std::strrchr(copy, '/');
     return separator ? separator + 1 : copy;
 }
 
-char* UFileUtils::GetPathOnly(const char* path) {
+char* UFileUtils::GetPathOnly(const char* path)
+{
     char* copy = UStringBuffer::Text(path);
     char* separator = std::strrchr(copy, '/');
-    if (separator) *separator = 0;
+    if (separator)
+        *separator = 0;
     return copy;
 }
 
-char* UFileUtils::ReplaceExtension(const char* path, const char* extension) {
-    if (!path || !*path) return UStringBuffer::Text("");
-    if (!extension) extension = "";
+char* UFileUtils::ReplaceExtension(const char* path, const char* extension)
+{
+    if (!path || !*path)
+        return UStringBuffer::Text("");
+    if (!extension)
+        extension = "";
     // Folder and name are everything before the last dot of the name; the name part starts
     // after the last '/'.
     const char* separator = LastSeparator(path);
@@ -45,11 +54,13 @@ char* UFileUtils::ReplaceExtension(const char* path, const char* extension) {
     const size_t extensionLength = std::strlen(extension);
     // Sized for the whole result: a path is never cut short.
     char* result = UStringBuffer::Reserve(keep + extensionLength + 2);
-    if (!result) return nullptr;  // no memory for the whole text: never a shortened path
+    if (!result)
+        return nullptr; // no memory for the whole text: never a shortened path
     std::memcpy(result, path, keep);
     size_t at = keep;
     if (extensionLength) {
-        if (extension[0] != '.') result[at++] = '.';
+        if (extension[0] != '.')
+            result[at++] = '.';
         std::memcpy(result + at, extension, extensionLength);
         at += extensionLength;
     }
@@ -57,13 +68,18 @@ char* UFileUtils::ReplaceExtension(const char* path, const char* extension) {
     return result;
 }
 
-void UFileUtils::DeleteFileA(const char* path) {
-    if (path) ::DeleteFileA(path);
+void UFileUtils::DeleteFileA(const char* path)
+{
+    if (path)
+        ::DeleteFileA(path);
 }
 
-bool UFileUtils::FileExist(const char* path) {
-    if (!path) return false;
-    if (::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES) return true;
+bool UFileUtils::FileExist(const char* path)
+{
+    if (!path)
+        return false;
+    if (::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES)
+        return true;
     const DWORD error = GetLastError();
     return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
 }

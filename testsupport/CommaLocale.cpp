@@ -20,11 +20,12 @@ bool Exists(const char* name)
     return found;
 }
 
-}  // namespace
+} // namespace
 
 CommaLocale::CommaLocale()
 {
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8"}) {
+    for (const char* name :
+         {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8"}) {
         if (Exists(name)) {
             mName = name;
             return;
@@ -46,4 +47,4 @@ CommaLocale::~CommaLocale()
     RemoveTree(mFolder);
 }
 
-}  // namespace kttest
+} // namespace kttest

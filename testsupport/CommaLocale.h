@@ -20,7 +20,7 @@ public:
 
 private:
     const char* mName = nullptr;
-    std::string mFolder;  // the built locale's folder; empty when an installed one serves
+    std::string mFolder; // the built locale's folder; empty when an installed one serves
 };
 
-}  // namespace kttest
+} // namespace kttest

@@ -16,4 +16,4 @@ bool EnsureQtApp()
     return app != nullptr;
 }
 
-}  // namespace kttest
+} // namespace kttest

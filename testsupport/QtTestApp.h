@@ -9,4 +9,4 @@ namespace kttest {
 // True once the process has its QApplication.
 bool EnsureQtApp();
 
-}  // namespace kttest
+} // namespace kttest

@@ -22,4 +22,4 @@ int RunProgram(const std::string& program, const std::vector<std::string>& argum
     return WEXITSTATUS(status);
 }
 
-}  // namespace kttest
+} // namespace kttest

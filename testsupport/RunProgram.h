@@ -9,4 +9,4 @@ namespace kttest {
 // The program's exit status; -1 when it could not be started or did not exit normally.
 int RunProgram(const std::string& program, const std::vector<std::string>& arguments);
 
-}  // namespace kttest
+} // namespace kttest

@@ -41,4 +41,4 @@ TempHome::~TempHome()
     RemoveTree(mPath);
 }
 
-}  // namespace kttest
+} // namespace kttest

@@ -26,4 +26,4 @@ private:
     bool mHadPrevious = false;
 };
 
-}  // namespace kttest
+} // namespace kttest

@@ -37,7 +37,8 @@ std::string Hex(uint32_t v)
 
 std::string NameOrNull(const RcId& id) { return id.numeric ? "nullptr" : Quote(id.name); }
 
-void EmitMenuItems(std::ostringstream& out, const std::vector<RcMenuItem>& items, const std::string& name, int* counter)
+void EmitMenuItems(std::ostringstream& out, const std::vector<RcMenuItem>& items,
+                   const std::string& name, int* counter)
 {
     std::vector<std::string> childNames;
     for (const RcMenuItem& item : items) {
@@ -52,42 +53,48 @@ void EmitMenuItems(std::ostringstream& out, const std::vector<RcMenuItem>& items
     out << "const KtMenuItem " << name << "[] = {\n";
     for (size_t i = 0; i < items.size(); ++i) {
         const RcMenuItem& item = items[i];
-        out << "    {" << Hex(item.flags) << ", " << item.id << ", " << (item.hasText ? Quote(item.text) : "nullptr")
-            << ", " << item.children.size() << ", " << childNames[i] << "},\n";
+        out << "    {" << Hex(item.flags) << ", " << item.id << ", "
+            << (item.hasText ? Quote(item.text) : "nullptr") << ", " << item.children.size() << ", "
+            << childNames[i] << "},\n";
     }
     out << "};\n";
 }
 
-}  // namespace
+} // namespace
 
-std::string EmitTable(const RcModel& model, const std::string& moduleName, bool program, const std::string& script)
+std::string EmitTable(const RcModel& model, const std::string& moduleName, bool program,
+                      const std::string& script)
 {
     std::ostringstream out;
-    out << "// Resource table of " << moduleName << ", compiled by ktrc from " << script << ". Generated; do not edit.\n";
+    out << "// Resource table of " << moduleName << ", compiled by ktrc from " << script
+        << ". Generated; do not edit.\n";
     out << "#include \"platform/user/ResourceTable.h\"\n\nnamespace {\n\n";
     std::vector<std::string> entries;
-    auto entry = [&](const std::string& type, const std::string& typeName, const RcId& id, const std::string& data,
-                     const std::string& size) {
-        entries.push_back("{" + type + ", " + typeName + ", " + std::to_string(id.numeric ? id.number : 0) + ", " +
-                          NameOrNull(id) + ", " + data + ", static_cast<DWORD>(" + size + ")}");
+    auto entry = [&](const std::string& type, const std::string& typeName, const RcId& id,
+                     const std::string& data, const std::string& size) {
+        entries.push_back("{" + type + ", " + typeName + ", " +
+                          std::to_string(id.numeric ? id.number : 0) + ", " + NameOrNull(id) +
+                          ", " + data + ", static_cast<DWORD>(" + size + ")}");
     };
     int n = 0;
     for (const RcDialog& d : model.dialogs) {
         const std::string name = "kDialog" + std::to_string(n++);
         out << "const KtDialogItem " << name << "Items[] = {\n";
         for (const RcControl& c : d.controls)
-            out << "    {" << Hex(c.style) << ", " << Hex(c.exStyle) << ", " << c.x << ", " << c.y << ", " << c.cx
-                << ", " << c.cy << ", " << c.id << "u, " << Quote(c.className) << ", "
-                << (c.hasText ? Quote(c.text) : "nullptr") << ", " << c.textId << "},\n";
+            out << "    {" << Hex(c.style) << ", " << Hex(c.exStyle) << ", " << c.x << ", " << c.y
+                << ", " << c.cx << ", " << c.cy << ", " << c.id << "u, " << Quote(c.className)
+                << ", " << (c.hasText ? Quote(c.text) : "nullptr") << ", " << c.textId << "},\n";
         if (d.controls.empty())
             out << "    {0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, 0},\n";
         out << "};\n";
-        out << "const KtDialogTemplate " << name << " = {" << Hex(d.style) << ", " << Hex(d.exStyle) << ", " << d.x
-            << ", " << d.y << ", " << d.cx << ", " << d.cy << ", " << (d.hasCaption ? Quote(d.caption) : "nullptr")
-            << ", " << (d.className.empty() ? "nullptr" : Quote(d.className)) << ", "
-            << (d.menu.empty() ? "nullptr" : Quote(d.menu)) << ", " << d.pointSize << ", " << d.weight << ", "
-            << static_cast<int>(d.italic) << ", " << (d.face.empty() ? "nullptr" : Quote(d.face)) << ", "
-            << d.controls.size() << ", " << name << "Items};\n\n";
+        out << "const KtDialogTemplate " << name << " = {" << Hex(d.style) << ", " << Hex(d.exStyle)
+            << ", " << d.x << ", " << d.y << ", " << d.cx << ", " << d.cy << ", "
+            << (d.hasCaption ? Quote(d.caption) : "nullptr") << ", "
+            << (d.className.empty() ? "nullptr" : Quote(d.className)) << ", "
+            << (d.menu.empty() ? "nullptr" : Quote(d.menu)) << ", " << d.pointSize << ", "
+            << d.weight << ", " << static_cast<int>(d.italic) << ", "
+            << (d.face.empty() ? "nullptr" : Quote(d.face)) << ", " << d.controls.size() << ", "
+            << name << "Items};\n\n";
         entry("kRtDialog", "nullptr", d.id, "&" + name, "sizeof(" + name + ")");
     }
     n = 0;
@@ -95,7 +102,8 @@ std::string EmitTable(const RcModel& model, const std::string& moduleName, bool 
         const std::string name = "kMenu" + std::to_string(n++);
         int counter = 0;
         EmitMenuItems(out, m.items, name + "Items", &counter);
-        out << "const KtMenuTemplate " << name << " = {" << m.items.size() << ", " << name << "Items};\n\n";
+        out << "const KtMenuTemplate " << name << " = {" << m.items.size() << ", " << name
+            << "Items};\n\n";
         entry("kRtMenu", "nullptr", m.id, "&" + name, "sizeof(" + name + ")");
     }
     n = 0;
@@ -103,7 +111,8 @@ std::string EmitTable(const RcModel& model, const std::string& moduleName, bool 
         const std::string name = "kAccel" + std::to_string(n++);
         out << "const ACCEL " << name << "[] = {\n";
         for (const RcAccel& e : a.entries)
-            out << "    {" << static_cast<int>(e.flags) << ", " << e.key << ", " << e.command << "},\n";
+            out << "    {" << static_cast<int>(e.flags) << ", " << e.key << ", " << e.command
+                << "},\n";
         out << "};\n\n";
         entry("kRtAccelerator", "nullptr", a.id, name, "sizeof(" + name + ")");
     }
@@ -126,11 +135,11 @@ std::string EmitTable(const RcModel& model, const std::string& moduleName, bool 
         if (v.strings.empty())
             out << "    {nullptr, nullptr},\n";
         out << "};\n";
-        out << "const KtVersionInfo " << name << " = {" << Hex(v.fileMS) << ", " << Hex(v.fileLS) << ", "
-            << Hex(v.productMS) << ", " << Hex(v.productLS) << ", " << Hex(v.flagsMask) << ", " << Hex(v.flags)
-            << ", " << Hex(v.os) << ", " << Hex(v.type) << ", " << Hex(v.subtype) << ", " << Quote(v.stringTable)
-            << ", " << v.strings.size() << ", " << name << "Strings, " << v.language << ", " << v.codePage
-            << "};\n\n";
+        out << "const KtVersionInfo " << name << " = {" << Hex(v.fileMS) << ", " << Hex(v.fileLS)
+            << ", " << Hex(v.productMS) << ", " << Hex(v.productLS) << ", " << Hex(v.flagsMask)
+            << ", " << Hex(v.flags) << ", " << Hex(v.os) << ", " << Hex(v.type) << ", "
+            << Hex(v.subtype) << ", " << Quote(v.stringTable) << ", " << v.strings.size() << ", "
+            << name << "Strings, " << v.language << ", " << v.codePage << "};\n\n";
         entry("kRtVersion", "nullptr", v.id, "&" + name, "sizeof(" + name + ")");
     }
     n = 0;
@@ -154,8 +163,8 @@ std::string EmitTable(const RcModel& model, const std::string& moduleName, bool 
     if (entries.empty())
         out << "    {0, nullptr, 0, nullptr, nullptr, 0},\n";
     out << "};\n\n";
-    out << "const KtResourceModule kModule = {" << Quote(moduleName) << ", " << (program ? "true" : "false") << ", "
-        << entries.size() << ", kEntries};\n\n";
+    out << "const KtResourceModule kModule = {" << Quote(moduleName) << ", "
+        << (program ? "true" : "false") << ", " << entries.size() << ", kEntries};\n\n";
     out << "// Joins the resource chain when the module loads and leaves it when it unloads.\n";
     out << "struct Registration {\n"
            "    Registration() { instance = RegisterResourceModule(&kModule); }\n"
@@ -172,4 +181,4 @@ std::string EmitTable(const RcModel& model, const std::string& moduleName, bool 
     return out.str();
 }
 
-}  // namespace ktrc
+} // namespace ktrc

@@ -38,9 +38,10 @@ std::string Trim(const std::string& s)
 // Headers every resource script includes, whose names are built in here.
 bool IsStandardHeader(const std::string& name)
 {
-    static const char* const known[] = {"windows.h", "winres.h", "winresrc.h", "afxres.h", "afxres.rc", "winuser.h",
-                                        "commctrl.h", "richedit.h", "dlgs.h", "winver.h", "ntverp.h", "afxprint.rc",
-                                        "afxolecl.rc", "afxolesv.rc", "afxdb.rc", "verrsrc.h"};
+    static const char* const known[] = {"windows.h",   "winres.h",    "winresrc.h", "afxres.h",
+                                        "afxres.rc",   "winuser.h",   "commctrl.h", "richedit.h",
+                                        "dlgs.h",      "winver.h",    "ntverp.h",   "afxprint.rc",
+                                        "afxolecl.rc", "afxolesv.rc", "afxdb.rc",   "verrsrc.h"};
     std::string base = name.substr(name.rfind('/') == std::string::npos ? 0 : name.rfind('/') + 1);
     for (const char* k : known)
         if (strcasecmp(base.c_str(), k) == 0)
@@ -48,7 +49,7 @@ bool IsStandardHeader(const std::string& name)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 bool RcLexer::Active() const
 {
@@ -149,7 +150,8 @@ void RcLexer::LoadFile(const std::string& path, int depth)
     }
 }
 
-void RcLexer::Directive(const std::string& body, const std::string& where, const std::string& folder, int depth)
+void RcLexer::Directive(const std::string& body, const std::string& where,
+                        const std::string& folder, int depth)
 {
     std::string rest = Trim(body);
     size_t n = 0;
@@ -193,7 +195,8 @@ void RcLexer::Directive(const std::string& body, const std::string& where, const
             throw RcError(where + ": #include needs a file");
         const char close = rest[0] == '<' ? '>' : '"';
         const size_t end = rest.find(close, 1);
-        const std::string file = rest.substr(1, end == std::string::npos ? std::string::npos : end - 1);
+        const std::string file =
+            rest.substr(1, end == std::string::npos ? std::string::npos : end - 1);
         if (IsStandardHeader(file))
             return;
         std::vector<std::string> candidates{folder + "/" + file};
@@ -208,13 +211,14 @@ void RcLexer::Directive(const std::string& body, const std::string& where, const
     }
     if (name == "define") {
         size_t m = 0;
-        while (m < rest.size() && (std::isalnum(static_cast<unsigned char>(rest[m])) || rest[m] == '_'))
+        while (m < rest.size() &&
+               (std::isalnum(static_cast<unsigned char>(rest[m])) || rest[m] == '_'))
             ++m;
         const std::string macro = rest.substr(0, m);
         if (macro.empty())
             throw RcError(where + ": #define needs a name");
         if (m < rest.size() && rest[m] == '(')
-            return;  // function-like macros are not used by resource statements
+            return; // function-like macros are not used by resource statements
         mMacros[macro] = Tokenize(rest.substr(m), where);
         return;
     }
@@ -288,12 +292,13 @@ std::vector<RcToken> RcLexer::Tokenize(const std::string& text, const std::strin
             size_t used = 0;
             t.number = static_cast<int64_t>(std::stoull(text.substr(i), &used, 0));
             i += used;
-            while (i < text.size() && (text[i] == 'L' || text[i] == 'l' || text[i] == 'U' || text[i] == 'u'))
+            while (i < text.size() &&
+                   (text[i] == 'L' || text[i] == 'l' || text[i] == 'U' || text[i] == 'u'))
                 ++i;
         } else if (std::isalpha(c) || c == '_') {
             t.kind = ETokenKind::Identifier;
-            while (i < text.size() &&
-                   (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_' || text[i] == '.'))
+            while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) ||
+                                       text[i] == '_' || text[i] == '.'))
                 t.text += text[i++];
         } else {
             t.kind = ETokenKind::Punct;
@@ -325,7 +330,7 @@ bool RcLexer::Evaluate(const std::string& expression, const std::string& where) 
             return !unary();
         if (t.kind == ETokenKind::Punct && t.text == "(") {
             const int64_t v = orExpr();
-            ++pos;  // ')'
+            ++pos; // ')'
             return v;
         }
         if (t.kind == ETokenKind::Number)
@@ -341,7 +346,8 @@ bool RcLexer::Evaluate(const std::string& expression, const std::string& where) 
         }
         if (t.kind == ETokenKind::Identifier) {
             auto it = mMacros.find(t.text);
-            if (it != mMacros.end() && !it->second.empty() && it->second[0].kind == ETokenKind::Number)
+            if (it != mMacros.end() && !it->second.empty() &&
+                it->second[0].kind == ETokenKind::Number)
                 return it->second[0].number;
             auto b = BuiltInNames().find(t.text);
             return b != BuiltInNames().end() ? b->second : 0;
@@ -378,4 +384,4 @@ bool RcLexer::Evaluate(const std::string& expression, const std::string& where) 
     return orExpr() != 0;
 }
 
-}  // namespace ktrc
+} // namespace ktrc

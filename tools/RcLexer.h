@@ -14,9 +14,9 @@ enum class ETokenKind { Identifier, Number, String, Punct, End };
 
 struct RcToken {
     ETokenKind kind = ETokenKind::End;
-    std::string text;    // identifier, punctuation, or the string's contents (escapes resolved)
-    int64_t number = 0;  // numbers
-    std::string where;   // "file:line"
+    std::string text;   // identifier, punctuation, or the string's contents (escapes resolved)
+    int64_t number = 0; // numbers
+    std::string where;  // "file:line"
 };
 
 class RcLexer {
@@ -34,7 +34,8 @@ public:
 
 private:
     void LoadFile(const std::string& path, int depth);
-    void Directive(const std::string& line, const std::string& where, const std::string& folder, int depth);
+    void Directive(const std::string& line, const std::string& where, const std::string& folder,
+                   int depth);
     std::vector<RcToken> Tokenize(const std::string& text, const std::string& where) const;
     bool Evaluate(const std::string& expression, const std::string& where) const;
     bool Active() const;
@@ -43,7 +44,8 @@ private:
     std::vector<RcToken> mTokens;
     std::map<std::string, std::vector<RcToken>> mMacros;
     std::vector<std::string> mFiles;
-    // The #if stack: whether this level is taken, whether a branch was taken, whether the outer level is active.
+    // The #if stack: whether this level is taken, whether a branch was taken, whether the outer
+    // level is active.
     struct Level {
         bool taking;
         bool taken;
@@ -55,4 +57,4 @@ private:
 // Numeric values of the standard names that resource scripts use (styles, ids, keys).
 const std::map<std::string, int64_t>& BuiltInNames();
 
-}  // namespace ktrc
+} // namespace ktrc

@@ -33,7 +33,8 @@ int main(int argc, char** argv)
         }
     }
     if (module.empty() || output.empty() || script.empty()) {
-        std::fprintf(stderr, "usage: ktrc --module <name> [--program] [-I dir] -o <out.cpp> [--depfile f] <script.rc>\n");
+        std::fprintf(stderr, "usage: ktrc --module <name> [--program] [-I dir] -o <out.cpp> "
+                             "[--depfile f] <script.rc>\n");
         return 2;
     }
     try {

@@ -30,7 +30,7 @@ struct RcControl {
     std::string className;
     bool hasText = true;
     std::string text;
-    uint16_t textId = 0;  // text given as a resource number
+    uint16_t textId = 0; // text given as a resource number
 };
 
 struct RcDialog {
@@ -97,13 +97,14 @@ struct RcModel {
     std::map<uint16_t, std::string> strings;
     std::vector<RcVersion> versions;
     std::vector<RcBinary> binaries;
-    std::vector<std::string> dependencies;  // every file read, for the build's depfile
+    std::vector<std::string> dependencies; // every file read, for the build's depfile
 };
 
 // Preprocesses and parses a script. includeDirs are searched after the including file's folder.
 RcModel CompileScript(const std::string& path, const std::vector<std::string>& includeDirs);
 
 // Writes the C++ source of the module's table.
-std::string EmitTable(const RcModel& model, const std::string& moduleName, bool program, const std::string& script);
+std::string EmitTable(const RcModel& model, const std::string& moduleName, bool program,
+                      const std::string& script);
 
-}  // namespace ktrc
+} // namespace ktrc

@@ -17,15 +17,15 @@ namespace {
 
 bool Is(const RcToken& t, const char* word)
 {
-    return (t.kind == ETokenKind::Identifier || t.kind == ETokenKind::Punct) && strcasecmp(t.text.c_str(), word) == 0;
+    return (t.kind == ETokenKind::Identifier || t.kind == ETokenKind::Punct) &&
+           strcasecmp(t.text.c_str(), word) == 0;
 }
 
 class Parser {
 public:
     Parser(const RcLexer& lexer, RcModel& model, std::string folder)
         : mLexer(lexer), mTokens(lexer.Tokens()), mModel(model), mFolder(std::move(folder))
-    {
-    }
+    {}
 
     void Run()
     {
@@ -178,7 +178,7 @@ private:
                                     (Is(t, "-") && !wantOperand) || (Is(t, "~") && wantOperand) ||
                                     (Is(t, "-") && wantOperand) || (Is(t, "NOT") && wantOperand);
             if (!wantOperand && !isOperator && !Is(t, ")"))
-                break;  // the next statement begins
+                break; // the next statement begins
             tokens.push_back(t);
             ++mPos;
             if (Is(t, "(") || (isOperator && !Is(t, ")")))
@@ -274,8 +274,7 @@ private:
     {
         // Memory options of old scripts: PRELOAD, DISCARDABLE, ...
         while (Accept("PRELOAD") || Accept("LOADONCALL") || Accept("MOVEABLE") || Accept("FIXED") ||
-               Accept("PURE") || Accept("IMPURE") || Accept("DISCARDABLE")) {
-        }
+               Accept("PURE") || Accept("IMPURE") || Accept("DISCARDABLE")) {}
     }
 
     void StringTable()
@@ -301,7 +300,7 @@ private:
         Comma();
         d.cy = static_cast<int>(Number());
         if (extended && Accept(","))
-            Number();  // help id
+            Number(); // help id
         d.style = WS_POPUP | WS_BORDER | WS_SYSMENU;
         bool styled = false;
         while (!AtBegin()) {
@@ -327,7 +326,7 @@ private:
                     if (Accept(","))
                         d.italic = static_cast<uint8_t>(Number());
                     if (Accept(","))
-                        Number();  // character set
+                        Number(); // character set
                 }
                 d.style |= DS_SETFONT;
             } else if (Accept("LANGUAGE")) {
@@ -568,7 +567,8 @@ private:
             if (Peek().kind == ETokenKind::String) {
                 const std::string key = Next().text;
                 if (key.size() == 2 && key[0] == '^') {
-                    a.key = static_cast<uint16_t>(std::toupper(static_cast<unsigned char>(key[1])) - 'A' + 1);
+                    a.key = static_cast<uint16_t>(std::toupper(static_cast<unsigned char>(key[1])) -
+                                                  'A' + 1);
                     control = true;
                 } else if (!key.empty()) {
                     a.key = static_cast<uint8_t>(key[0]);
@@ -594,7 +594,7 @@ private:
                 else
                     Fail("unknown accelerator option \"" + Peek().text + "\"");
             }
-            (void)control;  // "^X" is the control character itself, as Windows keeps it
+            (void)control; // "^X" is the control character itself, as Windows keeps it
             table.entries.push_back(a);
         }
         mModel.accelerators.push_back(std::move(table));
@@ -619,7 +619,8 @@ private:
         RcBinary b;
         b.type.number = kRtToolbar;
         b.id = id;
-        for (uint16_t w : std::vector<uint16_t>{1, width, height, static_cast<uint16_t>(ids.size())})
+        for (uint16_t w :
+             std::vector<uint16_t>{1, width, height, static_cast<uint16_t>(ids.size())})
             PushWord(b.bytes, w);
         for (uint16_t w : ids)
             PushWord(b.bytes, w);
@@ -755,7 +756,7 @@ private:
     size_t mPos = 0;
 };
 
-}  // namespace
+} // namespace
 
 RcModel CompileScript(const std::string& path, const std::vector<std::string>& includeDirs)
 {
@@ -765,8 +766,9 @@ RcModel CompileScript(const std::string& path, const std::vector<std::string>& i
     const size_t slash = path.rfind('/');
     Parser parser(lexer, model, slash == std::string::npos ? "." : path.substr(0, slash));
     parser.Run();
-    model.dependencies.insert(model.dependencies.begin(), lexer.Files().begin(), lexer.Files().end());
+    model.dependencies.insert(model.dependencies.begin(), lexer.Files().begin(),
+                              lexer.Files().end());
     return model;
 }
 
-}  // namespace ktrc
+} // namespace ktrc

@@ -19,7 +19,8 @@
 
 namespace {
 
-TEST(AboutDialogTest, ShowsProductVersionAndOnlyTheFoldersLibraries) {
+TEST(AboutDialogTest, ShowsProductVersionAndOnlyTheFoldersLibraries)
+{
     kttest::EnsureQtApp();
     const std::string dir = kttest::MakeTempDir();
     std::ofstream(dir + "/libone.so") << "x";
@@ -38,7 +39,8 @@ TEST(AboutDialogTest, ShowsProductVersionAndOnlyTheFoldersLibraries) {
     dialog.SetProduct("Halvex Lumetra");
     dialog.ReadSelfVersion();
     CScopedModalAnswerer answerer([&](CModalRequest& request, INT_PTR*) {
-        if (request.kind != EModalKind::DialogBox) return false;
+        if (request.kind != EModalKind::DialogBox)
+            return false;
         HWND d = request.dialog;
         char text[256] = {0};
         GetDlgItemTextA(d, IDC_KT_ABOUT_PRODUCT, text, sizeof text);
@@ -65,8 +67,8 @@ TEST(AboutDialogTest, ShowsProductVersionAndOnlyTheFoldersLibraries) {
     EXPECT_FALSE(version.empty());
     EXPECT_EQ(rows, (std::set<std::string>{"libone.so", "libtwo.so"}));
     EXPECT_EQ(oneVersion, CVersion((dir + "/libone.so").c_str()).GetVersionText());
-    EXPECT_EQ(opened.size(), 1u);  // More... opened the maker's page
+    EXPECT_EQ(opened.size(), 1u); // More... opened the maker's page
     std::filesystem::remove_all(dir);
 }
 
-}  // namespace
+} // namespace

@@ -33,7 +33,8 @@ protected:
                 picture.setPixelColor(x, y, QColor(20, 200, 40));
         path = dir + "/picture.png";
         ASSERT_TRUE(picture.save(QString::fromStdString(path), "PNG"));
-        ASSERT_TRUE(parent.CreateEx(0, nullptr, "parent", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+        ASSERT_TRUE(parent.CreateEx(0, nullptr, "parent", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200,
+                                    nullptr, nullptr));
     }
     void TearDown() override
     {
@@ -54,7 +55,8 @@ protected:
 TEST_F(BitmapWindowTest, PaintsThePictureScaledToTheClientArea)
 {
     CBitmapWindow window;
-    ASSERT_TRUE(window.Create(nullptr, "picture", WS_CHILD | WS_VISIBLE, CRect(0, 0, 160, 120), &parent, 5));
+    ASSERT_TRUE(window.Create(nullptr, "picture", WS_CHILD | WS_VISIBLE, CRect(0, 0, 160, 120),
+                              &parent, 5));
     EXPECT_EQ(window.GetPicture().GetBitmapWidth(), 160);
     EXPECT_EQ(window.GetPicture().GetBitmapHeight(), 120);
     window.Load(path.c_str());
@@ -66,7 +68,8 @@ TEST_F(BitmapWindowTest, PaintsThePictureScaledToTheClientArea)
         ASSERT_GE(shot.width(), size.cx);
         ASSERT_GE(shot.height(), size.cy);
         // Points well inside each area of the picture (away from its edges).
-        for (const auto& [fx, fy] : {std::pair{0.25, 0.1}, std::pair{0.25, 0.6}, std::pair{0.75, 0.6}, std::pair{0.75, 0.1}}) {
+        for (const auto& [fx, fy] : {std::pair{0.25, 0.1}, std::pair{0.25, 0.6},
+                                     std::pair{0.75, 0.6}, std::pair{0.75, 0.1}}) {
             const int x = static_cast<int>(fx * size.cx);
             const int y = static_cast<int>(fy * size.cy);
             EXPECT_EQ(shot.pixelColor(x, y), Expected(x, y, size.cx, size.cy)) << x << "," << y;
@@ -78,7 +81,8 @@ TEST_F(BitmapWindowTest, PaintsNothingWithoutAPictureOrASize)
 {
     // What a plain window of the same kind and size paints: its background.
     CWnd plain;
-    ASSERT_TRUE(plain.Create(nullptr, "plain", WS_CHILD | WS_VISIBLE, CRect(0, 0, 80, 60), &parent, 6));
+    ASSERT_TRUE(
+        plain.Create(nullptr, "plain", WS_CHILD | WS_VISIBLE, CRect(0, 0, 80, 60), &parent, 6));
     const QImage background = RenderWindowToImage(plain.m_hWnd);
     ASSERT_FALSE(background.isNull());
 
@@ -89,18 +93,20 @@ TEST_F(BitmapWindowTest, PaintsNothingWithoutAPictureOrASize)
     std::fclose(f);
     for (const std::string& file : {dir + "/missing.png", garbage, std::string()}) {
         CBitmapWindow window;
-        ASSERT_TRUE(window.Create(nullptr, "missing", WS_CHILD | WS_VISIBLE, CRect(0, 0, 80, 60), &parent, 7));
+        ASSERT_TRUE(window.Create(nullptr, "missing", WS_CHILD | WS_VISIBLE, CRect(0, 0, 80, 60),
+                                  &parent, 7));
         window.Load(file.c_str());
         EXPECT_EQ(RenderWindowToImage(window.m_hWnd), background) << file;
         window.DestroyWindow();
     }
 
     CBitmapWindow empty;
-    ASSERT_TRUE(empty.Create(nullptr, "empty", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), &parent, 8));
+    ASSERT_TRUE(
+        empty.Create(nullptr, "empty", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), &parent, 8));
     empty.Load(path.c_str());
     EXPECT_EQ(empty.GetPicture().GetBitmapWidth(), 0);
-    RenderWindowToImage(empty.m_hWnd);  // paints without touching a picture
+    RenderWindowToImage(empty.m_hWnd); // paints without touching a picture
     EXPECT_FALSE(empty.GetPicture().HasPicture());
 }
 
-}  // namespace
+} // namespace

@@ -12,7 +12,8 @@
 
 namespace {
 
-TEST(CDropFileListShellTest, ReadsEveryNameOfADropWhole) {
+TEST(CDropFileListShellTest, ReadsEveryNameOfADropWhole)
+{
     const std::string dir = kttest::MakeTempDir();
     // A name longer than the 255 chars a fixed buffer would have held.
     const std::string longFile = dir + "/" + std::string(280, 'c') + ".avi";
@@ -22,9 +23,10 @@ TEST(CDropFileListShellTest, ReadsEveryNameOfADropWhole) {
     HDROP drop = KtCreateDropHandle({shortFile, "", longFile});
     {
         CDropFileList list(drop);
-        ASSERT_EQ(list.GetPathCount(), 2);  // the empty name is skipped
+        ASSERT_EQ(list.GetPathCount(), 2); // the empty name is skipped
         std::vector<std::string> got;
-        for (int i = 0; i < list.GetPathCount(); ++i) got.push_back(static_cast<const char*>(list.GetPath(i)->GetFilePath()));
+        for (int i = 0; i < list.GetPathCount(); ++i)
+            got.push_back(static_cast<const char*>(list.GetPath(i)->GetFilePath()));
         EXPECT_EQ(got[0], shortFile);
         EXPECT_EQ(got[1], longFile);
     }
@@ -34,4 +36,4 @@ TEST(CDropFileListShellTest, ReadsEveryNameOfADropWhole) {
     std::filesystem::remove_all(dir);
 }
 
-}  // namespace
+} // namespace

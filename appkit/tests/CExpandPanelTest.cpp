@@ -15,8 +15,10 @@ namespace {
 
 class CSummaryPanel : public CPanel {
 public:
-    explicit CSummaryPanel(const char* summary) : CPanel(IDD_TEST_PANEL, nullptr), mSummary(summary) {}
-    CString GetDetailedText(bool& ok) override {
+    explicit CSummaryPanel(const char* summary) : CPanel(IDD_TEST_PANEL, nullptr), mSummary(summary)
+    {}
+    CString GetDetailedText(bool& ok) override
+    {
         ok = ok && good;
         return mSummary;
     }
@@ -26,7 +28,8 @@ private:
     CString mSummary;
 };
 
-TEST(ExpandPanelTest, AStackKeepsAtMostOnePanelExpanded) {
+TEST(ExpandPanelTest, AStackKeepsAtMostOnePanelExpanded)
+{
     kttest::EnsureQtApp();
     auto* window = new CFrameWnd;
     ASSERT_TRUE(window->Create(nullptr, "Settings", WS_POPUP, CRect(0, 0, 500, 300)));
@@ -52,7 +55,7 @@ TEST(ExpandPanelTest, AStackKeepsAtMostOnePanelExpanded) {
     ASSERT_GT(top, 0);
     CRect place;
     UWindowsUtils::GetInParentRect(&first, &place);
-    EXPECT_EQ(place.Height(), top);  // collapsed
+    EXPECT_EQ(place.Height(), top); // collapsed
     CString caption;
     first.GetCaption().GetWindowText(caption);
     EXPECT_STREQ(caption, "Video AVI, 25 fps");
@@ -62,12 +65,13 @@ TEST(ExpandPanelTest, AStackKeepsAtMostOnePanelExpanded) {
     EXPECT_FALSE(second.IsExpanded());
     const int childHeight = a.GetNativeRect().Height();
     UWindowsUtils::GetInParentRect(&first, &place);
-    EXPECT_EQ(place.Height(), top + childHeight + 3 + childHeight + 4);  // two children, the gap, indent y
+    EXPECT_EQ(place.Height(),
+              top + childHeight + 3 + childHeight + 4); // two children, the gap, indent y
     first.GetCaption().GetWindowText(caption);
     EXPECT_STREQ(caption, "Video");
     CRect client;
     window->GetClientRect(&client);
-    EXPECT_EQ(client.Height(), place.Height() + 2 + top);  // sized to the stack
+    EXPECT_EQ(client.Height(), place.Height() + 2 + top); // sized to the stack
 
     second.Expand();
     EXPECT_FALSE(first.IsExpanded());
@@ -85,8 +89,7 @@ TEST(ExpandPanelTest, AStackKeepsAtMostOnePanelExpanded) {
     EXPECT_FALSE(GetWindowLongA(second.m_hWnd, GWL_STYLE) & WS_VISIBLE);
     window->DestroyWindow();
     MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {}
 }
 
-}  // namespace
+} // namespace

@@ -21,13 +21,15 @@ class ChooserAnswerer {
 public:
     ChooserAnswerer()
         : mScope([this](CModalRequest& request, INT_PTR* result) {
-              if (request.kind == EModalKind::DialogBox || request.kind == EModalKind::MessageBox) return false;
+              if (request.kind == EModalKind::DialogBox || request.kind == EModalKind::MessageBox)
+                  return false;
               last = request;
               ++asked;
               *result = answer;
               request.paths = chosen;
               return true;
-          }) {}
+          })
+    {}
     CModalRequest last;
     int asked = 0;
     INT_PTR answer = IDOK;
@@ -37,7 +39,8 @@ private:
     CScopedModalAnswerer mScope;
 };
 
-std::vector<std::string> Split(const std::string& filter) {
+std::vector<std::string> Split(const std::string& filter)
+{
     std::vector<std::string> parts;
     size_t start = 0;
     for (size_t bar; (bar = filter.find('|', start)) != std::string::npos; start = bar + 1)
@@ -46,7 +49,8 @@ std::vector<std::string> Split(const std::string& filter) {
     return parts;
 }
 
-TEST(FilePrompterTest, OpenListsTheFiltersThenAllFilesAndTakesEveryChosenPath) {
+TEST(FilePrompterTest, OpenListsTheFiltersThenAllFilesAndTakesEveryChosenPath)
+{
     ChooserAnswerer chooser;
     chooser.chosen = {"/clips/a.avi", "/clips/b.mov", "/clips/c.tar.gz"};
     CFilePrompter prompter;
@@ -56,10 +60,14 @@ TEST(FilePrompterTest, OpenListsTheFiltersThenAllFilesAndTakesEveryChosenPath) {
     ASSERT_TRUE(prompter.PromptOpen(true));
     EXPECT_EQ(chooser.last.kind, EModalKind::FileOpen);
     EXPECT_EQ(chooser.last.text, "Open File");
-    const std::vector<std::string> filter = {"Audio Visual Interleave (*.avi)", "*.avi", "QuickTime (*.mov;*.qt)",
-                                             "*.mov;*.qt", "All Files", "*.*"};
+    const std::vector<std::string> filter = {"Audio Visual Interleave (*.avi)",
+                                             "*.avi",
+                                             "QuickTime (*.mov;*.qt)",
+                                             "*.mov;*.qt",
+                                             "All Files",
+                                             "*.*"};
     EXPECT_EQ(Split(chooser.last.filter), filter);
-    EXPECT_EQ(chooser.last.defaultExtension, "avi");  // the extension itself, not "*.avi"
+    EXPECT_EQ(chooser.last.defaultExtension, "avi"); // the extension itself, not "*.avi"
     EXPECT_TRUE(chooser.last.paths.empty() || chooser.last.paths.front() != "ignored.avi");
     ASSERT_EQ(prompter.GetSelectedCount(), 3);
     const char* extensions[] = {"avi", "mov", "gz"};
@@ -74,7 +82,8 @@ TEST(FilePrompterTest, OpenListsTheFiltersThenAllFilesAndTakesEveryChosenPath) {
     EXPECT_EQ(prompter.GetSelectedCount(), 3);
 }
 
-TEST(FilePrompterTest, SaveShowsTheDefaultNameAndRemembersTheFilter) {
+TEST(FilePrompterTest, SaveShowsTheDefaultNameAndRemembersTheFilter)
+{
     kttest::TempHome home;
     CRegistry remembered("Save", "File Type");
     ChooserAnswerer chooser;
@@ -83,12 +92,12 @@ TEST(FilePrompterTest, SaveShowsTheDefaultNameAndRemembersTheFilter) {
     prompter.AddFilter("*.lmb", "List(*.lmb)");
     prompter.SetDefault("batch.lmb");
     EXPECT_FALSE(prompter.PromptSaveAs());
-    EXPECT_EQ(remembered.GetValue(77), 77u);  // a cancel writes nothing
+    EXPECT_EQ(remembered.GetValue(77), 77u); // a cancel writes nothing
     EXPECT_EQ(chooser.last.kind, EModalKind::FileSave);
     EXPECT_EQ(chooser.last.text, "Save File");
     ASSERT_FALSE(chooser.last.paths.empty());
     EXPECT_EQ(chooser.last.paths.front(), "batch.lmb");
-    EXPECT_EQ(Split(chooser.last.filter).size(), 2u);  // no "All Files" when saving
+    EXPECT_EQ(Split(chooser.last.filter).size(), 2u); // no "All Files" when saving
 
     chooser.answer = IDOK;
     chooser.chosen = {"/out/list.lmb"};
@@ -99,7 +108,8 @@ TEST(FilePrompterTest, SaveShowsTheDefaultNameAndRemembersTheFilter) {
     EXPECT_STREQ(extension, "lmb");
 }
 
-TEST(FilePrompterTypesTest, ListsInTheirOrder) {
+TEST(FilePrompterTypesTest, ListsInTheirOrder)
+{
     ChooserAnswerer chooser;
     chooser.answer = IDCANCEL;
     auto patterns = [&](LONG flags, LONG kind) {
@@ -108,28 +118,31 @@ TEST(FilePrompterTypesTest, ListsInTheirOrder) {
         prompter.PromptOpen(false);
         std::vector<std::string> result;
         const auto parts = Split(chooser.last.filter);
-        for (size_t i = 1; i < parts.size(); i += 2) result.push_back(parts[i]);
+        for (size_t i = 1; i < parts.size(); i += 2)
+            result.push_back(parts[i]);
         return result;
     };
     const auto video = patterns(0, UFilePrompterTypes::kVideo);
-    ASSERT_EQ(video.size(), 13u);  // twelve and "All Files"
+    ASSERT_EQ(video.size(), 13u); // twelve and "All Files"
     EXPECT_EQ(video[4], "*.flc;*.fli");
     EXPECT_EQ(video[11], "*.xvid");
-    const auto both = patterns(UFilePrompterTypes::kOpenAudio | UFilePrompterTypes::kOpenVideo, UFilePrompterTypes::kAudio);
+    const auto both = patterns(UFilePrompterTypes::kOpenAudio | UFilePrompterTypes::kOpenVideo,
+                               UFilePrompterTypes::kAudio);
     ASSERT_EQ(both.size(), 9u + 11u + 1u);
     EXPECT_EQ(both[0], "*.ac3");
     EXPECT_EQ(both[9], "*.3gp;*.3g2");
     EXPECT_EQ(both[17], "*.vob");
-    EXPECT_EQ(patterns(0, UFilePrompterTypes::kAudio).size(), 1u);  // only "All Files"
+    EXPECT_EQ(patterns(0, UFilePrompterTypes::kAudio).size(), 1u); // only "All Files"
 
     CFilePrompter save;
     UFilePrompterTypes::FillSavePrompter(&save, UFilePrompterTypes::kAudio, 1000);
-    UFilePrompterTypes::FillSavePrompter(&save, UFilePrompterTypes::kVideo, 5);  // not listed
+    UFilePrompterTypes::FillSavePrompter(&save, UFilePrompterTypes::kVideo, 5); // not listed
     EXPECT_STREQ(save.GetDefaultExtension(), "ogg");
-    EXPECT_EQ(Split(save.GetFilterText(false).GetString()).size(), 2u + 2u);  // one pair and the end
+    EXPECT_EQ(Split(save.GetFilterText(false).GetString()).size(), 2u + 2u); // one pair and the end
 }
 
-TEST(DirectoryPrompterTest, StartsAtTheDefaultAndKeepsALongPathWhole) {
+TEST(DirectoryPrompterTest, StartsAtTheDefaultAndKeepsALongPathWhole)
+{
     ChooserAnswerer chooser;
     const std::string chosen = "/media/" + std::string(300, 'd') + "/out";
     chooser.chosen = {chosen};
@@ -152,18 +165,21 @@ TEST(DirectoryPrompterTest, StartsAtTheDefaultAndKeepsALongPathWhole) {
 
 class CValue : public CPersistObject {
 public:
-    void SaveSelf(CPersistStorage& s) override {
+    void SaveSelf(CPersistStorage& s) override
+    {
         CPersistObject::SaveSelf(s);
         s.Save(value);
     }
-    void LoadSelf(CPersistStorage& s) override {
+    void LoadSelf(CPersistStorage& s) override
+    {
         CPersistObject::LoadSelf(s);
         s.Load(value);
     }
     LONG value = 0;
 };
 
-TEST(PromptedSettingsTest, SaveAndLoadThroughTheUsersChoice) {
+TEST(PromptedSettingsTest, SaveAndLoadThroughTheUsersChoice)
+{
     kttest::TempHome home;
     const std::string dir = kttest::MakeTempDir();
     ChooserAnswerer chooser;
@@ -182,4 +198,4 @@ TEST(PromptedSettingsTest, SaveAndLoadThroughTheUsersChoice) {
     EXPECT_EQ(untouched.value, 0);
 }
 
-}  // namespace
+} // namespace

@@ -24,24 +24,28 @@ public:
 
 class HalvexAppTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(kttest::EnsureQtApp());
         frame = new CFrameWnd;
         ASSERT_TRUE(frame->Create(nullptr, "Main", WS_OVERLAPPEDWINDOW));
         app.m_pMainWnd = frame;
         ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 20), frame, 401));
-        ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(0, 30, 100, 90), frame, 402));
-        ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, CRect(0, 100, 100, 160), frame, 403));
+        ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(0, 30, 100, 90),
+                                frame, 402));
+        ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, CRect(0, 100, 100, 160),
+                                 frame, 403));
         ASSERT_TRUE(rich.Create(WS_VISIBLE | ES_MULTILINE, CRect(0, 170, 100, 210), frame, 404));
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         frame->DestroyWindow();
         app.m_pMainWnd = nullptr;
         MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        }
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {}
     }
-    bool Enabled(UINT id) {
+    bool Enabled(UINT id)
+    {
         CRecordingCmdUI ui;
         ui.m_nID = id;
         app.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
@@ -55,14 +59,15 @@ protected:
     CRichEditCtrl rich;
 };
 
-TEST_F(HalvexAppTest, EditCommandsFollowTheFocusedControlsSelection) {
+TEST_F(HalvexAppTest, EditCommandsFollowTheFocusedControlsSelection)
+{
     edit.SetWindowText("frame rate");
     edit.SetFocus();
     ASSERT_EQ(CHalvexApp::GetFocusEdit(), &edit);
     edit.SendMessage(EM_SETSEL, 2, 2);
     EXPECT_FALSE(Enabled(ID_EDIT_CUT));
     EXPECT_FALSE(Enabled(ID_EDIT_CLEAR));
-    EXPECT_TRUE(Enabled(ID_EDIT_PASTE));       // even without a selection
+    EXPECT_TRUE(Enabled(ID_EDIT_PASTE)); // even without a selection
     EXPECT_TRUE(Enabled(ID_EDIT_SELECT_ALL));
     EXPECT_FALSE(Enabled(ID_EDIT_UNDO));
     EXPECT_FALSE(Enabled(ID_EDIT_REDO));
@@ -89,7 +94,7 @@ TEST_F(HalvexAppTest, EditCommandsFollowTheFocusedControlsSelection) {
     EXPECT_FALSE(Enabled(ID_EDIT_PASTE));
     EXPECT_FALSE(Enabled(ID_EDIT_CUT));
     combo.SetFocus();
-    if (CHalvexApp::GetFocusCombo() == &combo) {  // the focus may rest on the combo's edit part
+    if (CHalvexApp::GetFocusCombo() == &combo) { // the focus may rest on the combo's edit part
         combo.SetWindowText("abc");
         app.OnCmdMsg(ID_EDIT_SELECT_ALL, CN_COMMAND, nullptr, nullptr);
         EXPECT_TRUE(Enabled(ID_EDIT_PASTE));
@@ -98,7 +103,8 @@ TEST_F(HalvexAppTest, EditCommandsFollowTheFocusedControlsSelection) {
     }
 }
 
-TEST_F(HalvexAppTest, EditCommandsServeAFocusedRichEdit) {
+TEST_F(HalvexAppTest, EditCommandsServeAFocusedRichEdit)
+{
     rich.SetWindowText("rich text");
     rich.SetFocus();
     ASSERT_EQ(CHalvexApp::GetFocusRichEdit(), &rich);
@@ -115,16 +121,19 @@ TEST_F(HalvexAppTest, EditCommandsServeAFocusedRichEdit) {
     const struct {
         UINT id;
         bool enabled;
-    } empty[] = {{ID_EDIT_CUT, false},  {ID_EDIT_COPY, false},      {ID_EDIT_CLEAR, false}, {ID_EDIT_PASTE, true},
-                 {ID_EDIT_SELECT_ALL, true}, {ID_EDIT_UNDO, false}, {ID_EDIT_REDO, false}};
-    for (const auto& c : empty) EXPECT_EQ(Enabled(c.id), c.enabled) << c.id;
+    } empty[] = {{ID_EDIT_CUT, false},  {ID_EDIT_COPY, false},      {ID_EDIT_CLEAR, false},
+                 {ID_EDIT_PASTE, true}, {ID_EDIT_SELECT_ALL, true}, {ID_EDIT_UNDO, false},
+                 {ID_EDIT_REDO, false}};
+    for (const auto& c : empty)
+        EXPECT_EQ(Enabled(c.id), c.enabled) << c.id;
 
     app.OnCmdMsg(ID_EDIT_SELECT_ALL, CN_COMMAND, nullptr, nullptr);
     LONG start = -1, end = -1;
     rich.GetSel(start, end);
     EXPECT_EQ(start, 0);
     EXPECT_EQ(end, rich.GetTextLength());
-    for (UINT id : {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_CLEAR}) EXPECT_TRUE(Enabled(id)) << id;
+    for (UINT id : {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_CLEAR})
+        EXPECT_TRUE(Enabled(id)) << id;
 
     // Cut, then Paste at the end, go through the clipboard; Clear can be undone.
     rich.SetSel(0, 5);
@@ -155,21 +164,24 @@ TEST_F(HalvexAppTest, EditCommandsServeAFocusedRichEdit) {
     EXPECT_STREQ(plain, "");
 }
 
-TEST_F(HalvexAppTest, HelpAndWebGoThroughTheShell) {
+TEST_F(HalvexAppTest, HelpAndWebGoThroughTheShell)
+{
     std::vector<std::string> opened;
     ShellOpenHandler previous = SetShellOpenHandler([&](const std::string& url) {
         opened.push_back(url);
         return true;
     });
     app.Web();
-    app.OnCmdMsg(ID_HELP_FINDER, CN_COMMAND, nullptr, nullptr);  // no help file beside the tests
+    app.OnCmdMsg(ID_HELP_FINDER, CN_COMMAND, nullptr, nullptr); // no help file beside the tests
     SetShellOpenHandler(std::move(previous));
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].rfind("http", 0), 0u);
-    EXPECT_NE(std::string(CHalvexApp::GetHelpFile().GetString()).find("/help.chm"), std::string::npos);
+    EXPECT_NE(std::string(CHalvexApp::GetHelpFile().GetString()).find("/help.chm"),
+              std::string::npos);
 }
 
-TEST(DirectShowScopeTest, OnlyTheFirstScopeIsCurrent) {
+TEST(DirectShowScopeTest, OnlyTheFirstScopeIsCurrent)
+{
     EXPECT_EQ(StDirectShow::GetCurrent(), nullptr);
     {
         StDirectShow first;
@@ -183,4 +195,4 @@ TEST(DirectShowScopeTest, OnlyTheFirstScopeIsCurrent) {
     EXPECT_EQ(StDirectShow::GetCurrent(), nullptr);
 }
 
-}  // namespace
+} // namespace

@@ -45,14 +45,15 @@ public:
               shown.caption = text;
               GetDlgItemTextA(d, IDC_KT_PROMPT_TEXT, text, sizeof text);
               shown.prompt = text;
-              shown.filled = static_cast<int>(SendMessageA(control, IPM_GETADDRESS, 0, reinterpret_cast<LPARAM>(&shown.address)));
+              shown.filled = static_cast<int>(SendMessageA(
+                  control, IPM_GETADDRESS, 0, reinterpret_cast<LPARAM>(&shown.address)));
               shown.addressHasFocus = control != nullptr && GetFocus() == control;
               step(control);
-              SendMessageA(d, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, button)));
+              SendMessageA(d, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                           reinterpret_cast<LPARAM>(GetDlgItem(d, button)));
               return true;
           })
-    {
-    }
+    {}
     SShown shown;
 
 private:
@@ -62,8 +63,8 @@ private:
 // The address of four numbers, packed here by shifts (first number most significant).
 DWORD Packed(int a, int b, int c, int d)
 {
-    return (static_cast<DWORD>(a) << 24) | (static_cast<DWORD>(b) << 16) | (static_cast<DWORD>(c) << 8) |
-           static_cast<DWORD>(d);
+    return (static_cast<DWORD>(a) << 24) | (static_cast<DWORD>(b) << 16) |
+           (static_cast<DWORD>(c) << 8) | static_cast<DWORD>(d);
 }
 
 std::string Dotted(int a, int b, int c, int d)
@@ -78,7 +79,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(kttest::EnsureQtApp()); }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(CIpPrompterTest, ShowsTheGivenAddressAndReturnsTheOneInTheControl)
 {
@@ -90,7 +91,7 @@ TEST_F(CIpPrompterTest, ShowsTheGivenAddressAndReturnsTheOneInTheControl)
     };
     const SCase cases[] = {
         {"192.168.0.7", {192, 168, 0, 7}, {10, 1, 2, 3}},
-        {"10.20", {10, 20, 0, 0}, {255, 0, 255, 0}},  // missing parts are 0
+        {"10.20", {10, 20, 0, 0}, {255, 0, 255, 0}}, // missing parts are 0
         {"", {0, 0, 0, 0}, {127, 0, 0, 1}},
     };
     for (const SCase& c : cases) {
@@ -115,10 +116,12 @@ TEST_F(CIpPrompterTest, ShowsTheGivenAddressAndReturnsTheOneInTheControl)
 
 TEST_F(CIpPrompterTest, BlankFieldsComeBackAsZero)
 {
-    CIpAnswerer answer([](HWND control) {
-        SendMessageA(control, IPM_CLEARADDRESS, 0, 0);
-        SendMessageA(control, IPM_SETFIELD, 1, 42);
-    }, IDOK);
+    CIpAnswerer answer(
+        [](HWND control) {
+            SendMessageA(control, IPM_CLEARADDRESS, 0, 0);
+            SendMessageA(control, IPM_SETFIELD, 1, 42);
+        },
+        IDOK);
     CString address = "1.2.3.4";
     EXPECT_TRUE(CIpPrompter::Prompt("Where?", address));
     EXPECT_EQ(std::string(address), Dotted(0, 42, 0, 0));
@@ -126,8 +129,11 @@ TEST_F(CIpPrompterTest, BlankFieldsComeBackAsZero)
 
 TEST_F(CIpPrompterTest, CancelLeavesTheCallersTextUnchanged)
 {
-    CIpAnswerer answer([](HWND control) { SendMessageA(control, IPM_SETADDRESS, 0, static_cast<LPARAM>(Packed(9, 9, 9, 9))); },
-                       IDCANCEL);
+    CIpAnswerer answer(
+        [](HWND control) {
+            SendMessageA(control, IPM_SETADDRESS, 0, static_cast<LPARAM>(Packed(9, 9, 9, 9)));
+        },
+        IDCANCEL);
     CString address = "not an address";
     EXPECT_FALSE(CIpPrompter::Prompt("Where?", address));
     EXPECT_EQ(std::string(address), "not an address");
@@ -141,21 +147,24 @@ TEST_F(CIpPrompterTest, CancelLeavesTheCallersTextUnchanged)
 
 TEST_F(CIpPrompterTest, TypedNumbersAndEnterInTheFieldsGiveTheAddress)
 {
-    // The answerer gives no answer of its own: only the dialog's own OK, pressed by Enter, gives true.
+    // The answerer gives no answer of its own: only the dialog's own OK, pressed by Enter, gives
+    // true.
     CScopedModalAnswerer answer([&](CModalRequest& request, INT_PTR*) {
         if (request.kind != EModalKind::DialogBox)
             return false;
-        ShowWindow(request.dialog, SW_SHOW);  // the fields are widgets once the dialog shows
+        ShowWindow(request.dialog, SW_SHOW); // the fields are widgets once the dialog shows
         WindowRef control = FindWindowObject(GetDlgItem(request.dialog, IDC_KT_IP_ADDRESS));
-        const QList<QLineEdit*> fields = control && control->widget ? control->widget->findChildren<QLineEdit*>()
-                                                                     : QList<QLineEdit*>();
+        const QList<QLineEdit*> fields = control && control->widget
+                                             ? control->widget->findChildren<QLineEdit*>()
+                                             : QList<QLineEdit*>();
         if (fields.size() != 4)
             return true;
         // Each field takes its number and a dot; the last one ends with Enter, as a user would.
         const char* parts[] = {"10.", "1.", "2.", "3"};
         for (int i = 0; i < 4; ++i) {
             for (const char* k = parts[i]; *k != 0; ++k) {
-                QKeyEvent press(QEvent::KeyPress, *k == '.' ? Qt::Key_Period : Qt::Key_0 + (*k - '0'), Qt::NoModifier,
+                QKeyEvent press(QEvent::KeyPress,
+                                *k == '.' ? Qt::Key_Period : Qt::Key_0 + (*k - '0'), Qt::NoModifier,
                                 QString(QChar(*k)));
                 QCoreApplication::sendEvent(fields[i], &press);
             }

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "appkit/CWindowLocator.h"
 #include "appkit/tests/data/AppkitTestIds.h"
 #include "core/CListener.h"
@@ -31,8 +30,10 @@ END_MESSAGE_MAP()
 
 class CEnableCounter : public CListener {
 public:
-    bool ListenToMessage(LONG message, const void* data1, const void* data2) override {
-        if (message == msgPanelEnableChanged) ++count;
+    bool ListenToMessage(LONG message, const void* data1, const void* data2) override
+    {
+        if (message == msgPanelEnableChanged)
+            ++count;
         return CListener::ListenToMessage(message, data1, data2);
     }
     int count = 0;
@@ -40,18 +41,20 @@ public:
 
 class PanelTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         kttest::EnsureQtApp();
         frame = new CCountingFrame;
         ASSERT_TRUE(frame->Create(nullptr, "Main", WS_POPUP, CRect(0, 0, 400, 300)));
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         frame->DestroyWindow();
         MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        }
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {}
     }
-    CRect InFrame(HWND hwnd) {
+    CRect InFrame(HWND hwnd)
+    {
         CRect rect;
         ::GetWindowRect(hwnd, &rect);
         frame->ScreenToClient(&rect);
@@ -60,11 +63,12 @@ protected:
     CCountingFrame* frame = nullptr;
 };
 
-TEST_F(PanelTest, APanelInsideAWindowFollowsItThroughALocator) {
+TEST_F(PanelTest, APanelInsideAWindowFollowsItThroughALocator)
+{
     CPanel panel(IDD_TEST_PANEL, nullptr);
     ASSERT_TRUE(panel.CreateInWindow(frame));
     EXPECT_EQ(::GetParent(panel.m_hWnd), frame->m_hWnd);
-    EXPECT_FALSE(GetWindowLongA(panel.m_hWnd, GWL_STYLE) & WS_VISIBLE);  // the caller shows it
+    EXPECT_FALSE(GetWindowLongA(panel.m_hWnd, GWL_STYLE) & WS_VISIBLE); // the caller shows it
     // Its natural size is the template's, in pixels from the dialog units.
     RECT units{0, 0, 120, 60};
     MapDialogRect(panel.m_hWnd, &units);
@@ -72,7 +76,7 @@ TEST_F(PanelTest, APanelInsideAWindowFollowsItThroughALocator) {
     EXPECT_EQ(panel.GetNativeRect().Height(), units.bottom);
     CRect client;
     frame->GetClientRect(&client);
-    EXPECT_EQ(InFrame(panel.m_hWnd), client);  // fitted to the whole client area
+    EXPECT_EQ(InFrame(panel.m_hWnd), client); // fitted to the whole client area
 
     panel.MoveWindow(20, 30, 200, 100);
     panel.ShowWindow(SW_SHOW);
@@ -93,7 +97,8 @@ TEST_F(PanelTest, APanelInsideAWindowFollowsItThroughALocator) {
     EXPECT_EQ(placed.Height(), 100 + grown.Height() - client.Height());
 }
 
-TEST_F(PanelTest, EnterEscapeAndStrayCommandsStayInThePanel) {
+TEST_F(PanelTest, EnterEscapeAndStrayCommandsStayInThePanel)
+{
     CPanel panel(IDD_TEST_PANEL, nullptr);
     ASSERT_TRUE(panel.CreateInWindow(frame));
     panel.SendMessage(WM_COMMAND, IDOK, 0);
@@ -102,10 +107,11 @@ TEST_F(PanelTest, EnterEscapeAndStrayCommandsStayInThePanel) {
     panel.SendMessage(WM_COMMAND, ID_TEST_COMMAND, 0);
     EXPECT_EQ(frame->commands, 0);
     frame->SendMessage(WM_COMMAND, ID_TEST_COMMAND, 0);
-    EXPECT_EQ(frame->commands, 1);  // the frame does handle it itself
+    EXPECT_EQ(frame->commands, 1); // the frame does handle it itself
 }
 
-TEST_F(PanelTest, EnableChangesAreBroadcastOnce) {
+TEST_F(PanelTest, EnableChangesAreBroadcastOnce)
+{
     CPanel panel(IDD_TEST_PANEL, nullptr);
     CEnableCounter counter;
     panel.AddListener(&counter);
@@ -121,4 +127,4 @@ TEST_F(PanelTest, EnableChangesAreBroadcastOnce) {
     EXPECT_TRUE(ok);
 }
 
-}  // namespace
+} // namespace

@@ -31,7 +31,8 @@ public:
 // An action whose answers the test sets, counting the polls.
 class CFixedAction : public CWindowsProgressAction {
 public:
-    char* GetText() override {
+    char* GetText() override
+    {
         ++polls;
         return const_cast<char*>(text.c_str());
     }
@@ -50,7 +51,8 @@ public:
 
 class CCancelCounter : public CListener {
 public:
-    bool ListenToMessage(LONG message, const void* data1, const void* data2) override {
+    bool ListenToMessage(LONG message, const void* data1, const void* data2) override
+    {
         if (message == msgProgressCanceled) {
             ++count;
             sender = data1;
@@ -64,34 +66,45 @@ public:
 
 class ProgressDialogTest : public ::testing::Test {
 protected:
-    static void Flush() {
+    static void Flush()
+    {
         MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        }
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {}
     }
-    void SetUp() override {
+    void SetUp() override
+    {
         kttest::EnsureQtApp();
-        Flush();  // a quit left by an earlier main window's end
+        Flush(); // a quit left by an earlier main window's end
         frame = new CFrameWnd;
         ASSERT_TRUE(frame->Create(nullptr, "Main", WS_OVERLAPPEDWINDOW));
         app.m_pMainWnd = frame;
         dialog.SetAction(&action);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         dialog.End();
         frame->DestroyWindow();
         app.m_pMainWnd = nullptr;
         Flush();
     }
-    std::string Text(int id) {
+    std::string Text(int id)
+    {
         char buffer[256] = {0};
         GetDlgItemTextA(dialog.m_hWnd, id, buffer, sizeof buffer);
         return buffer;
     }
-    bool Visible(int id) { return (GetWindowLongA(GetDlgItem(dialog.m_hWnd, id), GWL_STYLE) & WS_VISIBLE) != 0; }
-    int Bar(int id) { return static_cast<int>(SendMessageA(GetDlgItem(dialog.m_hWnd, id), PBM_GETPOS, 0, 0)); }
-    static std::string Estimate(double seconds) {
-        return std::string("Estimated time left: ") + UTimecodeUtils::FullFormat(static_cast<ULONG>(seconds));
+    bool Visible(int id)
+    {
+        return (GetWindowLongA(GetDlgItem(dialog.m_hWnd, id), GWL_STYLE) & WS_VISIBLE) != 0;
+    }
+    int Bar(int id)
+    {
+        return static_cast<int>(SendMessageA(GetDlgItem(dialog.m_hWnd, id), PBM_GETPOS, 0, 0));
+    }
+    static std::string Estimate(double seconds)
+    {
+        return std::string("Estimated time left: ") +
+               UTimecodeUtils::FullFormat(static_cast<ULONG>(seconds));
     }
 
     CWinApp app;
@@ -100,13 +113,14 @@ protected:
     CProgressDialog dialog;
 };
 
-TEST_F(ProgressDialogTest, ShowsTheActionsTextTimesAndBar) {
+TEST_F(ProgressDialogTest, ShowsTheActionsTextTimesAndBar)
+{
     dialog.Start("Adding files");
     ASSERT_NE(dialog.m_hWnd, nullptr);
     char title[64] = {0};
     GetWindowTextA(dialog.m_hWnd, title, sizeof title);
     EXPECT_STREQ(title, "Adding files");
-    EXPECT_EQ(Text(IDC_KT_PROGRESS_TEXT), "");  // emptied until the first poll
+    EXPECT_EQ(Text(IDC_KT_PROGRESS_TEXT), ""); // emptied until the first poll
     EXPECT_FALSE(Visible(IDC_KT_DETAIL_BAR));
 
     dialog.UpdateProgress();
@@ -117,7 +131,8 @@ TEST_F(ProgressDialogTest, ShowsTheActionsTextTimesAndBar) {
         action.fraction = fraction;
         dialog.UpdateProgress();
         EXPECT_EQ(Bar(IDC_KT_PROGRESS_BAR), static_cast<int>(fraction * 100 + 0.5)) << fraction;
-        EXPECT_EQ(Text(IDC_KT_ESTIMATE), fraction < 0.01 ? std::string() : Estimate(61.4)) << fraction;
+        EXPECT_EQ(Text(IDC_KT_ESTIMATE), fraction < 0.01 ? std::string() : Estimate(61.4))
+            << fraction;
     }
 
     // A sub-task shows the second row; without one it is hidden and emptied again.
@@ -138,12 +153,13 @@ TEST_F(ProgressDialogTest, ShowsTheActionsTextTimesAndBar) {
     EXPECT_EQ(Bar(IDC_KT_DETAIL_BAR), 0);
 }
 
-TEST_F(ProgressDialogTest, PollsOnItsTimerAndCancelStopsTheTicks) {
+TEST_F(ProgressDialogTest, PollsOnItsTimerAndCancelStopsTheTicks)
+{
     CCancelCounter counter;
     dialog.AddListener(&counter);
     dialog.Start("Working");
     const HWND window = dialog.m_hWnd;
-    dialog.Start("Working again");  // one window only
+    dialog.Start("Working again"); // one window only
     EXPECT_EQ(dialog.m_hWnd, window);
     EXPECT_TRUE(dialog.GetTimer().IsActive());
 
@@ -157,12 +173,12 @@ TEST_F(ProgressDialogTest, PollsOnItsTimerAndCancelStopsTheTicks) {
     EXPECT_EQ(counter.count, 1);
     EXPECT_EQ(counter.sender, static_cast<const void*>(&dialog));
     EXPECT_FALSE(dialog.GetTimer().IsActive());
-    EXPECT_TRUE(IsWindow(window));  // stays until the owner ends it
+    EXPECT_TRUE(IsWindow(window)); // stays until the owner ends it
     dialog.End();
     EXPECT_FALSE(IsWindow(window));
     EXPECT_EQ(dialog.m_hWnd, nullptr);
-    dialog.Start("Again");  // can be started again
+    dialog.Start("Again"); // can be started again
     EXPECT_NE(dialog.m_hWnd, nullptr);
 }
 
-}  // namespace
+} // namespace

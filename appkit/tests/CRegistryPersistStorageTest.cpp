@@ -25,8 +25,12 @@ constexpr LONG kTypeRecord = static_cast<LONG>(BigEndianCode("tini"));
 class CRecord : public CPersistObject {
 public:
     LONG GetObjectType() const override { return kTypeRecord; }
-    bool IsInstanceOf(LONG type) const override { return type == kTypeRecord || CPersistObject::IsInstanceOf(type); }
-    void SaveSelf(CPersistStorage& s) override {
+    bool IsInstanceOf(LONG type) const override
+    {
+        return type == kTypeRecord || CPersistObject::IsInstanceOf(type);
+    }
+    void SaveSelf(CPersistStorage& s) override
+    {
         CPersistObject::SaveSelf(s);
         s.Save(number);
         s.Save(text);
@@ -35,9 +39,11 @@ public:
         s.Save(small);
         s.Save(wide);
     }
-    void LoadSelf(CPersistStorage& s) override {
+    void LoadSelf(CPersistStorage& s) override
+    {
         CPersistObject::LoadSelf(s);
-        if (crashOnLoad) _exit(3);  // a load that kills the program
+        if (crashOnLoad)
+            _exit(3); // a load that kills the program
         s.Load(number);
         UPersistUtils::Load(s, text);
         s.Load(rate);
@@ -56,7 +62,8 @@ public:
     static CPersistObject* Create() { return new CRecord; }
 };
 
-CMetaClass& RecordClass() {
+CMetaClass& RecordClass()
+{
     static CMetaClass* meta = [] {
         auto* m = new CMetaClass;
         m->SetType(kTypeRecord);
@@ -67,7 +74,8 @@ CMetaClass& RecordClass() {
 }
 
 // The keys of one section, read straight from the file's lines.
-std::map<std::string, std::string> ReadSection(const std::string& path, const std::string& section) {
+std::map<std::string, std::string> ReadSection(const std::string& path, const std::string& section)
+{
     std::map<std::string, std::string> keys;
     std::ifstream in(path);
     std::string line;
@@ -78,19 +86,24 @@ std::map<std::string, std::string> ReadSection(const std::string& path, const st
             continue;
         }
         const size_t eq = line.find('=');
-        if (inside && eq != std::string::npos) keys[line.substr(0, eq)] = line.substr(eq + 1);
+        if (inside && eq != std::string::npos)
+            keys[line.substr(0, eq)] = line.substr(eq + 1);
     }
     return keys;
 }
 
-std::string ReadFile(const std::string& path) {
+std::string ReadFile(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
 }
 
-void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void WriteFile(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
 
 class IniStorageTest : public ::testing::Test {
 protected:
@@ -98,7 +111,8 @@ protected:
     std::string path = UPersistStorage::GetDefaultPath("test.ini").GetString();
 };
 
-TEST_F(IniStorageTest, SavesEachValueUnderTheNextNumberedKey) {
+TEST_F(IniStorageTest, SavesEachValueUnderTheNextNumberedKey)
+{
     CRecord record;
     record.number = -5;
     record.text = "abc";
@@ -113,7 +127,7 @@ TEST_F(IniStorageTest, SavesEachValueUnderTheNextNumberedKey) {
     }
     const auto keys = ReadSection(path, "Settings");
     char rate[64];
-    std::snprintf(rate, sizeof rate, "%f", 29.97);  // the test runs in the C locale
+    std::snprintf(rate, sizeof rate, "%f", 29.97); // the test runs in the C locale
     const std::map<std::string, std::string> expected = {
         {"0", std::to_string(static_cast<LONG>(record.GetSerial()))},
         {"1", std::to_string(static_cast<LONG>(record.GetObjectId()))},
@@ -143,7 +157,8 @@ TEST_F(IniStorageTest, SavesEachValueUnderTheNextNumberedKey) {
     EXPECT_EQ(back.wide, 65535);
 }
 
-TEST_F(IniStorageTest, ASaveReachesTheFileWholeWhenTheStorageEnds) {
+TEST_F(IniStorageTest, ASaveReachesTheFileWholeWhenTheStorageEnds)
+{
     WriteFile(path, "[Settings]\n0=previous\nHas Data=1\n");
     const std::string previous = ReadFile(path);
     CRecord record;
@@ -153,7 +168,7 @@ TEST_F(IniStorageTest, ASaveReachesTheFileWholeWhenTheStorageEnds) {
         record.Save(storage);
         // Half a save is never on disk: a crash now leaves the previous file.
         EXPECT_EQ(ReadFile(path), previous);
-        CRegistryPersistStorage copy(storage);  // a copy shares the pending writes
+        CRegistryPersistStorage copy(storage); // a copy shares the pending writes
         copy.SaveValue(7);
     }
     const auto keys = ReadSection(path, "Settings");
@@ -162,9 +177,12 @@ TEST_F(IniStorageTest, ASaveReachesTheFileWholeWhenTheStorageEnds) {
     EXPECT_EQ(keys.at("Has Data"), "1");
 }
 
-TEST_F(IniStorageTest, EmptyAndUnusedStoragesAndReset) {
-    { CRegistryPersistStorage unused("Settings", path.c_str()); }
-    EXPECT_FALSE(std::filesystem::exists(path));  // not even "Has Data"
+TEST_F(IniStorageTest, EmptyAndUnusedStoragesAndReset)
+{
+    {
+        CRegistryPersistStorage unused("Settings", path.c_str());
+    }
+    EXPECT_FALSE(std::filesystem::exists(path)); // not even "Has Data"
 
     {
         CRegistryPersistStorage storage("Settings", path.c_str());
@@ -190,14 +208,16 @@ TEST_F(IniStorageTest, EmptyAndUnusedStoragesAndReset) {
     EXPECT_EQ(length, 0u);
 }
 
-TEST_F(IniStorageTest, StoredLengthsAndCountsNeverReachBeyondTheFile) {
+TEST_F(IniStorageTest, StoredLengthsAndCountsNeverReachBeyondTheFile)
+{
     // A text key longer than its length is cut to the length; a length far beyond the text (a
     // damaged file) loads empty without making a buffer of that size; a list count beyond the
     // items stops at the last key.
     const LONG type = static_cast<LONG>(kTypeRecord);
     (void)RecordClass();
     WriteFile(path, "[Settings]\n0=2\n1=abcdef\n2=4000000000\n3=xyz\n"
-                    "4=1\n5=2\n6=2000\n7=1000000\n8=" + std::to_string(type) + "\n9=1\n10=2\n11=2000\n12=42\n");
+                    "4=1\n5=2\n6=2000\n7=1000000\n8=" +
+                        std::to_string(type) + "\n9=1\n10=2\n11=2000\n12=42\n");
     CRegistryPersistStorage storage("Settings", path.c_str());
     CString cut, damaged;
     UPersistUtils::Load(storage, cut);
@@ -207,7 +227,7 @@ TEST_F(IniStorageTest, StoredLengthsAndCountsNeverReachBeyondTheFile) {
 
     CRegistryPersistStorage listStorage("Settings", path.c_str());
     listStorage.ResetLoad(true);
-    for (int i = 0; i < 4; ++i) {  // past the two texts
+    for (int i = 0; i < 4; ++i) { // past the two texts
         ULONG skip = 0;
         listStorage.Load(skip);
     }
@@ -220,12 +240,13 @@ TEST_F(IniStorageTest, StoredLengthsAndCountsNeverReachBeyondTheFile) {
     EXPECT_LT(listStorage.GetKeyCounter(), 30u);
 }
 
-TEST_F(IniStorageTest, CopiesOwnTheirProfile) {
+TEST_F(IniStorageTest, CopiesOwnTheirProfile)
+{
     {
         auto* first = new CRegistryPersistStorage("Settings", path.c_str());
         first->Save(static_cast<LONG>(1));
         CRegistryPersistStorage copy(*first);
-        delete first;  // the copy's profile must survive this
+        delete first; // the copy's profile must survive this
         copy.Save(static_cast<LONG>(2));
         CRegistryPersistStorage assigned("Other", nullptr);
         assigned = copy;
@@ -236,13 +257,17 @@ TEST_F(IniStorageTest, CopiesOwnTheirProfile) {
     EXPECT_EQ(keys.at("2"), "3");
 }
 
-TEST(RegistryStorageTest, WithoutAFileTheValuesGoToTheRegistry) {
+TEST(RegistryStorageTest, WithoutAFileTheValuesGoToTheRegistry)
+{
     kttest::TempHome home;
     CRecord record;
     record.number = 123;
     record.text = "in the registry";
     record.rate = 0.25;
-    { CRegistryPersistStorage storage("Registry Test", nullptr); record.Save(storage); }
+    {
+        CRegistryPersistStorage storage("Registry Test", nullptr);
+        record.Save(storage);
+    }
     CRecord back;
     CRegistryPersistStorage storage("Registry Test", nullptr);
     ASSERT_TRUE(storage.HasData());
@@ -252,12 +277,13 @@ TEST(RegistryStorageTest, WithoutAFileTheValuesGoToTheRegistry) {
     EXPECT_DOUBLE_EQ(back.rate, 0.25);
 }
 
-TEST(DefaultLoadTest, CrashGuardSkipsOnceAndKeepsTheSkippedFile) {
+TEST(DefaultLoadTest, CrashGuardSkipsOnceAndKeepsTheSkippedFile)
+{
     kttest::TempHome home;
     const std::string path = UPersistStorage::GetDefaultPath("Lumetra.ini").GetString();
 
     CRecord empty;
-    EXPECT_FALSE(UPersistStorage::DefaultLoad(empty, "Lumetra.ini"));  // no file yet
+    EXPECT_FALSE(UPersistStorage::DefaultLoad(empty, "Lumetra.ini")); // no file yet
     EXPECT_FALSE(std::filesystem::exists(path));
 
     CRecord first;
@@ -300,7 +326,8 @@ TEST(DefaultLoadTest, CrashGuardSkipsOnceAndKeepsTheSkippedFile) {
     EXPECT_FALSE(std::filesystem::exists(path + UPersistStorage::kKeptSuffix));
 }
 
-TEST(DefaultLoadTest, AFileWithoutHasDataIsNeitherLoadedNorChanged) {
+TEST(DefaultLoadTest, AFileWithoutHasDataIsNeitherLoadedNorChanged)
+{
     kttest::TempHome home;
     const std::string path = UPersistStorage::GetDefaultPath("Lumetra.ini").GetString();
     WriteFile(path, "[Settings]\n0=1\n1=2\n2=2000\n3=77\n");
@@ -311,7 +338,8 @@ TEST(DefaultLoadTest, AFileWithoutHasDataIsNeitherLoadedNorChanged) {
     EXPECT_EQ(ReadFile(path), before);
 }
 
-TEST(CrashGuardTest, SecondGuardSeesTheFirstRunning) {
+TEST(CrashGuardTest, SecondGuardSeesTheFirstRunning)
+{
     kttest::TempHome home;
     EXPECT_FALSE(StCrashGuard::CrashedLastTime());
     StCrashGuard first;
@@ -319,11 +347,12 @@ TEST(CrashGuardTest, SecondGuardSeesTheFirstRunning) {
     {
         StCrashGuard second;
         EXPECT_TRUE(second.Crashed());
-        EXPECT_FALSE(StCrashGuard::CrashedLastTime());  // still the first one's answer
+        EXPECT_FALSE(StCrashGuard::CrashedLastTime()); // still the first one's answer
     }
 }
 
-TEST(PersistUtilsTest, WholeFileRoundTripAndMissingFile) {
+TEST(PersistUtilsTest, WholeFileRoundTripAndMissingFile)
+{
     kttest::TempHome home;
     const std::string dir = kttest::MakeTempDir();
     const std::string path = dir + "/list.lmb";
@@ -345,4 +374,4 @@ TEST(PersistUtilsTest, WholeFileRoundTripAndMissingFile) {
     std::filesystem::remove_all(dir);
 }
 
-}  // namespace
+} // namespace

@@ -12,7 +12,8 @@
 
 namespace {
 
-TEST(SplashWindowTest, CentredOnTheScreenAndClosedByAClick) {
+TEST(SplashWindowTest, CentredOnTheScreenAndClosedByAClick)
+{
     kttest::EnsureQtApp();
     auto* splash = new CSplashWindow;
     ASSERT_TRUE(splash->Splash(IDB_TEST_SPLASH, 60));
@@ -22,17 +23,18 @@ TEST(SplashWindowTest, CentredOnTheScreenAndClosedByAClick) {
     GetWindowRect(window, &rect);
     RECT desktop;
     GetClientRect(GetDesktopWindow(), &desktop);
-    EXPECT_EQ(rect.right - rect.left, 31);  // the test bitmap's size
+    EXPECT_EQ(rect.right - rect.left, 31); // the test bitmap's size
     EXPECT_EQ(rect.bottom - rect.top, 21);
     EXPECT_EQ(rect.left, (desktop.right - 31) / 2);
     EXPECT_EQ(rect.top, (desktop.bottom - 21) / 2);
     EXPECT_TRUE(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
     EXPECT_FALSE(GetWindowLongA(window, GWL_STYLE) & WS_BORDER);
     SendMessageA(window, WM_LBUTTONUP, 0, 0);
-    EXPECT_FALSE(IsWindow(window));  // closed, and the object freed with its window
+    EXPECT_FALSE(IsWindow(window)); // closed, and the object freed with its window
 }
 
-TEST(SplashWindowTest, ClosesItselfWhenItsTimeIsUp) {
+TEST(SplashWindowTest, ClosesItselfWhenItsTimeIsUp)
+{
     kttest::EnsureQtApp();
     auto* splash = new CSplashWindow;
     ASSERT_TRUE(splash->Splash(IDB_TEST_SPLASH, 1));
@@ -43,8 +45,7 @@ TEST(SplashWindowTest, ClosesItselfWhenItsTimeIsUp) {
     KillTimer(nullptr, waker);
     EXPECT_FALSE(IsWindow(window));
     MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {}
 }
 
-}  // namespace
+} // namespace

@@ -18,11 +18,13 @@ namespace {
 class CNumber : public CPersistObject {
 public:
     void Clean() override { value = 0; }
-    void SaveSelf(CPersistStorage& s) override {
+    void SaveSelf(CPersistStorage& s) override
+    {
         CPersistObject::SaveSelf(s);
         s.Save(value);
     }
-    void LoadSelf(CPersistStorage& s) override {
+    void LoadSelf(CPersistStorage& s) override
+    {
         CPersistObject::LoadSelf(s);
         s.Load(value);
     }
@@ -40,21 +42,25 @@ public:
 
 class CChangeCounter : public CListener {
 public:
-    bool ListenToMessage(LONG message, const void* data1, const void* data2) override {
-        if (message == msgTopPanelDataChanged) ++count;
+    bool ListenToMessage(LONG message, const void* data1, const void* data2) override
+    {
+        if (message == msgTopPanelDataChanged)
+            ++count;
         return CListener::ListenToMessage(message, data1, data2);
     }
     int count = 0;
 };
 
-TEST(TopPanelTest, NewOpenSaveAndSaveAsOverTheObject) {
+TEST(TopPanelTest, NewOpenSaveAndSaveAsOverTheObject)
+{
     kttest::TempHome home;
     const std::string dir = kttest::MakeTempDir();
     const std::string path = dir + "/doc.tst";
     INT_PTR answer = IDOK;
     std::string filter;
     CScopedModalAnswerer answerer([&](CModalRequest& request, INT_PTR* result) {
-        if (request.kind != EModalKind::FileOpen && request.kind != EModalKind::FileSave) return false;
+        if (request.kind != EModalKind::FileOpen && request.kind != EModalKind::FileSave)
+            return false;
         filter = request.filter;
         request.paths = {path};
         *result = answer;
@@ -66,7 +72,7 @@ TEST(TopPanelTest, NewOpenSaveAndSaveAsOverTheObject) {
     auto command = [&](UINT id) { panel.OnCmdMsg(id, CN_COMMAND, nullptr, nullptr); };
 
     panel.number.value = 17;
-    command(ID_FILE_SAVE);  // untitled: Save As
+    command(ID_FILE_SAVE); // untitled: Save As
     EXPECT_STREQ(panel.GetFilePath(), path.c_str());
     EXPECT_EQ(filter.rfind("Test (*.tst)|*.tst", 0), 0u);
     EXPECT_EQ(counter.count, 1);
@@ -83,7 +89,7 @@ TEST(TopPanelTest, NewOpenSaveAndSaveAsOverTheObject) {
     EXPECT_EQ(counter.count, 3);
 
     panel.number.value = 18;
-    command(ID_FILE_SAVE);  // bound: saves without a dialog or a broadcast
+    command(ID_FILE_SAVE); // bound: saves without a dialog or a broadcast
     EXPECT_EQ(counter.count, 3);
     panel.number.value = 0;
     panel.LoadData();
@@ -92,8 +98,8 @@ TEST(TopPanelTest, NewOpenSaveAndSaveAsOverTheObject) {
     answer = IDCANCEL;
     command(ID_FILE_OPEN);
     command(ID_FILE_SAVE_AS);
-    EXPECT_EQ(counter.count, 3);  // cancelled dialogs change nothing
+    EXPECT_EQ(counter.count, 3); // cancelled dialogs change nothing
     std::filesystem::remove_all(dir);
 }
 
-}  // namespace
+} // namespace

@@ -13,7 +13,8 @@ namespace {
 // A popup parent (its client area is the whole window) with one child in it.
 class LocatorTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         static const bool registered = [] {
             WNDCLASSA wc{};
             wc.lpfnWndProc = &DefWindowProcA;
@@ -21,17 +22,20 @@ protected:
             return RegisterClassA(&wc) != 0;
         }();
         ASSERT_TRUE(registered);
-        parent = CreateWindowExA(0, "KtLocatorTestWindow", "", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr,
-                                 nullptr);
-        child = CreateWindowExA(0, "KtLocatorTestWindow", "", WS_CHILD | WS_VISIBLE, 10, 20, 100, 40, parent, nullptr,
-                                nullptr, nullptr);
+        parent = CreateWindowExA(0, "KtLocatorTestWindow", "", WS_POPUP, 0, 0, 300, 200, nullptr,
+                                 nullptr, nullptr, nullptr);
+        child = CreateWindowExA(0, "KtLocatorTestWindow", "", WS_CHILD | WS_VISIBLE, 10, 20, 100,
+                                40, parent, nullptr, nullptr, nullptr);
         ASSERT_TRUE(parent && child);
         panel = CWnd::FromHandle(child);
     }
-    void TearDown() override {
-        if (IsWindow(parent)) DestroyWindow(parent);
+    void TearDown() override
+    {
+        if (IsWindow(parent))
+            DestroyWindow(parent);
     }
-    RECT ChildInParent() {
+    RECT ChildInParent()
+    {
         RECT rect;
         GetWindowRect(child, &rect);
         POINT corners[2] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
@@ -40,20 +44,23 @@ protected:
         return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
     }
     // The edge's place, computed independently: floor of each share on its own.
-    static LONG Edge(LONG edge, LONG was, LONG now, int anchor) {
-        return edge + static_cast<LONG>(std::floor(now * anchor / 256.0)) - static_cast<LONG>(std::floor(was * anchor / 256.0));
+    static LONG Edge(LONG edge, LONG was, LONG now, int anchor)
+    {
+        return edge + static_cast<LONG>(std::floor(now * anchor / 256.0)) -
+               static_cast<LONG>(std::floor(was * anchor / 256.0));
     }
     HWND parent = nullptr, child = nullptr;
     CWnd* panel = nullptr;
 };
 
-TEST_F(LocatorTest, MovesEachEdgeByItsShareOfTheParentsGrowth) {
+TEST_F(LocatorTest, MovesEachEdgeByItsShareOfTheParentsGrowth)
+{
     struct SCase {
         int left, right, top, bottom;
         int width, height;
     };
     const SCase cases[] = {
-        {0, 256, 0, 256, 400, 260}, {256, 256, 0, 256, 400, 260}, {128, 100, 128, 100, 400, 300},
+        {0, 256, 0, 256, 400, 260}, {256, 256, 0, 256, 400, 260},  {128, 100, 128, 100, 400, 300},
         {0, 256, 0, 256, 250, 190}, {256, 256, 256, 256, 120, 90}, {100, 100, 100, 100, 300, 200},
     };
     for (const SCase& c : cases) {
@@ -84,40 +91,44 @@ TEST_F(LocatorTest, MovesEachEdgeByItsShareOfTheParentsGrowth) {
     EXPECT_EQ(placed.right, 149);
 }
 
-TEST_F(LocatorTest, NothingHappensWithoutAWindowOrParent) {
+TEST_F(LocatorTest, NothingHappensWithoutAWindowOrParent)
+{
     CWindowLocator none;
-    none.Move();  // no window set
+    none.Move(); // no window set
     CWindowLocator locator;
     locator.SetRight(256);
     locator.SetWindow(panel);
-    DestroyWindow(parent);  // takes the child with it
+    DestroyWindow(parent); // takes the child with it
     locator.Move();
     EXPECT_FALSE(IsWindow(child));
 }
 
-TEST_F(LocatorTest, WindowUpdateLocksForTheScope) {
+TEST_F(LocatorTest, WindowUpdateLocksForTheScope)
+{
     {
         StWindowUpdate lock(panel);
         EXPECT_EQ(GetLockedWindow(), child);
-        { StWindowUpdate nothing(nullptr); }
-        EXPECT_EQ(GetLockedWindow(), child);  // a null scope unlocks nothing
+        {
+            StWindowUpdate nothing(nullptr);
+        }
+        EXPECT_EQ(GetLockedWindow(), child); // a null scope unlocks nothing
     }
     EXPECT_EQ(GetLockedWindow(), nullptr);
 }
 
-TEST(PlainFrameTest, HasNoBorderOrClientEdge) {
+TEST(PlainFrameTest, HasNoBorderOrClientEdge)
+{
     auto* frame = new CPlainFrame;
-    ASSERT_TRUE(frame->Create(nullptr, "Plain", WS_OVERLAPPEDWINDOW | WS_BORDER, CFrameWnd::rectDefault, nullptr,
-                              nullptr, WS_EX_CLIENTEDGE));
+    ASSERT_TRUE(frame->Create(nullptr, "Plain", WS_OVERLAPPEDWINDOW | WS_BORDER,
+                              CFrameWnd::rectDefault, nullptr, nullptr, WS_EX_CLIENTEDGE));
     const LONG style = GetWindowLongA(frame->m_hWnd, GWL_STYLE);
     const LONG exStyle = GetWindowLongA(frame->m_hWnd, GWL_EXSTYLE);
     EXPECT_TRUE(style & WS_CLIPCHILDREN);
     EXPECT_FALSE(style & WS_BORDER);
     EXPECT_FALSE(exStyle & WS_EX_CLIENTEDGE);
-    frame->DestroyWindow();  // frees itself
+    frame->DestroyWindow(); // frees itself
     MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {}
 }
 
-}  // namespace
+} // namespace

@@ -26,26 +26,30 @@ struct SEvent {
 // Records every broadcast with the thread it came on; broadcasts come from two threads.
 class CRecorder : public CListener {
 public:
-    bool ListenToMessage(LONG message, const void* data1, const void* data2) override {
+    bool ListenToMessage(LONG message, const void* data1, const void* data2) override
+    {
         {
             std::lock_guard<std::mutex> lock(mGuard);
             events.push_back({message, data1, data2, GetCurrentThreadId()});
         }
         return CListener::ListenToMessage(message, data1, data2);
     }
-    bool Saw(LONG message) {
+    bool Saw(LONG message)
+    {
         std::lock_guard<std::mutex> lock(mGuard);
         for (const SEvent& e : events)
-            if (e.message == message) return true;
+            if (e.message == message)
+                return true;
         return false;
     }
-    std::vector<SEvent> Events() {
+    std::vector<SEvent> Events()
+    {
         std::lock_guard<std::mutex> lock(mGuard);
         return events;
     }
 
 private:
-    std::mutex mGuard;  // guards events
+    std::mutex mGuard; // guards events
     std::vector<SEvent> events;
 };
 
@@ -56,7 +60,8 @@ class CHandBackWorker : public CWorkerThread {
 public:
     explicit CHandBackWorker(bool autoDelete) { mAutoDelete = autoDelete; }
     ~CHandBackWorker() override { CancelAndWait(); }
-    void ExecuteSelf(LONG parameter) override {
+    void ExecuteSelf(LONG parameter) override
+    {
         workerThread = GetCurrentThreadId();
         seenParam = parameter;
         mProgress = 0.5;
@@ -67,18 +72,20 @@ public:
             Update();
             Sleep(1);
         }
-        if (exited) *exited = true;
+        if (exited)
+            *exited = true;
     }
     void UpdateSelf() override { updateThreads.push_back(GetCurrentThreadId()); }
     std::atomic<DWORD> workerThread{0};
     std::atomic<LONG> seenParam{0};
-    std::vector<DWORD> updateThreads;  // written on the dispatcher's thread only
+    std::vector<DWORD> updateThreads; // written on the dispatcher's thread only
     bool holdUntilCanceled = false;
     std::atomic<bool>* exited = nullptr;
 };
 
 // Runs the loop until done() holds or a generous time is up.
-bool PumpUntil(const std::function<bool()>& done, int limitMs = 10000) {
+bool PumpUntil(const std::function<bool()>& done, int limitMs = 10000)
+{
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     const UINT_PTR waker = SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) {});
     RunModalLoop([&] { return done() || std::chrono::steady_clock::now() >= end; });
@@ -86,7 +93,8 @@ bool PumpUntil(const std::function<bool()>& done, int limitMs = 10000) {
     return done();
 }
 
-TEST(WorkerThreadTest, HandsEveryCallbackBackToTheUserInterfaceThread) {
+TEST(WorkerThreadTest, HandsEveryCallbackBackToTheUserInterfaceThread)
+{
     const DWORD ui = GetCurrentThreadId();
     CRecorder recorder;
     auto* worker = new CHandBackWorker(true);
@@ -96,8 +104,8 @@ TEST(WorkerThreadTest, HandsEveryCallbackBackToTheUserInterfaceThread) {
     EXPECT_TRUE(worker->IsRunning());
     ASSERT_FALSE(recorder.Events().empty());
     EXPECT_EQ(recorder.Events().front().message, msgWorkerStarted);
-    const void* const self = worker;  // only compared after the worker is gone
-    ASSERT_TRUE(PumpUntil([&] { return recorder.Saw(0); }));  // deleted right after finishing
+    const void* const self = worker; // only compared after the worker is gone
+    ASSERT_TRUE(PumpUntil([&] { return recorder.Saw(0); })); // deleted right after finishing
 
     std::vector<LONG> order;
     for (const SEvent& e : recorder.Events()) {
@@ -105,14 +113,15 @@ TEST(WorkerThreadTest, HandsEveryCallbackBackToTheUserInterfaceThread) {
         EXPECT_EQ(e.thread, ui) << e.message;
         if (e.message == kRelayed || e.message == msgWorkerFinished) {
             EXPECT_EQ(e.data1, self);
-            EXPECT_EQ(e.data2, nullptr);  // the relayed data are not carried over
+            EXPECT_EQ(e.data2, nullptr); // the relayed data are not carried over
         }
     }
     const std::vector<LONG> expected = {msgWorkerStarted, kRelayed, msgWorkerFinished, 0};
     EXPECT_EQ(order, expected);
 }
 
-TEST(WorkerThreadTest, UpdateRunsOnTheDispatcherAndProgressIsShared) {
+TEST(WorkerThreadTest, UpdateRunsOnTheDispatcherAndProgressIsShared)
+{
     CHandBackWorker worker(false);
     worker.Execute(7);
     ASSERT_TRUE(PumpUntil([&] { return !worker.IsRunning(); }));
@@ -127,7 +136,8 @@ TEST(WorkerThreadTest, UpdateRunsOnTheDispatcherAndProgressIsShared) {
     EXPECT_EQ(worker.seenParam, 8);
 }
 
-TEST(WorkerThreadTest, WorkersShareOneDispatcherWhileAnyLives) {
+TEST(WorkerThreadTest, WorkersShareOneDispatcherWhileAnyLives)
+{
     auto* first = new CWorkerThread;
     const HWND window = CWorkerThread::GetDispatcherWindow();
     ASSERT_NE(window, nullptr);
@@ -143,7 +153,8 @@ TEST(WorkerThreadTest, WorkersShareOneDispatcherWhileAnyLives) {
     EXPECT_TRUE(IsWindow(CWorkerThread::GetDispatcherWindow()));
 }
 
-TEST(WorkerThreadTest, DeletingARunningWorkerWaitsWithoutDeadlock) {
+TEST(WorkerThreadTest, DeletingARunningWorkerWaitsWithoutDeadlock)
+{
     // The worker keeps handing back to this thread, which deletes it without pumping: the
     // deletion cancels it, serves its sends and returns once the thread let go.
     std::atomic<bool> exited{false};
@@ -156,7 +167,8 @@ TEST(WorkerThreadTest, DeletingARunningWorkerWaitsWithoutDeadlock) {
     EXPECT_TRUE(exited);
 }
 
-TEST(WorkerThreadTest, ClosingTheDispatcherReleasesAWorkerWaitingToHandBack) {
+TEST(WorkerThreadTest, ClosingTheDispatcherReleasesAWorkerWaitingToHandBack)
+{
     // As when the program closes its windows: the dispatcher goes while a worker waits on it;
     // the worker then finishes on its own thread.
     std::atomic<bool> exited{false};
@@ -173,16 +185,19 @@ TEST(WorkerThreadTest, ClosingTheDispatcherReleasesAWorkerWaitingToHandBack) {
     // announcement itself, without pumping.
     auto finished = [&] {
         for (const SEvent& e : recorder.Events())
-            if (e.message == msgWorkerFinished) return true;
+            if (e.message == msgWorkerFinished)
+                return true;
         return false;
     };
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!finished() && std::chrono::steady_clock::now() < end) Sleep(1);
+    while (!finished() && std::chrono::steady_clock::now() < end)
+        Sleep(1);
     EXPECT_FALSE(worker.IsRunning());
     bool finishedOnWorker = false;
     for (const SEvent& e : recorder.Events())
-        if (e.message == msgWorkerFinished) finishedOnWorker = e.thread == worker.workerThread;
+        if (e.message == msgWorkerFinished)
+            finishedOnWorker = e.thread == worker.workerThread;
     EXPECT_TRUE(finishedOnWorker);
 }
 
-}  // namespace
+} // namespace

@@ -17,14 +17,17 @@
 
 namespace {
 
-std::string ItemText(HWND dialog, int id) {
+std::string ItemText(HWND dialog, int id)
+{
     char buffer[512] = {0};
     GetDlgItemTextA(dialog, id, buffer, sizeof buffer);
     return buffer;
 }
 
-void Command(HWND dialog, int id, WORD code) {
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+void Command(HWND dialog, int id, WORD code)
+{
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, code),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
 // Answers every dialog with the given steps, counting the dialogs shown.
@@ -32,12 +35,14 @@ class DialogAnswerer {
 public:
     explicit DialogAnswerer(std::function<void(HWND)> steps)
         : mScope([this, steps](CModalRequest& request, INT_PTR*) {
-              if (request.kind != EModalKind::DialogBox) return false;
+              if (request.kind != EModalKind::DialogBox)
+                  return false;
               ++shown;
               templateId = request.templateId;
               steps(request.dialog);
               return true;
-          }) {}
+          })
+    {}
     int shown = 0;
     UINT templateId = 0;
 
@@ -50,7 +55,8 @@ protected:
     void SetUp() override { kttest::EnsureQtApp(); }
 };
 
-TEST_F(PromptersTest, ErrorDialogGivesTrueOnlyThroughItsShownButton) {
+TEST_F(PromptersTest, ErrorDialogGivesTrueOnlyThroughItsShownButton)
+{
     std::string text;
     bool okVisible = false, frameVisible = true;
     std::string okCaption;
@@ -58,7 +64,8 @@ TEST_F(PromptersTest, ErrorDialogGivesTrueOnlyThroughItsShownButton) {
         text = ItemText(d, IDC_KT_ERROR_TEXT);
         okVisible = (GetWindowLongA(GetDlgItem(d, IDOK), GWL_STYLE) & WS_VISIBLE) != 0;
         okCaption = ItemText(d, IDOK);
-        frameVisible = (GetWindowLongA(GetDlgItem(d, IDC_KT_ERROR_FRAME), GWL_STYLE) & WS_VISIBLE) != 0;
+        frameVisible =
+            (GetWindowLongA(GetDlgItem(d, IDC_KT_ERROR_FRAME), GWL_STYLE) & WS_VISIBLE) != 0;
         Command(d, IDOK, BN_CLICKED);
     });
     EXPECT_TRUE(CErrorDialog::Prompt("The codec failed.", "Retry"));
@@ -77,12 +84,14 @@ TEST_F(PromptersTest, ErrorDialogGivesTrueOnlyThroughItsShownButton) {
     EXPECT_EQ(pressOk.shown, 3);
 }
 
-TEST_F(PromptersTest, ErrorDialogCancelGivesFalse) {
+TEST_F(PromptersTest, ErrorDialogCancelGivesFalse)
+{
     DialogAnswerer cancel([](HWND d) { Command(d, IDCANCEL, BN_CLICKED); });
     EXPECT_FALSE(CErrorDialog::Prompt("x", "Retry"));
 }
 
-TEST_F(PromptersTest, PrompterCopiesTheAnswerBackOnlyOnOk) {
+TEST_F(PromptersTest, PrompterCopiesTheAnswerBackOnlyOnOk)
+{
     std::string shownPrompt, shownText;
     bool cancel = false;
     DialogAnswerer answer([&](HWND d) {
@@ -102,7 +111,8 @@ TEST_F(PromptersTest, PrompterCopiesTheAnswerBackOnlyOnOk) {
     EXPECT_STREQ(text, "kept");
 }
 
-TEST_F(PromptersTest, RepeatPrompterRemembersOnlyATickedAnswer) {
+TEST_F(PromptersTest, RepeatPrompterRemembersOnlyATickedAnswer)
+{
     // Each step: the button to press and whether to tick "Apply to All" first.
     struct SStep {
         int button;
@@ -114,31 +124,35 @@ TEST_F(PromptersTest, RepeatPrompterRemembersOnlyATickedAnswer) {
         question = ItemText(d, IDC_KT_PROMPT_TEXT);
         const SStep step = steps.front();
         steps.erase(steps.begin());
-        if (step.tick) CheckDlgButton(d, IDC_KT_APPLY_TO_ALL, BST_CHECKED);
-        if (step.button == IDCANCEL) SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
-        else Command(d, step.button, BN_CLICKED);
+        if (step.tick)
+            CheckDlgButton(d, IDC_KT_APPLY_TO_ALL, BST_CHECKED);
+        if (step.button == IDCANCEL)
+            SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+        else
+            Command(d, step.button, BN_CLICKED);
     });
     CRepeatPrompter prompter;
     steps = {{IDYES, false}, {IDCANCEL, true}, {IDNO, true}};
     EXPECT_TRUE(prompter.Prompt("Overwrite a.avi?"));
     EXPECT_EQ(question, "Overwrite a.avi?");
-    EXPECT_FALSE(prompter.Prompt("Overwrite b.avi?"));  // Escape: not remembered, even ticked
-    EXPECT_FALSE(prompter.Prompt("Overwrite c.avi?"));  // No, ticked
+    EXPECT_FALSE(prompter.Prompt("Overwrite b.avi?")); // Escape: not remembered, even ticked
+    EXPECT_FALSE(prompter.Prompt("Overwrite c.avi?")); // No, ticked
     EXPECT_EQ(answer.shown, 3);
     EXPECT_FALSE(prompter.Prompt("Overwrite d.avi?"));
     EXPECT_FALSE(prompter.Prompt("Overwrite e.avi?"));
-    EXPECT_EQ(answer.shown, 3);  // answered without a dialog
+    EXPECT_EQ(answer.shown, 3); // answered without a dialog
     prompter.Reset();
     steps = {{IDYES, false}};
     EXPECT_TRUE(prompter.Prompt("Overwrite f.avi?"));
     EXPECT_EQ(answer.shown, 4);
 }
 
-TEST_F(PromptersTest, SelectorPreselectsByPrefixAndNeedsASelection) {
+TEST_F(PromptersTest, SelectorPreselectsByPrefixAndNeedsASelection)
+{
     std::vector<std::string> items;
     int preselected = -2;
     std::string caption;
-    int pick = -1;  // the item double-clicked; -1: OK without a selection, then Cancel
+    int pick = -1; // the item double-clicked; -1: OK without a selection, then Cancel
     DialogAnswerer answer([&](HWND d) {
         HWND list = GetDlgItem(d, IDC_KT_SELECTOR_LIST);
         items.clear();
@@ -154,7 +168,7 @@ TEST_F(PromptersTest, SelectorPreselectsByPrefixAndNeedsASelection) {
         caption = title;
         if (pick < 0) {
             SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-            Command(d, IDOK, BN_CLICKED);  // must be ignored: the Cancel below decides
+            Command(d, IDOK, BN_CLICKED); // must be ignored: the Cancel below decides
             Command(d, IDCANCEL, BN_CLICKED);
         } else {
             SendMessageA(list, LB_SETCURSEL, pick, 0);
@@ -166,7 +180,7 @@ TEST_F(PromptersTest, SelectorPreselectsByPrefixAndNeedsASelection) {
     selector.AddSelection("zeta", false);
     selector.AddSelection("MPEG-4 Visual", false);
     selector.AddSelection("alpha", false);
-    selector.AddSelection("mpeg", true);  // the first item beginning with it, in any case
+    selector.AddSelection("mpeg", true); // the first item beginning with it, in any case
     EXPECT_FALSE(selector.Prompt());
     EXPECT_EQ(items, (std::vector<std::string>{"zeta", "MPEG-4 Visual", "alpha", "mpeg"}));
     EXPECT_EQ(preselected, 1);
@@ -180,4 +194,4 @@ TEST_F(PromptersTest, SelectorPreselectsByPrefixAndNeedsASelection) {
     EXPECT_STREQ(selector.GetResponseText(), "later");
 }
 
-}  // namespace
+} // namespace

@@ -18,19 +18,21 @@ namespace {
 
 class SmallControlsTest : public ::testing::Test {
 protected:
-    static void Flush() {
+    static void Flush()
+    {
         MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        }
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {}
     }
-    void SetUp() override {
+    void SetUp() override
+    {
         kttest::EnsureQtApp();
         Flush();
         frame = new CFrameWnd;
         ASSERT_TRUE(frame->Create(nullptr, "Main", WS_OVERLAPPEDWINDOW));
         app.m_pMainWnd = frame;
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         frame->DestroyWindow();
         app.m_pMainWnd = nullptr;
         Flush();
@@ -39,15 +41,18 @@ protected:
     CFrameWnd* frame = nullptr;
 };
 
-HICON ShownOn(CButton& button) {
+HICON ShownOn(CButton& button)
+{
     return reinterpret_cast<HICON>(button.SendMessage(BM_GETIMAGE, IMAGE_ICON, 0));
 }
 
-TEST_F(SmallControlsTest, FlasherAlternatesTheIconsAndStopsOnTheFirst) {
+TEST_F(SmallControlsTest, FlasherAlternatesTheIconsAndStopsOnTheFirst)
+{
     CButton button;
-    ASSERT_TRUE(button.Create("", WS_CHILD | WS_VISIBLE | BS_ICON, CRect(0, 0, 30, 30), frame, 300));
+    ASSERT_TRUE(
+        button.Create("", WS_CHILD | WS_VISIBLE | BS_ICON, CRect(0, 0, 30, 30), frame, 300));
     CIconButtonFlasher flasher;
-    flasher.SetIcons(32512, 32515);  // system icons, found when no module holds the ids
+    flasher.SetIcons(32512, 32515); // system icons, found when no module holds the ids
     const HICON first = LoadIconA(nullptr, IDI_APPLICATION);
     const HICON second = LoadIconA(nullptr, IDI_WARNING);
     ASSERT_NE(first, nullptr);
@@ -62,13 +67,15 @@ TEST_F(SmallControlsTest, FlasherAlternatesTheIconsAndStopsOnTheFirst) {
 
     flasher.Activate(true);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    RunModalLoop([&] { return ShownOn(button) == second || std::chrono::steady_clock::now() >= end; });
-    EXPECT_EQ(ShownOn(button), second);  // the timer flashed it
+    RunModalLoop(
+        [&] { return ShownOn(button) == second || std::chrono::steady_clock::now() >= end; });
+    EXPECT_EQ(ShownOn(button), second); // the timer flashed it
     flasher.Activate(false);
     EXPECT_EQ(ShownOn(button), first);
 }
 
-TEST_F(SmallControlsTest, TooltipButtonKeepsOneToolAndIgnoresANullText) {
+TEST_F(SmallControlsTest, TooltipButtonKeepsOneToolAndIgnoresANullText)
+{
     CTooltipButton button;
     ASSERT_TRUE(button.Create("Go", WS_CHILD | WS_VISIBLE, CRect(0, 0, 60, 24), frame, 301));
     button.SetTooltipText(nullptr);
@@ -80,16 +87,17 @@ TEST_F(SmallControlsTest, TooltipButtonKeepsOneToolAndIgnoresANullText) {
     EXPECT_EQ(button.GetToolTip().GetToolCount(), 1);
     button.ActivateTooltip(false);
     MSG move{button.m_hWnd, WM_MOUSEMOVE, 0, 0, 0, {0, 0}};
-    EXPECT_FALSE(button.PreTranslateMessage(&move));  // relayed, not consumed
+    EXPECT_FALSE(button.PreTranslateMessage(&move)); // relayed, not consumed
 }
 
-}  // namespace
+} // namespace
 
 #include "appkit/CColorStatic.h"
 
 namespace {
 
-TEST_F(SmallControlsTest, ColorStaticBlinksAndNotifiesOnEveryTickWithAPhaseUp) {
+TEST_F(SmallControlsTest, ColorStaticBlinksAndNotifiesOnEveryTickWithAPhaseUp)
+{
     CColorStatic label;
     ASSERT_TRUE(label.Create("Recording", WS_CHILD | WS_VISIBLE, CRect(0, 0, 80, 16), frame, 310));
     constexpr UINT kNotify = 1024 + 7;
@@ -107,10 +115,10 @@ TEST_F(SmallControlsTest, ColorStaticBlinksAndNotifiesOnEveryTickWithAPhaseUp) {
             ++notices;
             EXPECT_EQ(msg.wParam, 310u);
         }
-        EXPECT_EQ(notices, (tick + 1) / 2) << tick;  // together, both phases rise on odd ticks
+        EXPECT_EQ(notices, (tick + 1) / 2) << tick; // together, both phases rise on odd ticks
         EXPECT_EQ(label.GetDrawTextColor(), tick % 2 ? RGB(0, 0, 255) : RGB(255, 0, 0));
     }
-    label.SendMessage(WM_TIMER, 99, 0);  // another timer: not a blink tick
+    label.SendMessage(WM_TIMER, 99, 0); // another timer: not a blink tick
     EXPECT_EQ(label.GetTextPhase(), 0);
 
     // Stopping the text stops the one timer, the background keeps its mode.
@@ -130,14 +138,15 @@ TEST_F(SmallControlsTest, ColorStaticBlinksAndNotifiesOnEveryTickWithAPhaseUp) {
     EXPECT_EQ(CColorStatic::PeriodOf(300), 300u);
 }
 
-}  // namespace
+} // namespace
 
 #include "appkit/CDrawComboBox.h"
 #include "platform/mfc/CDC.h"
 
 namespace {
 
-TEST_F(SmallControlsTest, DrawComboPaintsItemBackgrounds) {
+TEST_F(SmallControlsTest, DrawComboPaintsItemBackgrounds)
+{
     CDrawComboBox combo;
     ASSERT_TRUE(combo.Create(WS_CHILD | CBS_DROPDOWNLIST, CRect(0, 0, 120, 100), frame, 320));
     EXPECT_TRUE(GetWindowLongA(combo.m_hWnd, GWL_STYLE) & CBS_OWNERDRAWFIXED);
@@ -161,14 +170,15 @@ TEST_F(SmallControlsTest, DrawComboPaintsItemBackgrounds) {
     ReleaseDC(nullptr, screen);
 }
 
-}  // namespace
+} // namespace
 
 #include "appkit/CBitmapCheckBox.h"
 #include "appkit/tests/data/AppkitTestIds.h"
 
 namespace {
 
-TEST_F(SmallControlsTest, BitmapCheckBoxTogglesAndDrawsTheCheckedBitmap) {
+TEST_F(SmallControlsTest, BitmapCheckBoxTogglesAndDrawsTheCheckedBitmap)
+{
     CBitmapCheckBox box;
     ASSERT_TRUE(box.Create("", WS_CHILD | WS_VISIBLE, CRect(0, 0, 13, 13), frame, 330));
     EXPECT_EQ(GetWindowLongA(box.m_hWnd, GWL_STYLE) & BS_TYPEMASK, static_cast<LONG>(BS_OWNERDRAW));
@@ -186,11 +196,11 @@ TEST_F(SmallControlsTest, BitmapCheckBoxTogglesAndDrawsTheCheckedBitmap) {
         box.DrawItem(&item);
         return dc.GetPixel(4, 4);
     };
-    const COLORREF normal = RGB(255, 128, 0);  // the splash test bitmap
+    const COLORREF normal = RGB(255, 128, 0); // the splash test bitmap
     const COLORREF checkedColor = RGB(0, 0, 255);
     EXPECT_EQ(drawn(), normal);
     box.SetCheck(1);
-    EXPECT_EQ(drawn(), normal);  // no checked bitmap yet: the normal one
+    EXPECT_EQ(drawn(), normal); // no checked bitmap yet: the normal one
     ASSERT_TRUE(box.LoadCheckedBitmap(IDB_TEST_CHECKED));
     EXPECT_EQ(drawn(), checkedColor);
     EXPECT_FALSE(box.LoadCheckedBitmap(19999u));
@@ -202,4 +212,4 @@ TEST_F(SmallControlsTest, BitmapCheckBoxTogglesAndDrawsTheCheckedBitmap) {
     ReleaseDC(nullptr, screen);
 }
 
-}  // namespace
+} // namespace

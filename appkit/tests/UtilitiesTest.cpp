@@ -16,22 +16,29 @@
 
 namespace {
 
-TEST(IpUtilsTest, TextsAndNumbersMostSignificantFirst) {
+TEST(IpUtilsTest, TextsAndNumbersMostSignificantFirst)
+{
     struct SCase {
         const char* text;
         ULONG bytes[4];
     };
     const SCase cases[] = {
-        {"192.168.1.20", {192, 168, 1, 20}}, {"10.1", {10, 1, 0, 0}},     {"300.1.2.3", {300 % 256, 1, 2, 3}},
-        {"1x.2.3.4", {1, 2, 3, 4}},          {"", {0, 0, 0, 0}},          {"255.255.255.255", {255, 255, 255, 255}},
+        {"192.168.1.20", {192, 168, 1, 20}},
+        {"10.1", {10, 1, 0, 0}},
+        {"300.1.2.3", {300 % 256, 1, 2, 3}},
+        {"1x.2.3.4", {1, 2, 3, 4}},
+        {"", {0, 0, 0, 0}},
+        {"255.255.255.255", {255, 255, 255, 255}},
     };
     for (const SCase& c : cases) {
-        const ULONG expected = (c.bytes[0] << 24) | (c.bytes[1] << 16) | (c.bytes[2] << 8) | c.bytes[3];
+        const ULONG expected =
+            (c.bytes[0] << 24) | (c.bytes[1] << 16) | (c.bytes[2] << 8) | c.bytes[3];
         EXPECT_EQ(UIpUtils::ParseIpAddress(c.text), expected) << c.text;
     }
     // The last case: the digits' value modulo 256, computed independently.
     unsigned long long longPart = 0;
-    for (char ch : std::string("99999999999999999999")) longPart = (longPart * 10 + (ch - '0')) % 256;
+    for (char ch : std::string("99999999999999999999"))
+        longPart = (longPart * 10 + (ch - '0')) % 256;
     EXPECT_EQ(UIpUtils::ParseIpAddress("99999999999999999999.0.0.1") >> 24, longPart);
     EXPECT_EQ(UIpUtils::ParseIpAddress(nullptr), 0u);
     for (ULONG address : {0x01020304u, 0xC0A80114u, 0xFFFFFFFFu, 0u}) {
@@ -44,7 +51,8 @@ TEST(IpUtilsTest, TextsAndNumbersMostSignificantFirst) {
 // A memory context over a white 200 x 200 bitmap.
 class DrawingTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         screen = GetDC(nullptr);
         ASSERT_TRUE(dc.CreateCompatibleDC(CDC::FromHandle(screen)));
         ASSERT_TRUE(target.CreateCompatibleBitmap(CDC::FromHandle(screen), 200, 200));
@@ -53,11 +61,13 @@ protected:
         CBrush white(RGB(255, 255, 255));
         dc.FillRect(&all, &white);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         dc.SelectObject(old);
         ReleaseDC(nullptr, screen);
     }
-    int CountColored(COLORREF color, RECT* box) {
+    int CountColored(COLORREF color, RECT* box)
+    {
         int count = 0;
         RECT found{1000, 1000, -1, -1};
         for (int y = 0; y < 200; ++y)
@@ -69,7 +79,8 @@ protected:
                     found.right = std::max<LONG>(found.right, x);
                     found.bottom = std::max<LONG>(found.bottom, y);
                 }
-        if (box) *box = found;
+        if (box)
+            *box = found;
         return count;
     }
     HDC screen = nullptr;
@@ -78,7 +89,8 @@ protected:
     CBitmap* old = nullptr;
 };
 
-TEST_F(DrawingTest, FillRectIncludesTheRightAndBottomEdges) {
+TEST_F(DrawingTest, FillRectIncludesTheRightAndBottomEdges)
+{
     RECT rect{0, 0, 9, 9};
     UDrawingUtils::FillRect(&dc, &rect, RGB(255, 0, 0));
     RECT box;
@@ -87,7 +99,8 @@ TEST_F(DrawingTest, FillRectIncludesTheRightAndBottomEdges) {
     EXPECT_EQ(box.bottom, 9);
 }
 
-TEST_F(DrawingTest, DrawBitmapCentresTheBitmap) {
+TEST_F(DrawingTest, DrawBitmapCentresTheBitmap)
+{
     CBitmap picture;
     ASSERT_TRUE(picture.CreateCompatibleBitmap(CDC::FromHandle(screen), 31, 21));
     {
@@ -106,12 +119,16 @@ TEST_F(DrawingTest, DrawBitmapCentresTheBitmap) {
     EXPECT_EQ(box.top, 100 - (21 >> 1));
 }
 
-TEST(ArrowTest, HeadCornersFollowTheLine) {
+TEST(ArrowTest, HeadCornersFollowTheLine)
+{
     struct SCase {
         POINT from, to;
         int size;
     };
-    const SCase cases[] = {{{0, 50}, {100, 50}, 10}, {{50, 0}, {50, 100}, 10}, {{0, 0}, {60, 80}, 9}, {{5, 5}, {5, 5}, 4}};
+    const SCase cases[] = {{{0, 50}, {100, 50}, 10},
+                           {{50, 0}, {50, 100}, 10},
+                           {{0, 0}, {60, 80}, 9},
+                           {{5, 5}, {5, 5}, 4}};
     for (const SCase& c : cases) {
         POINT corners[3];
         UDrawingUtils::GetArrowHead(c.from, c.to, c.size, corners);
@@ -138,7 +155,8 @@ TEST(ArrowTest, HeadCornersFollowTheLine) {
     EXPECT_EQ(std::max(corners[1].y, corners[2].y), 55);
 }
 
-TEST(DrawingObjectsTest, MadeOnceOnFirstUse) {
+TEST(DrawingObjectsTest, MadeOnceOnFirstUse)
+{
     CFont* font = UDrawingUtils::GetFont();
     ASSERT_NE(font, nullptr);
     EXPECT_NE(font->m_hObject, nullptr);
@@ -152,14 +170,17 @@ TEST(DrawingObjectsTest, MadeOnceOnFirstUse) {
 }
 
 int gSetTextCount = 0;
-LRESULT CountingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_SETTEXT) ++gSetTextCount;
+LRESULT CountingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_SETTEXT)
+        ++gSetTextCount;
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
 class WindowsUtilsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         static const bool registered = [] {
             WNDCLASSA wc{};
             wc.lpfnWndProc = &CountingProc;
@@ -167,15 +188,17 @@ protected:
             return RegisterClassA(&wc) != 0;
         }();
         ASSERT_TRUE(registered);
-        parent = CreateWindowExA(0, "KtUtilsTestWindow", "parent", WS_OVERLAPPED, 50, 60, 400, 300, nullptr, nullptr,
-                                 nullptr, nullptr);
-        a = CreateWindowExA(0, "KtUtilsTestWindow", "a", WS_CHILD | WS_VISIBLE, 10, 20, 100, 40, parent, nullptr,
-                            nullptr, nullptr);
-        b = CreateWindowExA(0, "KtUtilsTestWindow", "b", WS_CHILD, 150, 120, 30, 25, parent, nullptr, nullptr, nullptr);
+        parent = CreateWindowExA(0, "KtUtilsTestWindow", "parent", WS_OVERLAPPED, 50, 60, 400, 300,
+                                 nullptr, nullptr, nullptr, nullptr);
+        a = CreateWindowExA(0, "KtUtilsTestWindow", "a", WS_CHILD | WS_VISIBLE, 10, 20, 100, 40,
+                            parent, nullptr, nullptr, nullptr);
+        b = CreateWindowExA(0, "KtUtilsTestWindow", "b", WS_CHILD, 150, 120, 30, 25, parent,
+                            nullptr, nullptr, nullptr);
         ASSERT_TRUE(parent && a && b);
     }
     void TearDown() override { DestroyWindow(parent); }
-    static CRect InParent(HWND hwnd) {
+    static CRect InParent(HWND hwnd)
+    {
         CRect rect;
         EXPECT_TRUE(UWindowsUtils::GetInParentRect(CWnd::FromHandle(hwnd), &rect));
         return rect;
@@ -183,7 +206,8 @@ protected:
     HWND parent = nullptr, a = nullptr, b = nullptr;
 };
 
-TEST_F(WindowsUtilsTest, AlignsAndReplacesInParentCoordinates) {
+TEST_F(WindowsUtilsTest, AlignsAndReplacesInParentCoordinates)
+{
     EXPECT_EQ(InParent(a), CRect(10, 20, 110, 60));
     CWnd* wa = CWnd::FromHandle(a);
     CWnd* wb = CWnd::FromHandle(b);
@@ -208,7 +232,8 @@ TEST_F(WindowsUtilsTest, AlignsAndReplacesInParentCoordinates) {
     EXPECT_TRUE(GetWindowLongA(b, GWL_STYLE) & WS_VISIBLE);
 }
 
-TEST_F(WindowsUtilsTest, SetsATextOnlyWhenItChanges) {
+TEST_F(WindowsUtilsTest, SetsATextOnlyWhenItChanges)
+{
     CWnd* wa = CWnd::FromHandle(a);
     gSetTextCount = 0;
     UWindowsUtils::SetWindowTextA(wa, "a");
@@ -223,17 +248,18 @@ TEST_F(WindowsUtilsTest, SetsATextOnlyWhenItChanges) {
     EXPECT_EQ(gSetTextCount, 1);
 }
 
-TEST(ShellUtilsTest, OpensThroughTheShell) {
+TEST(ShellUtilsTest, OpensThroughTheShell)
+{
     std::vector<std::string> opened;
     ShellOpenHandler previous = SetShellOpenHandler([&](const std::string& url) {
         opened.push_back(url);
         return true;
     });
     UShellUtils::Open("https://example.org/help");
-    UShellUtils::Open("/no/such/file.chm");  // refused, silently
+    UShellUtils::Open("/no/such/file.chm"); // refused, silently
     SetShellOpenHandler(std::move(previous));
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], "https://example.org/help");
 }
 
-}  // namespace
+} // namespace

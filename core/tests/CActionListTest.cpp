@@ -9,15 +9,20 @@ namespace {
 // Adds its step to a shared value; undo takes it away again.
 class AddStep : public CAction {
 public:
-    AddStep(int& total, int step, int& alive, bool works = true) : mTotal(total), mStep(step), mAlive(alive), mWorks(works) {
+    AddStep(int& total, int step, int& alive, bool works = true)
+        : mTotal(total), mStep(step), mAlive(alive), mWorks(works)
+    {
         ++mAlive;
     }
     ~AddStep() override { --mAlive; }
-    bool DoSelf() override {
-        if (mWorks) mTotal += mStep;
+    bool DoSelf() override
+    {
+        if (mWorks)
+            mTotal += mStep;
         return mWorks;
     }
-    bool UndoSelf() override {
+    bool UndoSelf() override
+    {
         mTotal -= mStep;
         return true;
     }
@@ -29,7 +34,8 @@ private:
     bool mWorks;
 };
 
-TEST(CActionListTest, NewStepAfterUndoDropsTheUndoneSteps) {
+TEST(CActionListTest, NewStepAfterUndoDropsTheUndoneSteps)
+{
     int total = 0, alive = 0;
     {
         CActionList list;
@@ -41,7 +47,7 @@ TEST(CActionListTest, NewStepAfterUndoDropsTheUndoneSteps) {
         (new AddStep(total, 10, alive))->Do(true);
         (new AddStep(total, 100, alive))->Do(true);
         EXPECT_EQ(total, 111);
-        EXPECT_FALSE(list.CanDo());  // the current step is the last
+        EXPECT_FALSE(list.CanDo()); // the current step is the last
         list.Undo();
         list.Undo();
         EXPECT_EQ(total, 1);
@@ -55,10 +61,10 @@ TEST(CActionListTest, NewStepAfterUndoDropsTheUndoneSteps) {
         EXPECT_EQ(alive, 2);
 
         list.Undo();
-        list.Undo();  // the first step undone: nothing current
+        list.Undo(); // the first step undone: nothing current
         EXPECT_EQ(list.GetCurrent(), nullptr);
         EXPECT_EQ(total, 0);
-        list.Do();  // redoes the first step
+        list.Do(); // redoes the first step
         EXPECT_EQ(list.GetCurrent(), first);
         EXPECT_EQ(total, 1);
         list.Do();
@@ -68,7 +74,8 @@ TEST(CActionListTest, NewStepAfterUndoDropsTheUndoneSteps) {
     EXPECT_EQ(CActionList::GetActionList(), nullptr);
 }
 
-TEST(CActionListTest, FailedStepsAndRedoingAnUndoneStepByHand) {
+TEST(CActionListTest, FailedStepsAndRedoingAnUndoneStepByHand)
+{
     int total = 0, alive = 0;
     CActionList list;
     auto* failing = new AddStep(total, 5, alive, false);
@@ -82,17 +89,17 @@ TEST(CActionListTest, FailedStepsAndRedoingAnUndoneStepByHand) {
     b->Do(true);
     list.Undo();
     EXPECT_FALSE(b->IsDone());
-    b->Do(true);  // an undone step done again joins at the end; it is not deleted
+    b->Do(true); // an undone step done again joins at the end; it is not deleted
     EXPECT_EQ(list.GetActionCount(), 2);
     EXPECT_EQ(list.GetCurrent(), b);
     EXPECT_EQ(total, 3);
     EXPECT_EQ(alive, 2);
 
-    CActionList newer;  // replaces the current list
+    CActionList newer; // replaces the current list
     auto* c = new AddStep(total, 4, alive);
     c->Do(true);
     EXPECT_EQ(newer.GetActionCount(), 1);
     EXPECT_EQ(list.GetActionCount(), 2);
 }
 
-}  // namespace
+} // namespace

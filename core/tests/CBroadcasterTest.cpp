@@ -13,17 +13,21 @@ namespace {
 // Records every call in a shared log and runs an optional action during its call.
 class RecordingListener : public CListener {
 public:
-    RecordingListener(std::string name, std::vector<std::string>& log) : mName(std::move(name)), mLog(log) {}
-    bool ListenToMessage(LONG message, const void* data1, const void* data2) override {
+    RecordingListener(std::string name, std::vector<std::string>& log)
+        : mName(std::move(name)), mLog(log)
+    {}
+    bool ListenToMessage(LONG message, const void* data1, const void* data2) override
+    {
         mLog.push_back(mName + ":" + std::to_string(message));
         const bool handled = CListener::ListenToMessage(message, data1, data2);
         if (message == 7 && mAction) {
-            auto action = mAction;  // the action may destroy this listener: touch nothing after it
+            auto action = mAction; // the action may destroy this listener: touch nothing after it
             action();
         }
         return handled;
     }
-    bool Respond(LONG what, CBroadcaster* sender, LONG_PTR v1, LONG_PTR v2) override {
+    bool Respond(LONG what, CBroadcaster* sender, LONG_PTR v1, LONG_PTR v2) override
+    {
         ++responds;
         lastWhat = what;
         lastSender = sender;
@@ -42,7 +46,8 @@ private:
     std::vector<std::string>& mLog;
 };
 
-TEST(CBroadcasterTest, NewestFirstAndDuplicates) {
+TEST(CBroadcasterTest, NewestFirstAndDuplicates)
+{
     std::vector<std::string> log;
     CBroadcaster b;
     RecordingListener a("A", log), c("B", log);
@@ -51,7 +56,7 @@ TEST(CBroadcasterTest, NewestFirstAndDuplicates) {
     b.AddListener(&a);
     EXPECT_TRUE(b.Broadcast(7, nullptr, nullptr));
     EXPECT_EQ(log, (std::vector<std::string>{"A:7", "B:7", "A:7"}));
-    b.RemoveListener(&a);  // one registration on both sides
+    b.RemoveListener(&a); // one registration on both sides
     EXPECT_EQ(a.GetBroadcasterCount(), 1);
     EXPECT_EQ(b.GetListenerCount(), 2);
     log.clear();
@@ -59,18 +64,20 @@ TEST(CBroadcasterTest, NewestFirstAndDuplicates) {
     EXPECT_EQ(log.size(), 2u);
 }
 
-TEST(CBroadcasterTest, NotifyCarriesTheRecordAndSwitchesWork) {
+TEST(CBroadcasterTest, NotifyCarriesTheRecordAndSwitchesWork)
+{
     std::vector<std::string> log;
     CBroadcaster b;
-    EXPECT_TRUE(b.Notify(5, 1, 2));  // nobody listens
+    EXPECT_TRUE(b.Notify(5, 1, 2)); // nobody listens
     RecordingListener a("A", log);
     b.AddListener(&a);
     int object = 0;
-    EXPECT_TRUE(b.Notify(static_cast<LONG>(BigEndianCode("lisu")), reinterpret_cast<LONG_PTR>(&object), -1));
+    EXPECT_TRUE(b.Notify(static_cast<LONG>(BigEndianCode("lisu")),
+                         reinterpret_cast<LONG_PTR>(&object), -1));
     EXPECT_EQ(a.responds, 1);
     EXPECT_EQ(a.lastWhat, 1818850165);
     EXPECT_EQ(a.lastSender, &b);
-    EXPECT_EQ(reinterpret_cast<int*>(a.lastValue1), &object);  // pointers survive the record
+    EXPECT_EQ(reinterpret_cast<int*>(a.lastValue1), &object); // pointers survive the record
     EXPECT_EQ(a.lastValue2, -1);
 
     b.StopBroadcasting();
@@ -86,7 +93,8 @@ TEST(CBroadcasterTest, NotifyCarriesTheRecordAndSwitchesWork) {
     EXPECT_EQ(a.responds, 2);
 }
 
-TEST(CBroadcasterTest, BaseListenerAnswers) {
+TEST(CBroadcasterTest, BaseListenerAnswers)
+{
     CListener l;
     CBroadcaster b;
     EXPECT_FALSE(l.ListenToMessage(2, nullptr, nullptr));
@@ -96,9 +104,9 @@ TEST(CBroadcasterTest, BaseListenerAnswers) {
     RecordingListener r("R", log);
     b.AddListener(&r);
     EXPECT_TRUE(r.ListenToMessage(msgBroadcasterDestroyed, &b, nullptr));
-    EXPECT_EQ(r.responds, 0);  // message 0 never reaches Respond
+    EXPECT_EQ(r.responds, 0); // message 0 never reaches Respond
     EXPECT_FALSE(r.HasBroadcaster(&b));
-    b.RemoveListener(&r);  // b is alive: unhook its side too before r goes
+    b.RemoveListener(&r); // b is alive: unhook its side too before r goes
 }
 
 // Every case: four listeners L0..L3 added in order; the one named acts during its call.
@@ -110,7 +118,8 @@ struct RemovalCase {
     std::vector<std::string> expected;
 };
 
-TEST(CBroadcasterTest, ListenersRemovedDuringABroadcastAreCalledExactlyOnceOrNotAtAll) {
+TEST(CBroadcasterTest, ListenersRemovedDuringABroadcastAreCalledExactlyOnceOrNotAtAll)
+{
     const std::vector<RemovalCase> cases = {
         {"removes itself", 2, 2, false, {"L3:7", "L2:7", "L1:7", "L0:7"}},
         {"removes an earlier one", 2, 0, false, {"L3:7", "L2:7", "L1:7"}},
@@ -140,7 +149,8 @@ TEST(CBroadcasterTest, ListenersRemovedDuringABroadcastAreCalledExactlyOnceOrNot
     }
 }
 
-TEST(CBroadcasterTest, ListenerAddedDuringABroadcastIsNotCalledByIt) {
+TEST(CBroadcasterTest, ListenerAddedDuringABroadcastIsNotCalledByIt)
+{
     std::vector<std::string> log;
     CBroadcaster b;
     RecordingListener a("A", log), c("C", log), late("N", log);
@@ -155,7 +165,8 @@ TEST(CBroadcasterTest, ListenerAddedDuringABroadcastIsNotCalledByIt) {
     EXPECT_EQ(log, (std::vector<std::string>{"N:7", "C:7", "A:7"}));
 }
 
-TEST(CBroadcasterTest, NestedBroadcastWithRemovalKeepsBothPassesRight) {
+TEST(CBroadcasterTest, NestedBroadcastWithRemovalKeepsBothPassesRight)
+{
     std::vector<std::string> log;
     CBroadcaster b;
     RecordingListener l0("L0", log), l1("L1", log), l2("L2", log);
@@ -164,16 +175,18 @@ TEST(CBroadcasterTest, NestedBroadcastWithRemovalKeepsBothPassesRight) {
     b.AddListener(&l2);
     bool once = true;
     l2.mAction = [&] {
-        if (!once) return;
+        if (!once)
+            return;
         once = false;
         b.RemoveListener(&l0);
-        b.Broadcast(7, nullptr, nullptr);  // inner pass: L2, L1
+        b.Broadcast(7, nullptr, nullptr); // inner pass: L2, L1
     };
     b.Broadcast(7, nullptr, nullptr);
     EXPECT_EQ(log, (std::vector<std::string>{"L2:7", "L2:7", "L1:7", "L1:7"}));
 }
 
-TEST(CBroadcasterTest, TeardownUnhooksBothSides) {
+TEST(CBroadcasterTest, TeardownUnhooksBothSides)
+{
     std::vector<std::string> log;
     auto b = std::make_unique<CBroadcaster>();
     RecordingListener heard("H", log), deaf("D", log);
@@ -181,19 +194,19 @@ TEST(CBroadcasterTest, TeardownUnhooksBothSides) {
     b->AddListener(&deaf);
     b->AddListener(&deaf);
     deaf.StopListening();
-    b->StopBroadcasting();  // the destructor switches it on again
+    b->StopBroadcasting(); // the destructor switches it on again
     CBroadcaster* raw = b.get();
     b.reset();
     EXPECT_EQ(log, (std::vector<std::string>{"H:0"}));
     EXPECT_FALSE(heard.HasBroadcaster(raw));
-    EXPECT_EQ(deaf.GetBroadcasterCount(), 0);  // lost the reference without hearing message 0
+    EXPECT_EQ(deaf.GetBroadcasterCount(), 0); // lost the reference without hearing message 0
 
     CBroadcaster b2;
     {
         RecordingListener temporary("T", log);
         b2.AddListener(&temporary);
         b2.AddListener(&heard);
-        CBroadcaster copy(b2);  // a copy has no listeners
+        CBroadcaster copy(b2); // a copy has no listeners
         EXPECT_EQ(copy.GetListenerCount(), 0);
     }
     EXPECT_EQ(b2.GetListenerCount(), 1);
@@ -202,4 +215,4 @@ TEST(CBroadcasterTest, TeardownUnhooksBothSides) {
     EXPECT_EQ(copied.GetBroadcasterCount(), 0);
 }
 
-}  // namespace
+} // namespace

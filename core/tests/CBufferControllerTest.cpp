@@ -22,11 +22,13 @@ using Bytes = std::vector<unsigned char>;
 // A controller over a recording device: each started buffer is remembered in start order.
 class RecordingController : public CBufferController {
 public:
-    bool Create() override {
+    bool Create() override
+    {
         SetBuffers(new CDataBuffer, new CDataBuffer);
         return true;
     }
-    bool ReallyWriteData(CDataBuffer* buffer) override {
+    bool ReallyWriteData(CDataBuffer* buffer) override
+    {
         std::lock_guard<std::mutex> lock(mutex);
         started.push_back(buffer);
         written.emplace_back(buffer->GetBuffer(), buffer->GetBuffer() + buffer->GetBufferSize());
@@ -44,35 +46,42 @@ public:
 
 Bytes Chunk(int i) { return Bytes(static_cast<size_t>(i % 7 + 1), static_cast<unsigned char>(i)); }
 
-bool Write(CBufferController& c, const Bytes& b) { return c.WriteData(b.data(), static_cast<ULONG>(b.size())); }
+bool Write(CBufferController& c, const Bytes& b)
+{
+    return c.WriteData(b.data(), static_cast<ULONG>(b.size()));
+}
 
-TEST(CBufferControllerTest, SingleModeAlternatesStrictly) {
+TEST(CBufferControllerTest, SingleModeAlternatesStrictly)
+{
     RecordingController c;
-    EXPECT_FALSE(Write(c, Chunk(0)));  // no buffers yet
+    EXPECT_FALSE(Write(c, Chunk(0))); // no buffers yet
     ASSERT_TRUE(c.Create());
     ASSERT_TRUE(Write(c, Chunk(1)));
     ASSERT_EQ(c.started.size(), 1u);
     EXPECT_EQ(c.started[0], c.GetBufferA());
-    ASSERT_TRUE(Write(c, Chunk(2)));  // fills B, not started
+    ASSERT_TRUE(Write(c, Chunk(2))); // fills B, not started
     EXPECT_EQ(c.started.size(), 1u);
     EXPECT_FALSE(c.GetBufferB()->IsAvailable());
 
     // The third write waits until A ends, then refills A.
     auto third = std::async(std::launch::async, [&] { return Write(c, Chunk(3)); });
     EXPECT_EQ(third.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
-    c.ReachEnd();  // A done: B starts
+    c.ReachEnd(); // A done: B starts
     EXPECT_TRUE(third.get());
     ASSERT_EQ(c.started.size(), 2u);
     EXPECT_EQ(c.started[1], c.GetBufferB());
     EXPECT_EQ(c.GetInFlightBuffer(), c.GetBufferB());
-    EXPECT_EQ(Bytes(c.GetBufferA()->GetBuffer(), c.GetBufferA()->GetBuffer() + c.GetBufferA()->GetBufferSize()), Chunk(3));
+    EXPECT_EQ(Bytes(c.GetBufferA()->GetBuffer(),
+                    c.GetBufferA()->GetBuffer() + c.GetBufferA()->GetBufferSize()),
+              Chunk(3));
     c.ReachEnd();
     c.ReachEnd();
     EXPECT_TRUE(c.Flush(1000));
     EXPECT_EQ(c.written, (std::vector<Bytes>{Chunk(1), Chunk(2), Chunk(3)}));
 }
 
-TEST(CBufferControllerTest, QueuedModeStartsEachBufferAtOnce) {
+TEST(CBufferControllerTest, QueuedModeStartsEachBufferAtOnce)
+{
     RecordingController c;
     c.SetQueuedMode(true);
     c.Create();
@@ -83,7 +92,7 @@ TEST(CBufferControllerTest, QueuedModeStartsEachBufferAtOnce) {
     EXPECT_EQ(c.started[1], c.GetBufferB());
     auto third = std::async(std::launch::async, [&] { return Write(c, Chunk(3)); });
     EXPECT_EQ(third.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
-    c.ReachEnd();  // the first started (A) ends
+    c.ReachEnd(); // the first started (A) ends
     EXPECT_TRUE(third.get());
     EXPECT_EQ(c.started.back(), c.GetBufferA());
     c.ReachEnd();
@@ -91,12 +100,13 @@ TEST(CBufferControllerTest, QueuedModeStartsEachBufferAtOnce) {
     EXPECT_TRUE(c.Flush(1000));
 }
 
-TEST(CBufferControllerTest, DroppedDataIsNotReportedAsWritten) {
+TEST(CBufferControllerTest, DroppedDataIsNotReportedAsWritten)
+{
     RecordingController c;
     c.Create();
     c.refuse = true;
     EXPECT_FALSE(Write(c, Chunk(1)));
-    EXPECT_TRUE(c.GetBufferA()->IsAvailable());  // given back
+    EXPECT_TRUE(c.GetBufferA()->IsAvailable()); // given back
     EXPECT_TRUE(c.HasWriteFailed());
 
     // A buffer started later, from the end of the write before it, that the device refuses
@@ -105,7 +115,7 @@ TEST(CBufferControllerTest, DroppedDataIsNotReportedAsWritten) {
     later.Create();
     EXPECT_TRUE(Write(later, Chunk(2)));
     EXPECT_TRUE(Write(later, Chunk(3)));
-    EXPECT_TRUE(later.Flush(0) == false);  // not drained yet
+    EXPECT_TRUE(later.Flush(0) == false); // not drained yet
     EXPECT_FALSE(later.HasWriteFailed());
     later.refuse = true;
     later.ReachEnd();
@@ -128,7 +138,8 @@ TEST(CBufferControllerTest, DroppedDataIsNotReportedAsWritten) {
     EXPECT_EQ(copy.GetBufferSize(), 2u);
 }
 
-TEST(CBufferControllerTest, ReleaseWithoutBuffersOnlyCloses) {
+TEST(CBufferControllerTest, ReleaseWithoutBuffersOnlyCloses)
+{
     RecordingController c;
     c.Release();
     EXPECT_EQ(c.closes, 1);
@@ -139,12 +150,14 @@ TEST(CBufferControllerTest, ReleaseWithoutBuffersOnlyCloses) {
 // inside ReallyWriteData.
 class ThreadedDevice : public CBufferController {
 public:
-    ThreadedDevice(bool queued, bool synchronous) : mSynchronous(synchronous) {
+    ThreadedDevice(bool queued, bool synchronous) : mSynchronous(synchronous)
+    {
         SetQueuedMode(queued);
         SetBuffers(new CDataBuffer, new CDataBuffer);
         mWorker = std::thread([this] { Run(); });
     }
-    ~ThreadedDevice() override {
+    ~ThreadedDevice() override
+    {
         {
             std::lock_guard<std::mutex> lock(mMutex);
             mStop = true;
@@ -153,7 +166,8 @@ public:
         mWorker.join();
         Release();
     }
-    bool ReallyWriteData(CDataBuffer* buffer) override {
+    bool ReallyWriteData(CDataBuffer* buffer) override
+    {
         if (mSynchronous) {
             Consume(buffer);
             ReachEnd();
@@ -166,24 +180,29 @@ public:
         mWake.notify_all();
         return true;
     }
-    Bytes output;  // written only by the consuming side, read after Flush
+    Bytes output; // written only by the consuming side, read after Flush
 
 private:
-    void Consume(CDataBuffer* buffer) {
-        output.insert(output.end(), buffer->GetBuffer(), buffer->GetBuffer() + buffer->GetBufferSize());
+    void Consume(CDataBuffer* buffer)
+    {
+        output.insert(output.end(), buffer->GetBuffer(),
+                      buffer->GetBuffer() + buffer->GetBufferSize());
     }
-    void Run() {
+    void Run()
+    {
         std::mt19937 random(7);
         for (;;) {
             CDataBuffer* buffer;
             {
                 std::unique_lock<std::mutex> lock(mMutex);
                 mWake.wait(lock, [this] { return mStop || !mQueue.empty(); });
-                if (mQueue.empty()) return;
+                if (mQueue.empty())
+                    return;
                 buffer = mQueue.front();
                 mQueue.pop_front();
             }
-            if (random() % 4 == 0) std::this_thread::sleep_for(std::chrono::microseconds(random() % 300));
+            if (random() % 4 == 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(random() % 300));
             Consume(buffer);
             ReachEnd();
         }
@@ -196,7 +215,8 @@ private:
     std::thread mWorker;
 };
 
-TEST(CBufferControllerTest, ThreadedHandOffKeepsOrderAndLosesNothing) {
+TEST(CBufferControllerTest, ThreadedHandOffKeepsOrderAndLosesNothing)
+{
     for (int mode = 0; mode < 3; ++mode) {
         ThreadedDevice device(mode == 1, mode == 2);
         Bytes expected;
@@ -210,7 +230,8 @@ TEST(CBufferControllerTest, ThreadedHandOffKeepsOrderAndLosesNothing) {
     }
 }
 
-TEST(CAudioBlockInfoTest, BlockLength) {
+TEST(CAudioBlockInfoTest, BlockLength)
+{
     CAudioBlockInfo info;
     info.ComputeBlockLength(9);
     EXPECT_EQ(info.GetBlockLength(), static_cast<ULONG>(44100.0 * 2 * 0.5));
@@ -226,4 +247,4 @@ TEST(CAudioBlockInfoTest, BlockLength) {
     EXPECT_EQ(info.GetCounter(2), 0u);
 }
 
-}  // namespace
+} // namespace

@@ -11,14 +11,16 @@ namespace kttest {
 int CTestPoint::sAlive = 0;
 CMetaClass CTestPoint::sMetaClass;
 bool CTestPoint::sInitialized = CTestPoint::Initialize();
-bool CTestPoint::Initialize() {
+bool CTestPoint::Initialize()
+{
     sMetaClass.SetType(kTypePoint);
     sMetaClass.SetNewObjectFunc(&CTestPoint::Create);
     return true;
 }
 CMetaClass CTestTag::sMetaClass;
 bool CTestTag::sInitialized = CTestTag::Initialize();
-bool CTestTag::Initialize() {
+bool CTestTag::Initialize()
+{
     sMetaClass.SetType(kTypeTag);
     sMetaClass.SetNewObjectFunc(&CTestTag::Create);
     return true;
@@ -29,7 +31,8 @@ namespace {
 CPersistObject* MakePoint() { return new CTestPoint; }
 CPersistObject* MakeTag() { return new CTestTag; }
 
-TEST(CMetaClassTest, RegisteredClassesAreCreatedByTypeId) {
+TEST(CMetaClassTest, RegisteredClassesAreCreatedByTypeId)
+{
     std::unique_ptr<CPersistObject> point(CMetaClassController::CreateOne(kTypePoint));
     ASSERT_NE(point, nullptr);
     EXPECT_EQ(point->GetObjectType(), kTypePoint);
@@ -42,7 +45,8 @@ TEST(CMetaClassTest, RegisteredClassesAreCreatedByTypeId) {
     EXPECT_EQ(CMetaClassController::CreateOne(0), nullptr);
 }
 
-TEST(CMetaClassTest, FirstRegisteredWinsAndDestroyedClassesLeave) {
+TEST(CMetaClassTest, FirstRegisteredWinsAndDestroyedClassesLeave)
+{
     const LONG dup = static_cast<LONG>(BigEndianCode("dupx"));
     auto first = std::make_unique<CMetaClass>();
     first->SetType(dup);
@@ -57,11 +61,12 @@ TEST(CMetaClassTest, FirstRegisteredWinsAndDestroyedClassesLeave) {
     first.reset();
     std::unique_ptr<CPersistObject> made(CMetaClassController::CreateOne(dup));
     EXPECT_EQ(made->GetObjectType(), kTypeTag);
-    CMetaClass copy(second);  // a copy is not registered
+    CMetaClass copy(second); // a copy is not registered
     EXPECT_EQ(CMetaClassController::GetMetaClass(dup), &second);
 }
 
-TEST(CMetaClassTest, AMetaClassWithoutTypeBlocksTheNext) {
+TEST(CMetaClassTest, AMetaClassWithoutTypeBlocksTheNext)
+{
     const int before = CMetaClassController::GetCount();
     CMetaClass untyped;
     EXPECT_EQ(CMetaClassController::GetCount(), before + 1);
@@ -70,11 +75,12 @@ TEST(CMetaClassTest, AMetaClassWithoutTypeBlocksTheNext) {
         blocked.SetType(static_cast<LONG>(BigEndianCode("blkd")));
         blocked.SetNewObjectFunc(MakeTag);
         EXPECT_EQ(CMetaClassController::GetCount(), before + 1);
-        EXPECT_EQ(CMetaClassController::GetMetaClass(static_cast<LONG>(BigEndianCode("blkd"))), nullptr);
+        EXPECT_EQ(CMetaClassController::GetMetaClass(static_cast<LONG>(BigEndianCode("blkd"))),
+                  nullptr);
     }
     EXPECT_EQ(CMetaClassController::GetMetaClass(0), &untyped);
-    EXPECT_EQ(untyped.CreateOne(), nullptr);  // no factory
+    EXPECT_EQ(untyped.CreateOne(), nullptr); // no factory
 }
 
-}  // namespace
-}  // namespace kttest
+} // namespace
+} // namespace kttest

@@ -14,26 +14,32 @@ namespace {
 // A view over the tree: hands out handles from a counter and records its rows in order.
 class RowView : public CTopObjectDisplay {
 public:
-    LONG_PTR CreateChildDisplayHandle(CObjectDisplay* child, CPersistObject*, int index) override {
+    LONG_PTR CreateChildDisplayHandle(CObjectDisplay* child, CPersistObject*, int index) override
+    {
         const LONG_PTR handle = ++mNext;
         rows.insert(rows.begin() + index, Row{child, handle});
         return handle;
     }
-    void DisposeChildDisplayHandle(CObjectDisplay* child) override {
+    void DisposeChildDisplayHandle(CObjectDisplay* child) override
+    {
         for (size_t i = 0; i < rows.size(); ++i)
             if (rows[i].child == child) {
                 rows.erase(rows.begin() + static_cast<long>(i));
                 return;
             }
     }
-    LONG_PTR GetChildDisplayHandle(CObjectDisplay* child) override {
+    LONG_PTR GetChildDisplayHandle(CObjectDisplay* child) override
+    {
         for (const auto& r : rows)
-            if (r.child == child) return r.handle;
+            if (r.child == child)
+                return r.handle;
         return 0;
     }
     void DisplayChanged(CObjectDisplay*) override { ++changes; }
-    CObjectDisplay* CreateChildDisplay(CPersistObject* item) override {
-        if (refused == item) return nullptr;
+    CObjectDisplay* CreateChildDisplay(CPersistObject* item) override
+    {
+        if (refused == item)
+            return nullptr;
         return new CObjectDisplay(this);
     }
     struct Row {
@@ -49,7 +55,8 @@ private:
 };
 
 // The row order must mirror the list's items.
-void ExpectMirrors(const RowView& view, const CPersistList& list) {
+void ExpectMirrors(const RowView& view, const CPersistList& list)
+{
     ASSERT_EQ(view.GetChildDisplayCount(), list.GetItemCount());
     ASSERT_EQ(view.rows.size(), static_cast<size_t>(list.GetItemCount()));
     for (int i = 0; i < list.GetItemCount(); ++i) {
@@ -58,7 +65,8 @@ void ExpectMirrors(const RowView& view, const CPersistList& list) {
     }
 }
 
-TEST(CObjectDisplayTest, FollowsAListItemByItem) {
+TEST(CObjectDisplayTest, FollowsAListItemByItem)
+{
     CPersistList list(true);
     list.Add(new CPersistObject);
     list.Add(new CPersistObject);
@@ -92,10 +100,12 @@ TEST(CObjectDisplayTest, FollowsAListItemByItem) {
     EXPECT_EQ(view.FindChildDisplay(list.GetAt(2)), view.GetChildDisplay(2));
 }
 
-TEST(CObjectDisplayTest, SwappingTheObjectRebuildsAndDestroyedListsAreForgotten) {
+TEST(CObjectDisplayTest, SwappingTheObjectRebuildsAndDestroyedListsAreForgotten)
+{
     CPersistList first(true), second(true);
     first.Add(new CPersistObject);
-    for (int i = 0; i < 3; ++i) second.Add(new CPersistObject);
+    for (int i = 0; i < 3; ++i)
+        second.Add(new CPersistObject);
     RowView view;
     view.SetObject(&first);
     ExpectMirrors(view, first);
@@ -107,34 +117,38 @@ TEST(CObjectDisplayTest, SwappingTheObjectRebuildsAndDestroyedListsAreForgotten)
         temporary->Add(new CPersistObject);
         view.SetObject(temporary.get());
         EXPECT_EQ(view.GetChildDisplayCount(), 1);
-    }  // the list's removals and its message 0 reach the view
+    } // the list's removals and its message 0 reach the view
     EXPECT_EQ(view.GetChildDisplayCount(), 0);
     EXPECT_EQ(view.GetObjectA(), nullptr);
     EXPECT_TRUE(view.rows.empty());
-    view.SetObject(&second);  // no trace of the dead list is touched
+    view.SetObject(&second); // no trace of the dead list is touched
     ExpectMirrors(view, second);
 }
 
 class SelectionLog : public CListener {
 public:
-    bool ListenToMessage(LONG message, const void* data1, const void* data2) override {
+    bool ListenToMessage(LONG message, const void* data1, const void* data2) override
+    {
         if (message == msgDisplaySelectionChanged)
-            events.push_back({static_cast<const CObjectDisplay*>(data1), *static_cast<const bool*>(data2)});
+            events.push_back(
+                {static_cast<const CObjectDisplay*>(data1), *static_cast<const bool*>(data2)});
         return CListener::ListenToMessage(message, data1, data2);
     }
     std::vector<std::pair<const CObjectDisplay*, bool>> events;
 };
 
-TEST(CObjectDisplayTest, SingleAndMultipleSelection) {
+TEST(CObjectDisplayTest, SingleAndMultipleSelection)
+{
     CPersistList list(true);
-    for (int i = 0; i < 3; ++i) list.Add(new CPersistObject);
+    for (int i = 0; i < 3; ++i)
+        list.Add(new CPersistObject);
     RowView view;
     view.SetObject(&list);
     SelectionLog log;
     view.AddListener(&log);
     view.MakeSelected(view.GetChildDisplay(0));
     view.MakeSelected(view.GetChildDisplay(2));
-    EXPECT_EQ(view.GetSelectionCount(), 2);  // multiple selection only adds
+    EXPECT_EQ(view.GetSelectionCount(), 2); // multiple selection only adds
     view.SetSingleSelection(true);
     view.MakeSelected(view.GetChildDisplay(1));
     EXPECT_EQ(view.GetSelectionCount(), 1);
@@ -155,7 +169,8 @@ public:
     int refreshes = 0;
 };
 
-TEST(CObjectControllerTest, RefreshesOnEveryLoadOnly) {
+TEST(CObjectControllerTest, RefreshesOnEveryLoadOnly)
+{
     CPersistObject a, b;
     CountingController controller;
     a.AddListener(&controller);
@@ -172,4 +187,4 @@ TEST(CObjectControllerTest, RefreshesOnEveryLoadOnly) {
     EXPECT_FALSE(ok);
 }
 
-}  // namespace
+} // namespace

@@ -20,14 +20,16 @@ public:
         LONG what;
         LONG_PTR value1, value2;
     };
-    bool Respond(LONG what, CBroadcaster* sender, LONG_PTR v1, LONG_PTR v2) override {
+    bool Respond(LONG what, CBroadcaster* sender, LONG_PTR v1, LONG_PTR v2) override
+    {
         notices.push_back({what, v1, v2});
         return CListener::Respond(what, sender, v1, v2);
     }
     std::vector<Notice> notices;
 };
 
-CTestPoint* Point(LONG x, double y, const char* name) {
+CTestPoint* Point(LONG x, double y, const char* name)
+{
     auto* p = new CTestPoint;
     p->x = x;
     p->y = y;
@@ -35,7 +37,8 @@ CTestPoint* Point(LONG x, double y, const char* name) {
     return p;
 }
 
-CTestTag* Tag(USHORT code, bool flag, std::vector<unsigned char> blob) {
+CTestTag* Tag(USHORT code, bool flag, std::vector<unsigned char> blob)
+{
     auto* t = new CTestTag;
     t->code = code;
     t->flag = flag;
@@ -44,7 +47,8 @@ CTestTag* Tag(USHORT code, bool flag, std::vector<unsigned char> blob) {
 }
 
 // A list of several registered classes, one of them a nested list.
-std::unique_ptr<CPersistList> Sample() {
+std::unique_ptr<CPersistList> Sample()
+{
     auto list = std::make_unique<CPersistList>(true);
     list->Add(Point(1, 0.5, "first"));
     list->Add(Tag(7, true, {1, 2, 3}));
@@ -57,31 +61,39 @@ std::unique_ptr<CPersistList> Sample() {
 }
 
 // Whether two objects of the test classes hold the same values (lists item by item).
-bool Same(const CPersistObject* a, const CPersistObject* b) {
-    if (a->GetObjectType() != b->GetObjectType()) return false;
+bool Same(const CPersistObject* a, const CPersistObject* b)
+{
+    if (a->GetObjectType() != b->GetObjectType())
+        return false;
     if (a->IsList()) {
         auto* la = static_cast<const CPersistList*>(a);
         auto* lb = static_cast<const CPersistList*>(b);
-        if (la->GetItemCount() != lb->GetItemCount()) return false;
+        if (la->GetItemCount() != lb->GetItemCount())
+            return false;
         for (int i = 0; i < la->GetItemCount(); ++i)
-            if (!Same(la->GetAt(i), lb->GetAt(i))) return false;
+            if (!Same(la->GetAt(i), lb->GetAt(i)))
+                return false;
         return true;
     }
     if (a->GetObjectType() == kTypePoint)
         return *static_cast<const CTestPoint*>(a) == *static_cast<const CTestPoint*>(b);
     auto* ta = static_cast<const CTestTag*>(a);
     auto* tb = static_cast<const CTestTag*>(b);
-    return ta->code == tb->code && ta->flag == tb->flag && ta->blob.GetSize() == tb->blob.GetSize() &&
-           (ta->blob.GetSize() == 0 || std::memcmp(ta->blob.GetBuffer(), tb->blob.GetBuffer(), ta->blob.GetSize()) == 0);
+    return ta->code == tb->code && ta->flag == tb->flag &&
+           ta->blob.GetSize() == tb->blob.GetSize() &&
+           (ta->blob.GetSize() == 0 ||
+            std::memcmp(ta->blob.GetBuffer(), tb->blob.GetBuffer(), ta->blob.GetSize()) == 0);
 }
 
-std::vector<unsigned char> Bytes(const CPersistStorage& s) {
+std::vector<unsigned char> Bytes(const CPersistStorage& s)
+{
     ULONG size = 0;
     const unsigned char* data = s.GetData(size);
     return std::vector<unsigned char>(data, data + size);
 }
 
-TEST(CPersistObjectTest, IdentityIsFreshForNewAndCopiedObjects) {
+TEST(CPersistObjectTest, IdentityIsFreshForNewAndCopiedObjects)
+{
     CPersistObject a, b;
     EXPECT_EQ(b.GetObjectId(), a.GetObjectId() + 1);
     CTestPoint p;
@@ -91,18 +103,19 @@ TEST(CPersistObjectTest, IdentityIsFreshForNewAndCopiedObjects) {
     EXPECT_EQ(copy.x, 5);
     const ULONG id = copy.GetObjectId();
     copy = p;
-    EXPECT_EQ(copy.GetObjectId(), id);  // assignment keeps the identity
+    EXPECT_EQ(copy.GetObjectId(), id); // assignment keeps the identity
     EXPECT_EQ(a.GetVersion(), kPersistVersion);
     std::unique_ptr<CPersistObject> clone(a.Clone());
     EXPECT_EQ(clone->GetObjectType(), 0);
 }
 
-TEST(CPersistObjectTest, LoadTakesTheStoredIdentityAndRaisesTheCounter) {
-    CTestPoint made;  // makes sure the counter is above 3
+TEST(CPersistObjectTest, LoadTakesTheStoredIdentityAndRaisesTheCounter)
+{
+    CTestPoint made; // makes sure the counter is above 3
     const ULONG next = CPersistObject::GetNextObjectId();
     auto header = [](ULONG id, ULONG version) {
         CPersistStorage s;
-        s.Save(ULONG{9});  // serial
+        s.Save(ULONG{9}); // serial
         s.Save(id);
         s.Save(version);
         s.Save(LONG{12});
@@ -117,7 +130,7 @@ TEST(CPersistObjectTest, LoadTakesTheStoredIdentityAndRaisesTheCounter) {
     p.Load(high);
     EXPECT_EQ(p.GetObjectId(), next + 500);
     EXPECT_EQ(p.GetSerial(), 9u);
-    EXPECT_EQ(p.versionSeen, 1001u);  // the stored version during LoadSelf
+    EXPECT_EQ(p.versionSeen, 1001u); // the stored version during LoadSelf
     EXPECT_EQ(p.GetVersion(), kPersistVersion);
     EXPECT_EQ(p.x, 12);
     EXPECT_EQ(CPersistObject::GetNextObjectId(), next + 501);
@@ -131,7 +144,8 @@ TEST(CPersistObjectTest, LoadTakesTheStoredIdentityAndRaisesTheCounter) {
     EXPECT_EQ(CPersistObject::GetNextObjectId(), before);
 }
 
-TEST(CPersistListTest, NotificationsOfAddRemoveAndLoad) {
+TEST(CPersistListTest, NotificationsOfAddRemoveAndLoad)
+{
     CPersistList list(true);
     NoticeLog log;
     list.AddListener(&log);
@@ -146,9 +160,9 @@ TEST(CPersistListTest, NotificationsOfAddRemoveAndLoad) {
     EXPECT_EQ(log.notices[0].what, msgListItemAdded);
     EXPECT_EQ(log.notices[0].value1, reinterpret_cast<LONG_PTR>(a));
     EXPECT_EQ(log.notices[0].value2, -1);
-    EXPECT_EQ(log.notices[2].value2, 100);  // the index as passed
+    EXPECT_EQ(log.notices[2].value2, 100); // the index as passed
     CTestPoint outsider;
-    list.Remove(&outsider);  // not in the list: still announced
+    list.Remove(&outsider); // not in the list: still announced
     EXPECT_EQ(log.notices.back().what, msgListItemRemoved);
     EXPECT_EQ(list.GetItemCount(), 3);
     list.Remove(c);
@@ -163,14 +177,17 @@ TEST(CPersistListTest, NotificationsOfAddRemoveAndLoad) {
     log.notices.clear();
     list.Load(s);
     std::vector<LONG> whats;
-    for (const auto& n : log.notices) whats.push_back(n.what);
-    EXPECT_EQ(whats, (std::vector<LONG>{msgListItemRemoved, msgListItemRemoved, msgListItemAdded, msgListItemAdded,
-                                        msgListItemAdded, msgListItemAdded, msgObjectLoaded}));
+    for (const auto& n : log.notices)
+        whats.push_back(n.what);
+    EXPECT_EQ(whats, (std::vector<LONG>{msgListItemRemoved, msgListItemRemoved, msgListItemAdded,
+                                        msgListItemAdded, msgListItemAdded, msgListItemAdded,
+                                        msgObjectLoaded}));
     EXPECT_TRUE(list.IsLoadComplete());
     list.RemoveListener(&log);
 }
 
-TEST(CPersistListTest, RoundTripOfSeveralRegisteredClasses) {
+TEST(CPersistListTest, RoundTripOfSeveralRegisteredClasses)
+{
     auto original = Sample();
     CPersistStorage s;
     original->SaveComplete(s);
@@ -190,7 +207,8 @@ TEST(CPersistListTest, RoundTripOfSeveralRegisteredClasses) {
     EXPECT_EQ(Bytes(again), bytes);
 }
 
-TEST(CPersistListTest, TruncatedStreamsStopCleanlyAtTheCut) {
+TEST(CPersistListTest, TruncatedStreamsStopCleanlyAtTheCut)
+{
     auto original = Sample();
     CPersistStorage s;
     original->Save(s);
@@ -204,12 +222,14 @@ TEST(CPersistListTest, TruncatedStreamsStopCleanlyAtTheCut) {
         EXPECT_FALSE(list.IsLoadComplete()) << cut;
         ASSERT_LT(list.GetItemCount(), original->GetItemCount()) << cut;
         // Whatever was kept is whole: equal to the original's items in order.
-        for (int i = 0; i < list.GetItemCount(); ++i) EXPECT_TRUE(Same(list.GetAt(i), original->GetAt(i))) << cut;
+        for (int i = 0; i < list.GetItemCount(); ++i)
+            EXPECT_TRUE(Same(list.GetAt(i), original->GetAt(i))) << cut;
     }
-    EXPECT_EQ(CTestPoint::sAlive, alive);  // every partly loaded item was deleted
+    EXPECT_EQ(CTestPoint::sAlive, alive); // every partly loaded item was deleted
 }
 
-TEST(CPersistListTest, UnknownTypeIdStopsTheLoad) {
+TEST(CPersistListTest, UnknownTypeIdStopsTheLoad)
+{
     CPersistStorage s;
     s.Save(ULONG{0});
     s.Save(ULONG{0});
@@ -228,7 +248,8 @@ TEST(CPersistListTest, UnknownTypeIdStopsTheLoad) {
     EXPECT_EQ(CPersistObject::LoadComplete(unknown), nullptr);
 }
 
-TEST(CPersistListTest, AListOfOneClassRefusesAnotherOnLoad) {
+TEST(CPersistListTest, AListOfOneClassRefusesAnotherOnLoad)
+{
     CPersistList mixed(true);
     mixed.Add(Point(1, 1, "p1"));
     mixed.Add(Tag(2, false, {9}));
@@ -247,7 +268,7 @@ TEST(CPersistListTest, AListOfOneClassRefusesAnotherOnLoad) {
     noTags.Load(s);
     EXPECT_EQ(noTags.GetItemCount(), 1);
     EXPECT_FALSE(noTags.IsLoadComplete());
-    EXPECT_EQ(CPersistObject::GetNextObjectId(), nextId + 1);  // only the first point was made
+    EXPECT_EQ(CPersistObject::GetNextObjectId(), nextId + 1); // only the first point was made
     // A list of points only loads whole.
     CPersistList only(true);
     only.Add(Point(4, 4, "p4"));
@@ -258,7 +279,8 @@ TEST(CPersistListTest, AListOfOneClassRefusesAnotherOnLoad) {
     EXPECT_TRUE(points.IsLoadComplete());
 }
 
-TEST(CPersistListTest, AnItemAddedTwiceIsDeletedOnce) {
+TEST(CPersistListTest, AnItemAddedTwiceIsDeletedOnce)
+{
     const int alive = CTestPoint::sAlive;
     {
         CPersistList list(true);
@@ -271,7 +293,8 @@ TEST(CPersistListTest, AnItemAddedTwiceIsDeletedOnce) {
     EXPECT_EQ(CTestPoint::sAlive, alive);
 }
 
-TEST(CPersistListTest, OwnershipClonesAndTypes) {
+TEST(CPersistListTest, OwnershipClonesAndTypes)
+{
     CTestPoint kept;
     {
         CPersistList borrowed(false);
@@ -279,7 +302,7 @@ TEST(CPersistListTest, OwnershipClonesAndTypes) {
         borrowed.Clean();
         EXPECT_EQ(borrowed.GetItemCount(), 0);
         borrowed.Add(&kept);
-    }  // a non-owning list never deletes its items
+    } // a non-owning list never deletes its items
     kept.x = 1;
 
     auto original = Sample();
@@ -288,7 +311,8 @@ TEST(CPersistListTest, OwnershipClonesAndTypes) {
     EXPECT_TRUE(list->OwnsItems());
     EXPECT_NE(list->GetObjectId(), original->GetObjectId());
     ASSERT_EQ(list->GetItemCount(), original->GetItemCount());
-    for (int i = 0; i < list->GetItemCount(); ++i) EXPECT_NE(list->GetAt(i), original->GetAt(i));
+    for (int i = 0; i < list->GetItemCount(); ++i)
+        EXPECT_NE(list->GetAt(i), original->GetAt(i));
     EXPECT_TRUE(Same(list, original.get()));
     EXPECT_TRUE(list->IsInstanceOf(kTypeIdPersistList));
     EXPECT_TRUE(list->IsList());
@@ -299,5 +323,5 @@ TEST(CPersistListTest, OwnershipClonesAndTypes) {
     EXPECT_EQ(msgListItemRemoved, 1818850166);
 }
 
-}  // namespace
-}  // namespace kttest
+} // namespace
+} // namespace kttest

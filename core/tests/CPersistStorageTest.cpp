@@ -13,18 +13,21 @@
 namespace {
 
 // The bytes a storage holds, with the substitution undone.
-std::vector<unsigned char> Plain(const CPersistStorage& storage) {
+std::vector<unsigned char> Plain(const CPersistStorage& storage)
+{
     ULONG size = 0;
     const unsigned char* data = storage.GetData(size);
     std::vector<unsigned char> plain(data, data + size);
     const unsigned char* load = CPersistStorage::LoadLookup();
-    for (auto& b : plain) b = load[b];
+    for (auto& b : plain)
+        b = load[b];
     return plain;
 }
 
 using Bytes = std::vector<unsigned char>;
 
-TEST(CPersistStorageTest, SubstitutionIsAPermutationAndItsInverse) {
+TEST(CPersistStorageTest, SubstitutionIsAPermutationAndItsInverse)
+{
     const unsigned char* save = CPersistStorage::SaveLookup();
     const unsigned char* load = CPersistStorage::LoadLookup();
     bool seen[256] = {};
@@ -43,7 +46,8 @@ TEST(CPersistStorageTest, SubstitutionIsAPermutationAndItsInverse) {
     EXPECT_EQ(size, 1u);
 }
 
-TEST(CPersistStorageTest, StoredForms) {
+TEST(CPersistStorageTest, StoredForms)
+{
     struct Case {
         const char* name;
         void (*save)(CPersistStorage&);
@@ -55,12 +59,19 @@ TEST(CPersistStorageTest, StoredForms) {
         {"ushort 0x1234", [](CPersistStorage& s) { s.Save(USHORT{0x1234}); }, {0x12, 0x34}},
         {"text abc", [](CPersistStorage& s) { s.Save("abc"); }, {0, 0, 0, 4, 'a', 'b', 'c', 0}},
         {"empty text", [](CPersistStorage& s) { s.Save(""); }, {0, 0, 0, 1, 0}},
-        {"null text", [](CPersistStorage& s) { s.Save(static_cast<const char*>(nullptr)); }, {0, 0, 0, 1, 0}},
+        {"null text",
+         [](CPersistStorage& s) { s.Save(static_cast<const char*>(nullptr)); },
+         {0, 0, 0, 1, 0}},
         {"empty block", [](CPersistStorage& s) { s.Save(CHandle()); }, {0, 0, 0, 0}},
         {"float 1", [](CPersistStorage& s) { s.Save(1.0f); }, {0, 0, 0x80, 0x3F}},
         {"double 1", [](CPersistStorage& s) { s.Save(1.0); }, {0, 0, 0, 0, 0, 0, 0xF0, 0x3F}},
         {"bool", [](CPersistStorage& s) { s.Save(true); }, {1}},
-        {"raw", [](CPersistStorage& s) { const unsigned char r[] = {9, 8}; s.Save(r, 2); }, {9, 8}},
+        {"raw",
+         [](CPersistStorage& s) {
+             const unsigned char r[] = {9, 8};
+             s.Save(r, 2);
+         },
+         {9, 8}},
     };
     for (const auto& c : cases) {
         CPersistStorage s;
@@ -69,7 +80,8 @@ TEST(CPersistStorageTest, StoredForms) {
     }
 }
 
-TEST(CPersistStorageTest, EveryTypeRoundTripsThroughAnotherStorage) {
+TEST(CPersistStorageTest, EveryTypeRoundTripsThroughAnotherStorage)
+{
     CPersistStorage s;
     CHandle block;
     const unsigned char blockBytes[] = {1, 2, 3, 250};
@@ -126,13 +138,14 @@ TEST(CPersistStorageTest, EveryTypeRoundTripsThroughAnotherStorage) {
     EXPECT_EQ(uc, 200);
     EXPECT_FALSE(t.HasReadPastEnd());
 
-    CPersistStorage copy(s);  // the copy reads the same values
+    CPersistStorage copy(s); // the copy reads the same values
     LONG skipCount = 0;
     copy.Load(&skipCount);
     EXPECT_EQ(skipCount, 4);
 }
 
-TEST(CPersistStorageTest, ResetLoadOnlyRewindsWhenForcedOrUnset) {
+TEST(CPersistStorageTest, ResetLoadOnlyRewindsWhenForcedOrUnset)
+{
     CPersistStorage s;
     s.Save(LONG{1});
     s.Save(LONG{2});
@@ -147,11 +160,12 @@ TEST(CPersistStorageTest, ResetLoadOnlyRewindsWhenForcedOrUnset) {
     EXPECT_EQ(v, 1);
 }
 
-TEST(CPersistStorageTest, ReadingPastTheEndGivesZeros) {
+TEST(CPersistStorageTest, ReadingPastTheEndGivesZeros)
+{
     CPersistStorage s;
     s.Save(USHORT{0xABCD});
     ULONG v = 0xFFFFFFFF;
-    EXPECT_FALSE(s.Load(v));  // two bytes there, two missing
+    EXPECT_FALSE(s.Load(v)); // two bytes there, two missing
     EXPECT_TRUE(s.HasReadPastEnd());
     EXPECT_EQ(v, 0xABCD0000u);
     double d = 5;
@@ -161,7 +175,8 @@ TEST(CPersistStorageTest, ReadingPastTheEndGivesZeros) {
     EXPECT_FALSE(s.HasReadPastEnd());
 }
 
-TEST(CPersistStorageTest, LengthsThatLieAreRefused) {
+TEST(CPersistStorageTest, LengthsThatLieAreRefused)
+{
     // A text that claims 1000 bytes with three behind it.
     CPersistStorage lying;
     lying.Save(ULONG{1000});
@@ -170,7 +185,7 @@ TEST(CPersistStorageTest, LengthsThatLieAreRefused) {
     std::vector<char> buffer(8, '#');
     EXPECT_FALSE(lying.LoadText(buffer.data(), 4));
     EXPECT_EQ(buffer[0], 0);
-    EXPECT_EQ(buffer[1], '#');  // nothing beyond the empty text was written
+    EXPECT_EQ(buffer[1], '#'); // nothing beyond the empty text was written
     EXPECT_TRUE(lying.HasReadPastEnd());
 
     // A block that claims nearly 4 GB.
@@ -209,11 +224,13 @@ TEST(CPersistStorageTest, LengthsThatLieAreRefused) {
     EXPECT_TRUE(lying.HasReadPastEnd());
 }
 
-TEST(UByteSwapperTest, ReversesBytes) {
+TEST(UByteSwapperTest, ReversesBytes)
+{
     EXPECT_EQ(UByteSwapper::SwapData(ULONG{1}), 16777216u);
     EXPECT_EQ(UByteSwapper::SwapData(USHORT{0x1234}), 0x3412);
     const LONG values[] = {0, 1, -1, 0x12345678, std::numeric_limits<LONG>::min()};
-    for (LONG v : values) EXPECT_EQ(UByteSwapper::SwapData(UByteSwapper::SwapData(v)), v);
+    for (LONG v : values)
+        EXPECT_EQ(UByteSwapper::SwapData(UByteSwapper::SwapData(v)), v);
     double d = 1.0;
     UByteSwapper::Swap(d);
     unsigned char bytes[8];
@@ -227,4 +244,4 @@ TEST(UByteSwapperTest, ReversesBytes) {
     EXPECT_EQ(s, 0x0201);
 }
 
-}  // namespace
+} // namespace

@@ -8,7 +8,9 @@ namespace {
 
 class Step : public CProgressAction {
 public:
-    Step(double fraction, const char* text, CProgressAction* child) : mFraction(fraction), mText(text), mChild(child) {}
+    Step(double fraction, const char* text, CProgressAction* child)
+        : mFraction(fraction), mText(text), mChild(child)
+    {}
     char* GetText() override { return mText.data(); }
     double GetProgress() override { return mFraction; }
     CProgressAction* GetChildAction() override { return mChild; }
@@ -19,7 +21,8 @@ private:
     CProgressAction* mChild;
 };
 
-TEST(CProgressActionTest, BaseReportsNothing) {
+TEST(CProgressActionTest, BaseReportsNothing)
+{
     CProgressAction base;
     EXPECT_STREQ(base.GetText(), "");
     EXPECT_EQ(base.GetProgress(), 0.0);
@@ -29,7 +32,8 @@ TEST(CProgressActionTest, BaseReportsNothing) {
     EXPECT_EQ(progress, 0.0);
 }
 
-TEST(CProgressActionTest, DetailComesFromTheChild) {
+TEST(CProgressActionTest, DetailComesFromTheChild)
+{
     Step child(0.5, "file 2 of 4", nullptr);
     Step parent(0.25, "Converting...", &child);
     EXPECT_TRUE(parent.HasDetail());
@@ -40,4 +44,4 @@ TEST(CProgressActionTest, DetailComesFromTheChild) {
     EXPECT_STREQ(parent.GetText(), "Converting...");
 }
 
-}  // namespace
+} // namespace

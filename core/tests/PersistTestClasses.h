@@ -15,8 +15,13 @@ constexpr LONG kTypeTag = static_cast<LONG>(BigEndianCode("ttag"));
 class CTestPoint : public CPersistObject {
 public:
     CTestPoint() { ++sAlive; }
-    CTestPoint(const CTestPoint& other) : CPersistObject(other) { ++sAlive; *this = other; }
-    CTestPoint& operator=(const CTestPoint& other) {
+    CTestPoint(const CTestPoint& other) : CPersistObject(other)
+    {
+        ++sAlive;
+        *this = other;
+    }
+    CTestPoint& operator=(const CTestPoint& other)
+    {
         CPersistObject::operator=(other);
         x = other.x;
         y = other.y;
@@ -25,15 +30,20 @@ public:
     }
     ~CTestPoint() override { --sAlive; }
     LONG GetObjectType() const override { return kTypePoint; }
-    bool IsInstanceOf(LONG type) const override { return type == kTypePoint || CPersistObject::IsInstanceOf(type); }
+    bool IsInstanceOf(LONG type) const override
+    {
+        return type == kTypePoint || CPersistObject::IsInstanceOf(type);
+    }
     CPersistObject* Clone() const override { return new CTestPoint(*this); }
-    void SaveSelf(CPersistStorage& s) override {
+    void SaveSelf(CPersistStorage& s) override
+    {
         CPersistObject::SaveSelf(s);
         s.Save(x);
         s.Save(y);
         s.Save(name.c_str());
     }
-    void LoadSelf(CPersistStorage& s) override {
+    void LoadSelf(CPersistStorage& s) override
+    {
         CPersistObject::LoadSelf(s);
         versionSeen = GetVersion();
         s.Load(x);
@@ -59,21 +69,27 @@ public:
 class CTestTag : public CPersistObject {
 public:
     LONG GetObjectType() const override { return kTypeTag; }
-    bool IsInstanceOf(LONG type) const override { return type == kTypeTag || CPersistObject::IsInstanceOf(type); }
-    CPersistObject* Clone() const override {
+    bool IsInstanceOf(LONG type) const override
+    {
+        return type == kTypeTag || CPersistObject::IsInstanceOf(type);
+    }
+    CPersistObject* Clone() const override
+    {
         auto* copy = new CTestTag;
         copy->code = code;
         copy->flag = flag;
         copy->blob = blob;
         return copy;
     }
-    void SaveSelf(CPersistStorage& s) override {
+    void SaveSelf(CPersistStorage& s) override
+    {
         CPersistObject::SaveSelf(s);
         s.Save(code);
         s.Save(flag);
         s.Save(blob);
     }
-    void LoadSelf(CPersistStorage& s) override {
+    void LoadSelf(CPersistStorage& s) override
+    {
         CPersistObject::LoadSelf(s);
         s.Load(code);
         s.Load(flag);
@@ -92,7 +108,10 @@ public:
 // A list whose items must be points.
 class CPointList : public CPersistList {
 public:
-    bool AcceptsItem(const CPersistObject* item) const override { return item->IsInstanceOf(kTypePoint); }
+    bool AcceptsItem(const CPersistObject* item) const override
+    {
+        return item->IsInstanceOf(kTypePoint);
+    }
 };
 
 // A list that refuses tags by their stored type id, before any object is made.
@@ -101,4 +120,4 @@ public:
     bool AcceptsItemType(LONG type) const override { return type != kTypeTag; }
 };
 
-}  // namespace kttest
+} // namespace kttest

@@ -12,7 +12,8 @@
 
 namespace {
 
-TEST(UStringBufferTest, BlocksFollowEachOtherAndWrapAtTheEnd) {
+TEST(UStringBufferTest, BlocksFollowEachOtherAndWrapAtTheEnd)
+{
     constexpr size_t n = 100;
     char* previous = UStringBuffer::Reserve(n);
     char* next;
@@ -38,21 +39,25 @@ TEST(UStringBufferTest, BlocksFollowEachOtherAndWrapAtTheEnd) {
     EXPECT_EQ(blocks, (UStringBuffer::kRingSize - 1) / n);
 }
 
-TEST(UStringBufferTest, Texts) {
+TEST(UStringBufferTest, Texts)
+{
     EXPECT_STREQ(UStringBuffer::Text(42), "42");
     EXPECT_STREQ(UStringBuffer::Text(-2147483647 - 1), "-2147483648");
     EXPECT_STREQ(UStringBuffer::Text("abcdef", 3), "abc");
     EXPECT_STREQ(UStringBuffer::Text("ab", 10), "ab");
-    EXPECT_STREQ(UStringBuffer::Text("ab", 0xFFFFFFFFu), "ab");  // no 4 GB block for a short text
+    EXPECT_STREQ(UStringBuffer::Text("ab", 0xFFFFFFFFu), "ab"); // no 4 GB block for a short text
     EXPECT_STREQ(UStringBuffer::Text("hello"), "hello");
     EXPECT_STREQ(UStringBuffer::Text(nullptr), "");
 }
 
-TEST(UStringBufferTest, RequestsLargerThanTheRingAndLongPaths) {
+TEST(UStringBufferTest, RequestsLargerThanTheRingAndLongPaths)
+{
     std::string path = "/";
-    while (path.size() < 4096) path += "f\xC3\xA9ld/";  // a two-byte character in every name
+    while (path.size() < 4096)
+        path += "f\xC3\xA9ld/"; // a two-byte character in every name
     path.resize(4096);
-    while ((static_cast<unsigned char>(path.back()) & 0xC0) == 0x80 || static_cast<unsigned char>(path.back()) >= 0xC0)
+    while ((static_cast<unsigned char>(path.back()) & 0xC0) == 0x80 ||
+           static_cast<unsigned char>(path.back()) >= 0xC0)
         path.pop_back();
     char* copy = UStringBuffer::Text(path.c_str());
     EXPECT_EQ(copy, path);
@@ -64,21 +69,23 @@ TEST(UStringBufferTest, RequestsLargerThanTheRingAndLongPaths) {
     expectedWide.resize(static_cast<size_t>(units) - 1);
     EXPECT_EQ(std::u16string(wide), expectedWide);
     EXPECT_EQ(std::string(UStringBuffer::ToMultiByte(wide)), path);
-    EXPECT_EQ(copy, path);  // still valid after two more requests
+    EXPECT_EQ(copy, path); // still valid after two more requests
 
     const std::string huge(3 * UStringBuffer::kRingSize, 'x');
     char* big = UStringBuffer::Text(huge.c_str());
     EXPECT_EQ(std::string(big), huge);
     char* big2 = UStringBuffer::Reserve(UStringBuffer::kRingSize * 2);
     std::memset(big2, 'y', UStringBuffer::kRingSize * 2);
-    EXPECT_EQ(std::string(big), huge);  // large blocks do not share space
+    EXPECT_EQ(std::string(big), huge); // large blocks do not share space
 }
 
-TEST(UStringBufferTest, ThreeBytesPerUnitAndBoundedConversions) {
+TEST(UStringBufferTest, ThreeBytesPerUnitAndBoundedConversions)
+{
     // U+20AC is three bytes in UTF-8 and one unit in UTF-16.
     const std::u16string euros(200, u'\u20AC');
     std::string expected;
-    for (int i = 0; i < 200; ++i) expected += "\xE2\x82\xAC";
+    for (int i = 0; i < 200; ++i)
+        expected += "\xE2\x82\xAC";
     EXPECT_EQ(std::string(UStringBuffer::ToMultiByte(euros.c_str())), expected);
     std::string out(3 * euros.size() + 1, '\x7F');
     UStringBuffer::ToMultiByte(euros.c_str(), out.data());
@@ -87,7 +94,7 @@ TEST(UStringBufferTest, ThreeBytesPerUnitAndBoundedConversions) {
     char small[8];
     std::memset(small, 0x7F, sizeof small);
     EXPECT_FALSE(UStringBuffer::ToMultiByte(euros.c_str(), small, 8));
-    EXPECT_STREQ(small, "\xE2\x82\xAC\xE2\x82\xAC");  // two whole characters, never half of one
+    EXPECT_STREQ(small, "\xE2\x82\xAC\xE2\x82\xAC"); // two whole characters, never half of one
     WCHAR wideSmall[3];
     EXPECT_FALSE(UStringBuffer::ToWide("abcd", wideSmall, 3));
     EXPECT_EQ(std::u16string(wideSmall), u"ab");
@@ -101,7 +108,8 @@ TEST(UStringBufferTest, ThreeBytesPerUnitAndBoundedConversions) {
     EXPECT_STREQ(cut, "a");
 }
 
-TEST(UStringBufferTest, TwoThreadsNeverOverwriteEachOthersTexts) {
+TEST(UStringBufferTest, TwoThreadsNeverOverwriteEachOthersTexts)
+{
     std::mutex mutex;
     std::condition_variable changed;
     int stage = 0;
@@ -123,7 +131,8 @@ TEST(UStringBufferTest, TwoThreadsNeverOverwriteEachOthersTexts) {
             changed.wait(lock, [&] { return stage == 1; });
         }
         // Enough requests to wrap a shared ring several times over.
-        for (size_t i = 0; i < 4 * UStringBuffer::kRingSize / 100; ++i) std::memset(UStringBuffer::Reserve(100), 'B', 100);
+        for (size_t i = 0; i < 4 * UStringBuffer::kRingSize / 100; ++i)
+            std::memset(UStringBuffer::Reserve(100), 'B', 100);
         std::lock_guard<std::mutex> lock(mutex);
         stage = 2;
         changed.notify_all();
@@ -139,7 +148,8 @@ TEST(UStringBufferTest, TwoThreadsNeverOverwriteEachOthersTexts) {
             const std::string mine(static_cast<size_t>(i % 50 + 1), letter);
             char* a = UStringBuffer::Text(mine.c_str());
             char* b = UStringBuffer::Text(i);
-            if (mine != a || std::to_string(i) != b) *ok = false;
+            if (mine != a || std::to_string(i) != b)
+                *ok = false;
         }
     };
     bool ok1 = false, ok2 = false;
@@ -150,4 +160,4 @@ TEST(UStringBufferTest, TwoThreadsNeverOverwriteEachOthersTexts) {
     EXPECT_TRUE(ok2);
 }
 
-}  // namespace
+} // namespace

@@ -46,13 +46,19 @@ const SCase kCases[] = {
 AVPixelFormat ToAv(EColorFormat f)
 {
     switch (f) {
-    case kColorYuy2: return AV_PIX_FMT_YUYV422;
-    case kColorUyvy: return AV_PIX_FMT_UYVY422;
-    case kColorRgb24: return AV_PIX_FMT_BGR24;
-    case kColorRgb32: return AV_PIX_FMT_BGR0;
+    case kColorYuy2:
+        return AV_PIX_FMT_YUYV422;
+    case kColorUyvy:
+        return AV_PIX_FMT_UYVY422;
+    case kColorRgb24:
+        return AV_PIX_FMT_BGR24;
+    case kColorRgb32:
+        return AV_PIX_FMT_BGR0;
     case kColorIyuv:
-    case kColorYv12: return AV_PIX_FMT_YUV420P;
-    default: return AV_PIX_FMT_NONE;
+    case kColorYv12:
+        return AV_PIX_FMT_YUV420P;
+    default:
+        return AV_PIX_FMT_NONE;
     }
 }
 
@@ -64,28 +70,35 @@ void Planes(EColorFormat f, unsigned char* data, int w, int h, uint8_t* planes[4
     planes[0] = data;
     switch (f) {
     case kColorYuy2:
-    case kColorUyvy: strides[0] = 2 * w; break;
-    case kColorRgb24: strides[0] = (3 * w + 3) / 4 * 4; break;
-    case kColorRgb32: strides[0] = 4 * w; break;
+    case kColorUyvy:
+        strides[0] = 2 * w;
+        break;
+    case kColorRgb24:
+        strides[0] = (3 * w + 3) / 4 * 4;
+        break;
+    case kColorRgb32:
+        strides[0] = 4 * w;
+        break;
     case kColorIyuv:
     case kColorYv12: {
         const size_t p = static_cast<size_t>(w) * h;
         unsigned char* first = data + p;          // U for I420, V for YV12
-        unsigned char* second = data + p * 5 / 4;  // V for I420, U for YV12
+        unsigned char* second = data + p * 5 / 4; // V for I420, U for YV12
         strides[0] = w;
         strides[1] = strides[2] = w / 2;
         planes[1] = f == kColorIyuv ? first : second;
         planes[2] = f == kColorIyuv ? second : first;
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
 std::vector<unsigned char> Input(const SCase& c)
 {
-    std::vector<unsigned char> in(CVideoConverter::GetBufferSize(c.from, static_cast<unsigned short>(c.w),
-        static_cast<unsigned short>(c.h)));
+    std::vector<unsigned char> in(CVideoConverter::GetBufferSize(
+        c.from, static_cast<unsigned short>(c.w), static_cast<unsigned short>(c.h)));
     uint32_t s = 12345;
     for (auto& b : in) {
         s = s * 1103515245u + 12345u;
@@ -98,8 +111,10 @@ void BM_Lumetra(benchmark::State& state, const SCase* c)
 {
     auto in = Input(*c);
     CVideoConverter converter;
-    converter.SetInputFormat(c->from, static_cast<unsigned short>(c->w), static_cast<unsigned short>(c->h));
-    converter.SetOutputFormat(c->to, static_cast<unsigned short>(c->tw), static_cast<unsigned short>(c->th));
+    converter.SetInputFormat(c->from, static_cast<unsigned short>(c->w),
+                             static_cast<unsigned short>(c->h));
+    converter.SetOutputFormat(c->to, static_cast<unsigned short>(c->tw),
+                              static_cast<unsigned short>(c->th));
     std::vector<unsigned char> out(converter.GetOutputBufferSize(), 0xA5);
     // A conversion that draws nothing would time an empty call.
     converter.Convert(in.data(), out.data(), 0);
@@ -117,10 +132,10 @@ void BM_Lumetra(benchmark::State& state, const SCase* c)
 void BM_Swscale(benchmark::State& state, const SCase* c)
 {
     auto in = Input(*c);
-    std::vector<unsigned char> out(CVideoConverter::GetBufferSize(c->to, static_cast<unsigned short>(c->tw),
-        static_cast<unsigned short>(c->th)));
-    SwsContext* sws = sws_getContext(c->w, c->h, ToAv(c->from), c->tw, c->th, ToAv(c->to), SWS_POINT, nullptr,
-        nullptr, nullptr);
+    std::vector<unsigned char> out(CVideoConverter::GetBufferSize(
+        c->to, static_cast<unsigned short>(c->tw), static_cast<unsigned short>(c->th)));
+    SwsContext* sws = sws_getContext(c->w, c->h, ToAv(c->from), c->tw, c->th, ToAv(c->to),
+                                     SWS_POINT, nullptr, nullptr, nullptr);
     if (!sws) {
         state.SkipWithError("libswscale has no such conversion");
         return;
@@ -154,7 +169,8 @@ public:
             const std::string& name = run.run_name.function_name;
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
                 mTimes[name] = run.GetAdjustedRealTime();
-            else if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !mMedian.count(name))
+            else if (run.run_type == Run::RT_Iteration && run.iterations > 0 &&
+                     !mMedian.count(name))
                 mTimes[name] = run.GetAdjustedRealTime();
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
                 mMedian.insert(name);
@@ -162,7 +178,8 @@ public:
     }
     void PrintRatios() const
     {
-        std::printf("\n%-32s %14s %14s %8s\n", "conversion (one thread)", "Lumetra us", "libswscale us", "ratio");
+        std::printf("\n%-32s %14s %14s %8s\n", "conversion (one thread)", "Lumetra us",
+                    "libswscale us", "ratio");
         for (const SCase& c : kCases) {
             const auto ours = mTimes.find(std::string("Lumetra/") + c.name);
             const auto theirs = mTimes.find(std::string("libswscale/") + c.name);
@@ -171,16 +188,16 @@ public:
                 continue;
             }
             std::printf("%-32s %14.1f %14.1f %8.2f\n", c.name, ours->second, theirs->second,
-                ours->second / theirs->second);
+                        ours->second / theirs->second);
         }
     }
 
 private:
-    std::map<std::string, double> mTimes;  // microseconds per frame, by benchmark
-    std::set<std::string> mMedian;         // benchmarks whose time is a median
+    std::map<std::string, double> mTimes; // microseconds per frame, by benchmark
+    std::set<std::string> mMedian;        // benchmarks whose time is a median
 };
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -35,7 +35,8 @@ TEST(CAspectRatioConverterTest, LetterBoxAndPanScanRectangles)
         {"16:9 letter box into 4:3", k169, 720, 480, k43, 640, 480, false, 0, 60, 640, 360},
         {"16:9 pan and scan into 4:3", k169, 720, 480, k43, 640, 480, true, 90, 0, 540, 480},
         {"4:3 letter box into 16:9", k43, 640, 480, k169, 720, 480, false, 90, 0, 540, 480},
-        {"4:3 letter box into a 650 wide 16:9", k43, 640, 480, k169, 650, 480, false, 81, 0, 488, 480},
+        {"4:3 letter box into a 650 wide 16:9", k43, 640, 480, k169, 650, 480, false, 81, 0, 488,
+         480},
         {"4:3 pan and scan into 16:9", k43, 640, 480, k169, 720, 480, true, 0, 60, 640, 360},
         {"equal ratios letter box", k43, 352, 288, k43, 720, 576, false, 0, 0, 720, 576},
         {"equal ratios pan and scan", k43, 352, 288, k43, 720, 576, true, 0, 0, 352, 288},
@@ -45,14 +46,16 @@ TEST(CAspectRatioConverterTest, LetterBoxAndPanScanRectangles)
         converter.SetOriginalRect(c.ao, c.w, c.h);
         converter.SetTargetRect(c.at, c.tw, c.th);
         CArea area;
-        ASSERT_TRUE(c.panScan ? converter.GetPanScanInputRect(area) : converter.GetLetterBoxOutputRect(area));
+        ASSERT_TRUE(c.panScan ? converter.GetPanScanInputRect(area)
+                              : converter.GetLetterBoxOutputRect(area));
         ExpectArea(area, c.left, c.top, c.width, c.height, c.what);
     }
 }
 
 TEST(CAspectRatioConverterTest, PicturesWithoutWidthOrHeightAnswerFalseAndKeepTheAreas)
 {
-    const unsigned short sizes[][4] = {{0, 480, 640, 480}, {640, 480, 0, 480}, {640, 0, 640, 480}, {640, 480, 640, 0}};
+    const unsigned short sizes[][4] = {
+        {0, 480, 640, 480}, {640, 480, 0, 480}, {640, 0, 640, 480}, {640, 480, 640, 0}};
     for (const auto& s : sizes) {
         CAspectRatioConverter converter;
         converter.SetOriginalRect(k169, s[0], s[1]);
@@ -70,7 +73,8 @@ TEST(CAspectRatioConverterTest, PicturesWithoutWidthOrHeightAnswerFalseAndKeepTh
 TEST(CAspectRatioConverterTest, UnusableRatiosMeanThePicturesOwnRatio)
 {
     const double unusable[] = {0.0, -1.5, std::numeric_limits<double>::infinity(),
-        -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+                               -std::numeric_limits<double>::infinity(),
+                               std::numeric_limits<double>::quiet_NaN()};
     for (double bad : unusable) {
         for (bool panScan : {false, true}) {
             // Original side: 720 x 480 stands for 3:2.
@@ -83,7 +87,7 @@ TEST(CAspectRatioConverterTest, UnusableRatiosMeanThePicturesOwnRatio)
             ASSERT_TRUE(panScan ? broken.GetPanScanInputRect(a) : broken.GetLetterBoxOutputRect(a));
             ASSERT_TRUE(panScan ? own.GetPanScanInputRect(b) : own.GetLetterBoxOutputRect(b));
             ExpectArea(a, b.GetLeft(), b.GetTop(), b.GetWidth(), b.GetHeight(), "original ratio");
-            EXPECT_NE(b.GetWidth() * b.GetHeight(), panScan ? 720 * 480 : 640 * 480);  // it did fit
+            EXPECT_NE(b.GetWidth() * b.GetHeight(), panScan ? 720 * 480 : 640 * 480); // it did fit
 
             // Target side: 720 x 405 stands for 16:9.
             broken.SetOriginalRect(k43, 640, 480);
@@ -174,7 +178,7 @@ TEST(CAutoVideoConverterTest, ModesGiveTheirRectangles)
         converter.SetVideoScaling(static_cast<TVideoScaling>(c.mode));
         converter.SetInputAspectRatio(c.ai);
         converter.SetOutputAspectRatio(c.ao);
-        converter.SetOutputX(100);  // overwritten by the fitting
+        converter.SetOutputX(100); // overwritten by the fitting
         converter.ScaleToOutput();
         EXPECT_EQ(converter.GetInputX(), c.inX) << c.what;
         EXPECT_EQ(converter.GetInputY(), c.inY) << c.what;
@@ -201,4 +205,4 @@ TEST(CAutoVideoConverterTest, ZeroSizesGiveEmptyRectangles)
     EXPECT_EQ(converter.GetInputWidth(), 0);
 }
 
-}  // namespace
+} // namespace

@@ -57,13 +57,14 @@ TEST(CAudioIndicatorTest, LevelIsTheMeanMagnitudeOfEvery128thFrame)
     const std::vector<int16_t> values = {1000, -3000};
     const int frames = 1000;
     const auto data = Pcm16(values, frames);
-    EXPECT_EQ(indicator.Process(data.data(), static_cast<ULONG>(data.size())), ReferenceLevel16(values, frames));
+    EXPECT_EQ(indicator.Process(data.data(), static_cast<ULONG>(data.size())),
+              ReferenceLevel16(values, frames));
     EXPECT_EQ(ReferenceLevel16(values, frames), 2000u);
 
     // Frames between the measured ones do not count.
     auto spiky = data;
     spiky[4] = 0xFF;
-    spiky[5] = 0x7F;  // frame 1, left channel, full scale
+    spiky[5] = 0x7F; // frame 1, left channel, full scale
     EXPECT_EQ(indicator.Process(spiky.data(), static_cast<ULONG>(spiky.size())), 2000u);
 }
 
@@ -90,11 +91,11 @@ TEST(CAudioIndicatorTest, EightBitSamplesAreCentredOn128)
     const struct {
         unsigned char byte;
         unsigned level;
-    } cases[] = {
-        {128 + 50, 50u * 256}, {128 - 50, 50u * 256}, {255, 127u * 256}, {0, 128u * 256}};
+    } cases[] = {{128 + 50, 50u * 256}, {128 - 50, 50u * 256}, {255, 127u * 256}, {0, 128u * 256}};
     for (const auto& c : cases) {
         std::vector<unsigned char> tone(4096, c.byte);
-        EXPECT_EQ(indicator.Process(tone.data(), static_cast<ULONG>(tone.size())), c.level) << int(c.byte);
+        EXPECT_EQ(indicator.Process(tone.data(), static_cast<ULONG>(tone.size())), c.level)
+            << int(c.byte);
     }
 }
 
@@ -103,7 +104,7 @@ TEST(CAudioIndicatorTest, SampleSizesAndEmptyFrames)
     CAudioIndicator indicator;
     indicator.SetBitsPerSample(12);
     EXPECT_EQ(indicator.GetBytesPerSample(), 2);
-    const unsigned char twelveBit[2] = {0x00, 0xF8};  // -2048, full scale at 12 bits
+    const unsigned char twelveBit[2] = {0x00, 0xF8}; // -2048, full scale at 12 bits
     EXPECT_EQ(indicator.GetSampleValue(twelveBit), 32768u);
 
     indicator.SetBitsPerSample(24);
@@ -167,7 +168,7 @@ TEST(CAudioIndicatorImageTest, FullScaleLightsEveryRowAndEightBitSilenceOne)
 {
     CAudioIndicatorImage image;
     image.AddSamples(Pcm16({32767, -32767}, 300).data(), 300 * 4, 0, 1);
-    image.AddSamples(Pcm16({-32768, -32768}, 300).data(), 300 * 4, 1, 2);  // 32768 is held at 255
+    image.AddSamples(Pcm16({-32768, -32768}, 300).data(), 300 * 4, 1, 2); // 32768 is held at 255
     CAudioIndicatorImage eightBit;
     eightBit.SetBitsPerSample(8);
     std::vector<unsigned char> silence(2 * 600, 128);
@@ -220,4 +221,4 @@ TEST(CAudioIndicatorImageTest, CopiesKeepTheirOwnQueue)
     EXPECT_FALSE(copy.GetNextImage(picture.data(), start, stop));
 }
 
-}  // namespace
+} // namespace

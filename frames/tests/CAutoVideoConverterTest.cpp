@@ -17,8 +17,9 @@ TEST(CAutoVideoConverterTest, LetterBoxBandsAreBlackInEveryFamily)
 {
     const struct {
         EColorFormat format;
-        int bandY;  // luma of a black band; RGB bands are 0
-    } outputs[] = {{kColorRgb32, 0}, {kColorYuy2, 16}, {kColorUyvy, 16}, {kColorIyuv, 22}, {kColorGrey, 16}};
+        int bandY; // luma of a black band; RGB bands are 0
+    } outputs[] = {
+        {kColorRgb32, 0}, {kColorYuy2, 16}, {kColorUyvy, 16}, {kColorIyuv, 22}, {kColorGrey, 16}};
     for (const auto& o : outputs) {
         Picture in(o.format, kW, kH);
         in.FillPattern(21);
@@ -42,7 +43,8 @@ TEST(CAutoVideoConverterTest, LetterBoxBandsAreBlackInEveryFamily)
                 }
                 // 4:2:0 draws whole 2 x 2 blocks: the last row of an odd-height rectangle keeps
                 // what the buffer held.
-                const bool lastOddRow = o.format == kColorIyuv && (kRows % 2) && y == kTop + kRows - 1;
+                const bool lastOddRow =
+                    o.format == kColorIyuv && (kRows % 2) && y == kTop + kRows - 1;
                 const int expected = band ? o.bandY : lastOddRow ? 0x77 : in.bytes[in.YAt(x, sy)];
                 ASSERT_EQ(out.bytes[out.YAt(x, y)], expected) << o.format << " " << x << "," << y;
                 if (band && o.format != kColorGrey && o.format != kColorIyuv) {
@@ -57,8 +59,8 @@ TEST(CAutoVideoConverterTest, LetterBoxBandsAreBlackInEveryFamily)
 TEST(CAutoVideoConverterTest, UnusableRatiosConvertAsThePicturesOwnRatio)
 {
     const double unusable[] = {0.0, -2.0, std::numeric_limits<double>::infinity(),
-        std::numeric_limits<double>::quiet_NaN()};
-    Picture in(kColorRgb24, 24, 12);  // its own ratio is 2:1
+                               std::numeric_limits<double>::quiet_NaN()};
+    Picture in(kColorRgb24, 24, 12); // its own ratio is 2:1
     in.FillPattern(5);
     for (double bad : unusable)
         for (TVideoScaling mode : {kPanScan, kLetterBox}) {
@@ -71,7 +73,7 @@ TEST(CAutoVideoConverterTest, UnusableRatiosConvertAsThePicturesOwnRatio)
                 c->SetOutputAspectRatio(4.0 / 3.0);
             }
             broken.SetInputAspectRatio(bad);
-            broken.SetInputAspectRatio(bad);  // the same value again changes nothing
+            broken.SetInputAspectRatio(bad); // the same value again changes nothing
             own.SetInputAspectRatio(2.0);
             broken.Convert(in.bytes.data(), a.bytes.data(), 0);
             own.Convert(in.bytes.data(), b.bytes.data(), 0);
@@ -99,4 +101,4 @@ TEST(CAutoVideoConverterTest, ARectangleSetByHandLastsOneFrameOnly)
             ASSERT_EQ(out.GetRgb(x, y), in.GetRgb(x, y));
 }
 
-}  // namespace
+} // namespace

@@ -10,7 +10,7 @@ namespace {
 TEST(CBitmapImageTest, RowsArePaddedRgb24AndTheHeightsMagnitudeCounts)
 {
     CBitmapImage image(kColorRgb24, 5, -4, 0);
-    const int row = (3 * 5 + 3) / 4 * 4;  // 15 bytes raised to a multiple of 4
+    const int row = (3 * 5 + 3) / 4 * 4; // 15 bytes raised to a multiple of 4
     EXPECT_EQ(image.GetInputLineSize(), row);
     ASSERT_NE(image.GetBuffer(), nullptr);
     EXPECT_EQ(image.GetBufferSize(), static_cast<size_t>(4 * row));
@@ -46,7 +46,7 @@ TEST(CBitmapImageTest, CopiesOwnTheirBytes)
 
 TEST(CBitmapImageTest, RowsTooLongForTheLineSizeGetNoBuffer)
 {
-    CBitmapImage wide(kColorRgb32, 8192, 2, 0);  // 32768 bytes a row
+    CBitmapImage wide(kColorRgb32, 8192, 2, 0); // 32768 bytes a row
     EXPECT_EQ(wide.GetBuffer(), nullptr);
     EXPECT_EQ(wide.GetBufferSize(), 0u);
     CBitmapImage copy(wide);
@@ -108,4 +108,4 @@ TEST(CVideoOverlayTest, CopiesShareTheOverlayPicture)
     EXPECT_EQ(copy.GetTransperantG(), 7);
 }
 
-}  // namespace
+} // namespace

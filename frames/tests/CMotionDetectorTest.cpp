@@ -11,8 +11,8 @@ namespace {
 using convtest::Picture;
 
 // A grey picture of one value with a block of another at pixel (x, y), w x h pixels.
-std::vector<unsigned char> GreyFrame(int width, int height, unsigned char base, int x = 0, int y = 0, int w = 0,
-    int h = 0, unsigned char value = 0)
+std::vector<unsigned char> GreyFrame(int width, int height, unsigned char base, int x = 0,
+                                     int y = 0, int w = 0, int h = 0, unsigned char value = 0)
 {
     std::vector<unsigned char> frame(static_cast<size_t>(width) * height, base);
     for (int j = y; j < y + h; ++j)
@@ -41,8 +41,9 @@ TEST(CMotionDetectorTest, ThresholdAndTheFirstFrame)
     for (int difference : {59, 60}) {
         DetectorFixture f(kColorGrey, 64, 64);
         auto still = GreyFrame(64, 64, 100);
-        auto moved = GreyFrame(64, 64, 100, 20, 40, 1, 1, static_cast<unsigned char>(100 + difference));
-        f.Feed(moved);  // first frame: only remembered
+        auto moved =
+            GreyFrame(64, 64, 100, 20, 40, 1, 1, static_cast<unsigned char>(100 + difference));
+        f.Feed(moved); // first frame: only remembered
         EXPECT_FALSE(f.detector.GetMotionFound());
         EXPECT_EQ(f.detector.GetLastMotion(), 0);
         f.Feed(still);
@@ -110,8 +111,9 @@ TEST(CMotionDetectorTest, LastMotionCountsTheStillFramesSince)
 
 TEST(CMotionDetectorTest, SamplesTheLumaOrGreenOfEveryLayout)
 {
-    const EColorFormat formats[] = {kColorRgb24, kColorRgb32, kColorAbgr32, kColorRgba32, kColorYuy2, kColorUyvy,
-        kColorYvyu, kColorYv12, kColorIyuv, kColorAyuv, kColorGrey};
+    const EColorFormat formats[] = {kColorRgb24, kColorRgb32, kColorAbgr32, kColorRgba32,
+                                    kColorYuy2,  kColorUyvy,  kColorYvyu,   kColorYv12,
+                                    kColorIyuv,  kColorAyuv,  kColorGrey};
     for (EColorFormat format : formats) {
         Picture still(format, 48, 48, 0);
         Picture moved(format, 48, 48, 0);
@@ -148,7 +150,7 @@ TEST(CMotionDetectorTest, ANewSizeReprepares)
     f.detector.SetOriginalWidth(80);
     f.detector.SetOriginalHeight(60);
     auto large = GreyFrame(80, 60, 200);
-    f.Feed(large);  // a first frame again: no motion against the old picture
+    f.Feed(large); // a first frame again: no motion against the old picture
     EXPECT_FALSE(f.detector.GetMotionFound());
     EXPECT_EQ(f.detector.GetTargetWidth(), 40);
     EXPECT_EQ(f.detector.GetTargetHeight(), 30);
@@ -182,18 +184,19 @@ TEST(CCameraVelocityTest, TheWindowAlwaysHoldsTheCentreLines)
 {
     struct Case {
         int l, r;        // the moved edges before clamping
-        int left, right;  // after
+        int left, right; // after
     };
     // A camera at rest at (l, r) stays there when aimed at (l, r): each case checks the clamp.
-    const Case cases[] = {{320, 400, 319, 400}, {400, 500, 319, 500}, {10, 300, 10, 320}, {0, 639, 0, 639}};
+    const Case cases[] = {
+        {320, 400, 319, 400}, {400, 500, 319, 500}, {10, 300, 10, 320}, {0, 639, 0, 639}};
     for (const Case& c : cases) {
         CCameraVelocity camera;
         camera.SetOriginalWidth(640);
         camera.SetOriginalHeight(480);
         camera.SetLeft(static_cast<unsigned short>(c.l));
         camera.SetWidth(static_cast<unsigned short>(c.r - c.l + 1));
-        unsigned short left = static_cast<unsigned short>(c.l), right = static_cast<unsigned short>(c.r), top = 0,
-                       bottom = 479;
+        unsigned short left = static_cast<unsigned short>(c.l),
+                       right = static_cast<unsigned short>(c.r), top = 0, bottom = 479;
         camera.ZoomTo(left, right, top, bottom);
         EXPECT_EQ(left, c.left) << c.l << "," << c.r;
         EXPECT_EQ(right, c.right) << c.l << "," << c.r;
@@ -238,11 +241,16 @@ struct MotionRun {
     std::vector<unsigned char> output;
     MotionRun(int w, int h, int tw, int th)
     {
-        converter.SetInputFormat(kColorGrey, static_cast<unsigned short>(w), static_cast<unsigned short>(h));
-        converter.SetOutputFormat(kColorGrey, static_cast<unsigned short>(tw), static_cast<unsigned short>(th));
+        converter.SetInputFormat(kColorGrey, static_cast<unsigned short>(w),
+                                 static_cast<unsigned short>(h));
+        converter.SetOutputFormat(kColorGrey, static_cast<unsigned short>(tw),
+                                  static_cast<unsigned short>(th));
         output.assign(converter.GetOutputBufferSize(), 0);
     }
-    void Feed(std::vector<unsigned char>& frame, double time) { converter.Convert(frame.data(), output.data(), time); }
+    void Feed(std::vector<unsigned char>& frame, double time)
+    {
+        converter.Convert(frame.data(), output.data(), time);
+    }
 };
 
 TEST(CMotionVideoConverterTest, RecordsOlderThanTheDurationAreDropped)
@@ -253,11 +261,11 @@ TEST(CMotionVideoConverterTest, RecordsOlderThanTheDurationAreDropped)
     run.Feed(a, 0.0);
     run.Feed(b, 0.5);
     EXPECT_EQ(run.converter.GetMotionRecordCount(), 1);
-    run.Feed(b, 1.5);  // 1.0 s old: kept
+    run.Feed(b, 1.5); // 1.0 s old: kept
     EXPECT_EQ(run.converter.GetMotionRecordCount(), 1);
-    run.Feed(b, 2.0);  // 1.5 s old: removed
+    run.Feed(b, 2.0); // 1.5 s old: removed
     EXPECT_EQ(run.converter.GetMotionRecordCount(), 0);
-    run.Feed(a, 2.1);  // motion again (back to a)
+    run.Feed(a, 2.1); // motion again (back to a)
     run.Feed(b, 2.2);
     EXPECT_EQ(run.converter.GetMotionRecordCount(), 2);
     run.converter.Reset();
@@ -273,7 +281,8 @@ TEST(CMotionVideoConverterTest, TheOutputShowsTheCameraWindowOfTheMotion)
     std::vector<unsigned char> scene(static_cast<size_t>(w) * h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            scene[static_cast<size_t>(y) * w + x] = static_cast<unsigned char>((x * 7 + y * 13) & 0xFF);
+            scene[static_cast<size_t>(y) * w + x] =
+                static_cast<unsigned char>((x * 7 + y * 13) & 0xFF);
     auto moving = still;
     for (int y = 20; y < 36; ++y)
         for (int x = 24; x < 44; ++x)
@@ -299,7 +308,7 @@ TEST(CMotionVideoConverterTest, TheOutputShowsTheCameraWindowOfTheMotion)
             const int sx = c.GetInputX() + x * c.GetInputWidth() / c.GetOutputWidth();
             const int sy = c.GetInputY() + y * c.GetInputHeight() / c.GetOutputHeight();
             ASSERT_EQ(run.output[static_cast<size_t>(c.GetOutputY() + y) * w + c.GetOutputX() + x],
-                scene[static_cast<size_t>(sy) * w + sx])
+                      scene[static_cast<size_t>(sy) * w + sx])
                 << x << "," << y;
         }
 }
@@ -311,7 +320,7 @@ TEST(CMotionVideoConverterTest, BottomUpInputsAreZoomedWhereTheMotionIsShown)
     const int w = 160, h = 120;
     Picture still(kColorRgb32, w, h, 40);
     Picture moving = still;
-    for (int y = 8; y < 24; ++y)      // shown rows 8 .. 23
+    for (int y = 8; y < 24; ++y) // shown rows 8 .. 23
         for (int x = 100; x < 130; ++x)
             moving.SetRgb(x, h - 1 - y, {40, 250, 40});
     CMotionVideoConverter c;
@@ -346,4 +355,4 @@ TEST(CMotionVideoConverterTest, CopiesStartWithoutRecordsOrScalers)
     EXPECT_NE(copy.GetFirstScaler(), nullptr);
 }
 
-}  // namespace
+} // namespace

@@ -16,9 +16,9 @@ TEST(CNoiceReducerTest, OnePixelIsReplacedOnlyWhenAllFourNeighboursDifferByMoreT
         bool replaced;
     } cases[] = {
         {200, 100, 100, 100, 183, true},
-        {200, 100, 100, 100, 184, false},  // a difference of exactly 16 keeps it
+        {200, 100, 100, 100, 184, false}, // a difference of exactly 16 keeps it
         {10, 30, 40, 50, 60, true},
-        {100, 50, 150, 50, 50, false},  // between a darker and a brighter neighbour
+        {100, 50, 150, 50, 50, false}, // between a darker and a brighter neighbour
         {100, 100, 10, 10, 10, false},
         {255, 0, 0, 0, 0, true},
     };
@@ -35,26 +35,50 @@ TEST(CNoiceReducerTest, OnePixelIsReplacedOnlyWhenAllFourNeighboursDifferByMoreT
 struct Picture {
     EColorFormat format;
     int w, h;
-    int step;    // bytes between luma samples
-    int offset;  // luma byte inside a group
+    int step;   // bytes between luma samples
+    int offset; // luma byte inside a group
     std::vector<unsigned char> bytes;
 
-    Picture(EColorFormat f, int width, int height, unsigned char luma) : format(f), w(width), h(height)
+    Picture(EColorFormat f, int width, int height, unsigned char luma)
+        : format(f), w(width), h(height)
     {
         size_t size = 0;
         switch (f) {
-        case kColorYuy2: step = 2; offset = 0; size = 2u * w * h; break;
-        case kColorUyvy: step = 2; offset = 1; size = 2u * w * h; break;
-        case kColorAyuv: step = 4; offset = 1; size = 4u * w * h; break;
-        case kColorYv12: step = 1; offset = 0; size = w * h + 2u * (w / 2) * (h / 2); break;
-        default: step = 1; offset = 0; size = static_cast<size_t>(w) * h; break;
+        case kColorYuy2:
+            step = 2;
+            offset = 0;
+            size = 2u * w * h;
+            break;
+        case kColorUyvy:
+            step = 2;
+            offset = 1;
+            size = 2u * w * h;
+            break;
+        case kColorAyuv:
+            step = 4;
+            offset = 1;
+            size = 4u * w * h;
+            break;
+        case kColorYv12:
+            step = 1;
+            offset = 0;
+            size = w * h + 2u * (w / 2) * (h / 2);
+            break;
+        default:
+            step = 1;
+            offset = 0;
+            size = static_cast<size_t>(w) * h;
+            break;
         }
-        bytes.assign(size, 77);  // chroma and alpha: 77
+        bytes.assign(size, 77); // chroma and alpha: 77
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 Luma(x, y) = luma;
     }
-    unsigned char& Luma(int x, int y) { return bytes[static_cast<size_t>(y) * w * step + x * step + offset]; }
+    unsigned char& Luma(int x, int y)
+    {
+        return bytes[static_cast<size_t>(y) * w * step + x * step + offset];
+    }
     bool IsLuma(size_t i) const
     {
         const size_t plane = static_cast<size_t>(w) * h * step;
@@ -74,12 +98,12 @@ TEST(CNoiceReducerTest, ImpulsesAreRemovedFromTheLumaOfEveryLayoutAndNothingElse
 {
     for (EColorFormat format : {kColorGrey, kColorYuy2, kColorUyvy, kColorAyuv, kColorYv12}) {
         Picture picture(format, 12, 9, 60);
-        picture.Luma(3, 3) = 200;   // bright impulse
-        picture.Luma(8, 5) = 5;     // dark impulse
-        picture.Luma(5, 7) = 220;   // two adjacent bright pixels: neither changes
+        picture.Luma(3, 3) = 200; // bright impulse
+        picture.Luma(8, 5) = 5;   // dark impulse
+        picture.Luma(5, 7) = 220; // two adjacent bright pixels: neither changes
         picture.Luma(6, 7) = 220;
-        picture.Luma(0, 4) = 250;   // border column
-        picture.Luma(7, 8) = 250;   // border row
+        picture.Luma(0, 4) = 250; // border column
+        picture.Luma(7, 8) = 250; // border row
         Picture expected = picture;
         expected.Luma(3, 3) = 60;
         expected.Luma(8, 5) = 60;
@@ -89,7 +113,8 @@ TEST(CNoiceReducerTest, ImpulsesAreRemovedFromTheLumaOfEveryLayoutAndNothingElse
         reducer.Process();
         for (size_t i = 0; i < picture.bytes.size(); ++i) {
             ASSERT_EQ(picture.bytes[i], expected.bytes[i])
-                << "format " << format << " byte " << i << (picture.IsLuma(i) ? " (luma)" : " (other)");
+                << "format " << format << " byte " << i
+                << (picture.IsLuma(i) ? " (luma)" : " (other)");
         }
     }
 }
@@ -114,9 +139,9 @@ TEST(CNoiceReducerTest, WorksInPlaceSoTheLeftAndUpperNeighboursAreAlreadyProcess
 TEST(CNoiceReducerTest, OnlyTheInputRectangleIsProcessed)
 {
     Picture picture(kColorGrey, 10, 10, 40);
-    picture.Luma(2, 2) = 200;  // outside the rectangle
-    picture.Luma(6, 6) = 200;  // inside
-    picture.Luma(4, 5) = 200;  // on the rectangle's left column: a border, kept
+    picture.Luma(2, 2) = 200; // outside the rectangle
+    picture.Luma(6, 6) = 200; // inside
+    picture.Luma(4, 5) = 200; // on the rectangle's left column: a border, kept
     CNoiceReducer reducer;
     Describe(reducer, picture);
     reducer.SetInputX(4);
@@ -134,13 +159,14 @@ TEST(CNoiceReducerTest, PicturesBelowThreeSamplesOrWithoutLumaAreLeftAlone)
     const struct {
         EColorFormat format;
         int w, h;
-    } cases[] = {{kColorGrey, 5, 2}, {kColorGrey, 2, 5}, {kColorYuy2, 8, 1}, {kColorGrey, 1, 1},
-        {kColorRgb24, 8, 8}, {kColorNone, 8, 8}};
+    } cases[] = {{kColorGrey, 5, 2}, {kColorGrey, 2, 5},  {kColorYuy2, 8, 1},
+                 {kColorGrey, 1, 1}, {kColorRgb24, 8, 8}, {kColorNone, 8, 8}};
     for (const auto& c : cases) {
         // Exactly the bytes of the picture, so that a read past it is caught.
         std::vector<unsigned char> bytes(c.format == kColorYuy2 ? 2u * c.w * c.h
-                                       : c.format == kColorRgb24 ? 3u * c.w * c.h + c.h
-                                                                 : static_cast<size_t>(c.w) * c.h);
+                                         : c.format == kColorRgb24
+                                             ? 3u * c.w * c.h + c.h
+                                             : static_cast<size_t>(c.w) * c.h);
         for (size_t i = 0; i < bytes.size(); ++i)
             bytes[i] = (i % 3 == 1) ? 250 : 10;
         const auto before = bytes;
@@ -156,7 +182,7 @@ TEST(CNoiceReducerTest, PicturesBelowThreeSamplesOrWithoutLumaAreLeftAlone)
     empty.SetInputColor(kColorGrey);
     empty.SetOriginalWidth(8);
     empty.SetOriginalHeight(8);
-    empty.Process();  // no data: nothing to touch
+    empty.Process(); // no data: nothing to touch
 }
 
 TEST(CNoiceReducerTest, FlippedPicturesAreWalkedFromTheirLastRow)
@@ -170,4 +196,4 @@ TEST(CNoiceReducerTest, FlippedPicturesAreWalkedFromTheirLastRow)
     EXPECT_EQ(picture.Luma(2, 4), 90);
 }
 
-}  // namespace
+} // namespace

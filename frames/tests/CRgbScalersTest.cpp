@@ -9,8 +9,8 @@ using namespace scalertest;
 namespace {
 
 // Runs one scaler over whole pictures and returns the output (prefilled with fill).
-std::vector<unsigned char> RunScaler(CVideoScaler& s, std::vector<unsigned char>& in, int from, int w, int h, int to, int W,
-    int H, unsigned char fill = 0xA5)
+std::vector<unsigned char> RunScaler(CVideoScaler& s, std::vector<unsigned char>& in, int from,
+                                     int w, int h, int to, int W, int H, unsigned char fill = 0xA5)
 {
     SetupScaler(s, from, w, h, to, W, H);
     std::vector<unsigned char> out(BufferSize(to, W, H), fill);
@@ -20,7 +20,7 @@ std::vector<unsigned char> RunScaler(CVideoScaler& s, std::vector<unsigned char>
     return out;
 }
 
-}  // namespace
+} // namespace
 
 TEST(CRgbScalersTest, Rgb24ToRgb32EnlargesByNearestLowerPixels)
 {
@@ -42,7 +42,8 @@ TEST(CRgbScalersTest, Rgb24ToRgb32EnlargesByNearestLowerPixels)
 
 TEST(CRgbScalersTest, ChannelOrderOf104And105)
 {
-    std::vector<unsigned char> in = MakeRgb24(1, 1, [](int, int, int& r, int& g, int& b) { r = 10, g = 20, b = 30; });
+    std::vector<unsigned char> in =
+        MakeRgb24(1, 1, [](int, int, int& r, int& g, int& b) { r = 10, g = 20, b = 30; });
     CRgbVideoScaler a;
     std::vector<unsigned char> out = RunScaler(a, in, 103, 1, 1, 104, 1, 1);
     EXPECT_EQ(out, (std::vector<unsigned char>{10, 20, 30, 0xA5}));
@@ -55,9 +56,10 @@ TEST(CRgbScalersTest, Rgb24RowCopyStaysInsideTheRectangle)
 {
     // Same format and width: the row copy takes 3 x 5 = 15 bytes, never the padded 16.
     const int w = 5, h = 3;
-    std::vector<unsigned char> in = MakeRgb24(w, h, [](int, int, int& r, int& g, int& b) { r = g = b = 0xC3; });
+    std::vector<unsigned char> in =
+        MakeRgb24(w, h, [](int, int, int& r, int& g, int& b) { r = g = b = 0xC3; });
     for (auto& byte : in)
-        byte = 0xC3;  // padding too
+        byte = 0xC3; // padding too
     CRgbVideoScaler s;
     SetupScaler(s, 103, w, h, 103, 8, h);
     s.SetOutputX(2);
@@ -92,7 +94,8 @@ TEST(CRgbScalersTest, SixteenBitConversions)
         {102, 101, 0xFFFF, 0x7FFF}, {101, 101, 0x1234, 0x1234},
     };
     for (const Case& c : cases) {
-        std::vector<unsigned char> in = {static_cast<unsigned char>(c.in), static_cast<unsigned char>(c.in >> 8), 0, 0};
+        std::vector<unsigned char> in = {static_cast<unsigned char>(c.in),
+                                         static_cast<unsigned char>(c.in >> 8), 0, 0};
         CRgb16VideoScaler s;
         std::vector<unsigned char> out = RunScaler(s, in, c.from, 1, 1, c.to, 1, 1);
         EXPECT_EQ(out[0] | (out[1] << 8), c.want) << c.from << "->" << c.to;
@@ -100,10 +103,12 @@ TEST(CRgbScalersTest, SixteenBitConversions)
     // Expansion and packing.
     std::vector<unsigned char> white555 = {0xFF, 0x7F, 0, 0};
     CRgb16toRgbVideoScaler e;
-    EXPECT_EQ(RunScaler(e, white555, 101, 1, 1, 107, 1, 1), (std::vector<unsigned char>{248, 248, 248, 0xA5}));
+    EXPECT_EQ(RunScaler(e, white555, 101, 1, 1, 107, 1, 1),
+              (std::vector<unsigned char>{248, 248, 248, 0xA5}));
     std::vector<unsigned char> white565 = {0xFF, 0xFF, 0, 0};
     CRgb16toRgbVideoScaler e2;
-    EXPECT_EQ(RunScaler(e2, white565, 102, 1, 1, 107, 1, 1), (std::vector<unsigned char>{248, 252, 248, 0xA5}));
+    EXPECT_EQ(RunScaler(e2, white565, 102, 1, 1, 107, 1, 1),
+              (std::vector<unsigned char>{248, 252, 248, 0xA5}));
     for (int to : {101, 102}) {
         std::vector<unsigned char> in = {255, 255, 255, 0, 7, 3, 7, 0};
         CRgbtoRgb16VideoScaler p;
@@ -118,5 +123,6 @@ TEST(CRgbScalersTest, GreyModeDrawsInColour)
     std::vector<unsigned char> in = MakeRgb24(3, 2, Pattern);
     CRgbVideoScaler colour, grey;
     grey.SetColor(false);
-    EXPECT_EQ(RunScaler(colour, in, 103, 3, 2, 107, 5, 4), RunScaler(grey, in, 103, 3, 2, 107, 5, 4));
+    EXPECT_EQ(RunScaler(colour, in, 103, 3, 2, 107, 5, 4),
+              RunScaler(grey, in, 103, 3, 2, 107, 5, 4));
 }

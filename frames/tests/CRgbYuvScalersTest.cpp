@@ -8,8 +8,8 @@ using namespace scalertest;
 
 namespace {
 
-std::vector<unsigned char> RunScaler(CVideoScaler& s, std::vector<unsigned char>& in, int from, int w, int h, int to, int W,
-    int H, unsigned char fill = 0xA5)
+std::vector<unsigned char> RunScaler(CVideoScaler& s, std::vector<unsigned char>& in, int from,
+                                     int w, int h, int to, int W, int H, unsigned char fill = 0xA5)
 {
     SetupScaler(s, from, w, h, to, W, H);
     std::vector<unsigned char> out(BufferSize(to, W, H), fill);
@@ -21,7 +21,7 @@ std::vector<unsigned char> RunScaler(CVideoScaler& s, std::vector<unsigned char>
 
 void PatternAt(int x, int y, int& r, int& g, int& b) { Pattern(x, y, r, g, b); }
 
-}  // namespace
+} // namespace
 
 TEST(CRgbYuvScalersTest, Rgb24ToPackedTakesChromaFromTheLeftPixel)
 {
@@ -182,7 +182,7 @@ TEST(CRgbYuvScalersTest, PlanarToRgbAndGreyInput)
 
 TEST(CRgbYuvScalersTest, GreyModeToRgbKeepsTheTintOfTheGreyPair)
 {
-    std::vector<unsigned char> in = {100, 30, 160, 220};  // YUY2 2 x 1
+    std::vector<unsigned char> in = {100, 30, 160, 220}; // YUY2 2 x 1
     for (int pair : {128, 0}) {
         CYuvtoRgbVideoScaler s;
         s.SetColor(false);
@@ -204,7 +204,8 @@ TEST(CRgbYuvScalersTest, GreyModeToRgbKeepsTheTintOfTheGreyPair)
         s16.SetGreyU(static_cast<unsigned char>(u));
         s16.SetGreyV(static_cast<unsigned char>(v));
         const std::vector<unsigned char> o16 = RunScaler(s16, in, 204, 2, 1, 101, 2, 1);
-        EXPECT_EQ(o16[0] | (o16[1] << 8), UColorSpace::MakeRgb555(RefR(100, u, v), RefG(100, u, v), RefB(100, u, v)));
+        EXPECT_EQ(o16[0] | (o16[1] << 8),
+                  UColorSpace::MakeRgb555(RefR(100, u, v), RefG(100, u, v), RefB(100, u, v)));
     }
 }
 
@@ -255,13 +256,15 @@ TEST(CRgbYuvScalersTest, YuvToRgbAtTheSameSizeMatchesThePlaneRule)
                         } else {
                             const int group = 4 * (x * (w / 2) / w);
                             const unsigned char* row = &in[static_cast<size_t>(y) * 2 * w];
-                            const int yo = from == 201 ? 1 : 0, uo = from == 201 ? 0 : 1, vo = from == 201 ? 2 : 3;
+                            const int yo = from == 201 ? 1 : 0, uo = from == 201 ? 0 : 1,
+                                      vo = from == 201 ? 2 : 3;
                             Y = row[2 * x + yo];
                             U = row[group + uo];
                             V = row[group + vo];
                         }
                         const unsigned char* p = &out[y * line + x * bpp];
-                        ASSERT_EQ(p[ro], RefR(Y, U, V)) << from << "->" << to << " w " << w << " at " << x << "," << y;
+                        ASSERT_EQ(p[ro], RefR(Y, U, V))
+                            << from << "->" << to << " w " << w << " at " << x << "," << y;
                         ASSERT_EQ(p[1], RefG(Y, U, V));
                         ASSERT_EQ(p[bo], RefB(Y, U, V));
                         if (bpp == 4) {

@@ -25,10 +25,10 @@ TEST(CVideoConverterTest, NothingIsConvertedWithoutFormats)
     EXPECT_EQ(out.bytes, Picture(kColorRgb32, 320, 240, 0xAB).bytes);
 
     for (auto [from, to] : {std::pair{kColorNone, kColorRgb32}, std::pair{kColorRgb32, kColorNone},
-             std::pair{kColorYuy2, kColorY411}}) {
+                            std::pair{kColorYuy2, kColorY411}}) {
         CVideoConverter c;
         Describe(c, from, 16, 8, to, 16, 8);
-        Picture src(kColorRgb32, 16, 8, 77);  // large enough for every input here
+        Picture src(kColorRgb32, 16, 8, 77); // large enough for every input here
         Picture dst(kColorRgb32, 16, 8, 0xAB);
         c.Convert(src.bytes.data(), dst.bytes.data(), 0);
         EXPECT_EQ(dst.bytes, Picture(kColorRgb32, 16, 8, 0xAB).bytes) << from << " -> " << to;
@@ -60,14 +60,17 @@ TEST(CVideoConverterTest, SizesResetTheirRectangleOnlyWhenTheyChange)
 
 TEST(CVideoConverterTest, BufferSizes)
 {
-    const EColorFormat formats[] = {kColorNone, kColorPalette8, kColorRgb555, kColorRgb565, kColorRgb24,
-        kColorRgba32, kColorAbgr32, kColorArgb32, kColorRgb32, kColorAyuv, kColorUyvy, kColorY411, kColorY211,
-        kColorYuy2, kColorYvyu, kColorIf09, kColorIyuv, kColorYv12, kColorYvu9, kColorGrey};
+    const EColorFormat formats[] = {kColorNone,  kColorPalette8, kColorRgb555, kColorRgb565,
+                                    kColorRgb24, kColorRgba32,   kColorAbgr32, kColorArgb32,
+                                    kColorRgb32, kColorAyuv,     kColorUyvy,   kColorY411,
+                                    kColorY211,  kColorYuy2,     kColorYvyu,   kColorIf09,
+                                    kColorIyuv,  kColorYv12,     kColorYvu9,   kColorGrey};
     const int sizes[][2] = {{3, 2}, {5, 1}, {320, 240}, {10, 10}, {7, 9}};
     for (EColorFormat f : formats)
         for (const auto& s : sizes)
-            EXPECT_EQ(CVideoConverter::GetBufferSize(f, static_cast<unsigned short>(s[0]), static_cast<unsigned short>(s[1])),
-                scalertest::BufferSize(f, s[0], s[1]))
+            EXPECT_EQ(CVideoConverter::GetBufferSize(f, static_cast<unsigned short>(s[0]),
+                                                     static_cast<unsigned short>(s[1])),
+                      scalertest::BufferSize(f, s[0], s[1]))
                 << f << " " << s[0] << "x" << s[1];
 
     CVideoConverter c;
@@ -84,7 +87,7 @@ struct ChoiceCase {
     EColorFormat out;
     int tw, th;
     bool bridge;
-    int bw, bh;  // bridge size
+    int bw, bh; // bridge size
 };
 
 TEST(CVideoConverterTest, ScalersAndBridgesAreChosenByFamiliesAndSizes)
@@ -139,7 +142,8 @@ TEST(CVideoConverterTest, Yuy2ToRgbAtTheSameSizeIsThePixelFormulaForEveryPixel)
         c.Convert(in.bytes.data(), dst.bytes.data(), 0);
         for (int y = 0; y < 6; ++y)
             for (int x = 0; x < 10; ++x)
-                ASSERT_EQ(dst.GetRgb(x, y), convtest::ToRgb(in.GetYuv(x, y))) << out << " at " << x << "," << y;
+                ASSERT_EQ(dst.GetRgb(x, y), convtest::ToRgb(in.GetYuv(x, y)))
+                    << out << " at " << x << "," << y;
     }
 }
 
@@ -156,7 +160,8 @@ TEST(CVideoConverterTest, BridgedEnlargementSamplesTheNearestLowerInputPixel)
     ASSERT_NE(c.GetSecondScaler(), nullptr);
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 8; ++x)
-            ASSERT_EQ(dst.GetRgb(x, y), convtest::ToRgb(in.GetYuv(x * 4 / 8, y * 2 / 6))) << x << "," << y;
+            ASSERT_EQ(dst.GetRgb(x, y), convtest::ToRgb(in.GetYuv(x * 4 / 8, y * 2 / 6)))
+                << x << "," << y;
 
     // RGB32 2 x 2 to I420 4 x 4: the bridge is I420 at 2 x 2, whose one chroma pair comes from
     // pixel (0, 0) and then serves the whole enlarged picture.
@@ -271,9 +276,9 @@ TEST(CVideoConverterTest, PicturesTooWideForTheLineSizesAreRefusedWithAndWithout
         EColorFormat to;
         int tw, th;
     } cases[] = {
-        {kColorYuy2, 8192, 4, kColorRgb32, 8192, 8},   // bridge in RGB32 at 8192 x 4
-        {kColorRgb32, 8192, 2, kColorRgb32, 8192, 2},  // one scaler
-        {kColorRgb32, 8192, 2, kColorYuy2, 4096, 2},   // input rows too long
+        {kColorYuy2, 8192, 4, kColorRgb32, 8192, 8},  // bridge in RGB32 at 8192 x 4
+        {kColorRgb32, 8192, 2, kColorRgb32, 8192, 2}, // one scaler
+        {kColorRgb32, 8192, 2, kColorYuy2, 4096, 2},  // input rows too long
     };
     for (const auto& c : cases) {
         CVideoConverter converter;
@@ -291,25 +296,25 @@ TEST(CVideoConverterTest, PicturesTooWideForTheLineSizesAreRefusedWithAndWithout
 // them, and every drawn output must differ from its fill.
 TEST(CVideoConverterTest, EveryFormatPairAtOddSizesStaysInsideItsBuffers)
 {
-    const EColorFormat formats[] = {kColorRgb555, kColorRgb565, kColorRgb24, kColorRgba32, kColorAbgr32,
-        kColorArgb32, kColorRgb32, kColorAyuv, kColorUyvy, kColorYuy2, kColorYvyu, kColorIyuv, kColorYv12,
-        kColorYvu9, kColorGrey};
+    const EColorFormat formats[] = {kColorRgb555, kColorRgb565, kColorRgb24, kColorRgba32,
+                                    kColorAbgr32, kColorArgb32, kColorRgb32, kColorAyuv,
+                                    kColorUyvy,   kColorYuy2,   kColorYvyu,  kColorIyuv,
+                                    kColorYv12,   kColorYvu9,   kColorGrey};
     const struct {
         int w, h, tw, th;
-        int ix, iy, iw, ih, ox, oy, ow, oh;  // 0 width: the whole picture
+        int ix, iy, iw, ih, ox, oy, ow, oh; // 0 width: the whole picture
     } geometries[] = {
-        {7, 5, 13, 11, 0, 0, 0, 0, 0, 0, 0, 0},
-        {13, 11, 7, 5, 0, 0, 0, 0, 0, 0, 0, 0},
-        {9, 7, 9, 15, 1, 1, 7, 5, 3, 3, 5, 9},
-        {15, 9, 5, 3, 3, 1, 9, 7, 1, 1, 3, 1},
+        {7, 5, 13, 11, 0, 0, 0, 0, 0, 0, 0, 0}, {13, 11, 7, 5, 0, 0, 0, 0, 0, 0, 0, 0},
+        {9, 7, 9, 15, 1, 1, 7, 5, 3, 3, 5, 9},  {15, 9, 5, 3, 3, 1, 9, 7, 1, 1, 3, 1},
         {5, 6, 11, 13, 0, 0, 0, 0, 0, 0, 0, 0},
     };
     for (EColorFormat from : formats)
         for (EColorFormat to : formats)
             for (const auto& g : geometries)
                 for (bool flip : {false, true}) {
-                    SCOPED_TRACE(testing::Message() << from << " -> " << to << " " << g.w << "x" << g.h << " to "
-                                                    << g.tw << "x" << g.th << " rect " << g.iw << " flip " << flip);
+                    SCOPED_TRACE(testing::Message()
+                                 << from << " -> " << to << " " << g.w << "x" << g.h << " to "
+                                 << g.tw << "x" << g.th << " rect " << g.iw << " flip " << flip);
                     CVideoConverter c;
                     Describe(c, from, g.w, g.h, to, g.tw, g.th);
                     if (g.iw) {
@@ -331,9 +336,9 @@ TEST(CVideoConverterTest, EveryFormatPairAtOddSizesStaysInsideItsBuffers)
                     bool changed = false;
                     for (unsigned char b : out)
                         changed = changed || b != 0xA5;
-                    EXPECT_TRUE(changed) << from << " -> " << to << " " << g.w << "x" << g.h << " to " << g.tw
-                                         << "x" << g.th;
+                    EXPECT_TRUE(changed) << from << " -> " << to << " " << g.w << "x" << g.h
+                                         << " to " << g.tw << "x" << g.th;
                 }
 }
 
-}  // namespace
+} // namespace

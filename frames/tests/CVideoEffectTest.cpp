@@ -29,7 +29,7 @@ void Describe(CVideoProcessor& e, std::vector<unsigned char>& picture, EColorFor
     e.SetInputData(picture.data());
 }
 
-}  // namespace
+} // namespace
 
 TEST(CVideoEffectTest, SculptureAndLineArtEdges)
 {
@@ -37,7 +37,7 @@ TEST(CVideoEffectTest, SculptureAndLineArtEdges)
         int a, b, sculpture, lineArt;
     };
     const Case cases[] = {
-        {100, 83, 16, 16}, {100, 84, 192, 16}, {100, 116, 239, 16}, {100, 115, 192, 16},
+        {100, 83, 16, 16},   {100, 84, 192, 16},   {100, 116, 239, 16},  {100, 115, 192, 16},
         {100, 112, 192, 16}, {100, 111, 192, 239}, {100, 100, 192, 239},
     };
     for (const Case& c : cases) {
@@ -65,7 +65,9 @@ TEST(CVideoEffectTest, TableAgainstItsRule)
     for (int a = 0; a < 256; ++a)
         for (int b = 0; b < 256; ++b) {
             const int want = b < a - s ? 16 : (b >= a + s ? 239 : 192);
-            ASSERT_EQ(e.GetTableValue(static_cast<unsigned char>(a), static_cast<unsigned char>(b)), want) << a << "," << b;
+            ASSERT_EQ(e.GetTableValue(static_cast<unsigned char>(a), static_cast<unsigned char>(b)),
+                      want)
+                << a << "," << b;
         }
 }
 
@@ -115,7 +117,7 @@ TEST(CVideoEffectTest, SensitivityWaitsForThePreparation)
 TEST(CVideoEffectTest, SepiaTintsEveryOutputFamily)
 {
     // Sepia sets the grey pair; grey mode draws it into YUV and, keeping the tint, into RGB.
-    std::vector<unsigned char> in = {90, 60, 140, 200, 30, 10, 220, 250};  // YUY2 4 x 1
+    std::vector<unsigned char> in = {90, 60, 140, 200, 30, 10, 220, 250}; // YUY2 4 x 1
     CSepiaVideoEffect sepia;
     CGreyScaleVideoEffect greyScale;
     sepia.SetupVideoScaler(nullptr);

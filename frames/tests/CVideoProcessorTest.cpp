@@ -28,19 +28,21 @@ CResizeMap MakeMap(int in, int out, int gap)
     return m;
 }
 
-}  // namespace
+} // namespace
 
 TEST(CResizeMapTest, NearestLowerEntries)
 {
     struct Case {
         int in, out, gap;
     };
-    for (const Case c : {Case{4, 8, 3}, Case{8, 3, 1}, Case{5, 5, -640}, Case{720, 352, 3}, Case{65535, 65535, 1}}) {
+    for (const Case c : {Case{4, 8, 3}, Case{8, 3, 1}, Case{5, 5, -640}, Case{720, 352, 3},
+                         Case{65535, 65535, 1}}) {
         CResizeMap m = MakeMap(c.in, c.out, c.gap);
         const std::vector<LONG> got = Entries(m);
         ASSERT_EQ(got.size(), static_cast<size_t>(c.out));
         for (int i = 0; i < c.out; ++i)
-            ASSERT_EQ(got[i], static_cast<LONG>(static_cast<long long>(i) * c.in / c.out * c.gap)) << i;
+            ASSERT_EQ(got[i], static_cast<LONG>(static_cast<long long>(i) * c.in / c.out * c.gap))
+                << i;
     }
     CResizeMap m = MakeMap(4, 8, 3);
     EXPECT_EQ(Entries(m), (std::vector<LONG>{0, 0, 3, 3, 6, 6, 9, 9}));
@@ -186,7 +188,8 @@ TEST(CFieldRemoverTest, CopiesTheKeptField)
                 if (r + 1 < height || r % 2 == 1)
                     source = second ? (r | 1) : (r & ~1);
                 for (int b = 0; b < line; ++b)
-                    ASSERT_EQ(rows[r * line + b], before[source * line + b]) << height << second << r;
+                    ASSERT_EQ(rows[r * line + b], before[source * line + b])
+                        << height << second << r;
             }
         }
     }

@@ -23,7 +23,7 @@ std::vector<unsigned char> Solid32(int w, int h, unsigned char r, unsigned char 
     return v;
 }
 
-}  // namespace
+} // namespace
 
 TEST(CVideoScalerTest, OutputSettersAndEvenX)
 {

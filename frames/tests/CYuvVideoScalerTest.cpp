@@ -10,8 +10,8 @@ using namespace scalertest;
 
 namespace {
 
-std::vector<unsigned char> RunScaler(CVideoScaler& s, std::vector<unsigned char>& in, int from, int w, int h, int to, int W,
-    int H, unsigned char fill = 0xA5)
+std::vector<unsigned char> RunScaler(CVideoScaler& s, std::vector<unsigned char>& in, int from,
+                                     int w, int h, int to, int W, int H, unsigned char fill = 0xA5)
 {
     SetupScaler(s, from, w, h, to, W, H);
     std::vector<unsigned char> out(BufferSize(to, W, H), fill);
@@ -29,7 +29,7 @@ std::vector<unsigned char> Counting(size_t n, int start = 1)
     return v;
 }
 
-}  // namespace
+} // namespace
 
 TEST(CYuvVideoScalerTest, SameLayoutDoubleHeightRepeatsRows)
 {
@@ -121,7 +121,7 @@ TEST(CYuvVideoScalerTest, Yvu9IsReadAndDrawn)
     const std::vector<unsigned char> out = RunScaler(s, i420, 207, 8, 4, 209, 8, 4);
     for (int i = 0; i < 32; ++i)
         ASSERT_EQ(out[i], i420[i]);
-    const int u = 32, v = 40;  // I420 planes: U at 32 (4 x 2), V at 40
+    const int u = 32, v = 40; // I420 planes: U at 32 (4 x 2), V at 40
     EXPECT_EQ(out[32], i420[v + 0]) << "YVU9 V plane";
     EXPECT_EQ(out[33], i420[v + 2]);
     EXPECT_EQ(out[34], i420[u + 0]) << "YVU9 U plane";
@@ -153,13 +153,15 @@ TEST(CYuvVideoScalerTest, RepackingAtTheSameSizeMatchesThePlaneRule)
                 const int h = 4;
                 std::vector<unsigned char> in = Counting(BufferSize(from, w, h), 3);
                 CYuvVideoScaler s;
-                const std::vector<unsigned char> out = RunScaler(s, in, from, w, h, to.format, w, h);
+                const std::vector<unsigned char> out =
+                    RunScaler(s, in, from, w, h, to.format, w, h);
                 for (int y = 0; y < h; ++y)
                     for (int k = 0; k < w / 2; ++k) {
                         int Y0, Y1, U, V;
                         if (from == 207 || from == 208) {
                             const int P = w * h, cw = w / 2;
-                            const int uPlane = from == 207 ? P : P * 5 / 4, vPlane = from == 207 ? P * 5 / 4 : P;
+                            const int uPlane = from == 207 ? P : P * 5 / 4,
+                                      vPlane = from == 207 ? P * 5 / 4 : P;
                             const int cx = k * (w / 2) / (w / 2), cy = y * (h / 2) / h;
                             Y0 = in[y * w + 2 * k];
                             Y1 = in[y * w + 2 * k + 1];
@@ -167,7 +169,8 @@ TEST(CYuvVideoScalerTest, RepackingAtTheSameSizeMatchesThePlaneRule)
                             V = in[vPlane + cy * cw + cx];
                         } else {
                             const unsigned char* row = &in[static_cast<size_t>(y) * 2 * w];
-                            const int yo = from == 201 ? 1 : 0, uo = from == 201 ? 0 : 1, vo = from == 201 ? 2 : 3;
+                            const int yo = from == 201 ? 1 : 0, uo = from == 201 ? 0 : 1,
+                                      vo = from == 201 ? 2 : 3;
                             Y0 = row[4 * k + yo];
                             Y1 = row[4 * k + yo + 2];
                             U = row[4 * k + uo];

@@ -26,8 +26,7 @@ struct Picture {
 
     Picture(EColorFormat f, int width, int height, unsigned char fill = 0)
         : format(f), w(width), h(height), bytes(scalertest::BufferSize(f, width, height), fill)
-    {
-    }
+    {}
 
     int RgbRow() const { return f103() ? (3 * w + 3) / 4 * 4 : w * (IsRgb16Color(format) ? 2 : 4); }
     bool f103() const { return format == kColorRgb24; }
@@ -36,8 +35,10 @@ struct Picture {
     static void Offsets(EColorFormat f, int& r, int& g, int& b)
     {
         r = 2, g = 1, b = 0;
-        if (f == kColorRgba32) r = 0, g = 1, b = 2;
-        if (f == kColorAbgr32) r = 3, g = 2, b = 1;
+        if (f == kColorRgba32)
+            r = 0, g = 1, b = 2;
+        if (f == kColorAbgr32)
+            r = 3, g = 2, b = 1;
     }
 
     Rgb GetRgb(int x, int y) const
@@ -47,9 +48,9 @@ struct Picture {
             const unsigned p = bytes[at + 2 * x] | (bytes[at + 2 * x + 1] << 8);
             if (format == kColorRgb565)
                 return {static_cast<int>((p & 0xF800) >> 8), static_cast<int>((p & 0x07E0) >> 3),
-                    static_cast<int>((p & 0x1F) << 3)};
+                        static_cast<int>((p & 0x1F) << 3)};
             return {static_cast<int>((p & 0x7C00) >> 7), static_cast<int>((p & 0x03E0) >> 2),
-                static_cast<int>((p & 0x1F) << 3)};
+                    static_cast<int>((p & 0x1F) << 3)};
         }
         int r, g, b;
         Offsets(format, r, g, b);
@@ -71,24 +72,35 @@ struct Picture {
     size_t YAt(int x, int y) const
     {
         switch (format) {
-        case kColorAyuv: return (static_cast<size_t>(y) * w + x) * 4 + 1;
-        case kColorUyvy: return static_cast<size_t>(y) * 2 * w + 2 * x + 1;
+        case kColorAyuv:
+            return (static_cast<size_t>(y) * w + x) * 4 + 1;
+        case kColorUyvy:
+            return static_cast<size_t>(y) * 2 * w + 2 * x + 1;
         case kColorYuy2:
-        case kColorYvyu: return static_cast<size_t>(y) * 2 * w + 2 * x;
-        default: return static_cast<size_t>(y) * w + x;
+        case kColorYvyu:
+            return static_cast<size_t>(y) * 2 * w + 2 * x;
+        default:
+            return static_cast<size_t>(y) * w + x;
         }
     }
     size_t ChromaAt(int x, int y, bool u) const
     {
         const size_t p = static_cast<size_t>(w) * h;
         switch (format) {
-        case kColorAyuv: return (static_cast<size_t>(y) * w + x) * 4 + (u ? 2 : 3);
-        case kColorUyvy: return static_cast<size_t>(y) * 2 * w + 4 * (x / 2) + (u ? 0 : 2);
-        case kColorYuy2: return static_cast<size_t>(y) * 2 * w + 4 * (x / 2) + (u ? 1 : 3);
-        case kColorYvyu: return static_cast<size_t>(y) * 2 * w + 4 * (x / 2) + (u ? 3 : 1);
-        case kColorIyuv: return (u ? p : p * 5 / 4) + static_cast<size_t>(y / 2) * (w / 2) + x / 2;
-        case kColorYv12: return (u ? p * 5 / 4 : p) + static_cast<size_t>(y / 2) * (w / 2) + x / 2;
-        default: return 0;
+        case kColorAyuv:
+            return (static_cast<size_t>(y) * w + x) * 4 + (u ? 2 : 3);
+        case kColorUyvy:
+            return static_cast<size_t>(y) * 2 * w + 4 * (x / 2) + (u ? 0 : 2);
+        case kColorYuy2:
+            return static_cast<size_t>(y) * 2 * w + 4 * (x / 2) + (u ? 1 : 3);
+        case kColorYvyu:
+            return static_cast<size_t>(y) * 2 * w + 4 * (x / 2) + (u ? 3 : 1);
+        case kColorIyuv:
+            return (u ? p : p * 5 / 4) + static_cast<size_t>(y / 2) * (w / 2) + x / 2;
+        case kColorYv12:
+            return (u ? p * 5 / 4 : p) + static_cast<size_t>(y / 2) * (w / 2) + x / 2;
+        default:
+            return 0;
         }
     }
     Yuv GetYuv(int x, int y) const
@@ -111,7 +123,8 @@ struct Picture {
 
 inline Rgb ToRgb(const Yuv& c)
 {
-    return {scalertest::RefR(c.y, c.u, c.v), scalertest::RefG(c.y, c.u, c.v), scalertest::RefB(c.y, c.u, c.v)};
+    return {scalertest::RefR(c.y, c.u, c.v), scalertest::RefG(c.y, c.u, c.v),
+            scalertest::RefB(c.y, c.u, c.v)};
 }
 
-}  // namespace convtest
+} // namespace convtest

@@ -19,15 +19,15 @@ const int kFormats[] = {101, 102, 103, 104, 105, 106, 107, 200, 201, 204, 205, 2
 const int kOpaque[] = {0, 100, 202, 203, 206};
 
 struct Geometry {
-    int w, h, x, y, iw, ih;      // input picture and rectangle
-    int W, H, ox, oy, ow, oh;    // target picture and rectangle
+    int w, h, x, y, iw, ih;   // input picture and rectangle
+    int W, H, ox, oy, ow, oh; // target picture and rectangle
 };
 
 const Geometry kGeometries[] = {
-    {13, 7, 0, 0, 13, 7, 9, 11, 0, 0, 9, 11},     // odd enlargement
-    {17, 9, 3, 1, 11, 7, 23, 13, 5, 3, 15, 9},    // odd rectangles both sides
-    {21, 15, 1, 2, 19, 11, 7, 5, 1, 1, 5, 3},     // reduction
-    {5, 5, 0, 0, 5, 5, 5, 5, 0, 0, 5, 5},         // same size, odd
+    {13, 7, 0, 0, 13, 7, 9, 11, 0, 0, 9, 11},  // odd enlargement
+    {17, 9, 3, 1, 11, 7, 23, 13, 5, 3, 15, 9}, // odd rectangles both sides
+    {21, 15, 1, 2, 19, 11, 7, 5, 1, 1, 5, 3},  // reduction
+    {5, 5, 0, 0, 5, 5, 5, 5, 0, 0, 5, 5},      // same size, odd
     // Pictures smaller than a chroma group of their layout (4:2:x pairs, YVU9's 4x4 blocks).
     {1, 1, 0, 0, 1, 1, 1, 1, 0, 0, 1, 1},
     {1, 5, 0, 0, 1, 5, 3, 2, 0, 0, 3, 2},
@@ -35,7 +35,7 @@ const Geometry kGeometries[] = {
     {3, 3, 1, 1, 2, 2, 7, 5, 1, 1, 3, 3},
 };
 
-}  // namespace
+} // namespace
 
 TEST(ScalerSweepTest, EveryPairStaysInsideItsBuffers)
 {
@@ -93,7 +93,8 @@ TEST(ScalerSweepTest, EveryPairStaysInsideItsBuffers)
                                     continue;
                                 for (int k = 0; k < bpp; ++k)
                                     ASSERT_EQ(out[r * line + c * bpp + k], 0x5C)
-                                        << from << "->" << to << " variant " << variant << " at " << c << "," << r;
+                                        << from << "->" << to << " variant " << variant << " at "
+                                        << c << "," << r;
                             }
                     }
                 }
@@ -126,9 +127,9 @@ TEST(ScalerSweepTest, InputsSmallerThanAChromaGroupAreRefused)
         int from, to, w, h;
         bool draws;
     } cases[] = {
-        {204, 107, 1, 1, false}, {204, 107, 2, 1, true},   // packed 4:2:2 needs a pixel pair
-        {207, 107, 2, 1, false}, {207, 107, 2, 2, true},   // 4:2:0 needs a 2x2 block
-        {209, 107, 3, 4, false}, {209, 107, 4, 4, true},   // YVU9 needs a 4x4 block
+        {204, 107, 1, 1, false}, {204, 107, 2, 1, true}, // packed 4:2:2 needs a pixel pair
+        {207, 107, 2, 1, false}, {207, 107, 2, 2, true}, // 4:2:0 needs a 2x2 block
+        {209, 107, 3, 4, false}, {209, 107, 4, 4, true}, // YVU9 needs a 4x4 block
     };
     for (const Case& c : cases) {
         std::unique_ptr<CVideoScaler> s = MakeScaler(c.from, c.to);
@@ -147,7 +148,8 @@ TEST(ScalerSweepTest, InputsSmallerThanAChromaGroupAreRefused)
         s->SetInputData(in.data());
         s->SetOutputData(out.data());
         s->Scale();
-        const bool changed = std::any_of(out.begin(), out.end(), [](unsigned char b) { return b != 0x5C; });
+        const bool changed =
+            std::any_of(out.begin(), out.end(), [](unsigned char b) { return b != 0x5C; });
         EXPECT_EQ(c.draws, changed) << c.from << "->" << c.to << " at " << c.w << "x" << c.h;
     }
 }

@@ -20,27 +20,58 @@ namespace scalertest {
 
 inline int Clamp255(double v) { return v < 0 ? 0 : (v > 255 ? 255 : static_cast<int>(v)); }
 // floor((66r + 129g + 25b) / 256) + 16 and the like, in floating point.
-inline int RefY(int r, int g, int b) { return Clamp255(std::floor((66.0 * r + 129.0 * g + 25.0 * b) / 256.0) + 16); }
-inline int RefCb(int r, int g, int b) { return Clamp255(std::floor((-38.0 * r - 74.0 * g + 112.0 * b) / 256.0) + 128); }
-inline int RefCr(int r, int g, int b) { return Clamp255(std::floor((112.0 * r - 94.0 * g - 18.0 * b) / 256.0) + 128); }
-inline int RefR(int y, int cb, int cr) { return Clamp255(std::floor((149.0 * (y - 16) + 204.0 * (cr - 128)) / 128.0)); }
+inline int RefY(int r, int g, int b)
+{
+    return Clamp255(std::floor((66.0 * r + 129.0 * g + 25.0 * b) / 256.0) + 16);
+}
+inline int RefCb(int r, int g, int b)
+{
+    return Clamp255(std::floor((-38.0 * r - 74.0 * g + 112.0 * b) / 256.0) + 128);
+}
+inline int RefCr(int r, int g, int b)
+{
+    return Clamp255(std::floor((112.0 * r - 94.0 * g - 18.0 * b) / 256.0) + 128);
+}
+inline int RefR(int y, int cb, int cr)
+{
+    return Clamp255(std::floor((149.0 * (y - 16) + 204.0 * (cr - 128)) / 128.0));
+}
 inline int RefG(int y, int cb, int cr)
 {
-    return Clamp255(std::floor((149.0 * (y - 16) - 104.0 * (cr - 128) - 50.0 * (cb - 128)) / 128.0));
+    return Clamp255(
+        std::floor((149.0 * (y - 16) - 104.0 * (cr - 128) - 50.0 * (cb - 128)) / 128.0));
 }
-inline int RefB(int y, int cb, int cr) { return Clamp255(std::floor((149.0 * (y - 16) + 258.0 * (cb - 128)) / 128.0)); }
+inline int RefB(int y, int cb, int cr)
+{
+    return Clamp255(std::floor((149.0 * (y - 16) + 258.0 * (cb - 128)) / 128.0));
+}
 
 // Bytes of a picture with rows of rowPixels pixels and the given height.
 inline size_t BufferSize(int format, int rowPixels, int height)
 {
     const size_t w = rowPixels, h = height;
     switch (format) {
-    case 101: case 102: case 201: case 204: case 205: return 2 * w * h;
-    case 103: return h * ((3 * w + 3) / 4 * 4);
-    case 104: case 105: case 106: case 107: case 200: return 4 * w * h;
-    case 207: case 208: return 3 * w * h / 2;
-    case 209: return 9 * w * h / 8;
-    default: return w * h;
+    case 101:
+    case 102:
+    case 201:
+    case 204:
+    case 205:
+        return 2 * w * h;
+    case 103:
+        return h * ((3 * w + 3) / 4 * 4);
+    case 104:
+    case 105:
+    case 106:
+    case 107:
+    case 200:
+        return 4 * w * h;
+    case 207:
+    case 208:
+        return 3 * w * h / 2;
+    case 209:
+        return 9 * w * h / 8;
+    default:
+        return w * h;
     }
 }
 
@@ -57,14 +88,22 @@ inline int Family(int f)
 inline std::unique_ptr<CVideoScaler> MakeScaler(int from, int to)
 {
     const int a = Family(from), b = Family(to);
-    if (a == 0 && b == 0) return std::make_unique<CRgb16VideoScaler>();
-    if (a == 0 && b == 1) return std::make_unique<CRgb16toRgbVideoScaler>();
-    if (a == 0) return std::make_unique<CRgb16toYuvVideoScaler>();
-    if (a == 1 && b == 0) return std::make_unique<CRgbtoRgb16VideoScaler>();
-    if (a == 1 && b == 1) return std::make_unique<CRgbVideoScaler>();
-    if (a == 1) return std::make_unique<CRgbtoYuvVideoScaler>();
-    if (b == 0) return std::make_unique<CYuvtoRgb16VideoScaler>();
-    if (b == 1) return std::make_unique<CYuvtoRgbVideoScaler>();
+    if (a == 0 && b == 0)
+        return std::make_unique<CRgb16VideoScaler>();
+    if (a == 0 && b == 1)
+        return std::make_unique<CRgb16toRgbVideoScaler>();
+    if (a == 0)
+        return std::make_unique<CRgb16toYuvVideoScaler>();
+    if (a == 1 && b == 0)
+        return std::make_unique<CRgbtoRgb16VideoScaler>();
+    if (a == 1 && b == 1)
+        return std::make_unique<CRgbVideoScaler>();
+    if (a == 1)
+        return std::make_unique<CRgbtoYuvVideoScaler>();
+    if (b == 0)
+        return std::make_unique<CYuvtoRgb16VideoScaler>();
+    if (b == 1)
+        return std::make_unique<CYuvtoRgbVideoScaler>();
     return std::make_unique<CYuvVideoScaler>();
 }
 
@@ -105,4 +144,4 @@ inline void Pattern(int x, int y, int& r, int& g, int& b)
     b = (x * 71 + y * 23 + 200) & 255;
 }
 
-}  // namespace scalertest
+} // namespace scalertest

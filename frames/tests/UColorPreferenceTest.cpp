@@ -41,7 +41,7 @@ std::vector<Candidate> Expand(std::initializer_list<int> formats)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 TEST(UColorPreferenceTest, AutomaticListsFollowTheInput)
 {
@@ -50,11 +50,16 @@ TEST(UColorPreferenceTest, AutomaticListsFollowTheInput)
         std::vector<Candidate> expected;
     };
     const Case cases[] = {
-        {kColorRgb24, Expand({103, 107, 106, 101, 102, 200, 201, 204, 205, 207, 208, 209, 202, 203, 206})},
-        {kColorRgb555, Expand({101, 102, 103, 107, 106, 200, 201, 204, 205, 207, 208, 209, 202, 203, 206})},
-        {kColorYuy2, Expand({204, 201, 205, 200, 207, 208, 209, 202, 203, 206, 106, 107, 103, 101, 102})},
-        {kColorNone, Expand({201, 204, 205, 200, 207, 208, 209, 202, 203, 206, 106, 107, 103, 101, 102})},
-        {kColorYv12, Expand({208, 207, 201, 204, 205, 200, 209, 202, 203, 206, 106, 107, 103, 101, 102})},
+        {kColorRgb24,
+         Expand({103, 107, 106, 101, 102, 200, 201, 204, 205, 207, 208, 209, 202, 203, 206})},
+        {kColorRgb555,
+         Expand({101, 102, 103, 107, 106, 200, 201, 204, 205, 207, 208, 209, 202, 203, 206})},
+        {kColorYuy2,
+         Expand({204, 201, 205, 200, 207, 208, 209, 202, 203, 206, 106, 107, 103, 101, 102})},
+        {kColorNone,
+         Expand({201, 204, 205, 200, 207, 208, 209, 202, 203, 206, 106, 107, 103, 101, 102})},
+        {kColorYv12,
+         Expand({208, 207, 201, 204, 205, 200, 209, 202, 203, 206, 106, 107, 103, 101, 102})},
         {kColorYvu9, {}},
         {kColorY411, {}},
         {kColorRgba32, {}},
@@ -77,9 +82,12 @@ TEST(UColorPreferenceTest, AutomaticListsFollowTheInput)
 TEST(UColorPreferenceTest, WantedFormats)
 {
     EXPECT_EQ(AllFor(kColorRgb32, kColorYuy2),
-        (std::vector<Candidate>{{107, false, true}, {107, true, true}, {107, false, false}, {107, true, false}}));
-    EXPECT_EQ(AllFor(kColorYuy2, kColorRgb24), (std::vector<Candidate>{{204, true, true}, {204, true, false}}));
-    EXPECT_EQ(AllFor(kColorY211, kColorRgb24), (std::vector<Candidate>{{203, true, true}, {203, true, false}}));
+              (std::vector<Candidate>{
+                  {107, false, true}, {107, true, true}, {107, false, false}, {107, true, false}}));
+    EXPECT_EQ(AllFor(kColorYuy2, kColorRgb24),
+              (std::vector<Candidate>{{204, true, true}, {204, true, false}}));
+    EXPECT_EQ(AllFor(kColorY211, kColorRgb24),
+              (std::vector<Candidate>{{203, true, true}, {203, true, false}}));
     EXPECT_TRUE(AllFor(kColorRgba32, kColorRgb24).empty());
     EXPECT_TRUE(AllFor(kColorGrey, kColorRgb24).empty());
 }
@@ -96,9 +104,11 @@ TEST(UColorPreferenceTest, QuickTimeAndScreenCapture)
     EXPECT_EQ(f, kColorRgb565);
     EXPECT_TRUE(td);
     EXPECT_FALSE(v2);
-    EXPECT_FALSE(UColorPreference::GetQuickTimePreferedColor(kColorNone, kColorNone, 10, f, td, v2));
+    EXPECT_FALSE(
+        UColorPreference::GetQuickTimePreferedColor(kColorNone, kColorNone, 10, f, td, v2));
 
-    const Candidate capture[] = {{107, false, false}, {107, true, false}, {103, false, false}, {103, true, false}};
+    const Candidate capture[] = {
+        {107, false, false}, {107, true, false}, {103, false, false}, {103, true, false}};
     for (int i = 0; i < 4; ++i) {
         ASSERT_TRUE(UColorPreference::GetScreenCapturePreferedColor(i, f, td, v2));
         EXPECT_EQ((Candidate{f, td, v2}), capture[i]);

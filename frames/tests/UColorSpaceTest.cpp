@@ -101,7 +101,8 @@ TEST(UColorSpaceTest, SizesOfEveryFormat)
     EXPECT_EQ(UColorSpace::GetImageSize(24, 4, 2), 24u);
     EXPECT_EQ(UColorSpace::GetImageSize(16, 3, 1), 6u);
     EXPECT_EQ(UColorSpace::GetImageSize(32, 5, 3), 60u);
-    const int formats[] = {0, 100, 101, 102, 103, 104, 105, 106, 107, 200, 201, 202, 203, 204, 205, 206, 207, 208, 209, 1000};
+    const int formats[] = {0,   100, 101, 102, 103, 104, 105, 106, 107, 200,
+                           201, 202, 203, 204, 205, 206, 207, 208, 209, 1000};
     for (int f : formats) {
         for (int w : {1, 4, 7, 320}) {
             int line = 4 * w, pixel = 4;
@@ -113,7 +114,8 @@ TEST(UColorSpaceTest, SizesOfEveryFormat)
                 pixel = 2;
             if (f == 103)
                 pixel = 3;
-            EXPECT_EQ(UColorSpace::GetLineSize(static_cast<EColorFormat>(f), w), line) << f << " " << w;
+            EXPECT_EQ(UColorSpace::GetLineSize(static_cast<EColorFormat>(f), w), line)
+                << f << " " << w;
             EXPECT_EQ(UColorSpace::GetPixelSize(static_cast<EColorFormat>(f)), pixel) << f;
         }
         const bool bitmap = f >= 100 && f <= 107;

@@ -57,7 +57,8 @@ struct SConversion {
 bool WaitForEnd(CDirectShowGraph& graph, int timeoutSeconds, std::string* error)
 {
     IMediaEvent* events = nullptr;
-    if (FAILED(graph.GetGraph()->QueryInterface(IID_IMediaEvent, reinterpret_cast<void**>(&events))))
+    if (FAILED(
+            graph.GetGraph()->QueryInterface(IID_IMediaEvent, reinterpret_cast<void**>(&events))))
         return Fail(error, "the graph has no event queue");
     LONG code = 0;
     const HRESULT hr = events->WaitForCompletion(timeoutSeconds * 1000, &code);
@@ -84,7 +85,7 @@ std::string ConnectionFourCC(CFilterPin* pin)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 bool GraphTranscode(const std::string& inputPath, const std::string& outputPath, std::string* error,
                     int timeoutSeconds, SGraphTranscodeFacts* facts)
@@ -93,8 +94,8 @@ bool GraphTranscode(const std::string& inputPath, const std::string& outputPath,
     SConversion c;
     if (!c.graph.Create())
         return Fail(error, "no filter graph");
-    c.input.reset(UFiltersUtils::TestFileInputFilters(&c.graph, inputPath.c_str(), kSplitterMpeg2, kVideoDetect,
-                                                      kAudioDetect));
+    c.input.reset(UFiltersUtils::TestFileInputFilters(&c.graph, inputPath.c_str(), kSplitterMpeg2,
+                                                      kVideoDetect, kAudioDetect));
     if (!c.input || !c.input->GetVideoOutPin() || !c.input->GetAudioOutPin())
         return Fail(error, "the MPEG-2 input chain cannot read " + inputPath);
 
@@ -133,4 +134,4 @@ bool GraphTranscode(const std::string& inputPath, const std::string& outputPath,
     return WaitForEnd(c.graph, timeoutSeconds, error);
 }
 
-}  // namespace graphbench
+} // namespace graphbench

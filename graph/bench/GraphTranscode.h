@@ -10,7 +10,8 @@ namespace graphbench {
 
 // How the graph was joined.
 struct SGraphTranscodeFacts {
-    std::string videoLayout;   // the FourCC of the pictures between decoder and compressor, e.g. "IYUV"
+    std::string
+        videoLayout; // the FourCC of the pictures between decoder and compressor, e.g. "IYUV"
 };
 
 // Converts `input` (an MPEG-2 program stream) into a new DV AVI with PCM sound at `output`;
@@ -19,4 +20,4 @@ struct SGraphTranscodeFacts {
 bool GraphTranscode(const std::string& input, const std::string& output, std::string* error,
                     int timeoutSeconds = 600, SGraphTranscodeFacts* facts = nullptr);
 
-}  // namespace graphbench
+} // namespace graphbench

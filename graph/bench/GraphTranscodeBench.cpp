@@ -34,9 +34,9 @@ extern char** environ;
 
 namespace {
 
-constexpr double kTimeGoal = 1.10;    // graph time over direct time
-constexpr double kMemoryGoal = 1.5;   // graph peak memory over direct peak memory
-constexpr int kFrames = 250;          // pictures in the clip
+constexpr double kTimeGoal = 1.10;  // graph time over direct time
+constexpr double kMemoryGoal = 1.5; // graph peak memory over direct peak memory
+constexpr int kFrames = 250;        // pictures in the clip
 
 struct SClip {
     std::string folder;
@@ -129,7 +129,8 @@ SMemory MemoryOf(const char* path, const SClip& clip)
     std::string which = path;
     std::string in = clip.input, out = clip.output + "." + which + ".avi";
     std::string report = clip.output + "." + which + ".memory";
-    char* argv[] = {self.data(), flag.data(), which.data(), in.data(), out.data(), report.data(), nullptr};
+    char* argv[] = {self.data(), flag.data(),   which.data(), in.data(),
+                    out.data(),  report.data(), nullptr};
     SMemory memory;
     pid_t child = 0;
     if (posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, environ) != 0)
@@ -197,7 +198,9 @@ double ProcessCpuSeconds()
 {
     struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec); };
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec);
+    };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
@@ -247,7 +250,7 @@ void GraphOverDirect(benchmark::State& state)
     const SClip& clip = TheClip();
     double direct = 0, graph = 0;
     double bestDirect = 1e9, bestGraph = 1e9;
-    double directCpu = 0, graphCpu = 0;  // every thread's
+    double directCpu = 0, graphCpu = 0; // every thread's
     for (auto _ : state) {
         std::string error;
         const double c0 = ProcessCpuSeconds();
@@ -326,39 +329,48 @@ private:
     double mCpuRatio = 0;
 };
 
-const char* Verdict(double value, double goal) { return value > 0 && value <= goal ? "met" : "missed"; }
+const char* Verdict(double value, double goal)
+{
+    return value > 0 && value <= goal ? "met" : "missed";
+}
 
 void PrintSummary(const CSummaryReporter& reporter)
 {
-    const double direct = reporter.Time("DirectMpeg2ToDvAvi"), graph = reporter.Time("GraphMpeg2ToDvAvi");
+    const double direct = reporter.Time("DirectMpeg2ToDvAvi"),
+                 graph = reporter.Time("GraphMpeg2ToDvAvi");
     const double pieces = reporter.Time("PiecesMpeg2ToDvAvi");
     const SPeaks& peaks = Peaks();
-    std::printf("\nMPEG-2 720x576 + MP2 -> DV AVI + PCM, %d frames, one codec thread each path\n", kFrames);
+    std::printf("\nMPEG-2 720x576 + MP2 -> DV AVI + PCM, %d frames, one codec thread each path\n",
+                kFrames);
     std::printf("  direct on FFmpeg:  %8.1f ms   peak memory %7.1f MB\n", direct, peaks.directMb);
     std::printf("  through the graph: %8.1f ms   peak memory %7.1f MB\n", graph, peaks.graphMb);
     if (pieces > 0)
-        std::printf("  the pieces alone:  %8.1f ms   (graph / pieces %.3f, pieces / direct %.3f)\n", pieces,
-                    graph / pieces, direct > 0 ? pieces / direct : 0.0);
+        std::printf("  the pieces alone:  %8.1f ms   (graph / pieces %.3f, pieces / direct %.3f)\n",
+                    pieces, graph / pieces, direct > 0 ? pieces / direct : 0.0);
     if (direct > 0 && graph > 0)
-        std::printf("  time ratio graph / direct: %.3f (separate runs)  goal <= %.2f: %s\n", graph / direct, kTimeGoal,
-                    Verdict(graph / direct, kTimeGoal));
+        std::printf("  time ratio graph / direct: %.3f (separate runs)  goal <= %.2f: %s\n",
+                    graph / direct, kTimeGoal, Verdict(graph / direct, kTimeGoal));
     if (reporter.PairedRatio() > 0)
-        std::printf("  time ratio graph / direct: %.3f (paired runs)    goal <= %.2f: %s\n", reporter.PairedRatio(),
-                    kTimeGoal, Verdict(reporter.PairedRatio(), kTimeGoal));
+        std::printf("  time ratio graph / direct: %.3f (paired runs)    goal <= %.2f: %s\n",
+                    reporter.PairedRatio(), kTimeGoal, Verdict(reporter.PairedRatio(), kTimeGoal));
     if (reporter.BestRatio() > 0)
-        std::printf("  time ratio graph / direct: %.3f (fastest runs)   goal <= %.2f: %s\n", reporter.BestRatio(),
-                    kTimeGoal, Verdict(reporter.BestRatio(), kTimeGoal));
+        std::printf("  time ratio graph / direct: %.3f (fastest runs)   goal <= %.2f: %s\n",
+                    reporter.BestRatio(), kTimeGoal, Verdict(reporter.BestRatio(), kTimeGoal));
     if (reporter.CpuRatio() > 0)
-        std::printf("  CPU time ratio graph / direct: %.3f (paired runs, every thread)\n", reporter.CpuRatio());
+        std::printf("  CPU time ratio graph / direct: %.3f (paired runs, every thread)\n",
+                    reporter.CpuRatio());
     if (peaks.directMb > 0 && peaks.graphMb > 0)
         std::printf("  memory ratio graph / direct: %.3f                goal <= %.2f: %s\n",
-                    peaks.graphMb / peaks.directMb, kMemoryGoal, Verdict(peaks.graphMb / peaks.directMb, kMemoryGoal));
+                    peaks.graphMb / peaks.directMb, kMemoryGoal,
+                    Verdict(peaks.graphMb / peaks.directMb, kMemoryGoal));
     if (peaks.directGrownMb > 0 && peaks.graphGrownMb > 0)
-        std::printf("  memory the conversion adds to its process: direct %.1f MB, graph %.1f MB (ratio %.3f)\n",
-                    peaks.directGrownMb, peaks.graphGrownMb, peaks.graphGrownMb / peaks.directGrownMb);
+        std::printf("  memory the conversion adds to its process: direct %.1f MB, graph %.1f MB "
+                    "(ratio %.3f)\n",
+                    peaks.directGrownMb, peaks.graphGrownMb,
+                    peaks.graphGrownMb / peaks.directGrownMb);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

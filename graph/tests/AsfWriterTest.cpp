@@ -31,7 +31,7 @@
 namespace graphtest {
 namespace {
 
-constexpr int kTimeoutMs = 60000;  // generous: a run takes a fraction of a second
+constexpr int kTimeoutMs = 60000; // generous: a run takes a fraction of a second
 
 // What the runtime itself lists, version by version: (version, name, bitrate, video, audio).
 struct SListed {
@@ -46,7 +46,8 @@ wmf::ProfileData Describe(IWMProfile* profile)
 {
     wmf::ProfileData data;
     IKtWmProfileData* described = nullptr;
-    if (profile && SUCCEEDED(profile->QueryInterface(IID_IKtWmProfileData, reinterpret_cast<void**>(&described)))) {
+    if (profile && SUCCEEDED(profile->QueryInterface(IID_IKtWmProfileData,
+                                                     reinterpret_cast<void**>(&described)))) {
         described->GetProfileData(&data);
         described->Release();
     }
@@ -60,11 +61,13 @@ std::vector<SListed> RuntimeListing()
     EXPECT_NE(module, nullptr);
     if (!module)
         return listed;
-    auto create = reinterpret_cast<PFN_WMCreateProfileManager>(GetProcAddress(module, "WMCreateProfileManager"));
+    auto create = reinterpret_cast<PFN_WMCreateProfileManager>(
+        GetProcAddress(module, "WMCreateProfileManager"));
     IWMProfileManager* manager = nullptr;
     IWMProfileManager2* manager2 = nullptr;
     if (create && SUCCEEDED(create(&manager)) &&
-        SUCCEEDED(manager->QueryInterface(IID_IWMProfileManager2, reinterpret_cast<void**>(&manager2)))) {
+        SUCCEEDED(
+            manager->QueryInterface(IID_IWMProfileManager2, reinterpret_cast<void**>(&manager2)))) {
         const std::pair<WMT_VERSION, unsigned short> versions[] = {
             {WMT_VER_4_0, 4}, {WMT_VER_7_0, 7}, {WMT_VER_8_0, 8}, {WMT_VER_9_0, 9}};
         for (auto [version, shortVersion] : versions) {
@@ -94,7 +97,8 @@ std::vector<SListed> RuntimeListing()
 }
 
 // The look-ups' rules, stated over the runtime's listing.
-int ExpectedByName(const std::vector<SListed>& listed, unsigned short version, const std::string& name)
+int ExpectedByName(const std::vector<SListed>& listed, unsigned short version,
+                   const std::string& name)
 {
     for (size_t i = 0; i < listed.size(); ++i)
         if ((version == 0 || listed[i].version == version) && listed[i].name == name)
@@ -102,15 +106,17 @@ int ExpectedByName(const std::vector<SListed>& listed, unsigned short version, c
     return -1;
 }
 
-int ExpectedCloseMatch(const std::vector<SListed>& listed, unsigned short version, ULONG bitrate, bool video,
-                       bool audio)
+int ExpectedCloseMatch(const std::vector<SListed>& listed, unsigned short version, ULONG bitrate,
+                       bool video, bool audio)
 {
     int best = -1;
     long long bestDistance = 0;
     for (size_t i = 0; i < listed.size(); ++i) {
-        if ((version != 0 && listed[i].version != version) || listed[i].video != video || listed[i].audio != audio)
+        if ((version != 0 && listed[i].version != version) || listed[i].video != video ||
+            listed[i].audio != audio)
             continue;
-        const long long distance = std::llabs(static_cast<long long>(listed[i].bitrate) - static_cast<long long>(bitrate));
+        const long long distance =
+            std::llabs(static_cast<long long>(listed[i].bitrate) - static_cast<long long>(bitrate));
         if (best < 0 || distance < bestDistance) {
             best = static_cast<int>(i);
             bestDistance = distance;
@@ -168,13 +174,16 @@ TEST(WmProfilesTest, LookUpsByNameAndByNearestBitrate)
     for (const std::string& name : names) {
         for (unsigned short version : {0, 4, 5, 7, 8, 9}) {
             SCOPED_TRACE(name + " / " + std::to_string(version));
-            EXPECT_EQ(ExpectedByName(listed, version, name), IndexOf(system, system.GetProfile(version, name.c_str())));
+            EXPECT_EQ(ExpectedByName(listed, version, name),
+                      IndexOf(system, system.GetProfile(version, name.c_str())));
         }
         const int first = ExpectedByName(listed, 0, name);
-        if (first >= 0 && listed[static_cast<size_t>(first)].version == 4 && ExpectedByName(listed, 7, name) >= 0)
+        if (first >= 0 && listed[static_cast<size_t>(first)].version == 4 &&
+            ExpectedByName(listed, 7, name) >= 0)
             ++sharedNames;
     }
-    EXPECT_GT(sharedNames, 0) << "some name is in versions 4 and 7, and version 0 finds the version 4 one";
+    EXPECT_GT(sharedNames, 0)
+        << "some name is in versions 4 and 7, and version 0 finds the version 4 one";
     EXPECT_EQ(system.GetProfile(0, nullptr), nullptr);
 
     // By bitrate: each profile's own, halfway between two of one version and kind (a tie), the
@@ -185,8 +194,8 @@ TEST(WmProfilesTest, LookUpsByNameAndByNearestBitrate)
         bitrates.push_back(listed[a].bitrate);
         for (size_t b = a + 1; b < listed.size(); ++b) {
             const SListed &x = listed[a], &y = listed[b];
-            if (x.version != y.version || x.video != y.video || x.audio != y.audio || x.bitrate == y.bitrate ||
-                (x.bitrate + y.bitrate) % 2 != 0)
+            if (x.version != y.version || x.video != y.video || x.audio != y.audio ||
+                x.bitrate == y.bitrate || (x.bitrate + y.bitrate) % 2 != 0)
                 continue;
             const ULONG middle = (x.bitrate + y.bitrate) / 2;
             bitrates.push_back(middle);
@@ -194,7 +203,9 @@ TEST(WmProfilesTest, LookUpsByNameAndByNearestBitrate)
             const int expected = ExpectedCloseMatch(listed, x.version, middle, x.video, x.audio);
             if (expected == static_cast<int>(a) || expected == static_cast<int>(b)) {
                 EXPECT_EQ(static_cast<int>(a), expected);
-                EXPECT_EQ(static_cast<int>(a), IndexOf(system, system.FindCloseMatch(x.version, middle, x.video, x.audio)));
+                EXPECT_EQ(
+                    static_cast<int>(a),
+                    IndexOf(system, system.FindCloseMatch(x.version, middle, x.video, x.audio)));
                 ++ties;
             }
         }
@@ -204,10 +215,11 @@ TEST(WmProfilesTest, LookUpsByNameAndByNearestBitrate)
         for (unsigned short version : {0, 4, 5, 7, 8, 9})
             for (bool video : {false, true})
                 for (bool audio : {false, true}) {
-                    SCOPED_TRACE(std::to_string(bitrate) + " / " + std::to_string(version) + (video ? " video" : "") +
-                                 (audio ? " audio" : ""));
-                    EXPECT_EQ(ExpectedCloseMatch(listed, version, bitrate, video, audio),
-                              IndexOf(system, system.FindCloseMatch(version, bitrate, video, audio)));
+                    SCOPED_TRACE(std::to_string(bitrate) + " / " + std::to_string(version) +
+                                 (video ? " video" : "") + (audio ? " audio" : ""));
+                    EXPECT_EQ(
+                        ExpectedCloseMatch(listed, version, bitrate, video, audio),
+                        IndexOf(system, system.FindCloseMatch(version, bitrate, video, audio)));
                 }
     // Version 0 searches every version: each profile's own bitrate finds a profile of that
     // bitrate and kind, the first such in the list.
@@ -277,13 +289,13 @@ protected:
 
     // Runs an input chain over a clip into a writer of the profile; the result: complete (1002),
     // error (1004) or 0 for neither in time.
-    LONG Convert(const std::string& input, ESplitterType type, const std::string& output, const char* profileName,
-                 bool hasAudio)
+    LONG Convert(const std::string& input, ESplitterType type, const std::string& output,
+                 const char* profileName, bool hasAudio)
     {
         CDirectShowGraph graph;
         EXPECT_TRUE(graph.Create());
-        std::unique_ptr<CFileInputFilters> chain(
-            UFiltersUtils::TestFileInputFilters(&graph, input.c_str(), type, kVideoDetect, kAudioDetect));
+        std::unique_ptr<CFileInputFilters> chain(UFiltersUtils::TestFileInputFilters(
+            &graph, input.c_str(), type, kVideoDetect, kAudioDetect));
         EXPECT_NE(chain, nullptr);
         if (!chain)
             return 0;
@@ -304,8 +316,11 @@ protected:
             CRecorder recorder;
             graph.AddListener(&recorder);
             EXPECT_TRUE(graph.Play());
-            PumpUntil([&] { return recorder.Count(msgGraphComplete) + recorder.Count(msgGraphError) > 0; },
-                      kTimeoutMs, window.GetSafeHwnd());
+            PumpUntil(
+                [&] {
+                    return recorder.Count(msgGraphComplete) + recorder.Count(msgGraphError) > 0;
+                },
+                kTimeoutMs, window.GetSafeHwnd());
             result = recorder.Count(msgGraphComplete) > 0 ? msgGraphComplete
                      : recorder.Count(msgGraphError) > 0  ? msgGraphError
                                                           : 0;
@@ -383,7 +398,8 @@ TEST_F(AsfWriterTest, InputChainsWriteFilesOfEachVersionsProfile)
         EXPECT_EQ(1, facts->audioStreams);
         EXPECT_EQ(video->width, facts->width);
         EXPECT_EQ(video->height, facts->height);
-        EXPECT_NEAR(static_cast<double>(video->rateNumerator) / video->rateDenominator, facts->frameRate, 0.01);
+        EXPECT_NEAR(static_cast<double>(video->rateNumerator) / video->rateDenominator,
+                    facts->frameRate, 0.01);
         EXPECT_EQ(audio->sampleRate, facts->sampleRate);
         EXPECT_EQ(audio->channels, facts->channels);
         // The sound encoders work in frames of 2048 samples and hold one back, so the sound may
@@ -436,7 +452,7 @@ TEST_F(AsfWriterTest, NoFittingProfileFailsSilentlyAMissingWriterTellsTheUser)
         text = buffer;
         GetDlgItemTextA(request.dialog, IDOK, buffer, sizeof buffer);
         button = buffer;
-        *result = IDCANCEL;  // never "Install WMF9": no page is opened
+        *result = IDCANCEL; // never "Install WMF9": no page is opened
         return true;
     });
     const std::string output = kttest::MakeTempDir("asfwriter") + "/none.wmv";
@@ -492,5 +508,5 @@ TEST_F(AsfWriterTest, NoFittingProfileFailsSilentlyAMissingWriterTellsTheUser)
     EXPECT_EQ("Install WMF9", button);
 }
 
-}  // namespace
-}  // namespace graphtest
+} // namespace
+} // namespace graphtest

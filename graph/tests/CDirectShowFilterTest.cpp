@@ -66,10 +66,7 @@ bool RecordPrompt(const char* text, const char* button)
     Prompt().button = button;
     return Prompt().press;
 }
-void RecordOpen()
-{
-    ++Prompt().opened;
-}
+void RecordOpen() { ++Prompt().opened; }
 
 class FilterTest : public testing::Test {
 protected:
@@ -117,15 +114,15 @@ protected:
 
 TEST_F(FilterTest, CreateAddsTheFilterUnderItsNameAndReleaseRemovesIt)
 {
-    CTestSinkFilter sink(&graph, "Sink \xC3\xA9 one");  // a name beyond ASCII crosses whole
+    CTestSinkFilter sink(&graph, "Sink \xC3\xA9 one"); // a name beyond ASCII crosses whole
     ASSERT_TRUE(sink.Create());
     ASSERT_NE(sink.GetFilter(), nullptr);
     EXPECT_EQ(FilterNames(), std::vector<std::string>{"Sink \xC3\xA9 one"});
     sink.Release();
     EXPECT_EQ(sink.GetFilter(), nullptr);
     EXPECT_TRUE(FilterNames().empty());
-    sink.Release();  // repeatable
-    ASSERT_TRUE(sink.Create());  // and creatable again
+    sink.Release();             // repeatable
+    ASSERT_TRUE(sink.Create()); // and creatable again
     EXPECT_EQ(FilterNames().size(), 1u);
 
     // A name longer than the shared text ring reaches the graph whole.
@@ -171,16 +168,19 @@ TEST_F(FilterTest, CreationErrorsAreShownByComponentKindOnlyWhenPrompting)
         bool own;
         bool system;
         bool prompting;
-        const char* tail;    // null: nothing shown
+        const char* tail; // null: nothing shown
         const char* button;
     };
     const SCase cases[] = {
-        {true, false, true, "This is usually caused by installation problems. Please reinstall the software.", ""},
+        {true, false, true,
+         "This is usually caused by installation problems. Please reinstall the software.", ""},
         {false, true, true,
-         "This is a standard Microsoft component. This is usually caused by outdated DirectX installation.Would you "
+         "This is a standard Microsoft component. This is usually caused by outdated DirectX "
+         "installation.Would you "
          "like to install the latest DirectX?",
          "Install DX"},
-        {true, true, true, "This is usually caused by installation problems. Please reinstall the software.", ""},
+        {true, true, true,
+         "This is usually caused by installation problems. Please reinstall the software.", ""},
         {false, false, true, nullptr, nullptr},
         {true, false, false, nullptr, nullptr},
         {false, true, false, nullptr, nullptr},
@@ -214,7 +214,7 @@ TEST_F(FilterTest, TheSystemObjectTurnsPromptingOn)
         EXPECT_TRUE(CDirectShowFilter::sPromptError);
     }
     EXPECT_EQ(CDirectShowSystem::sSystem, nullptr);
-    EXPECT_TRUE(CDirectShowFilter::sPromptError);  // nothing sets it back
+    EXPECT_TRUE(CDirectShowFilter::sPromptError); // nothing sets it back
 }
 
 TEST_F(FilterTest, CompressorNamesMatchRightAfterABackslashOrADigit)
@@ -227,12 +227,13 @@ TEST_F(FilterTest, CompressorNamesMatchRightAfterABackslashOrADigit)
         {"@device:cm:{33D9A760-90C8-11D0-BD43-00A0C911CE86}\\abcd", true},
         {"@device:cm:{33D9A761-90C8-11D0-BD43-00A0C911CE86}\\12abcd", true},
         {"@device:cm:{33D9A760-90C8-11D0-BD43-00A0C911CE86}\\xabcd", false},
-        {"@device:cm:xabcd\\abcd", false},  // only the first occurrence counts
-        {"abcd", false},                    // at the very start
+        {"@device:cm:xabcd\\abcd", false}, // only the first occurrence counts
+        {"abcd", false},                   // at the very start
         {"@device:cm:\\abc", false},
     };
     for (const SCase& c : cases)
-        EXPECT_EQ(CDirectShowFilter::MatchesDisplayName(c.displayName, "abcd"), c.matches) << c.displayName;
+        EXPECT_EQ(CDirectShowFilter::MatchesDisplayName(c.displayName, "abcd"), c.matches)
+            << c.displayName;
     EXPECT_FALSE(CDirectShowFilter::MatchesDisplayName("x\\abcd", ""));
 }
 
@@ -255,7 +256,7 @@ TEST_F(FilterTest, AWrapperWithoutGraphCreatesButCannotConnect)
     EXPECT_FALSE(source.GetOutputPin()->Connect(sink.GetInputPin(), nullptr));
     EXPECT_EQ(source.GetOutputPin()->GetConnectedPin(), nullptr);
     double seconds = 0;
-    EXPECT_FALSE(sink.GetPassTime(seconds));  // no filter here answers it
+    EXPECT_FALSE(sink.GetPassTime(seconds)); // no filter here answers it
 }
 
 TEST_F(FilterTest, PinsResolveByTypeNameAndPosition)
@@ -279,7 +280,7 @@ TEST_F(FilterTest, PinsResolveByTypeNameAndPosition)
     EXPECT_EQ(nameOf(splitter.GetInputPin()->GetPin()), "Input");
     EXPECT_EQ(nameOf(splitter.GetVideoOutPin()->GetPin()), "Video Out");
     EXPECT_EQ(nameOf(splitter.GetAudioOutPin()->GetPin()), "Audio Out");
-    EXPECT_EQ(splitter.GetStreamOutPin()->GetPin(), nullptr);  // no stream output
+    EXPECT_EQ(splitter.GetStreamOutPin()->GetPin(), nullptr); // no stream output
 
     struct SLookup {
         IPin* pin;
@@ -293,10 +294,13 @@ TEST_F(FilterTest, PinsResolveByTypeNameAndPosition)
         {CFilterPin::FindPinByIndex(filter, PINDIR_OUTPUT, -1), ""},
         {CFilterPin::FindPinByName(filter, PINDIR_OUTPUT, "Audio"), "Audio Out"},
         {CFilterPin::FindPinByName(filter, PINDIR_OUTPUT, "Out"), "Video Out"},
-        {CFilterPin::FindPinByName(filter, PINDIR_OUTPUT, "Input"), "Input"},  // by its id, any direction
+        {CFilterPin::FindPinByName(filter, PINDIR_OUTPUT, "Input"),
+         "Input"}, // by its id, any direction
         {CFilterPin::FindPinByName(filter, PINDIR_OUTPUT, "Nothing"), ""},
-        {CFilterPin::FindPinByType(filter, PINDIR_OUTPUT, GUID_NULL, MEDIASUBTYPE_PCM), "Audio Out"},
-        {CFilterPin::FindPinByType(filter, PINDIR_OUTPUT, MEDIATYPE_Video, MEDIASUBTYPE_RGB32), "Video Out"},
+        {CFilterPin::FindPinByType(filter, PINDIR_OUTPUT, GUID_NULL, MEDIASUBTYPE_PCM),
+         "Audio Out"},
+        {CFilterPin::FindPinByType(filter, PINDIR_OUTPUT, MEDIATYPE_Video, MEDIASUBTYPE_RGB32),
+         "Video Out"},
         {CFilterPin::FindPinByType(filter, PINDIR_OUTPUT, MEDIATYPE_Video, MEDIASUBTYPE_YUY2), ""},
     };
     for (const SLookup& l : lookups) {
@@ -330,7 +334,8 @@ TEST_F(FilterTest, ADynamicPinIsLookedUpAgainUntilItIsConnected)
     ASSERT_EQ(dynamic.GetPin(), video);
     // Connected behind the wrappers' back, the pin offers no type any more: the fixed pin keeps
     // its cached answer, the dynamic one looks again and finds nothing.
-    ASSERT_TRUE(SUCCEEDED(graph.GetGraph()->ConnectDirect(video, sink.GetInputPin()->GetPin(), nullptr)));
+    ASSERT_TRUE(
+        SUCCEEDED(graph.GetGraph()->ConnectDirect(video, sink.GetInputPin()->GetPin(), nullptr)));
     EXPECT_EQ(fixed.GetPin(), video);
     EXPECT_EQ(dynamic.GetPin(), nullptr);
     graph.GetGraph()->Disconnect(video);
@@ -364,15 +369,16 @@ TEST_F(FilterTest, ASplitterRecreatedFindsThePinsOfTheNewFilter)
     SplitterVideoTypes().push_back(SourceType());
     SplitterAudioTypes().push_back(AudioType(48000, 2, 16));
     CTestSplitterFilter splitter(&graph, "Splitter");
-    splitter.Release();  // never created: nothing happens, the pins stay usable
+    splitter.Release(); // never created: nothing happens, the pins stay usable
     ASSERT_TRUE(splitter.Create());
     IBaseFilter* first = splitter.GetFilter();
-    first->AddRef();  // keep the old filter alive, so that its pins cannot be mistaken for new ones
+    first->AddRef(); // keep the old filter alive, so that its pins cannot be mistaken for new ones
     ASSERT_NE(splitter.GetVideoOutPin()->GetPin(), nullptr);
     ASSERT_NE(splitter.GetAudioOutPin()->GetPin(), nullptr);
     splitter.Release();
     ASSERT_TRUE(splitter.Create());
-    for (CFilterPin* pin : {splitter.GetInputPin(), splitter.GetVideoOutPin(), splitter.GetAudioOutPin()}) {
+    for (CFilterPin* pin :
+         {splitter.GetInputPin(), splitter.GetVideoOutPin(), splitter.GetAudioOutPin()}) {
         PIN_INFO info{};
         ASSERT_NE(pin->GetPin(), nullptr) << pin->GetName();
         ASSERT_TRUE(SUCCEEDED(pin->GetPin()->QueryPinInfo(&info)));
@@ -400,7 +406,7 @@ TEST_F(FilterTest, TypeQueriesLookAtOfferedTypesThenAtTheConnection)
     EXPECT_TRUE(video->HasFormatType(FORMAT_VideoInfo2));
     GUID major = GUID_NULL, subtype = GUID_NULL, format = GUID_NULL;
     ASSERT_TRUE(video->GetTypes(major, subtype, format));
-    EXPECT_TRUE(IsEqualGUID(subtype, MEDIASUBTYPE_RGB32));  // the first offered
+    EXPECT_TRUE(IsEqualGUID(subtype, MEDIASUBTYPE_RGB32)); // the first offered
 
     // Connected with the second type: the queries answer for the connection only.
     ASSERT_TRUE(video->Connect(inPlace.GetInputPin(), &yuy2));
@@ -412,7 +418,8 @@ TEST_F(FilterTest, TypeQueriesLookAtOfferedTypesThenAtTheConnection)
     ASSERT_TRUE(video->GetTypes(major, subtype, format));
     EXPECT_TRUE(IsEqualGUID(format, FORMAT_VideoInfo2));
     // A connected pin offers nothing to a search by type.
-    IPin* free = CFilterPin::FindPinByType(splitter.GetFilter(), PINDIR_OUTPUT, MEDIATYPE_Video, GUID_NULL);
+    IPin* free =
+        CFilterPin::FindPinByType(splitter.GetFilter(), PINDIR_OUTPUT, MEDIATYPE_Video, GUID_NULL);
     EXPECT_EQ(free, nullptr);
     if (free != nullptr)
         free->Release();
@@ -456,9 +463,9 @@ TEST_F(FilterTest, ReadersOfOfferedTypes)
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.perFrame);
         SplitterVideoTypes().clear();
-        SplitterVideoTypes().push_back(AudioType(8000, 1, 8));  // skipped: not video
+        SplitterVideoTypes().push_back(AudioType(8000, 1, 8)); // skipped: not video
         SplitterVideoTypes().push_back(videoType(c.perFrame, c.second, 16, 9));
-        SplitterVideoTypes().push_back(videoType(1, false, 0, 0));  // never read: not the first
+        SplitterVideoTypes().push_back(videoType(1, false, 0, 0)); // never read: not the first
         CTestSplitterFilter splitter(&graph, "Splitter");
         ASSERT_TRUE(splitter.Create());
         CFilterPin any(&splitter, "Video Out", false);
@@ -471,11 +478,12 @@ TEST_F(FilterTest, ReadersOfOfferedTypes)
         EXPECT_DOUBLE_EQ(fps, c.fps);
         EXPECT_DOUBLE_EQ(aspect, c.aspect);
         EXPECT_TRUE(PinOffersUncompressedVideo(&any));
-        EXPECT_TRUE(PinOffersPcm(&any));  // the audio type ahead of the video counts here
+        EXPECT_TRUE(PinOffersPcm(&any)); // the audio type ahead of the video counts here
     }
 
     SplitterVideoTypes().clear();
-    SplitterAudioTypes() = {AudioType(44100, 2, 16), AudioType(48000, 2, 16), AudioType(22050, 1, 8)};
+    SplitterAudioTypes() = {AudioType(44100, 2, 16), AudioType(48000, 2, 16),
+                            AudioType(22050, 1, 8)};
     CTestSplitterFilter splitter(&graph, "Splitter");
     ASSERT_TRUE(splitter.Create());
     CFilterPin* audio = splitter.GetAudioOutPin();
@@ -509,13 +517,16 @@ TEST_F(FilterTest, AnEncoderRunsWithoutClockAndNeedsNoCodecInterfaces)
         {
             mClsid = kClsidTestInPlace;
         }
-        bool HasCodecInterfaces() const { return mCompressDialogs != nullptr || mVideoCompression != nullptr; }
+        bool HasCodecInterfaces() const
+        {
+            return mCompressDialogs != nullptr || mVideoCompression != nullptr;
+        }
     } encoder(&graph);
     ASSERT_TRUE(encoder.Create());
     IReferenceClock* clock = reinterpret_cast<IReferenceClock*>(1);
     ASSERT_TRUE(SUCCEEDED(encoder.GetFilter()->GetSyncSource(&clock)));
     EXPECT_EQ(clock, nullptr);
-    EXPECT_FALSE(encoder.HasCodecInterfaces());  // the filter answers neither: not a failure
+    EXPECT_FALSE(encoder.HasCodecInterfaces()); // the filter answers neither: not a failure
     EXPECT_NE(encoder.GetOutputPin()->GetPin(), nullptr);
     encoder.Release();
     EXPECT_EQ(encoder.GetOutputPin()->GetPin(), nullptr);
@@ -545,5 +556,5 @@ TEST_F(FilterTest, FamiliesNameTheirPins)
     EXPECT_EQ(bare.GetOutputPin(), nullptr);
 }
 
-}  // namespace
-}  // namespace graphtest
+} // namespace
+} // namespace graphtest

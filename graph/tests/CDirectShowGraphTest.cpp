@@ -31,7 +31,8 @@ protected:
         sink = static_cast<IMediaEventSink*>(object);
         // Completion passes straight through, so that the tests can raise it themselves.
         IMediaEvent* events = nullptr;
-        ASSERT_TRUE(SUCCEEDED(graph.GetGraph()->QueryInterface(IID_IMediaEvent, reinterpret_cast<void**>(&events))));
+        ASSERT_TRUE(SUCCEEDED(
+            graph.GetGraph()->QueryInterface(IID_IMediaEvent, reinterpret_cast<void**>(&events))));
         events->CancelDefaultHandling(EC_COMPLETE);
         events->Release();
     }
@@ -53,7 +54,7 @@ TEST_F(GraphTest, CreateConnectsTheSeekerAndReleaseDropsIt)
     EXPECT_EQ(recorder.Count(msgSeekerConnected), 1);
     EXPECT_EQ(recorder.messages.front().data1, &graph);
     EXPECT_TRUE(graph.SeekerConnected());
-    EXPECT_FALSE(graph.Create());  // one manager at a time
+    EXPECT_FALSE(graph.Create()); // one manager at a time
     graph.ReconnectSeeker();
     EXPECT_EQ(recorder.Count(msgSeekerDisconnected), 1);
     EXPECT_EQ(recorder.Count(msgSeekerConnected), 2);
@@ -63,7 +64,7 @@ TEST_F(GraphTest, CreateConnectsTheSeekerAndReleaseDropsIt)
     EXPECT_EQ(recorder.Count(msgSeekerDisconnected), 2);
     EXPECT_FALSE(graph.SeekerConnected());
     EXPECT_EQ(graph.GetGraph(), nullptr);
-    graph.Release();  // repeatable, nothing more broadcast
+    graph.Release(); // repeatable, nothing more broadcast
     EXPECT_EQ(recorder.Count(msgSeekerDisconnected), 2);
     EXPECT_FALSE(graph.Play());
     EXPECT_FALSE(graph.IsStopped());
@@ -101,8 +102,8 @@ TEST_F(GraphTest, OneMessageDrainsUpToTheCompletionOnly)
     // The user abort waited for the next message and is dropped there.
     graph.HandleEvent(0, 0);
     EXPECT_EQ(recorder.Count(msgGraphComplete), 1);
-    EXPECT_EQ(recorder.messages.size(), 2u);  // 1000 at Create and the one 1002
-    graph.HandleEvent(0, 0);                  // an empty queue broadcasts nothing
+    EXPECT_EQ(recorder.messages.size(), 2u); // 1000 at Create and the one 1002
+    graph.HandleEvent(0, 0);                 // an empty queue broadcasts nothing
     EXPECT_EQ(recorder.messages.size(), 2u);
 }
 
@@ -110,7 +111,7 @@ TEST_F(GraphTest, UnhandledCompletionStopsTheGraphAndHandledLeavesItRunning)
 {
     ASSERT_TRUE(graph.Play());
     EXPECT_EQ(recorder.Count(msgGraphStateChanged), 1);
-    EXPECT_FALSE(graph.Play());  // already playing: no broadcast
+    EXPECT_FALSE(graph.Play()); // already playing: no broadcast
     EXPECT_EQ(recorder.Count(msgGraphStateChanged), 1);
 
     recorder.onMessage = [](LONG code, const void* data1, const void*) {
@@ -131,7 +132,7 @@ TEST_F(GraphTest, UnhandledCompletionStopsTheGraphAndHandledLeavesItRunning)
     EXPECT_EQ(recorder.Count(msgGraphComplete), 2);
     EXPECT_TRUE(graph.IsStopped());
     EXPECT_EQ(recorder.Count(msgGraphStateChanged), 2);
-    EXPECT_FALSE(graph.Stop());  // stopped already: no broadcast
+    EXPECT_FALSE(graph.Stop()); // stopped already: no broadcast
     EXPECT_EQ(recorder.Count(msgGraphStateChanged), 2);
 }
 
@@ -155,7 +156,7 @@ TEST_F(GraphTest, ErrorsAreBroadcastApartFromCompletion)
     EXPECT_EQ(recorder.Count(msgGraphError), 1);
     EXPECT_EQ(recorder.Count(msgGraphComplete), 0);
     EXPECT_EQ(value, failure);
-    EXPECT_TRUE(graph.IsStopped());  // unhandled: stopped
+    EXPECT_TRUE(graph.IsStopped()); // unhandled: stopped
     // Later completion and errors of the failed run are dropped.
     Raise(EC_COMPLETE);
     Raise(EC_ERRORABORT, E_FAIL);
@@ -207,7 +208,7 @@ TEST_F(GraphTest, DisposeOutsideABroadcastDeletesAtOnce)
     other->AddListener(&watcher);
     ASSERT_TRUE(other->Create());
     CDirectShowGraph::Dispose(other);
-    EXPECT_EQ(watcher.GetBroadcasterCount(), 0);  // gone: it left its listeners
+    EXPECT_EQ(watcher.GetBroadcasterCount(), 0); // gone: it left its listeners
     EXPECT_EQ(watcher.Count(msgSeekerDisconnected), 1);
     CDirectShowGraph::Dispose(nullptr);
 }
@@ -216,7 +217,7 @@ TEST_F(GraphTest, PlayDurationLimitsTheStop)
 {
     sink->Release();
     sink = nullptr;
-    Settings().frameCount = static_cast<LONG>(60 * 1e7 / kFrameTime);  // a 60 s source
+    Settings().frameCount = static_cast<LONG>(60 * 1e7 / kFrameTime); // a 60 s source
     CTestSourceFilter source(&graph, "Source");
     CTestSinkFilter target(&graph, "Sink");
     ASSERT_TRUE(source.Create());
@@ -228,9 +229,9 @@ TEST_F(GraphTest, PlayDurationLimitsTheStop)
     graph.SetPlayDuration(10);
     double played = 0;
     ASSERT_TRUE(graph.GetPlayDuration(played));
-    EXPECT_NEAR(played, 10.0, 1e-6);  // from 5 s to 15 s
+    EXPECT_NEAR(played, 10.0, 1e-6); // from 5 s to 15 s
 
-    graph.SetPosition(55);  // 55 + 10 passes the end: the stop stays at 15 s
+    graph.SetPosition(55); // 55 + 10 passes the end: the stop stays at 15 s
     graph.SetPlayDuration(10);
     ASSERT_TRUE(graph.GetPlayDuration(played));
     EXPECT_NEAR(played, 15.0 - 55.0, 1e-6);
@@ -248,7 +249,7 @@ TEST_F(GraphTest, WindowAndGraphAttachBothWays)
     EXPECT_EQ(graph.GetVideoWindow(), &window);
     CDirectShowGraph second;
     ASSERT_TRUE(second.Create());
-    second.SetVideoWindow(&window);  // the window moves to the other graph
+    second.SetVideoWindow(&window); // the window moves to the other graph
     EXPECT_EQ(window.GetGraph(), &second);
     EXPECT_EQ(graph.GetVideoWindow(), nullptr);
 
@@ -256,17 +257,18 @@ TEST_F(GraphTest, WindowAndGraphAttachBothWays)
     CRecorder other;
     second.AddListener(&other);
     IMediaEvent* events = nullptr;
-    ASSERT_TRUE(SUCCEEDED(second.GetGraph()->QueryInterface(IID_IMediaEvent, reinterpret_cast<void**>(&events))));
+    ASSERT_TRUE(SUCCEEDED(
+        second.GetGraph()->QueryInterface(IID_IMediaEvent, reinterpret_cast<void**>(&events))));
     events->CancelDefaultHandling(EC_COMPLETE);
     events->Release();
     IMediaEventSink* otherSink = nullptr;
-    ASSERT_TRUE(SUCCEEDED(
-        second.GetGraph()->QueryInterface(IID_IMediaEventSink, reinterpret_cast<void**>(&otherSink))));
+    ASSERT_TRUE(SUCCEEDED(second.GetGraph()->QueryInterface(IID_IMediaEventSink,
+                                                            reinterpret_cast<void**>(&otherSink))));
     otherSink->Notify(EC_COMPLETE, 0, 0);
     otherSink->Release();
     int notifications = 0;
-    ASSERT_TRUE(PumpUntil([&] { return other.Count(msgGraphComplete) == 1; }, 10000, window.GetSafeHwnd(),
-                          &notifications));
+    ASSERT_TRUE(PumpUntil([&] { return other.Count(msgGraphComplete) == 1; }, 10000,
+                          window.GetSafeHwnd(), &notifications));
     EXPECT_EQ(notifications, 1);
     EXPECT_EQ(recorder.Count(msgGraphComplete), 0);
 
@@ -296,7 +298,8 @@ TEST_F(GraphTest, AWindowAttachedToAnExistingWindowTakesItsEvents)
     EXPECT_TRUE(graph.SetNotificationWindow(&window));
     Raise(EC_COMPLETE);
     int notifications = 0;
-    ASSERT_TRUE(PumpUntil([&] { return recorder.Count(msgGraphComplete) == 1; }, 10000, existing, &notifications));
+    ASSERT_TRUE(PumpUntil([&] { return recorder.Count(msgGraphComplete) == 1; }, 10000, existing,
+                          &notifications));
     EXPECT_EQ(notifications, 1);
     window.SetGraph(nullptr);
 }
@@ -318,26 +321,26 @@ TEST_F(GraphTest, DroppedPathsAreOfferedUntilOneIsTaken)
             return;
         EXPECT_EQ(*static_cast<const bool*>(data2), false);
         offered.push_back(static_cast<const char*>(data1));
-        if (offered.size() == 2)  // the second file inside the folder is taken
+        if (offered.size() == 2) // the second file inside the folder is taken
             *static_cast<bool*>(const_cast<void*>(data2)) = true;
     };
     // Dropped on the window: a folder and a file after it.
     ASSERT_TRUE(window.CreateEventWindow());
     HDROP drop = KtCreateDropHandle({dir, loose});
     window.SendMessage(WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
-    ASSERT_EQ(offered.size(), 2u);  // neither the folder's third file nor the file after it
+    ASSERT_EQ(offered.size(), 2u); // neither the folder's third file nor the file after it
     for (const std::string& path : offered)
         EXPECT_EQ(path.rfind(dir, 0), 0u) << path;
 
     offered.clear();
     CFilePath file;
     file.SetFilePath(loose.c_str());
-    EXPECT_FALSE(window.ImportPath(&file));  // offered, not taken
+    EXPECT_FALSE(window.ImportPath(&file)); // offered, not taken
     EXPECT_EQ(offered, std::vector<std::string>{loose});
     EXPECT_FALSE(window.ImportPath(nullptr));
     kttest::RemoveTree(dir);
     kttest::RemoveTree(loose.substr(0, loose.rfind('/')));
 }
 
-}  // namespace
-}  // namespace graphtest
+} // namespace
+} // namespace graphtest

@@ -28,7 +28,7 @@ TEST(CDirectShowInterfaceTest, TheTimerRunsWhileTheGraphHoldsASeeker)
     controls.SetGraph(&graph);
     EXPECT_EQ(controls.states, 1);
     EXPECT_FALSE(controls.IsTimerRunning());
-    controls.SetGraph(&graph);  // the same graph: nothing
+    controls.SetGraph(&graph); // the same graph: nothing
     EXPECT_EQ(controls.states, 1);
 
     graph.ConnectSeeker();
@@ -64,10 +64,10 @@ TEST(CDirectShowInterfaceTest, CompletionIsLeftToOthersAndAGoneGraphIsForgotten)
     EXPECT_TRUE(controls.ListenToMessage(msgGraphComplete, &handled, nullptr));
     EXPECT_EQ(handled, FALSE);
     EXPECT_TRUE(controls.IsTimerRunning());
-    delete graph;  // the graph goes first: the interface lets go of it and of its timer
+    delete graph; // the graph goes first: the interface lets go of it and of its timer
     EXPECT_EQ(controls.GetGraph(), nullptr);
     EXPECT_FALSE(controls.IsTimerRunning());
 }
 
-}  // namespace
-}  // namespace graphtest
+} // namespace
+} // namespace graphtest

@@ -27,7 +27,7 @@ constexpr const char* kCamera = "Lumetra Test Camera";
 constexpr const char* kSoundInput = "Lumetra Test Sound Input";
 constexpr int kFrames = 5;
 constexpr int kRate = 25;
-constexpr int kTimeoutMs = 20000;  // generous: the runs take milliseconds
+constexpr int kTimeoutMs = 20000; // generous: the runs take milliseconds
 
 // What one stand-in line was told, shared by every filter made for the device.
 struct SLineState {
@@ -83,7 +83,7 @@ public:
 
 private:
     std::string mName;
-    SLineState* mState;  // borrowed: a static of this file
+    SLineState* mState; // borrowed: a static of this file
 };
 
 void ResetLines()
@@ -105,14 +105,15 @@ HRESULT MakeSoundInput(IUnknown*, REFIID riid, void** ppv)
     SysInputLines lines;
     lines.push_back(std::make_unique<CFakeLine>("Microphone", &Microphone()));
     lines.push_back(std::make_unique<CFakeLine>("Line In", &LineIn()));
-    return SysCreateCaptureFilter("lavfi", "sine=frequency=440:sample_rate=8000:duration=0.2", false,
-                                  std::move(lines), riid, ppv);
+    return SysCreateCaptureFilter("lavfi", "sine=frequency=440:sample_rate=8000:duration=0.2",
+                                  false, std::move(lines), riid, ppv);
 }
 
 void PublishStandInDevices()
 {
-    for (auto [category, name, create] : {std::tuple{&CLSID_VideoInputDeviceCategory, kCamera, &MakeCamera},
-                                          std::tuple{&CLSID_AudioInputDeviceCategory, kSoundInput, &MakeSoundInput}}) {
+    for (auto [category, name, create] :
+         {std::tuple{&CLSID_VideoInputDeviceCategory, kCamera, &MakeCamera},
+          std::tuple{&CLSID_AudioInputDeviceCategory, kSoundInput, &MakeSoundInput}}) {
         DeviceEntry entry;
         entry.friendlyName = UWideText::ToWide(name);
         entry.displayName = SysCaptureDisplayName(*category, entry.friendlyName);
@@ -148,9 +149,10 @@ protected:
 
 // The engine's own filters of the audio chain, as stand-ins.
 struct SAudioChainStandIns {
-    StStandIn doubleBuffer{kClsidDoubleBuffer,
-                           {{{u"Input", MEDIATYPE_Audio, true},
-                             {u"Output", MEDIATYPE_Audio, false, false, {AudioType(8000, 1, 16)}}}}};
+    StStandIn doubleBuffer{
+        kClsidDoubleBuffer,
+        {{{u"Input", MEDIATYPE_Audio, true},
+          {u"Output", MEDIATYPE_Audio, false, false, {AudioType(8000, 1, 16)}}}}};
     StStandIn indicator{kClsidAudioIndicator,
                         {{{u"Audio In", MEDIATYPE_Audio, true},
                           {u"Video Out", MEDIATYPE_Video, false, false, {SourceType()}}}}};
@@ -165,11 +167,11 @@ TEST_F(CaptureInputFiltersTest, WrappersFindTheirDeviceByNameInTheirOwnCategory)
         bool found;
     } cases[] = {
         {kCamera, true, true},
-        {"lumetra test CAMERA", true, true},     // letter case does not matter
-        {displayName.c_str(), true, true},        // nor a display name's part before its backslash
+        {"lumetra test CAMERA", true, true}, // letter case does not matter
+        {displayName.c_str(), true, true},   // nor a display name's part before its backslash
         {"Lumetra Test Camera 2", true, false},
         {"", true, false},
-        {kSoundInput, true, false},               // a sound input is no camera
+        {kSoundInput, true, false}, // a sound input is no camera
         {kSoundInput, false, true},
         {kCamera, false, false},
     };
@@ -203,12 +205,19 @@ TEST_F(CaptureInputFiltersTest, NamesMatchAfterTheirFirstBackslashIgnoringCase)
         const char* b;
         bool same;
     } cases[] = {
-        {"Microphone", "microphone", true}, {"a\\Mic", "Mic", true},      {"a\\Mic", "b\\MIC", true},
-        {"Mic", "Mic 2", false},            {"x\\y\\z", "y\\z", false},   {"x\\y\\z", "w\\y\\Z", true},
-        {"", "", true},                     {nullptr, "", true},           {"Mic", nullptr, false},
+        {"Microphone", "microphone", true},
+        {"a\\Mic", "Mic", true},
+        {"a\\Mic", "b\\MIC", true},
+        {"Mic", "Mic 2", false},
+        {"x\\y\\z", "y\\z", false},
+        {"x\\y\\z", "w\\y\\Z", true},
+        {"", "", true},
+        {nullptr, "", true},
+        {"Mic", nullptr, false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.same, CCaptureFilter::SameName(c.a, c.b)) << (c.a ? c.a : "null") << " / " << (c.b ? c.b : "null");
+        EXPECT_EQ(c.same, CCaptureFilter::SameName(c.a, c.b))
+            << (c.a ? c.a : "null") << " / " << (c.b ? c.b : "null");
     // Names are compared whole, however long: two that differ only far in are not the same.
     const std::string longName(1500, 'm');
     EXPECT_TRUE(CCaptureFilter::SameName(longName.c_str(), longName.c_str()));
@@ -271,7 +280,8 @@ TEST_F(CaptureInputFiltersTest, SetVolumeOnlyStoresUntilTheDeviceExistsThenReach
     ASSERT_TRUE(chain.Create());
     {
         std::lock_guard<std::mutex> guard(LinesLock());
-        EXPECT_DOUBLE_EQ(first * 0.01, Microphone().level) << "the stored level reaches the new device";
+        EXPECT_DOUBLE_EQ(first * 0.01, Microphone().level)
+            << "the stored level reaches the new device";
     }
     int calls = 0;
     {
@@ -284,7 +294,7 @@ TEST_F(CaptureInputFiltersTest, SetVolumeOnlyStoresUntilTheDeviceExistsThenReach
         EXPECT_DOUBLE_EQ(second * 0.01, Microphone().level);
         EXPECT_EQ(calls + 1, Microphone().levelCalls);
     }
-    chain.SetVolume(false, second);  // unchanged: the device is not told again
+    chain.SetVolume(false, second); // unchanged: the device is not told again
     chain.SetVolume(true, second);
     std::lock_guard<std::mutex> guard(LinesLock());
     EXPECT_EQ(calls + 2, Microphone().levelCalls);
@@ -361,7 +371,7 @@ TEST_F(CaptureInputFiltersTest, AGraphFromTheVideoChainRunsItsPicturesIntoASink)
         missing.SetDeviceName(kSoundInput);
         missing.SetVideoDeviceName("No Such Camera");
         EXPECT_FALSE(missing.Create());
-        missing.Release();  // the caller's part after a failed Create
+        missing.Release(); // the caller's part after a failed Create
         EXPECT_FALSE(InGraph("Audio Capture"));
         EXPECT_FALSE(InGraph("Tee"));
     }
@@ -388,5 +398,5 @@ TEST_F(CaptureInputFiltersTest, AGraphFromTheVideoChainRunsItsPicturesIntoASink)
     chain.Release();
 }
 
-}  // namespace
-}  // namespace graphtest
+} // namespace
+} // namespace graphtest

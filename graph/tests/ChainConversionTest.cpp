@@ -28,7 +28,7 @@ namespace {
 struct SCompressor {
     const char* friendlyName;
     const char* codec;
-    double slack;  // seconds its frames may add at the ends
+    double slack; // seconds its frames may add at the ends
 };
 
 const SCompressor kUncompressedVideo{nullptr, "rawvideo", 0};
@@ -42,7 +42,8 @@ wmf::ProfileData Describe(IWMProfile* profile)
 {
     wmf::ProfileData data;
     IKtWmProfileData* described = nullptr;
-    if (profile && SUCCEEDED(profile->QueryInterface(IID_IKtWmProfileData, reinterpret_cast<void**>(&described)))) {
+    if (profile && SUCCEEDED(profile->QueryInterface(IID_IKtWmProfileData,
+                                                     reinterpret_cast<void**>(&described)))) {
         described->GetProfileData(&data);
         described->Release();
     }
@@ -83,22 +84,24 @@ TEST_F(ChainConversionTest, EveryChainWithPicturesWritesAnAviWithPcmAndWithCompr
             // Uncompressed with PCM; then compressed, the sound alternating between a coded and
             // a companded format from one chain to the next.
             const SCompressor& coded = (conversions / 2) % 2 == 0 ? kLayer3 : kALaw;
-            const std::pair<const SCompressor*, const SCompressor*> outputs[] = {{&kUncompressedVideo, &kPcm},
-                                                                                 {&kMjpeg, &coded}};
+            const std::pair<const SCompressor*, const SCompressor*> outputs[] = {
+                {&kUncompressedVideo, &kPcm}, {&kMjpeg, &coded}};
             for (const auto& [video, audio] : outputs) {
-                SCOPED_TRACE(expected.clip + " through type " + std::to_string(type) + " to " + video->codec + "/" +
-                             audio->codec);
+                SCOPED_TRACE(expected.clip + " through type " + std::to_string(type) + " to " +
+                             video->codec + "/" + audio->codec);
                 ++conversions;
-                const std::string output =
-                    sClips->Folder() + "/out" + std::to_string(conversions) + "-" + expected.clip + ".avi";
+                const std::string output = sClips->Folder() + "/out" + std::to_string(conversions) +
+                                           "-" + expected.clip + ".avi";
                 CDirectShowGraph graph;
                 ASSERT_TRUE(graph.Create());
                 std::unique_ptr<CFileInputFilters> chain(UFiltersUtils::TestFileInputFilters(
-                    &graph, sClips->PathOf(expected.clip).c_str(), type, kVideoDetect, kAudioDetect));
+                    &graph, sClips->PathOf(expected.clip).c_str(), type, kVideoDetect,
+                    kAudioDetect));
                 ASSERT_NE(chain, nullptr);
                 double written = -1;
-                EXPECT_EQ(EConversionEnd::kComplete, ConvertToAvi(graph, window, *chain, output,
-                                                                  {video->friendlyName, audio->friendlyName}, &written));
+                EXPECT_EQ(EConversionEnd::kComplete,
+                          ConvertToAvi(graph, window, *chain, output,
+                                       {video->friendlyName, audio->friendlyName}, &written));
                 EXPECT_NEAR(RecipeSeconds(recipe), written, expected.durationSlack + audio->slack)
                     << "the multiplexer's position reached the end";
                 chain->Disconnect();
@@ -111,8 +114,10 @@ TEST_F(ChainConversionTest, EveryChainWithPicturesWritesAnAviWithPcmAndWithCompr
                 EXPECT_EQ(video->codec, facts->videoCodec);
                 EXPECT_EQ(recipe.width, facts->width);
                 EXPECT_EQ(recipe.height, facts->height);
-                EXPECT_NEAR(static_cast<double>(recipe.rateNumerator) / recipe.rateDenominator, facts->frameRate, 0.01);
-                EXPECT_NEAR(RecipeSeconds(recipe), facts->durationSeconds, expected.durationSlack + audio->slack);
+                EXPECT_NEAR(static_cast<double>(recipe.rateNumerator) / recipe.rateDenominator,
+                            facts->frameRate, 0.01);
+                EXPECT_NEAR(RecipeSeconds(recipe), facts->durationSeconds,
+                            expected.durationSlack + audio->slack);
                 EXPECT_EQ(hasAudio ? 1 : 0, facts->audioStreams);
                 if (hasAudio) {
                     EXPECT_EQ(audio->codec, facts->audioCodec);
@@ -145,17 +150,20 @@ TEST_F(ChainConversionTest, EveryChainWithPicturesWritesAWindowsMediaFileOfEachV
         for (const SChainOpener& opener : WorkingOpeners(expected)) {
             if (ExpectedVideoType(opener) == kVideoNone)
                 continue;
-            const CWmProfile* profile = profiles[static_cast<size_t>(conversions++) % profiles.size()];
+            const CWmProfile* profile =
+                profiles[static_cast<size_t>(conversions++) % profiles.size()];
             // A clip without sound is written with a video-only copy of the profile.
             const bool hasAudio = ExpectedAudioType(opener) != kAudioNone;
-            SCOPED_TRACE(expected.clip + " through type " + std::to_string(opener.type) + " to version " +
-                         std::to_string(profile->GetVersion()) + " " + std::string(profile->GetName()));
-            const std::string output =
-                sClips->Folder() + "/wm" + std::to_string(conversions) + "-" + expected.clip + ".wmv";
+            SCOPED_TRACE(expected.clip + " through type " + std::to_string(opener.type) +
+                         " to version " + std::to_string(profile->GetVersion()) + " " +
+                         std::string(profile->GetName()));
+            const std::string output = sClips->Folder() + "/wm" + std::to_string(conversions) +
+                                       "-" + expected.clip + ".wmv";
             CDirectShowGraph graph;
             ASSERT_TRUE(graph.Create());
-            std::unique_ptr<CFileInputFilters> chain(UFiltersUtils::TestFileInputFilters(
-                &graph, sClips->PathOf(expected.clip).c_str(), opener.type, kVideoDetect, kAudioDetect));
+            std::unique_ptr<CFileInputFilters> chain(
+                UFiltersUtils::TestFileInputFilters(&graph, sClips->PathOf(expected.clip).c_str(),
+                                                    opener.type, kVideoDetect, kAudioDetect));
             ASSERT_NE(chain, nullptr);
             EXPECT_EQ(EConversionEnd::kComplete,
                       ConvertToAsf(graph, window, *chain, output, profile->GetName(), hasAudio));
@@ -173,7 +181,8 @@ TEST_F(ChainConversionTest, EveryChainWithPicturesWritesAWindowsMediaFileOfEachV
             EXPECT_EQ(1, facts->videoStreams);
             EXPECT_EQ(video->width, facts->width);
             EXPECT_EQ(video->height, facts->height);
-            EXPECT_NEAR(static_cast<double>(video->rateNumerator) / video->rateDenominator, facts->frameRate, 0.01);
+            EXPECT_NEAR(static_cast<double>(video->rateNumerator) / video->rateDenominator,
+                        facts->frameRate, 0.01);
             EXPECT_EQ(hasAudio ? 1 : 0, facts->audioStreams);
             if (hasAudio) {
                 EXPECT_EQ(audio->sampleRate, facts->sampleRate);
@@ -186,14 +195,15 @@ TEST_F(ChainConversionTest, EveryChainWithPicturesWritesAWindowsMediaFileOfEachV
             EXPECT_GE(seconds + (hasAudio ? 0.3 : expected.durationSlack), facts->durationSeconds);
         }
     }
-    EXPECT_GE(conversions, static_cast<int>(profiles.size())) << "every version's profile is written";
+    EXPECT_GE(conversions, static_cast<int>(profiles.size()))
+        << "every version's profile is written";
 }
 
 TEST_F(ChainConversionTest, TruncatedAndCorruptClipsAreRefusedOrEndWithAnErrorNeverAHang)
 {
     struct SDamage {
         const char* name;
-        double keep;  // fraction kept of a truncated copy; 0 for a corrupt copy
+        double keep; // fraction kept of a truncated copy; 0 for a corrupt copy
     };
     const SDamage damages[] = {{"header", 0.02}, {"half", 0.5}, {"corrupt", 0}};
     int runs = 0;
@@ -204,21 +214,23 @@ TEST_F(ChainConversionTest, TruncatedAndCorruptClipsAreRefusedOrEndWithAnErrorNe
         const std::string original = sClips->PathOf(expected.clip);
         for (const SDamage& damage : damages) {
             const std::string damaged = sClips->Folder() + "/" + damage.name + "-" + expected.clip;
-            ASSERT_TRUE(damage.keep > 0 ? av::testing::WriteTruncatedCopy(original, damaged, damage.keep)
-                                        : av::testing::WriteCorruptCopy(original, damaged));
+            ASSERT_TRUE(damage.keep > 0
+                            ? av::testing::WriteTruncatedCopy(original, damaged, damage.keep)
+                            : av::testing::WriteCorruptCopy(original, damaged));
             for (const SChainOpener& opener : openers) {
                 const ESplitterType type = opener.type;
-                SCOPED_TRACE(std::string(damage.name) + " " + expected.clip + " through type " + std::to_string(type));
+                SCOPED_TRACE(std::string(damage.name) + " " + expected.clip + " through type " +
+                             std::to_string(type));
                 CDirectShowGraph graph;
                 ASSERT_TRUE(graph.Create());
-                std::unique_ptr<CFileInputFilters> chain(
-                    UFiltersUtils::TestFileInputFilters(&graph, damaged.c_str(), type, kVideoDetect, kAudioDetect));
+                std::unique_ptr<CFileInputFilters> chain(UFiltersUtils::TestFileInputFilters(
+                    &graph, damaged.c_str(), type, kVideoDetect, kAudioDetect));
                 if (!chain)
-                    continue;  // refused
+                    continue; // refused
                 ++runs;
                 const EConversionEnd end =
-                    ConvertToAvi(graph, window, *chain, damaged + ".avi", {kUncompressedVideo.friendlyName,
-                                                                           kPcm.friendlyName});
+                    ConvertToAvi(graph, window, *chain, damaged + ".avi",
+                                 {kUncompressedVideo.friendlyName, kPcm.friendlyName});
                 EXPECT_TRUE(end == EConversionEnd::kComplete || end == EConversionEnd::kError)
                     << static_cast<int>(end);
                 chain->Disconnect();
@@ -237,6 +249,5 @@ TEST_F(ChainConversionTest, TruncatedAndCorruptClipsAreRefusedOrEndWithAnErrorNe
     EXPECT_GT(runs, 0) << "some damaged clips still open and are converted as far as they go";
 }
 
-}  // namespace
-}  // namespace graphtest
-
+} // namespace
+} // namespace graphtest

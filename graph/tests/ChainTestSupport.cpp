@@ -21,7 +21,7 @@ namespace graphtest {
 
 namespace {
 
-constexpr int kConversionTimeoutMs = 60000;  // generous: a clip's run takes well under a second
+constexpr int kConversionTimeoutMs = 60000; // generous: a clip's run takes well under a second
 
 // Runs the graph unpaced until it completes or fails, or the bound passes; then stops it.
 EConversionEnd RunToEnd(CDirectShowGraph& graph, CDirectShowWindow& window)
@@ -33,8 +33,11 @@ EConversionEnd RunToEnd(CDirectShowGraph& graph, CDirectShowWindow& window)
     // A graph that cannot even start has ended with an error too.
     EConversionEnd end = EConversionEnd::kError;
     if (graph.Play())
-        end = !PumpUntil([&] { return recorder.Count(msgGraphComplete) + recorder.Count(msgGraphError) > 0; },
-                         kConversionTimeoutMs, window.GetSafeHwnd())
+        end = !PumpUntil(
+                  [&] {
+                      return recorder.Count(msgGraphComplete) + recorder.Count(msgGraphError) > 0;
+                  },
+                  kConversionTimeoutMs, window.GetSafeHwnd())
                   ? EConversionEnd::kTimedOut
               : recorder.Count(msgGraphError) > 0 ? EConversionEnd::kError
                                                   : EConversionEnd::kComplete;
@@ -44,14 +47,15 @@ EConversionEnd RunToEnd(CDirectShowGraph& graph, CDirectShowWindow& window)
     return end;
 }
 
-}  // namespace
+} // namespace
 
 const std::vector<ESplitterType>& ChainTypesUnderTest()
 {
     static const std::vector<ESplitterType> types = {
-        kSplitterAvi,          kSplitterMpeg1,        kSplitterMpeg2,           kSplitterMpeg2Demux,
-        kSplitterWav,          kSplitterOgg,          kSplitterAc3,             kSplitterWindowsMedia,
-        kSplitterWindowsMediaIcm, kSplitterDvCamcorder, kSplitterQuickTime,
+        kSplitterAvi,         kSplitterMpeg1,        kSplitterMpeg2,
+        kSplitterMpeg2Demux,  kSplitterWav,          kSplitterOgg,
+        kSplitterAc3,         kSplitterWindowsMedia, kSplitterWindowsMediaIcm,
+        kSplitterDvCamcorder, kSplitterQuickTime,
     };
     return types;
 }
@@ -82,13 +86,16 @@ const std::vector<SChainExpectation>& ChainExpectations()
           {kSplitterWindowsMediaIcm, &kClsidAsfIcmHandler, {kVideoDetect}, {kAudioDetect}}}},
         // The engine's movie source reads QuickTime and MPEG-4 files and delivers uncompressed
         // pictures and PCM.
-        {"quicktime.mov", {{kSplitterQuickTime, &kClsidQuickTimeDecoder, {kVideoDetect}, {kAudioDetect}}}},
-        {"mpeg4.mp4", {{kSplitterQuickTime, &kClsidQuickTimeDecoder, {kVideoDetect}, {kAudioDetect}}}},
+        {"quicktime.mov",
+         {{kSplitterQuickTime, &kClsidQuickTimeDecoder, {kVideoDetect}, {kAudioDetect}}}},
+        {"mpeg4.mp4",
+         {{kSplitterQuickTime, &kClsidQuickTimeDecoder, {kVideoDetect}, {kAudioDetect}}}},
         // The Ogg chain has no video decoders: its Theora pictures are no usable video.
         {"theora.ogg", {{kSplitterOgg, &kClsidOggVorbisDecoder, {kVideoNone}, {kAudioOggVorbis}}}},
         // Raw DV is the camcorder type, which has no file chain.
         {"camcorder.dv", {}},
-        {"tone.ac3", {{kSplitterAc3, &kClsidAc3AudioDecoder, {kVideoNone}, {kAudioInterVideo, kAudioAc3}}}},
+        {"tone.ac3",
+         {{kSplitterAc3, &kClsidAc3AudioDecoder, {kVideoNone}, {kAudioInterVideo, kAudioAc3}}}},
     };
     return table;
 }
@@ -110,7 +117,8 @@ bool DecoderExists(TDecoder* (*make)(CDirectShowGraph*, TType, unsigned short), 
 }
 
 template <typename TDecoder, typename TType>
-TType FirstExisting(const std::vector<int>& types, TDecoder* (*make)(CDirectShowGraph*, TType, unsigned short))
+TType FirstExisting(const std::vector<int>& types,
+                    TDecoder* (*make)(CDirectShowGraph*, TType, unsigned short))
 {
     if (types.size() == 1)
         return static_cast<TType>(types.front());
@@ -120,7 +128,7 @@ TType FirstExisting(const std::vector<int>& types, TDecoder* (*make)(CDirectShow
     return static_cast<TType>(types.empty() ? 0 : types.back());
 }
 
-}  // namespace
+} // namespace
 
 EVideoType ExpectedVideoType(const SChainOpener& opener)
 {
@@ -174,7 +182,8 @@ const SChainOpener* FindOpener(const std::vector<SChainOpener>& openers, ESplitt
     return nullptr;
 }
 
-CChainClips::CChainClips() : mFolder(kttest::MakeTempDir("chainclips")), mClips(av::testing::StandardClips())
+CChainClips::CChainClips()
+    : mFolder(kttest::MakeTempDir("chainclips")), mClips(av::testing::StandardClips())
 {
     for (const av::testing::NamedClip& clip : mClips) {
         std::string error;
@@ -185,10 +194,7 @@ CChainClips::CChainClips() : mFolder(kttest::MakeTempDir("chainclips")), mClips(
     }
 }
 
-CChainClips::~CChainClips()
-{
-    kttest::RemoveTree(mFolder);
-}
+CChainClips::~CChainClips() { kttest::RemoveTree(mFolder); }
 
 const av::testing::ClipSpec* CChainClips::RecipeOf(const std::string& clip) const
 {
@@ -203,15 +209,20 @@ double RecipeSeconds(const av::testing::ClipSpec& recipe)
     return static_cast<double>(recipe.frames) * recipe.rateDenominator / recipe.rateNumerator;
 }
 
-EConversionEnd ConvertToAvi(CDirectShowGraph& graph, CDirectShowWindow& window, CFileInputFilters& chain,
-                            const std::string& output, const SAviOutput& settings, double* written)
+EConversionEnd ConvertToAvi(CDirectShowGraph& graph, CDirectShowWindow& window,
+                            CFileInputFilters& chain, const std::string& output,
+                            const SAviOutput& settings, double* written)
 {
     if (written != nullptr)
         *written = -1;
     std::unique_ptr<CVideoCompressorFilter> videoEncoder(
-        settings.videoCompressor ? UFilterUtils::CreateVideoEncoder(&graph, settings.videoCompressor, 0) : nullptr);
+        settings.videoCompressor
+            ? UFilterUtils::CreateVideoEncoder(&graph, settings.videoCompressor, 0)
+            : nullptr);
     std::unique_ptr<CAudioCompressorFilter> audioEncoder(
-        settings.audioCompressor ? UFilterUtils::CreateAudioEncoder(&graph, settings.audioCompressor, 0) : nullptr);
+        settings.audioCompressor
+            ? UFilterUtils::CreateAudioEncoder(&graph, settings.audioCompressor, 0)
+            : nullptr);
     CAviMultiplexer mux(&graph, "Avi Mux");
     CFileWriterFilter writer(&graph, "File Writer");
     writer.SetFilePath(output.c_str());
@@ -254,8 +265,9 @@ EConversionEnd ConvertToAvi(CDirectShowGraph& graph, CDirectShowWindow& window, 
     return end;
 }
 
-EConversionEnd ConvertToAsf(CDirectShowGraph& graph, CDirectShowWindow& window, CFileInputFilters& chain,
-                            const std::string& output, const char* profileName, bool hasAudio)
+EConversionEnd ConvertToAsf(CDirectShowGraph& graph, CDirectShowWindow& window,
+                            CFileInputFilters& chain, const std::string& output,
+                            const char* profileName, bool hasAudio)
 {
     CAsfWriterFilter writer(&graph, "WMV Writer");
     writer.SetFilePath(output.c_str());
@@ -273,4 +285,4 @@ EConversionEnd ConvertToAsf(CDirectShowGraph& graph, CDirectShowWindow& window, 
     return end;
 }
 
-}  // namespace graphtest
+} // namespace graphtest

@@ -36,9 +36,9 @@ struct SChainOpener {
 
 // What a clip should give through the chains that open it.
 struct SChainExpectation {
-    std::string clip;                    // the clip's file name in av::testing::StandardClips
-    std::vector<SChainOpener> openers;   // the chains that should open it, where their filters exist
-    double durationSlack = 0.1;          // seconds the streams may be reported shorter or longer
+    std::string clip;                  // the clip's file name in av::testing::StandardClips
+    std::vector<SChainOpener> openers; // the chains that should open it, where their filters exist
+    double durationSlack = 0.1;        // seconds the streams may be reported shorter or longer
 };
 
 // The type a chain should report after Create: the single entry, or the first of the list whose
@@ -97,12 +97,14 @@ struct SAviOutput {
 // created; the caller disconnects and releases it. window receives the graph's events.
 // written, when given, receives the multiplexer's position at the end of the run, the time it
 // has written, as a conversion's progress reads it (-1 when it answers none).
-EConversionEnd ConvertToAvi(CDirectShowGraph& graph, CDirectShowWindow& window, CFileInputFilters& chain,
-                            const std::string& output, const SAviOutput& settings, double* written = nullptr);
+EConversionEnd ConvertToAvi(CDirectShowGraph& graph, CDirectShowWindow& window,
+                            CFileInputFilters& chain, const std::string& output,
+                            const SAviOutput& settings, double* written = nullptr);
 
 // As ConvertToAvi, into the Windows Media ASF writer configured with the system's profile of
 // that name (hasAudio false: a video-only copy of it). Needs the system object.
-EConversionEnd ConvertToAsf(CDirectShowGraph& graph, CDirectShowWindow& window, CFileInputFilters& chain,
-                            const std::string& output, const char* profileName, bool hasAudio);
+EConversionEnd ConvertToAsf(CDirectShowGraph& graph, CDirectShowWindow& window,
+                            CFileInputFilters& chain, const std::string& output,
+                            const char* profileName, bool hasAudio);
 
-}  // namespace graphtest
+} // namespace graphtest

@@ -16,10 +16,14 @@
 namespace graphtest {
 namespace {
 
-DEFINE_GUID(kClsidCodecA, 0x5C0DEC00, 0x1111, 0x4A4A, 0x80, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01);
-DEFINE_GUID(kClsidCodecB, 0x5C0DEC00, 0x1111, 0x4A4A, 0x80, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02);
-DEFINE_GUID(kClsidCodecC, 0x5C0DEC00, 0x1111, 0x4A4A, 0x80, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03);
-DEFINE_GUID(kClsidCodecMissing, 0x5C0DEC00, 0x1111, 0x4A4A, 0x80, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04);
+DEFINE_GUID(kClsidCodecA, 0x5C0DEC00, 0x1111, 0x4A4A, 0x80, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00,
+            0x01);
+DEFINE_GUID(kClsidCodecB, 0x5C0DEC00, 0x1111, 0x4A4A, 0x80, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00,
+            0x02);
+DEFINE_GUID(kClsidCodecC, 0x5C0DEC00, 0x1111, 0x4A4A, 0x80, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00,
+            0x03);
+DEFINE_GUID(kClsidCodecMissing, 0x5C0DEC00, 0x1111, 0x4A4A, 0x80, 0x01, 0x00, 0x00, 0x00, 0x00,
+            0x00, 0x04);
 
 // A stand-in codec with one input and one output named after it.
 SStandInSpec Codec(const char16_t* outputName, bool dv = false)
@@ -29,7 +33,8 @@ SStandInSpec Codec(const char16_t* outputName, bool dv = false)
     return setup;
 }
 
-void Publish(REFCLSID category, const char16_t* friendlyName, const char16_t* displayName, REFCLSID clsid)
+void Publish(REFCLSID category, const char16_t* friendlyName, const char16_t* displayName,
+             REFCLSID clsid)
 {
     DeviceEntry entry;
     entry.friendlyName = friendlyName;
@@ -52,7 +57,7 @@ std::string OutputName(CInlineFilter& filter)
 // The DV format call the encoder should get at a rate: PAL below 27.5 frames a second.
 std::string DvCall(double rate)
 {
-    const int format = rate < 27.5 ? 2001 : 2000;  // DVENCODERVIDEOFORMAT_PAL : _NTSC
+    const int format = rate < 27.5 ? 2001 : 2000; // DVENCODERVIDEOFORMAT_PAL : _NTSC
     return "put_IFormatResolution " + std::to_string(format) + " 2007 2012 0";
 }
 
@@ -73,20 +78,21 @@ TEST_F(CompressorWrapperTest, TheFriendlyNameMatchesWholeAndTheFirstBindingTwinW
     StStandIn b(kClsidCodecB, Codec(u"B out"));
     StStandIn c(kClsidCodecC, Codec(u"C out"));
     Publish(CLSID_VideoCompressorCategory, u"Lumetra Test Codec", u"@device:cm:a", kClsidCodecA);
-    Publish(CLSID_VideoCompressorCategory, u"Lumetra Twin", u"@device:cm:missing", kClsidCodecMissing);
+    Publish(CLSID_VideoCompressorCategory, u"Lumetra Twin", u"@device:cm:missing",
+            kClsidCodecMissing);
     Publish(CLSID_VideoCompressorCategory, u"Lumetra Twin", u"@device:cm:b", kClsidCodecB);
     Publish(CLSID_VideoCompressorCategory, u"Lumetra Twin", u"@device:cm:c", kClsidCodecC);
 
     struct SCase {
         const char* friendly;
         const char* moniker;
-        const char* found;  // empty: none
+        const char* found; // empty: none
     };
     const SCase cases[] = {
         {"Lumetra Test Codec", "", "A out"},
-        {"lumetra test codec", "", ""},     // letter case counts
-        {"Lumetra Test", "", ""},           // the whole name counts
-        {"Lumetra Twin", "", "B out"},      // the first twin does not bind, the second does
+        {"lumetra test codec", "", ""}, // letter case counts
+        {"Lumetra Test", "", ""},       // the whole name counts
+        {"Lumetra Twin", "", "B out"},  // the first twin does not bind, the second does
         {"Lumetra Twin", "@device:cm:c", "C out"},
         {"Lumetra Twin", "@device:cm:x", ""},
     };
@@ -97,7 +103,7 @@ TEST_F(CompressorWrapperTest, TheFriendlyNameMatchesWholeAndTheFirstBindingTwinW
         codec.SetMonikerName(k.moniker);
         EXPECT_EQ(codec.Create(), k.found[0] != 0);
         EXPECT_EQ(OutputName(codec), k.found);
-        EXPECT_TRUE(codec.GetCreateErrorText().empty());  // silent kind
+        EXPECT_TRUE(codec.GetCreateErrorText().empty()); // silent kind
     }
     // A second Create fails and lets go of the first filter.
     CVideoCompressorFilter codec(&graph, "Video Codec");
@@ -110,7 +116,8 @@ TEST_F(CompressorWrapperTest, TheFriendlyNameMatchesWholeAndTheFirstBindingTwinW
 TEST_F(CompressorWrapperTest, AudioCompressorsAreFoundInTheirOwnCategory)
 {
     StStandIn a(kClsidCodecA, {{{u"In", GUID_NULL, true}, {u"A out", MEDIATYPE_Audio}}});
-    Publish(CLSID_AudioCompressorCategory, u"Lumetra Audio Codec", u"@device:cm:audio", kClsidCodecA);
+    Publish(CLSID_AudioCompressorCategory, u"Lumetra Audio Codec", u"@device:cm:audio",
+            kClsidCodecA);
     CAudioCompressorFilter audio(&graph, "Audio Codec");
     audio.SetFriendlyName("Lumetra Audio Codec");
     ASSERT_TRUE(audio.Create());
@@ -136,7 +143,8 @@ TEST_F(CompressorWrapperTest, ADvEncoderIsPalBelow27Point5FramesAndNtscFromThere
     }
     // A codec without the DV interface is given no format.
     StStandIn plain(kClsidCodecB, Codec(u"plain out"));
-    Publish(CLSID_VideoCompressorCategory, u"Lumetra Plain Codec", u"@device:cm:plain", kClsidCodecB);
+    Publish(CLSID_VideoCompressorCategory, u"Lumetra Plain Codec", u"@device:cm:plain",
+            kClsidCodecB);
     StandInCalls().clear();
     CVideoCompressorFilter codec(&graph, "Codec");
     codec.SetFriendlyName("Lumetra Plain Codec");
@@ -156,16 +164,16 @@ TEST_F(CompressorWrapperTest, ADvEncoderKeepingTheInputRateTakesItsFormatFromThe
 
     CVideoCompressorFilter codec(&graph, "DV Codec");
     codec.SetFriendlyName("Lumetra DV Codec");
-    codec.SetFrameRate(30.0);  // what the output would have been, had it not kept the input's rate
+    codec.SetFrameRate(30.0); // what the output would have been, had it not kept the input's rate
     codec.SetUseInputFrameRate(true);
     ASSERT_TRUE(codec.Create());
     EXPECT_TRUE(StandInCalls().empty());
-    EXPECT_FALSE(codec.ApplyInputFrameRate());  // nothing connected yet
+    EXPECT_FALSE(codec.ApplyInputFrameRate()); // nothing connected yet
     ASSERT_TRUE(source.GetOutputPin()->Connect(codec.GetInputPin(), nullptr));
     ASSERT_TRUE(codec.ApplyInputFrameRate());
     const double inputRate = 1e7 / static_cast<double>(kFrameTime);
     EXPECT_EQ(StandInCalls(), std::vector<std::string>{DvCall(inputRate)});
-    EXPECT_NE(DvCall(inputRate), DvCall(30.0));  // the case shows the input's rate, not the set one
+    EXPECT_NE(DvCall(inputRate), DvCall(30.0)); // the case shows the input's rate, not the set one
 }
 
 TEST_F(CompressorWrapperTest, TheCodecsDialogsAndStatePassThroughItsDialogInterface)
@@ -174,7 +182,8 @@ TEST_F(CompressorWrapperTest, TheCodecsDialogsAndStatePassThroughItsDialogInterf
     setup.dialogs = true;
     StStandIn withDialogs(kClsidCodecA, setup);
     StStandIn without(kClsidCodecB, Codec(u"out"));
-    Publish(CLSID_VideoCompressorCategory, u"Lumetra Dialog Codec", u"@device:cm:dialogs", kClsidCodecA);
+    Publish(CLSID_VideoCompressorCategory, u"Lumetra Dialog Codec", u"@device:cm:dialogs",
+            kClsidCodecA);
     Publish(CLSID_VideoCompressorCategory, u"Lumetra Bare Codec", u"@device:cm:bare", kClsidCodecB);
 
     CVideoCompressorFilter codec(&graph, "Codec");
@@ -182,19 +191,22 @@ TEST_F(CompressorWrapperTest, TheCodecsDialogsAndStatePassThroughItsDialogInterf
     ASSERT_TRUE(codec.Create());
     EXPECT_TRUE(codec.HasAboutDialog());
     EXPECT_TRUE(codec.PromptAboutDialog(nullptr));
-    EXPECT_FALSE(codec.HasSettingDialog());  // S_FALSE is no
+    EXPECT_FALSE(codec.HasSettingDialog()); // S_FALSE is no
     EXPECT_FALSE(codec.PromptSettingDialog(nullptr));
-    EXPECT_EQ(StandInCalls(), (std::vector<std::string>{"ShowDialog 8", "ShowDialog 2", "ShowDialog 4", "ShowDialog 1"}));
+    EXPECT_EQ(StandInCalls(), (std::vector<std::string>{"ShowDialog 8", "ShowDialog 2",
+                                                        "ShowDialog 4", "ShowDialog 1"}));
 
-    const std::string state(300, 's');  // more than one step of the block's growth
+    const std::string state(300, 's'); // more than one step of the block's growth
     CHandle block;
-    block.Append(reinterpret_cast<const unsigned char*>(state.data()), static_cast<ULONG>(state.size()));
+    block.Append(reinterpret_cast<const unsigned char*>(state.data()),
+                 static_cast<ULONG>(state.size()));
     ASSERT_TRUE(codec.SetData(&block));
     EXPECT_EQ(StandInState(), state);
     StandInState() = "the codec's own state";
     CHandle read;
     ASSERT_TRUE(codec.GetData(&read));
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(read.GetBuffer()), read.GetSize()), StandInState());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(read.GetBuffer()), read.GetSize()),
+              StandInState());
 
     CVideoCompressorFilter bare(&graph, "Codec");
     bare.SetFriendlyName("Lumetra Bare Codec");
@@ -207,5 +219,5 @@ TEST_F(CompressorWrapperTest, TheCodecsDialogsAndStatePassThroughItsDialogInterf
     EXPECT_EQ(untouched.GetBuffer(), nullptr);
 }
 
-}  // namespace
-}  // namespace graphtest
+} // namespace
+} // namespace graphtest

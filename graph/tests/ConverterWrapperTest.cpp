@@ -46,10 +46,11 @@ TEST_F(ConverterWrapperTest, TheColourConverterHandsOverItsSettingsAtCreate)
         // Defaults: the input's size, ratios of 4/3 both sides, scale to fit.
         CColorConverterFilter converter(&graph, "Video Scaler");
         ASSERT_TRUE(converter.Create());
-        EXPECT_EQ(StandInCalls(), (std::vector<std::string>{
-                                      "SetUseInputSize 1", "SetUseInputAspectRatio 0",
-                                      Call("SetInputAspectRatio", 4.0 / 3.0), "SetUseSameAspectRatio 0",
-                                      Call("SetOutputAspectRatio", 4.0 / 3.0), "SetScaling 0"}));
+        EXPECT_EQ(StandInCalls(),
+                  (std::vector<std::string>{
+                      "SetUseInputSize 1", "SetUseInputAspectRatio 0",
+                      Call("SetInputAspectRatio", 4.0 / 3.0), "SetUseSameAspectRatio 0",
+                      Call("SetOutputAspectRatio", 4.0 / 3.0), "SetScaling 0"}));
     }
     StandInCalls().clear();
     CColorConverterFilter converter(&graph, "Video Scaler");
@@ -60,16 +61,17 @@ TEST_F(ConverterWrapperTest, TheColourConverterHandsOverItsSettingsAtCreate)
     converter.SetOutputAspectRatio(0.0);
     converter.SetScaling(kLetterBox);
     ASSERT_TRUE(converter.Create());
-    EXPECT_EQ(StandInCalls(), (std::vector<std::string>{"SetUseInputSize 0", "SetWidth 720", "SetHeight 576",
-                                                        "SetUseInputAspectRatio 1", "SetUseSameAspectRatio 1",
-                                                        "SetScaling 2"}));
+    EXPECT_EQ(StandInCalls(),
+              (std::vector<std::string>{"SetUseInputSize 0", "SetWidth 720", "SetHeight 576",
+                                        "SetUseInputAspectRatio 1", "SetUseSameAspectRatio 1",
+                                        "SetScaling 2"}));
 }
 
 TEST_F(ConverterWrapperTest, ApplySettingsResetsToTheInputWithoutASizeAndHandsEverythingOverWithOne)
 {
     StStandIn standIn(kClsidColorConverter, Converter());
     CColorConverterFilter converter(&graph, "Video Scaler");
-    converter.ApplySettings();  // nothing to apply to before Create
+    converter.ApplySettings(); // nothing to apply to before Create
     EXPECT_TRUE(StandInCalls().empty());
     converter.SetUseInputSize(false);
     converter.SetWidth(0);
@@ -78,27 +80,31 @@ TEST_F(ConverterWrapperTest, ApplySettingsResetsToTheInputWithoutASizeAndHandsEv
     StandInCalls().clear();
     converter.ApplySettings();
     EXPECT_EQ(StandInCalls(),
-              (std::vector<std::string>{"SetUseInputSize 1", "SetUseInputAspectRatio 1", "SetUseSameAspectRatio 1"}));
+              (std::vector<std::string>{"SetUseInputSize 1", "SetUseInputAspectRatio 1",
+                                        "SetUseSameAspectRatio 1"}));
 
     StandInCalls().clear();
-    converter.SetUseInputSize(true);  // ignored here: a size is given
+    converter.SetUseInputSize(true); // ignored here: a size is given
     converter.SetWidth(320);
-    converter.SetOutputAspectRatio(0.0);  // handed over as a value
+    converter.SetOutputAspectRatio(0.0); // handed over as a value
     converter.SetScaling(kPanScan);
     converter.ApplySettings();
-    EXPECT_EQ(StandInCalls(), (std::vector<std::string>{
-                                  "SetUseInputSize 0", "SetUseInputAspectRatio 0", "SetUseSameAspectRatio 0",
-                                  "SetWidth 320", "SetHeight 240", Call("SetInputAspectRatio", 4.0 / 3.0),
-                                  Call("SetOutputAspectRatio", 0.0), "SetScaling 1"}));
+    EXPECT_EQ(StandInCalls(),
+              (std::vector<std::string>{"SetUseInputSize 0", "SetUseInputAspectRatio 0",
+                                        "SetUseSameAspectRatio 0", "SetWidth 320", "SetHeight 240",
+                                        Call("SetInputAspectRatio", 4.0 / 3.0),
+                                        Call("SetOutputAspectRatio", 0.0), "SetScaling 1"}));
 }
 
 TEST_F(ConverterWrapperTest, WithoutTheirSettingsTheOwnFiltersFailAndTheRegulatorAlwaysRegulates)
 {
     {
-        StStandIn bare(kClsidColorConverter, {{{u"In", GUID_NULL, true}, {u"Out", MEDIATYPE_Video}}});
+        StStandIn bare(kClsidColorConverter,
+                       {{{u"In", GUID_NULL, true}, {u"Out", MEDIATYPE_Video}}});
         CColorConverterFilter converter(&graph, "Video Scaler");
         EXPECT_FALSE(converter.Create());
-        StStandIn bareRegulator(kClsidPulseRegulator, {{{u"In", GUID_NULL, true}, {u"Out", MEDIATYPE_Video}}});
+        StStandIn bareRegulator(kClsidPulseRegulator,
+                                {{{u"In", GUID_NULL, true}, {u"Out", MEDIATYPE_Video}}});
         CPulseRegulatorFilter regulator(&graph, "Pulse Regulator");
         EXPECT_FALSE(regulator.Create());
     }
@@ -108,7 +114,8 @@ TEST_F(ConverterWrapperTest, WithoutTheirSettingsTheOwnFiltersFailAndTheRegulato
     CPulseRegulatorFilter regulator(&graph, "Pulse Regulator");
     regulator.SetFrameRate(29.97);
     ASSERT_TRUE(regulator.Create());
-    EXPECT_EQ(StandInCalls(), (std::vector<std::string>{Call("SetFrameRate", 29.97), "SetRegulate 1"}));
+    EXPECT_EQ(StandInCalls(),
+              (std::vector<std::string>{Call("SetFrameRate", 29.97), "SetRegulate 1"}));
 }
 
 TEST_F(ConverterWrapperTest, ThePlainWrappersCreateTheirClassWithTheirPins)
@@ -122,16 +129,16 @@ TEST_F(ConverterWrapperTest, ThePlainWrappersCreateTheirClassWithTheirPins)
         bool own;
     };
     SCase cases[] = {
-        {"colour space", std::make_unique<CColorSpaceConverter>(&graph, "RGB Converter"), kClsidColourSpaceConverter,
-         "Video In", "Video Out", false},
-        {"indicator", std::make_unique<CAudioIndicatorFilter>(&graph, "Audio Indicator"), kClsidAudioIndicator,
-         "Audio In", "Video Out", true},
-        {"double buffer", std::make_unique<CDoubleBufferFilter>(&graph, "Double Buffer"), kClsidDoubleBuffer, "Input",
-         "Output", true},
-        {"acm handler", std::make_unique<CAsfAcmHandler>(&graph, "ACM Handler"), kClsidAsfAcmHandler, "In", "Out",
-         false},
-        {"icm handler", std::make_unique<CAsfIcmHandler>(&graph, "ICM Handler"), kClsidAsfIcmHandler, "In", "Out",
-         false},
+        {"colour space", std::make_unique<CColorSpaceConverter>(&graph, "RGB Converter"),
+         kClsidColourSpaceConverter, "Video In", "Video Out", false},
+        {"indicator", std::make_unique<CAudioIndicatorFilter>(&graph, "Audio Indicator"),
+         kClsidAudioIndicator, "Audio In", "Video Out", true},
+        {"double buffer", std::make_unique<CDoubleBufferFilter>(&graph, "Double Buffer"),
+         kClsidDoubleBuffer, "Input", "Output", true},
+        {"acm handler", std::make_unique<CAsfAcmHandler>(&graph, "ACM Handler"),
+         kClsidAsfAcmHandler, "In", "Out", false},
+        {"icm handler", std::make_unique<CAsfIcmHandler>(&graph, "ICM Handler"),
+         kClsidAsfIcmHandler, "In", "Out", false},
     };
     for (SCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -147,5 +154,5 @@ TEST_F(ConverterWrapperTest, ThePlainWrappersCreateTheirClassWithTheirPins)
     }
 }
 
-}  // namespace
-}  // namespace graphtest
+} // namespace
+} // namespace graphtest

@@ -44,12 +44,12 @@ protected:
     {
         // Every decoder the AVI chain may try gives way, so only those a test registers exist.
         for (const CLSID* clsid :
-             {&kClsidAviDecompressor, &kClsidDivxDecoder, &kClsidDivxMpeg4Decoder, &kClsidDvVideoDecoder,
-              &kClsidFfdMpeg4Decoder, &kClsidIndeo4Decoder, &kClsidIndeo5Decoder, &kClsidMjpegDecompressor,
-              &kClsidMpegVideoDecoder, &kClsidMpeg2VideoDecoder, &kClsidMpeg4VideoDecoder, &kClsidXvidMpeg4Decoder,
-              &kClsidDmoWrapperFilter, &kClsidMp3AudioDecoder, &kClsidMpegAudioDecoder, &kClsidAcmWrapper,
-              &kClsidInterVideoAudioDecoder, &kClsidAc3AudioDecoder})
-        {
+             {&kClsidAviDecompressor, &kClsidDivxDecoder, &kClsidDivxMpeg4Decoder,
+              &kClsidDvVideoDecoder, &kClsidFfdMpeg4Decoder, &kClsidIndeo4Decoder,
+              &kClsidIndeo5Decoder, &kClsidMjpegDecompressor, &kClsidMpegVideoDecoder,
+              &kClsidMpeg2VideoDecoder, &kClsidMpeg4VideoDecoder, &kClsidXvidMpeg4Decoder,
+              &kClsidDmoWrapperFilter, &kClsidMp3AudioDecoder, &kClsidMpegAudioDecoder,
+              &kClsidAcmWrapper, &kClsidInterVideoAudioDecoder, &kClsidAc3AudioDecoder}) {
             RevokeForTest(*clsid);
             revoked.push_back(*clsid);
         }
@@ -63,10 +63,7 @@ protected:
     }
     std::vector<CLSID> revoked;
     // A source under the class the graph makes for a file, with one stream output.
-    static SStandInSpec Source()
-    {
-        return {{{u"Output", MEDIATYPE_Stream}}, true};
-    }
+    static SStandInSpec Source() { return {{{u"Output", MEDIATYPE_Stream}}, true}; }
     static SStandInPin Input() { return {u"Input", GUID_NULL, true}; }
 
     StCom com;
@@ -77,16 +74,19 @@ TEST_F(FileInputFiltersTest, ACompressedStreamGetsTheFirstDecoderOfItsListThatCo
 {
     StStandIn source(CLSID_AsyncReader, Source());
     ASSERT_TRUE(source.Registered());
-    StStandIn splitter(CLSID_AviSplitter, {{Input(),
-                                            {u"Video 00", MEDIATYPE_Video, false, false, {CompressedVideo(FourCC("MJPG"))}},
-                                            {u"Audio 01", MEDIATYPE_Audio, false, false, {AudioType(22050, 1, 16)}}}});
-    StStandIn mjpeg(kClsidMjpegDecompressor, {{Input(), {u"Decoded", MEDIATYPE_Video, false, false, {SourceType()}}}});
+    StStandIn splitter(
+        CLSID_AviSplitter,
+        {{Input(),
+          {u"Video 00", MEDIATYPE_Video, false, false, {CompressedVideo(FourCC("MJPG"))}},
+          {u"Audio 01", MEDIATYPE_Audio, false, false, {AudioType(22050, 1, 16)}}}});
+    StStandIn mjpeg(kClsidMjpegDecompressor,
+                    {{Input(), {u"Decoded", MEDIATYPE_Video, false, false, {SourceType()}}}});
 
     CAviInputFilters chain(&graph);
     chain.SetFilePath("/clips/a.avi");
     ASSERT_TRUE(chain.Create());
     EXPECT_EQ(chain.GetVideoType(), kVideoMjpeg);
-    EXPECT_EQ(chain.GetAudioType(), kAudioDetect);  // PCM needs no decoder
+    EXPECT_EQ(chain.GetAudioType(), kAudioDetect); // PCM needs no decoder
     EXPECT_EQ(chain.GetWidth(), kWidth);
     EXPECT_EQ(chain.GetHeight(), kHeight);
     EXPECT_DOUBLE_EQ(chain.GetFrameRate(), 1e7 / static_cast<double>(kFrameTime));
@@ -106,28 +106,31 @@ TEST_F(FileInputFiltersTest, AVideoStreamNoDecoderTakesIsNoVideo)
     StStandIn source(CLSID_AsyncReader, Source());
     const CMediaType undecodable = CompressedVideo(FourCC("ABCD"));
     {
-        StStandIn splitter(CLSID_AviSplitter,
-                           {{Input(),
-                             {u"Video 00", MEDIATYPE_Video, false, false, {undecodable}},
-                             {u"Audio 01", MEDIATYPE_Audio, false, false, {AudioType(44100, 2, 16)}}}});
+        StStandIn splitter(
+            CLSID_AviSplitter,
+            {{Input(),
+              {u"Video 00", MEDIATYPE_Video, false, false, {undecodable}},
+              {u"Audio 01", MEDIATYPE_Audio, false, false, {AudioType(44100, 2, 16)}}}});
         CAviInputFilters chain(&graph);
-        ASSERT_TRUE(chain.Create());  // the audio still works
+        ASSERT_TRUE(chain.Create()); // the audio still works
         EXPECT_EQ(chain.GetVideoType(), kVideoNone);
         EXPECT_EQ(chain.GetAudioType(), kAudioDetect);
         chain.Release();
     }
-    StStandIn videoOnly(CLSID_AviSplitter, {{Input(), {u"Video 00", MEDIATYPE_Video, false, false, {undecodable}}}});
+    StStandIn videoOnly(CLSID_AviSplitter,
+                        {{Input(), {u"Video 00", MEDIATYPE_Video, false, false, {undecodable}}}});
     CAviInputFilters chain(&graph);
-    EXPECT_FALSE(chain.Create());  // rejected when added, not failed at conversion
+    EXPECT_FALSE(chain.Create()); // rejected when added, not failed at conversion
     chain.Release();
 }
 
 TEST_F(FileInputFiltersTest, UncompressedVideoNeedsNoDecoderAndWantedStreamsDecide)
 {
     StStandIn source(CLSID_AsyncReader, Source());
-    StStandIn splitter(CLSID_AviSplitter, {{Input(),
-                                            {u"Video 00", MEDIATYPE_Video, false, false, {SourceType()}},
-                                            {u"Audio 01", MEDIATYPE_Audio, false, false, {AudioType(8000, 1, 8)}}}});
+    StStandIn splitter(CLSID_AviSplitter,
+                       {{Input(),
+                         {u"Video 00", MEDIATYPE_Video, false, false, {SourceType()}},
+                         {u"Audio 01", MEDIATYPE_Audio, false, false, {AudioType(8000, 1, 8)}}}});
     {
         CAviInputFilters chain(&graph);
         ASSERT_TRUE(chain.Create());
@@ -138,7 +141,7 @@ TEST_F(FileInputFiltersTest, UncompressedVideoNeedsNoDecoderAndWantedStreamsDeci
     {
         CAviInputFilters chain(&graph);
         chain.SetVideoType(kVideoNone);
-        ASSERT_TRUE(chain.Create());  // through audio only
+        ASSERT_TRUE(chain.Create()); // through audio only
         EXPECT_EQ(chain.GetVideoType(), kVideoNone);
         chain.Release();
     }
@@ -154,9 +157,10 @@ TEST_F(FileInputFiltersTest, ADvStreamGetsADvSplitterThatGivesBothPins)
 {
     StStandIn source(CLSID_AsyncReader, Source());
     StStandIn splitter(CLSID_AviSplitter, {{Input(), {u"Stream 00", MEDIATYPE_Interleaved}}});
-    StStandIn dv(CLSID_DVSplitter, {{Input(),
-                                     {u"DVVidOut0", MEDIATYPE_Video, false, false, {SourceType()}},
-                                     {u"AudOut00", MEDIATYPE_Audio, false, false, {AudioType(48000, 2, 16)}}}});
+    StStandIn dv(CLSID_DVSplitter,
+                 {{Input(),
+                   {u"DVVidOut0", MEDIATYPE_Video, false, false, {SourceType()}},
+                   {u"AudOut00", MEDIATYPE_Audio, false, false, {AudioType(48000, 2, 16)}}}});
     CAviInputFilters chain(&graph);
     ASSERT_TRUE(chain.Create());
     EXPECT_EQ(chain.GetVideoOutPin()->GetFilter()->GetName(), std::string("DV Splitter"));
@@ -178,9 +182,11 @@ TEST_F(FileInputFiltersTest, TheAviDecoderOrderFollowsTheWholeFourccSubtype)
         return Types(list);
     };
     const std::vector<int> other{3, 5, 7, 8, 9, 10, 11, 12, 13, 1022, 1023, 1021, 4};
-    EXPECT_EQ(listFor(FourCC("XVID")), (std::vector<int>{1023, 1021, 1022, 12, 4, 9, 3, 7, 8, 5, 10, 11, 13}));
-    EXPECT_EQ(listFor(FourCC("dvsd")), (std::vector<int>{5, 3, 8, 7, 1022, 1021, 1023, 4, 9, 10, 11, 12, 13}));
-    EXPECT_EQ(listFor(FourCC("xvid")), other);  // the letters' case counts
+    EXPECT_EQ(listFor(FourCC("XVID")),
+              (std::vector<int>{1023, 1021, 1022, 12, 4, 9, 3, 7, 8, 5, 10, 11, 13}));
+    EXPECT_EQ(listFor(FourCC("dvsd")),
+              (std::vector<int>{5, 3, 8, 7, 1022, 1021, 1023, 4, 9, 10, 11, 12, 13}));
+    EXPECT_EQ(listFor(FourCC("xvid")), other); // the letters' case counts
     EXPECT_EQ(listFor(FourCC("DVSD")), other);
     EXPECT_EQ(listFor(FourCC("H264")), other);
     CPointerList audio;
@@ -191,10 +197,13 @@ TEST_F(FileInputFiltersTest, TheAviDecoderOrderFollowsTheWholeFourccSubtype)
 TEST_F(FileInputFiltersTest, EveryFailingDecoderOfTheListIsDeleted)
 {
     StStandIn source(CLSID_AsyncReader, Source());
-    StStandIn splitter(CLSID_AviSplitter,
-                       {{Input(), {u"Video 00", MEDIATYPE_Video, false, false, {CompressedVideo(FourCC("XVID"))}}}});
+    StStandIn splitter(
+        CLSID_AviSplitter,
+        {{Input(),
+          {u"Video 00", MEDIATYPE_Video, false, false, {CompressedVideo(FourCC("XVID"))}}}});
     // Made but refusing the stream: its input takes audio only.
-    StStandIn xvid(kClsidXvidMpeg4Decoder, {{{u"In", MEDIATYPE_Audio, true}, {u"Out", MEDIATYPE_Video}}});
+    StStandIn xvid(kClsidXvidMpeg4Decoder,
+                   {{{u"In", MEDIATYPE_Audio, true}, {u"Out", MEDIATYPE_Video}}});
     CAviInputFilters chain(&graph);
     EXPECT_FALSE(chain.Create());
     // Nothing of the tried decoders stays in the graph: the source and the splitter only.
@@ -211,5 +220,5 @@ TEST_F(FileInputFiltersTest, EveryFailingDecoderOfTheListIsDeleted)
     chain.Release();
 }
 
-}  // namespace
-}  // namespace graphtest
+} // namespace
+} // namespace graphtest

@@ -36,19 +36,16 @@ CMediaType CompressedAudio(WORD tag)
     return type;
 }
 
-SStandInPin Input(const GUID& major = GUID_NULL)
-{
-    return {u"Input", major, true};
-}
+SStandInPin Input(const GUID& major = GUID_NULL) { return {u"Input", major, true}; }
 
 class FormatInputFiltersTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        for (const CLSID* clsid : {&kClsidMpegVideoDecoder, &kClsidMpeg2VideoDecoder, &kClsidInterVideoDecoder,
-                                   &kClsidMpegAudioDecoder, &kClsidMp3AudioDecoder, &kClsidAcmWrapper,
-                                   &kClsidDmoWrapperFilter, &kClsidInterVideoAudioDecoder, &kClsidAc3AudioDecoder})
-        {
+        for (const CLSID* clsid :
+             {&kClsidMpegVideoDecoder, &kClsidMpeg2VideoDecoder, &kClsidInterVideoDecoder,
+              &kClsidMpegAudioDecoder, &kClsidMp3AudioDecoder, &kClsidAcmWrapper,
+              &kClsidDmoWrapperFilter, &kClsidInterVideoAudioDecoder, &kClsidAc3AudioDecoder}) {
             RevokeForTest(*clsid);
             revoked.push_back(*clsid);
         }
@@ -68,14 +65,16 @@ protected:
 TEST_F(FormatInputFiltersTest, AnMpeg1FileWhoseVideoNeedsAnotherDecoderGoesOnThroughItsAudio)
 {
     StStandIn source(CLSID_AsyncReader, {{{u"Output", MEDIATYPE_Stream}}, true});
-    StStandIn splitter(CLSID_MPEG1Splitter,
-                       {{Input(),
-                         {u"Video", MEDIATYPE_Video, false, false, {CompressedVideo(FourCC("mp4v"))}},
-                         {u"Audio", MEDIATYPE_Audio, false, false, {CompressedAudio(0x50)}}}});
+    StStandIn splitter(
+        CLSID_MPEG1Splitter,
+        {{Input(),
+          {u"Video", MEDIATYPE_Video, false, false, {CompressedVideo(FourCC("mp4v"))}},
+          {u"Audio", MEDIATYPE_Audio, false, false, {CompressedAudio(0x50)}}}});
     // The MPEG-1 video decoder takes only MPEG-1 video; the MPEG audio decoder takes the audio.
     StStandIn video(kClsidMpegVideoDecoder, {{Input(MEDIATYPE_Text), {u"Out", MEDIATYPE_Video}}});
-    StStandIn audio(kClsidMpegAudioDecoder,
-                    {{Input(), {u"PCM", MEDIATYPE_Audio, false, false, {AudioType(44100, 2, 16)}}}});
+    StStandIn audio(
+        kClsidMpegAudioDecoder,
+        {{Input(), {u"PCM", MEDIATYPE_Audio, false, false, {AudioType(44100, 2, 16)}}}});
     CMpeg1InputFilters chain(&graph);
     ASSERT_TRUE(chain.Create());
     EXPECT_EQ(chain.GetVideoType(), kVideoNone);
@@ -87,8 +86,11 @@ TEST_F(FormatInputFiltersTest, AnMpeg1FileWhoseVideoNeedsAnotherDecoderGoesOnThr
 TEST_F(FormatInputFiltersTest, AWavFileTriesTheAcmConverterBeforeTheMp3Decoder)
 {
     StStandIn source(CLSID_AsyncReader, {{{u"Output", MEDIATYPE_Stream}}, true});
-    StStandIn splitter(CLSID_WAVEParser, {{Input(), {u"output", MEDIATYPE_Audio, false, false, {CompressedAudio(0x55)}}}});
-    const SStandInSpec pcmDecoder{{Input(), {u"PCM", MEDIATYPE_Audio, false, false, {AudioType(22050, 2, 16)}}}};
+    StStandIn splitter(
+        CLSID_WAVEParser,
+        {{Input(), {u"output", MEDIATYPE_Audio, false, false, {CompressedAudio(0x55)}}}});
+    const SStandInSpec pcmDecoder{
+        {Input(), {u"PCM", MEDIATYPE_Audio, false, false, {AudioType(22050, 2, 16)}}}};
     {
         StStandIn acm(kClsidAcmWrapper, pcmDecoder);
         StStandIn mp3(kClsidMp3AudioDecoder, pcmDecoder);
@@ -110,10 +112,11 @@ TEST_F(FormatInputFiltersTest, AWavFileTriesTheAcmConverterBeforeTheMp3Decoder)
 TEST_F(FormatInputFiltersTest, TheOggChainDecodesNoVideo)
 {
     StStandIn source(CLSID_AsyncReader, {{{u"Output", MEDIATYPE_Stream}}, true});
-    StStandIn splitter(CLSID_OggSplitter,
-                       {{Input(),
-                         {u"Theora", MEDIATYPE_Video, false, false, {CompressedVideo(FourCC("theo"))}},
-                         {u"Vorbis", MEDIATYPE_Audio, false, false, {AudioType(44100, 2, 16)}}}});
+    StStandIn splitter(
+        CLSID_OggSplitter,
+        {{Input(),
+          {u"Theora", MEDIATYPE_Video, false, false, {CompressedVideo(FourCC("theo"))}},
+          {u"Vorbis", MEDIATYPE_Audio, false, false, {AudioType(44100, 2, 16)}}}});
     COggInputFilters chain(&graph);
     ASSERT_TRUE(chain.Create());
     EXPECT_EQ(chain.GetVideoType(), kVideoNone);
@@ -123,13 +126,14 @@ TEST_F(FormatInputFiltersTest, TheOggChainDecodesNoVideo)
 
 TEST_F(FormatInputFiltersTest, AWindowsMediaFileWithoutVideoHasNoVideoPin)
 {
-    StStandIn reader(CLSID_WMAsfReader,
-                     {{{u"Raw Audio 0", MEDIATYPE_Audio, false, false, {AudioType(32000, 1, 16)}}}, true});
+    StStandIn reader(
+        CLSID_WMAsfReader,
+        {{{u"Raw Audio 0", MEDIATYPE_Audio, false, false, {AudioType(32000, 1, 16)}}}, true});
     CWmvInputFilters chain(&graph);
     chain.SetFilePath("/clips/sound.wma");
     ASSERT_TRUE(chain.Create());
     EXPECT_EQ(chain.GetVideoOutPin(), nullptr);
-    EXPECT_EQ(chain.GetVideoType(), kVideoNone);  // no usable video, said as such
+    EXPECT_EQ(chain.GetVideoType(), kVideoNone); // no usable video, said as such
     EXPECT_EQ(chain.GetSampleRate(), 32000u);
     ASSERT_NE(chain.GetAudioOutPin(), nullptr);
     EXPECT_EQ(chain.GetAudioOutPin()->GetFilter()->GetName(), std::string("File"));
@@ -138,8 +142,9 @@ TEST_F(FormatInputFiltersTest, AWindowsMediaFileWithoutVideoHasNoVideoPin)
 
 TEST_F(FormatInputFiltersTest, AQuickTimeMovieWithSoundOnlyGoesThroughItsAudio)
 {
-    StStandIn movie(kClsidQuickTimeDecoder,
-                    {{{u"Audio Pin", MEDIATYPE_Audio, false, false, {AudioType(44100, 2, 16)}}}, true});
+    StStandIn movie(
+        kClsidQuickTimeDecoder,
+        {{{u"Audio Pin", MEDIATYPE_Audio, false, false, {AudioType(44100, 2, 16)}}}, true});
     CQuickTimeInputFilters chain(&graph);
     chain.SetFilePath("/clips/sound.mov");
     ASSERT_TRUE(chain.Create());
@@ -155,5 +160,5 @@ TEST_F(FormatInputFiltersTest, AQuickTimeMovieWithSoundOnlyGoesThroughItsAudio)
     failing.Release();
 }
 
-}  // namespace
-}  // namespace graphtest
+} // namespace
+} // namespace graphtest

@@ -11,7 +11,7 @@
 namespace graphtest {
 namespace {
 
-constexpr int kTimeoutMs = 20000;  // generous: the runs take milliseconds
+constexpr int kTimeoutMs = 20000; // generous: the runs take milliseconds
 
 class GraphRunTest : public testing::Test {
 protected:
@@ -27,7 +27,7 @@ protected:
         ASSERT_TRUE(graph.Create());
         graph.SetVideoWindow(&window);
         ASSERT_TRUE(chain.Build());
-        graph.ConnectSeeker();  // connecting pins dropped it
+        graph.ConnectSeeker(); // connecting pins dropped it
         ASSERT_TRUE(graph.SeekerConnected());
         graph.TurnOffReferenceClock();
         graph.AddListener(&recorder);
@@ -54,8 +54,9 @@ TEST_F(GraphRunTest, RunsToOneCompletionThenSeeksAndRunsFromThere)
     EXPECT_NEAR(duration, 25 * kFrameTime * 1e-7, 1e-9);
 
     ASSERT_TRUE(graph.Play());
-    ASSERT_TRUE(PumpUntil([&] { return recorder.Count(msgGraphComplete) > 0; }, kTimeoutMs, hwnd, &notifications));
-    PumpFor(100, hwnd, &notifications);  // anything queued behind it
+    ASSERT_TRUE(PumpUntil([&] { return recorder.Count(msgGraphComplete) > 0; }, kTimeoutMs, hwnd,
+                          &notifications));
+    PumpFor(100, hwnd, &notifications); // anything queued behind it
     EXPECT_EQ(recorder.Count(msgGraphComplete), 1);
     EXPECT_EQ(recorder.Count(msgGraphError), 0);
     EXPECT_GE(notifications, 1);
@@ -76,7 +77,8 @@ TEST_F(GraphRunTest, RunsToOneCompletionThenSeeksAndRunsFromThere)
     SinkCounters().samples = 0;
     SinkCounters().firstStart = -1;
     ASSERT_TRUE(graph.Play());
-    ASSERT_TRUE(PumpUntil([&] { return recorder.Count(msgGraphComplete) > 1; }, kTimeoutMs, hwnd, &notifications));
+    ASSERT_TRUE(PumpUntil([&] { return recorder.Count(msgGraphComplete) > 1; }, kTimeoutMs, hwnd,
+                          &notifications));
     EXPECT_EQ(SinkCounters().samples.load(), 25 - firstFrame);
     EXPECT_EQ(SinkCounters().firstStart.load(), firstFrame * kFrameTime);
 
@@ -100,25 +102,25 @@ TEST_F(GraphRunTest, HandledCompletionLeavesTheGraphAloneAndStopEndsIt)
     EXPECT_TRUE(graph.IsPlaying());
     double position = 0;
     ASSERT_TRUE(graph.GetPosition(position));
-    EXPECT_GT(position, 0.0);  // not rewound
+    EXPECT_GT(position, 0.0); // not rewound
 
     const int changes = recorder.Count(msgGraphStateChanged);
     EXPECT_TRUE(graph.Stop());
     EXPECT_EQ(recorder.Count(msgGraphStateChanged), changes + 1);
     EXPECT_TRUE(graph.IsStopped());
-    EXPECT_FALSE(graph.Stop());  // already stopped: no broadcast
+    EXPECT_FALSE(graph.Stop()); // already stopped: no broadcast
     EXPECT_EQ(recorder.Count(msgGraphStateChanged), changes + 1);
     chain.Release();
 }
 
 TEST_F(GraphRunTest, StopsARunningGraph)
 {
-    Settings().frameCount = 1000000;  // far longer than the test
+    Settings().frameCount = 1000000; // far longer than the test
     CDirectShowGraph graph;
     SChain chain(&graph);
     Build(graph, chain);
     ASSERT_TRUE(graph.Play());
-    EXPECT_FALSE(graph.Play());  // already playing
+    EXPECT_FALSE(graph.Play()); // already playing
     ASSERT_TRUE(PumpUntil([] { return SinkCounters().samples.load() > 5; }, kTimeoutMs, hwnd));
     EXPECT_TRUE(graph.Stop());
     EXPECT_TRUE(graph.IsStopped());
@@ -143,12 +145,12 @@ TEST_F(GraphRunTest, AnErrorOfTheSourceReachesTheListenersInsteadOfCompletion)
     };
     ASSERT_TRUE(graph.Play());
     ASSERT_TRUE(PumpUntil([&] { return recorder.Count(msgGraphError) > 0; }, kTimeoutMs, hwnd));
-    PumpFor(200, hwnd);  // the streams' completion comes behind the error
+    PumpFor(200, hwnd); // the streams' completion comes behind the error
     EXPECT_EQ(recorder.Count(msgGraphError), 1);
     EXPECT_EQ(recorder.Count(msgGraphComplete), 0);
     EXPECT_EQ(reported, failure);
     EXPECT_EQ(SinkCounters().samples.load(), 3);
-    EXPECT_TRUE(graph.IsStopped());  // nobody handled it: the graph stopped itself
+    EXPECT_TRUE(graph.IsStopped()); // nobody handled it: the graph stopped itself
     chain.Release();
 }
 
@@ -159,7 +161,7 @@ TEST_F(GraphRunTest, AGraphReleasedInsideItsOwnCompletionOutlivesTheBroadcast)
     auto* chain = new SChain(graph);
     Build(*graph, *chain);
     // As an owner does when its item is done: handle it, release the chain, end the graph.
-    CRecorder later;  // added first, so it is called after the releasing listener
+    CRecorder later; // added first, so it is called after the releasing listener
     graph->AddListener(&later);
     graph->RemoveListener(&recorder);
     graph->AddListener(&recorder);
@@ -180,7 +182,7 @@ TEST_F(GraphRunTest, AGraphReleasedInsideItsOwnCompletionOutlivesTheBroadcast)
     EXPECT_EQ(later.Count(msgGraphComplete), 1);
     EXPECT_EQ(later.GetBroadcasterCount(), 0);
     EXPECT_EQ(window.GetGraph(), nullptr);
-    PumpFor(50, hwnd);  // events still posted for the gone graph find no graph
+    PumpFor(50, hwnd); // events still posted for the gone graph find no graph
 }
 
 TEST_F(GraphRunTest, AGraphEndedByTheStopOfAnUnhandledCompletionOutlivesIt)
@@ -202,7 +204,7 @@ TEST_F(GraphRunTest, AGraphEndedByTheStopOfAnUnhandledCompletionOutlivesIt)
     };
     ASSERT_TRUE(graph->Play());
     ASSERT_TRUE(PumpUntil([&] { return ended; }, kTimeoutMs, hwnd));
-    EXPECT_EQ(recorder.GetBroadcasterCount(), 0);  // the graph is gone
+    EXPECT_EQ(recorder.GetBroadcasterCount(), 0); // the graph is gone
     PumpFor(50, hwnd);
 }
 
@@ -236,5 +238,5 @@ TEST_F(GraphRunTest, AGraphReleasedAndRebuiltInsideItsCompletionRunsTheNextItem)
     delete chain;
 }
 
-}  // namespace
-}  // namespace graphtest
+} // namespace
+} // namespace graphtest

@@ -40,7 +40,8 @@ CMediaType AudioType(ULONG rate, WORD channels, WORD bits)
     CMediaType type(&MEDIATYPE_Audio);
     type.SetSubtype(&MEDIASUBTYPE_PCM);
     type.SetFormatType(&FORMAT_WaveFormatEx);
-    UDirectShowUtils::MakeAudioInfo(&type, rate, static_cast<char>(channels), static_cast<char>(bits));
+    UDirectShowUtils::MakeAudioInfo(&type, rate, static_cast<char>(channels),
+                                    static_cast<char>(bits));
     return type;
 }
 
@@ -61,8 +62,7 @@ class CTestStream : public CSourceStream, public IMediaSeeking {
 public:
     CTestStream(CSource* filter, const SGraphTestSettings& settings)
         : CSourceStream("test stream", nullptr, filter, u"Output"), mSettings(settings)
-    {
-    }
+    {}
     DECLARE_IUNKNOWN
     HRESULT NonDelegatingQueryInterface(REFIID riid, void** ppv) override
     {
@@ -101,7 +101,10 @@ public:
         *type = SourceType();
         return S_OK;
     }
-    HRESULT CheckMediaType(const CMediaType* type) override { return *type == SourceType() ? S_OK : S_FALSE; }
+    HRESULT CheckMediaType(const CMediaType* type) override
+    {
+        return *type == SourceType() ? S_OK : S_FALSE;
+    }
     HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) override
     {
         ALLOCATOR_PROPERTIES wanted = *request;
@@ -120,7 +123,8 @@ public:
     // IMediaSeeking, media time only.
     HRESULT GetCapabilities(DWORD* caps) override
     {
-        *caps = AM_SEEKING_CanSeekAbsolute | AM_SEEKING_CanGetCurrentPos | AM_SEEKING_CanGetDuration;
+        *caps =
+            AM_SEEKING_CanSeekAbsolute | AM_SEEKING_CanGetCurrentPos | AM_SEEKING_CanGetDuration;
         return S_OK;
     }
     HRESULT CheckCapabilities(DWORD* caps) override { return *caps == 0 ? S_OK : S_OK; }
@@ -162,13 +166,16 @@ public:
         *target = source;
         return S_OK;
     }
-    HRESULT SetPositions(LONGLONG* current, DWORD currentFlags, LONGLONG* stop, DWORD stopFlags) override
+    HRESULT SetPositions(LONGLONG* current, DWORD currentFlags, LONGLONG* stop,
+                         DWORD stopFlags) override
     {
-        if ((currentFlags & AM_SEEKING_PositioningBitsMask) == AM_SEEKING_AbsolutePositioning && current != nullptr) {
+        if ((currentFlags & AM_SEEKING_PositioningBitsMask) == AM_SEEKING_AbsolutePositioning &&
+            current != nullptr) {
             mStart = static_cast<LONG>(*current / kFrameTime);
             mNext = mStart.load();
         }
-        if ((stopFlags & AM_SEEKING_PositioningBitsMask) == AM_SEEKING_AbsolutePositioning && stop != nullptr)
+        if ((stopFlags & AM_SEEKING_PositioningBitsMask) == AM_SEEKING_AbsolutePositioning &&
+            stop != nullptr)
             mStop = *stop;
         return S_OK;
     }
@@ -198,20 +205,22 @@ private:
     SGraphTestSettings mSettings;
     std::atomic<LONG> mStart{0};
     std::atomic<LONG> mNext{0};
-    std::atomic<LONGLONG> mStop{-1};  // -1: the end
+    std::atomic<LONGLONG> mStop{-1}; // -1: the end
 };
 
 class CTestSource : public CSource {
 public:
     CTestSource() : CSource("test source", nullptr, kClsidTestSource)
     {
-        new CTestStream(this, Settings());  // registers itself; the filter owns it
+        new CTestStream(this, Settings()); // registers itself; the filter owns it
     }
 };
 
 class CTestInPlace : public CTransInPlaceFilter {
 public:
-    CTestInPlace() : CTransInPlaceFilter("test in place", nullptr, kClsidTestInPlace, nullptr, false) {}
+    CTestInPlace()
+        : CTransInPlaceFilter("test in place", nullptr, kClsidTestInPlace, nullptr, false)
+    {}
     HRESULT Transform(IMediaSample*) override { return S_OK; }
     HRESULT CheckInputType(const CMediaType* input) override
     {
@@ -225,8 +234,7 @@ class CTestSinkPin : public CBaseInputPin {
 public:
     CTestSinkPin(CBaseFilter* filter, CCritSec* lock)
         : CBaseInputPin("test sink pin", filter, lock, nullptr, u"Input")
-    {
-    }
+    {}
     HRESULT CheckMediaType(const CMediaType* type) override
     {
         return IsEqualGUID(*type->Type(), MEDIATYPE_Video) ? S_OK : S_FALSE;
@@ -254,7 +262,9 @@ public:
 
 class CTestSink : public CBaseFilter {
 public:
-    CTestSink() : CBaseFilter("test sink", nullptr, &mLock, kClsidTestSink), mPin(new CTestSinkPin(this, &mLock))
+    CTestSink()
+        : CBaseFilter("test sink", nullptr, &mLock, kClsidTestSink),
+          mPin(new CTestSinkPin(this, &mLock))
     {
         SinkCounters().samples = 0;
         SinkCounters().endOfStreams = 0;
@@ -272,10 +282,11 @@ private:
 // An output pin that offers a fixed list of types and streams nothing.
 class CTestOfferingPin : public CBaseOutputPin {
 public:
-    CTestOfferingPin(CBaseFilter* filter, CCritSec* lock, LPCWSTR name, std::vector<CMediaType> offered)
-        : CBaseOutputPin("test offering pin", filter, lock, nullptr, name), mOffered(std::move(offered))
-    {
-    }
+    CTestOfferingPin(CBaseFilter* filter, CCritSec* lock, LPCWSTR name,
+                     std::vector<CMediaType> offered)
+        : CBaseOutputPin("test offering pin", filter, lock, nullptr, name),
+          mOffered(std::move(offered))
+    {}
     HRESULT CheckMediaType(const CMediaType* type) override
     {
         for (const CMediaType& offered : mOffered)
@@ -307,7 +318,9 @@ private:
 
 class CAnyInputPin : public CBaseInputPin {
 public:
-    CAnyInputPin(CBaseFilter* filter, CCritSec* lock) : CBaseInputPin("any input", filter, lock, nullptr, u"Input") {}
+    CAnyInputPin(CBaseFilter* filter, CCritSec* lock)
+        : CBaseInputPin("any input", filter, lock, nullptr, u"Input")
+    {}
     HRESULT CheckMediaType(const CMediaType*) override { return S_OK; }
     HRESULT GetMediaType(int, CMediaType*) override { return VFW_S_NO_MORE_ITEMS; }
 };
@@ -326,7 +339,10 @@ public:
             delete pin;
     }
     int GetPinCount() override { return 3; }
-    CBasePin* GetPin(int index) override { return index >= 0 && index < 3 ? mPins[index] : nullptr; }
+    CBasePin* GetPin(int index) override
+    {
+        return index >= 0 && index < 3 ? mPins[index] : nullptr;
+    }
 
 private:
     CCritSec mLock;
@@ -345,7 +361,7 @@ HRESULT Make(IUnknown* outer, REFIID riid, void** ppv)
     return hr;
 }
 
-}  // namespace
+} // namespace
 
 void RegisterTestFilters()
 {
@@ -359,4 +375,4 @@ void RegisterTestFilters()
     (void)registered;
 }
 
-}  // namespace graphtest
+} // namespace graphtest

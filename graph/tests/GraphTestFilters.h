@@ -15,19 +15,24 @@
 
 namespace graphtest {
 
-DEFINE_GUID(kClsidTestSource, 0x7E3B2C10, 0x41A5, 0x4C8E, 0xA1, 0x52, 0x10, 0x20, 0x30, 0x40, 0x50, 0x01);
-DEFINE_GUID(kClsidTestInPlace, 0x7E3B2C10, 0x41A5, 0x4C8E, 0xA1, 0x52, 0x10, 0x20, 0x30, 0x40, 0x50, 0x02);
-DEFINE_GUID(kClsidTestSink, 0x7E3B2C10, 0x41A5, 0x4C8E, 0xA1, 0x52, 0x10, 0x20, 0x30, 0x40, 0x50, 0x03);
-DEFINE_GUID(kClsidTestSplitter, 0x7E3B2C10, 0x41A5, 0x4C8E, 0xA1, 0x52, 0x10, 0x20, 0x30, 0x40, 0x50, 0x04);
-DEFINE_GUID(kClsidNotRegistered, 0x7E3B2C10, 0x41A5, 0x4C8E, 0xA1, 0x52, 0x10, 0x20, 0x30, 0x40, 0x50, 0xFF);
+DEFINE_GUID(kClsidTestSource, 0x7E3B2C10, 0x41A5, 0x4C8E, 0xA1, 0x52, 0x10, 0x20, 0x30, 0x40, 0x50,
+            0x01);
+DEFINE_GUID(kClsidTestInPlace, 0x7E3B2C10, 0x41A5, 0x4C8E, 0xA1, 0x52, 0x10, 0x20, 0x30, 0x40, 0x50,
+            0x02);
+DEFINE_GUID(kClsidTestSink, 0x7E3B2C10, 0x41A5, 0x4C8E, 0xA1, 0x52, 0x10, 0x20, 0x30, 0x40, 0x50,
+            0x03);
+DEFINE_GUID(kClsidTestSplitter, 0x7E3B2C10, 0x41A5, 0x4C8E, 0xA1, 0x52, 0x10, 0x20, 0x30, 0x40,
+            0x50, 0x04);
+DEFINE_GUID(kClsidNotRegistered, 0x7E3B2C10, 0x41A5, 0x4C8E, 0xA1, 0x52, 0x10, 0x20, 0x30, 0x40,
+            0x50, 0xFF);
 
 constexpr unsigned short kWidth = 8;
 constexpr unsigned short kHeight = 4;
-constexpr REFERENCE_TIME kFrameTime = 400000;  // 40 ms
+constexpr REFERENCE_TIME kFrameTime = 400000; // 40 ms
 
 struct SGraphTestSettings {
     LONG frameCount = 25;
-    LONG failAt = -1;        // frame at which FillBuffer fails; -1: never
+    LONG failAt = -1; // frame at which FillBuffer fails; -1: never
     HRESULT failHr = S_OK;
 };
 // The settings the next source is made with (set them before Create).
@@ -54,7 +59,7 @@ CMediaType SourceType();
 // Registers the three classes once; safe to call from every test.
 void RegisterTestFilters();
 
-}  // namespace graphtest
+} // namespace graphtest
 
 namespace graphtest {
 
@@ -89,8 +94,7 @@ public:
 struct SChain {
     explicit SChain(CDirectShowGraph* graph)
         : source(graph, "Source"), inPlace(graph, "In Place"), sink(graph, "Sink")
-    {
-    }
+    {}
     bool Build()
     {
         return source.Create() && inPlace.Create() && sink.Create() &&
@@ -108,4 +112,4 @@ struct SChain {
     CTestSinkFilter sink;
 };
 
-}  // namespace graphtest
+} // namespace graphtest

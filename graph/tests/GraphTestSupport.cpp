@@ -33,13 +33,14 @@ namespace {
 
 void ServeOne(const MSG& msg, HWND window, int* notifications)
 {
-    if (notifications != nullptr && window != nullptr && msg.hwnd == window && msg.message == kWmGraphNotify)
+    if (notifications != nullptr && window != nullptr && msg.hwnd == window &&
+        msg.message == kWmGraphNotify)
         ++*notifications;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
 }
 
-}  // namespace
+} // namespace
 
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs, HWND window, int* notifications)
 {
@@ -68,9 +69,6 @@ StCom::StCom()
     Settings() = SGraphTestSettings{};
 }
 
-StCom::~StCom()
-{
-    CoUninitialize();
-}
+StCom::~StCom() { CoUninitialize(); }
 
-}  // namespace graphtest
+} // namespace graphtest

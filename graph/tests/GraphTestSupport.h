@@ -27,7 +27,8 @@ public:
 
 // Serves the thread's messages until done() answers true or the timeout passes; true when done.
 // Counts into notifications the graph event messages that reach window (may be null).
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs, HWND window = nullptr, int* notifications = nullptr);
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs, HWND window = nullptr,
+               int* notifications = nullptr);
 // Serves the messages that arrive within the time.
 void PumpFor(int milliseconds, HWND window = nullptr, int* notifications = nullptr);
 
@@ -40,4 +41,4 @@ public:
     virtual ~StCom();
 };
 
-}  // namespace graphtest
+} // namespace graphtest

@@ -20,7 +20,8 @@ namespace {
 int FilterCount(CDirectShowGraph& graph)
 {
     IEnumFilters* filters = nullptr;
-    if (graph.GetGraph() == nullptr || FAILED(graph.GetGraph()->EnumFilters(&filters)) || filters == nullptr)
+    if (graph.GetGraph() == nullptr || FAILED(graph.GetGraph()->EnumFilters(&filters)) ||
+        filters == nullptr)
         return -1;
     int count = 0;
     IBaseFilter* filter = nullptr;
@@ -56,8 +57,9 @@ protected:
     void SetUp() override { ASSERT_TRUE(sClips->Made()) << sClips->Error(); }
 
     // Checks what an opened chain read against the clip's recipe and the table.
-    void ExpectStreams(CDirectShowGraph& graph, CFileInputFilters& chain, const SChainOpener& opener,
-                       const av::testing::ClipSpec& recipe, double durationSlack);
+    void ExpectStreams(CDirectShowGraph& graph, CFileInputFilters& chain,
+                       const SChainOpener& opener, const av::testing::ClipSpec& recipe,
+                       double durationSlack);
 
     StCom com;
     static CChainClips* sClips;
@@ -66,8 +68,8 @@ protected:
 CChainClips* InputChainMatrixTest::sClips = nullptr;
 
 void InputChainMatrixTest::ExpectStreams(CDirectShowGraph& graph, CFileInputFilters& chain,
-                                         const SChainOpener& opener, const av::testing::ClipSpec& recipe,
-                                         double durationSlack)
+                                         const SChainOpener& opener,
+                                         const av::testing::ClipSpec& recipe, double durationSlack)
 {
     const EVideoType videoType = ExpectedVideoType(opener);
     const EAudioType audioType = ExpectedAudioType(opener);
@@ -77,7 +79,8 @@ void InputChainMatrixTest::ExpectStreams(CDirectShowGraph& graph, CFileInputFilt
     if (videoType != kVideoNone) {
         EXPECT_EQ(recipe.width, chain.GetWidth());
         EXPECT_EQ(recipe.height, chain.GetHeight());
-        EXPECT_NEAR(static_cast<double>(recipe.rateNumerator) / recipe.rateDenominator, chain.GetFrameRate(), 0.01);
+        EXPECT_NEAR(static_cast<double>(recipe.rateNumerator) / recipe.rateDenominator,
+                    chain.GetFrameRate(), 0.01);
         CFilterPin* video = chain.GetVideoOutPin();
         ASSERT_NE(video, nullptr);
         EXPECT_NEAR(seconds, PinSeconds(graph, video), durationSlack) << "video";
@@ -128,13 +131,14 @@ TEST_F(InputChainMatrixTest, TryingTheChainsInTurnOnOneGraphFindsOneThatOpensThe
         CDirectShowGraph graph;
         ASSERT_TRUE(graph.Create());
         // A type not yet determined has no chain of its own.
-        EXPECT_EQ(nullptr, UFiltersUtils::TestFileInputFilters(&graph, path.c_str(), kSplitterDetect, kVideoDetect,
-                                                                kAudioDetect));
+        EXPECT_EQ(nullptr, UFiltersUtils::TestFileInputFilters(
+                               &graph, path.c_str(), kSplitterDetect, kVideoDetect, kAudioDetect));
         // The probe's trial: each type in turn on the same graph until one opens the file.
         std::unique_ptr<CFileInputFilters> found;
         ESplitterType foundType = kSplitterDetect;
         for (ESplitterType type : ChainTypesUnderTest()) {
-            found.reset(UFiltersUtils::TestFileInputFilters(&graph, path.c_str(), type, kVideoDetect, kAudioDetect));
+            found.reset(UFiltersUtils::TestFileInputFilters(&graph, path.c_str(), type,
+                                                            kVideoDetect, kAudioDetect));
             if (found) {
                 foundType = type;
                 break;
@@ -150,7 +154,8 @@ TEST_F(InputChainMatrixTest, TryingTheChainsInTurnOnOneGraphFindsOneThatOpensThe
         const SChainOpener* opener = FindOpener(openers, foundType);
         ASSERT_NE(opener, nullptr) << foundType;
         // The failed trials before it left nothing behind: the stream description is the clip's.
-        ExpectStreams(graph, *found, *opener, *sClips->RecipeOf(expected.clip), expected.durationSlack);
+        ExpectStreams(graph, *found, *opener, *sClips->RecipeOf(expected.clip),
+                      expected.durationSlack);
         found->Disconnect();
         found->Release();
     }
@@ -163,29 +168,31 @@ TEST_F(InputChainMatrixTest, StreamTypesGivenByTheCallerAreUsedAsTheyStand)
     struct SCase {
         const char* clip;
         ESplitterType type;
-        EVideoType video;  // given
+        EVideoType video; // given
         EAudioType audio;
         bool opens;
-        EVideoType videoAfter;  // reported after Create
+        EVideoType videoAfter; // reported after Create
         EAudioType audioAfter;
     };
     const SCase cases[] = {
         {"mjpeg.avi", kSplitterAvi, kVideoNone, kAudioDetect, true, kVideoNone, kAudioDetect},
         {"mjpeg.avi", kSplitterAvi, kVideoMjpeg, kAudioNone, true, kVideoMjpeg, kAudioNone},
-        {"mjpeg.avi", kSplitterAvi, kVideoCinepak, kAudioNone, false},  // a type without a decoder
-        {"mjpeg.avi", kSplitterAvi, kVideoNone, kAudioNone, false},     // neither stream wanted
-        {"uncompressed.avi", kSplitterAvi, kVideoUncompressed, kAudioPcm, true, kVideoUncompressed, kAudioPcm},
+        {"mjpeg.avi", kSplitterAvi, kVideoCinepak, kAudioNone, false}, // a type without a decoder
+        {"mjpeg.avi", kSplitterAvi, kVideoNone, kAudioNone, false},    // neither stream wanted
+        {"uncompressed.avi", kSplitterAvi, kVideoUncompressed, kAudioPcm, true, kVideoUncompressed,
+         kAudioPcm},
         {"mpeg1.mpg", kSplitterMpeg1, kVideoMpeg1, kAudioMpeg, true, kVideoMpeg1, kAudioMpeg},
         // A decoder that cannot be had loses the pictures; the sound alone opens the file.
         {"mpeg1.mpg", kSplitterMpeg1, kVideoMsRle, kAudioDetect, true, kVideoNone, kAudioMpeg},
         {"tone.wav", kSplitterWav, kVideoNone, kAudioPcm, true, kVideoNone, kAudioPcm},
     };
     for (const SCase& c : cases) {
-        SCOPED_TRACE(std::string(c.clip) + " as " + std::to_string(c.video) + "/" + std::to_string(c.audio));
+        SCOPED_TRACE(std::string(c.clip) + " as " + std::to_string(c.video) + "/" +
+                     std::to_string(c.audio));
         CDirectShowGraph graph;
         ASSERT_TRUE(graph.Create());
-        std::unique_ptr<CFileInputFilters> chain(
-            UFiltersUtils::TestFileInputFilters(&graph, sClips->PathOf(c.clip).c_str(), c.type, c.video, c.audio));
+        std::unique_ptr<CFileInputFilters> chain(UFiltersUtils::TestFileInputFilters(
+            &graph, sClips->PathOf(c.clip).c_str(), c.type, c.video, c.audio));
         if (!c.opens) {
             EXPECT_EQ(chain, nullptr);
             EXPECT_EQ(0, FilterCount(graph));
@@ -200,5 +207,5 @@ TEST_F(InputChainMatrixTest, StreamTypesGivenByTheCallerAreUsedAsTheyStand)
     }
 }
 
-}  // namespace
-}  // namespace graphtest
+} // namespace
+} // namespace graphtest

@@ -52,14 +52,15 @@ TEST_F(OutputWrapperTest, TheAviMultiplexerNeedsInterleavingAndTakesAnyInput)
     StStandIn standIn(kClsidAviMux, setup);
     CAviMultiplexer mux(&graph, "AVI Mux");
     ASSERT_TRUE(mux.Create());
-    EXPECT_TRUE(StandInCalls().empty());  // the interleaving is left at the filter's defaults
+    EXPECT_TRUE(StandInCalls().empty()); // the interleaving is left at the filter's defaults
     // Neither input is restricted by type: both find the open input.
     EXPECT_EQ(PinName(mux.GetVideoInPin()), "Input 01");
     EXPECT_EQ(PinName(mux.GetAudioInPin()), "Input 01");
     EXPECT_EQ(PinName(mux.GetOutputPin()), "AVI Out");
 
     // The audio multiplexers take any type on "Audio In"; the DV multiplexer keeps typed inputs.
-    StStandIn wav(kClsidWavMultiplexer, {{{u"In", MEDIATYPE_Text, true}, {u"Out", MEDIATYPE_Stream}}});
+    StStandIn wav(kClsidWavMultiplexer,
+                  {{{u"In", MEDIATYPE_Text, true}, {u"Out", MEDIATYPE_Stream}}});
     CWavMultiplexer wavMux(&graph, "Wav Mux");
     ASSERT_TRUE(wavMux.Create());
     EXPECT_EQ(PinName(wavMux.GetAudioInPin()), "In");
@@ -73,10 +74,9 @@ TEST_F(OutputWrapperTest, TheFileWriterStartsAFreshFileWhereTheFileSinkDoesNot)
 {
     const std::string folder = kttest::MakeTempDir();
     const std::string path = folder + "/an old file.avi";
-    auto writeOld = [&] {
-        std::ofstream(path) << std::string(1000, 'x');
-    };
-    const SStandInSpec setup{{{u"in", GUID_NULL, true}}, false, S_OK, false, false, false, false, true};
+    auto writeOld = [&] { std::ofstream(path) << std::string(1000, 'x'); };
+    const SStandInSpec setup{
+        {{u"in", GUID_NULL, true}}, false, S_OK, false, false, false, false, true};
     StStandIn writerClass(kClsidFileWriter, setup);
     StStandIn sinkClass(kClsidSinkWriter, setup);
 
@@ -96,8 +96,9 @@ TEST_F(OutputWrapperTest, TheFileWriterStartsAFreshFileWhereTheFileSinkDoesNot)
     EXPECT_EQ(StandInCalls(), std::vector<std::string>{"SetFileName " + path});
 
     // A writer that refuses the name, or has no file sink, fails.
-    StStandIn refusing(kClsidSinkWriter, {{{u"in", GUID_NULL, true}}, false, E_ACCESSDENIED, false, false, false,
-                                          false, true});
+    StStandIn refusing(
+        kClsidSinkWriter,
+        {{{u"in", GUID_NULL, true}}, false, E_ACCESSDENIED, false, false, false, false, true});
     CFileSinkFilter refused(&graph, "File Writer");
     EXPECT_FALSE(refused.Create());
     StStandIn noSink(kClsidFileWriter, {{{u"in", GUID_NULL, true}}});
@@ -183,5 +184,5 @@ TEST_F(OutputWrapperTest, EachWrapperReportsItsKindOfComponent)
     }
 }
 
-}  // namespace
-}  // namespace graphtest
+} // namespace
+} // namespace graphtest

@@ -54,15 +54,15 @@ TEST(RealInputChainsTest, EachChainReadsItsClipsStreams)
         ASSERT_TRUE(av::testing::WriteClip(c.setup, path, &error)) << error;
         CDirectShowGraph graph;
         ASSERT_TRUE(graph.Create());
-        std::unique_ptr<CFileInputFilters> chain(
-            UFiltersUtils::TestFileInputFilters(&graph, path.c_str(), c.type, kVideoDetect, kAudioDetect));
+        std::unique_ptr<CFileInputFilters> chain(UFiltersUtils::TestFileInputFilters(
+            &graph, path.c_str(), c.type, kVideoDetect, kAudioDetect));
         ASSERT_NE(chain, nullptr);
         if (!c.setup.videoCodec.empty()) {
             EXPECT_NE(chain->GetVideoType(), kVideoNone);
             EXPECT_EQ(chain->GetWidth(), c.setup.width);
             EXPECT_EQ(chain->GetHeight(), c.setup.height);
-            EXPECT_NEAR(chain->GetFrameRate(), static_cast<double>(c.setup.rateNumerator) / c.setup.rateDenominator,
-                        0.01);
+            EXPECT_NEAR(chain->GetFrameRate(),
+                        static_cast<double>(c.setup.rateNumerator) / c.setup.rateDenominator, 0.01);
             EXPECT_NE(chain->GetVideoOutPin(), nullptr);
         } else {
             EXPECT_EQ(chain->GetVideoType(), kVideoNone);
@@ -92,11 +92,12 @@ TEST(RealInputChainsTest, AClipOfAnotherContainerOrACorruptOneIsRefused)
     ASSERT_TRUE(av::testing::WriteTruncatedCopy(avi, corrupt, 0.05));
     CDirectShowGraph graph;
     ASSERT_TRUE(graph.Create());
-    EXPECT_EQ(UFiltersUtils::TestFileInputFilters(&graph, wav.c_str(), kSplitterAvi, kVideoDetect, kAudioDetect),
+    EXPECT_EQ(UFiltersUtils::TestFileInputFilters(&graph, wav.c_str(), kSplitterAvi, kVideoDetect,
+                                                  kAudioDetect),
               nullptr);
     // A cut-off file may open or not, but never crashes or hangs the chain.
-    std::unique_ptr<CFileInputFilters> chain(
-        UFiltersUtils::TestFileInputFilters(&graph, corrupt.c_str(), kSplitterAvi, kVideoDetect, kAudioDetect));
+    std::unique_ptr<CFileInputFilters> chain(UFiltersUtils::TestFileInputFilters(
+        &graph, corrupt.c_str(), kSplitterAvi, kVideoDetect, kAudioDetect));
     if (chain)
         chain->Release();
 }
@@ -114,8 +115,8 @@ TEST(RealInputChainsTest, ADvAviChainIsReleasedWithoutADisconnectFirst)
     ASSERT_TRUE(av::testing::WriteClip(setup, path, &error)) << error;
     CDirectShowGraph graph;
     ASSERT_TRUE(graph.Create());
-    std::unique_ptr<CFileInputFilters> chain(
-        UFiltersUtils::TestFileInputFilters(&graph, path.c_str(), kSplitterAvi, kVideoDetect, kAudioDetect));
+    std::unique_ptr<CFileInputFilters> chain(UFiltersUtils::TestFileInputFilters(
+        &graph, path.c_str(), kSplitterAvi, kVideoDetect, kAudioDetect));
     ASSERT_NE(chain, nullptr);
     EXPECT_EQ(chain->GetWidth(), 720);
     EXPECT_EQ(chain->GetHeight(), 576);
@@ -137,5 +138,5 @@ TEST(RealInputChainsTest, ADvAviChainIsReleasedWithoutADisconnectFirst)
     source.Release();
 }
 
-}  // namespace
-}  // namespace graphtest
+} // namespace
+} // namespace graphtest

@@ -24,7 +24,7 @@
 namespace graphtest {
 namespace {
 
-constexpr int kTimeoutMs = 60000;  // generous: the runs take well under a second
+constexpr int kTimeoutMs = 60000; // generous: the runs take well under a second
 
 int64_t FileSize(const std::string& path)
 {
@@ -46,7 +46,7 @@ av::testing::ClipSpec Tone()
     setup.audioCodec = "pcm_s16le";
     setup.sampleRate = 44100;
     setup.channels = 2;
-    setup.frames = 25;  // one second
+    setup.frames = 25; // one second
     return setup;
 }
 
@@ -54,20 +54,23 @@ enum class EWriter { kFileWriter, kFileSink };
 
 struct SAudioCase {
     const char* name;
-    const char* compressor;   // null: the chain's PCM as it comes
-    ESplitterType container;  // for the multiplexer
+    const char* compressor;  // null: the chain's PCM as it comes
+    ESplitterType container; // for the multiplexer
     EWriter writer;
-    const char* demuxer;      // what FFmpeg reads back
+    const char* demuxer; // what FFmpeg reads back
     const char* codec;
-    double slack;             // seconds a codec may add or take at the ends
+    double slack; // seconds a codec may add or take at the ends
 };
 
 std::unique_ptr<CMultiplexerFilter> MakeAudioMux(CDirectShowGraph* graph, ESplitterType container)
 {
     switch (container) {
-    case kSplitterWav: return std::make_unique<CWavMultiplexer>(graph, "Wav Mux");
-    case kSplitterOgg: return std::make_unique<COggVorbisMultiplexer>(graph, "Ogg Mux");
-    default: return std::make_unique<CMp3Multiplexer>(graph, "Mp3 Mux");
+    case kSplitterWav:
+        return std::make_unique<CWavMultiplexer>(graph, "Wav Mux");
+    case kSplitterOgg:
+        return std::make_unique<COggVorbisMultiplexer>(graph, "Ogg Mux");
+    default:
+        return std::make_unique<CMp3Multiplexer>(graph, "Mp3 Mux");
     }
 }
 
@@ -90,8 +93,13 @@ protected:
         graph.TurnOffReferenceClock();
         graph.AddListener(&recorder);
         const bool played = graph.Play();
-        const bool ended = played && PumpUntil([&] { return recorder.Count(msgGraphComplete) + recorder.Count(msgGraphError) > 0; },
-                                               kTimeoutMs, window.GetSafeHwnd());
+        const bool ended =
+            played &&
+            PumpUntil(
+                [&] {
+                    return recorder.Count(msgGraphComplete) + recorder.Count(msgGraphError) > 0;
+                },
+                kTimeoutMs, window.GetSafeHwnd());
         graph.RemoveListener(&recorder);
         graph.Stop();
         return ended && recorder.Count(msgGraphError) == 0;
@@ -125,8 +133,8 @@ TEST_F(RealOutputChainsTest, SoundIsWrittenThroughEachAudioMultiplexerAndReadsBa
         WriteJunk(out, 4 << 20);
         CDirectShowGraph graph;
         ASSERT_TRUE(graph.Create());
-        std::unique_ptr<CFileInputFilters> chain(
-            UFiltersUtils::TestFileInputFilters(&graph, tone.c_str(), kSplitterWav, kVideoNone, kAudioDetect));
+        std::unique_ptr<CFileInputFilters> chain(UFiltersUtils::TestFileInputFilters(
+            &graph, tone.c_str(), kSplitterWav, kVideoNone, kAudioDetect));
         ASSERT_NE(chain, nullptr);
         std::unique_ptr<CAudioCompressorFilter> encoder(
             c.compressor ? UFilterUtils::CreateAudioEncoder(&graph, c.compressor, 0) : nullptr);
@@ -152,7 +160,8 @@ TEST_F(RealOutputChainsTest, SoundIsWrittenThroughEachAudioMultiplexerAndReadsBa
         }
         ASSERT_TRUE(sound->Connect(mux->GetAudioInPin(), nullptr));
         ASSERT_TRUE(mux->GetOutputPin()->Connect(writer->GetInputPin(), nullptr));
-        EXPECT_EQ(mux->GetVideoInPin()->GetPin(), nullptr) << "an audio multiplexer takes no pictures";
+        EXPECT_EQ(mux->GetVideoInPin()->GetPin(), nullptr)
+            << "an audio multiplexer takes no pictures";
         ASSERT_TRUE(RunToCompletion(graph));
 
         // Progress as the output chains read it: the WAV multiplexer's and the MP3 file sink's
@@ -207,7 +216,8 @@ TEST_F(RealOutputChainsTest, TheDvWrappersFindTheirPinsAndTheMuxedFileIsDv)
     CFileSourceFilter source(&graph, "File");
     source.SetFilePath(clip.c_str());
     CAviSplitter splitter(&graph, "Splitter");
-    std::unique_ptr<CMultiplexerFilter> mux(UFilterUtils::CreateMultiplexer(&graph, kSplitterDvCamcorder, 0));
+    std::unique_ptr<CMultiplexerFilter> mux(
+        UFilterUtils::CreateMultiplexer(&graph, kSplitterDvCamcorder, 0));
     ASSERT_NE(mux, nullptr);
     CFileWriterFilter writer(&graph, "File Writer");
     writer.SetFilePath(out.c_str());
@@ -279,12 +289,14 @@ void RealOutputChainsTest::CompressToDv(const av::testing::ClipSpec& setup)
 
     CDirectShowGraph graph;
     ASSERT_TRUE(graph.Create());
-    std::unique_ptr<CFileInputFilters> chain(
-        UFiltersUtils::TestFileInputFilters(&graph, clip.c_str(), kSplitterAvi, kVideoDetect, kAudioDetect));
+    std::unique_ptr<CFileInputFilters> chain(UFiltersUtils::TestFileInputFilters(
+        &graph, clip.c_str(), kSplitterAvi, kVideoDetect, kAudioDetect));
     ASSERT_NE(chain, nullptr);
-    std::unique_ptr<CVideoCompressorFilter> encoder(UFilterUtils::CreateVideoEncoder(&graph, "DV Video Encoder", 0));
+    std::unique_ptr<CVideoCompressorFilter> encoder(
+        UFilterUtils::CreateVideoEncoder(&graph, "DV Video Encoder", 0));
     encoder->SetUseInputFrameRate(true);
-    std::unique_ptr<CMultiplexerFilter> mux(UFilterUtils::CreateMultiplexer(&graph, kSplitterDvCamcorder, 0));
+    std::unique_ptr<CMultiplexerFilter> mux(
+        UFilterUtils::CreateMultiplexer(&graph, kSplitterDvCamcorder, 0));
     CFileWriterFilter writer(&graph, "File Writer");
     writer.SetFilePath(out.c_str());
     ASSERT_TRUE(encoder->Create());
@@ -335,5 +347,5 @@ TEST_F(RealOutputChainsTest, BothTeesAreMadeWithTheirPinsAndTheCaptureStreamCont
     tee.Release();
 }
 
-}  // namespace
-}  // namespace graphtest
+} // namespace
+} // namespace graphtest

@@ -30,20 +30,23 @@ TEST_F(SourceInputFiltersTest, TheCdChainFeedsTheTrackThroughTheDoubleBuffer)
     StStandIn trackClass(kClsidAudioCdTrackSource, track);
     {
         // A double buffer that takes no audio: the track cannot be connected.
-        StStandIn buffer(kClsidDoubleBuffer, {{{u"Input", MEDIATYPE_Video, true}, {u"Output", MEDIATYPE_Audio}}});
+        StStandIn buffer(kClsidDoubleBuffer,
+                         {{{u"Input", MEDIATYPE_Video, true}, {u"Output", MEDIATYPE_Audio}}});
         CAudioCdInputFilters chain(&graph);
         EXPECT_FALSE(chain.Create());
         chain.Release();
     }
     StandInCalls().clear();
-    StStandIn buffer(kClsidDoubleBuffer, {{{u"Input", MEDIATYPE_Audio, true},
-                                           {u"Output", MEDIATYPE_Audio, false, false, {AudioType(44100, 2, 16)}}}});
+    StStandIn buffer(kClsidDoubleBuffer,
+                     {{{u"Input", MEDIATYPE_Audio, true},
+                       {u"Output", MEDIATYPE_Audio, false, false, {AudioType(44100, 2, 16)}}}});
     CAudioCdInputFilters chain(&graph);
     chain.SetAdapterId(2);
     chain.SetScsiId(5);
     chain.SetTrackNumber(7);
     ASSERT_TRUE(chain.Create());
-    EXPECT_EQ(StandInCalls(), (std::vector<std::string>{"SetAdapterId 2", "SetScsiId 5", "SetTrackNumber 7"}));
+    EXPECT_EQ(StandInCalls(),
+              (std::vector<std::string>{"SetAdapterId 2", "SetScsiId 5", "SetTrackNumber 7"}));
     ASSERT_NE(chain.GetAudioOutPin(), nullptr);
     EXPECT_EQ(chain.GetAudioOutPin()->GetFilter()->GetName(), std::string("Double Buffer"));
     EXPECT_EQ(chain.GetVideoOutPin(), nullptr);
@@ -72,8 +75,9 @@ TEST_F(SourceInputFiltersTest, ASlideShowPassesItsSlidesOnAndFailsWhenItsAudioFi
     }
     // An audio file whose audio type stays at "none": neither of its streams is wanted.
     StStandIn source(CLSID_AsyncReader, {{{u"Output", MEDIATYPE_Stream}}, true});
-    StStandIn wav(CLSID_WAVEParser, {{{u"Input", GUID_NULL, true},
-                                      {u"output", MEDIATYPE_Audio, false, false, {AudioType(8000, 1, 16)}}}});
+    StStandIn wav(CLSID_WAVEParser,
+                  {{{u"Input", GUID_NULL, true},
+                    {u"output", MEDIATYPE_Audio, false, false, {AudioType(8000, 1, 16)}}}});
     {
         CSlideShowInputFilters chain(&graph);
         chain.SetAudioFile("/music/a.wav");
@@ -107,5 +111,5 @@ TEST_F(SourceInputFiltersTest, TestChainsOfferOnlyTheirOwnKindOfPin)
     EXPECT_EQ(video.GetVideoOutPin()->GetFilter()->GetName(), std::string("Video Test"));
 }
 
-}  // namespace
-}  // namespace graphtest
+} // namespace
+} // namespace graphtest

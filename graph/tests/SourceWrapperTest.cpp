@@ -106,7 +106,7 @@ TEST_F(SourceWrapperTest, TheFileSourceOpensAFileOnceAndFailsSilentlyOnAMissingO
     loader->Release();
 
     EXPECT_FALSE(source.Create());
-    EXPECT_EQ(source.GetFilter(), first);  // the first filter stays
+    EXPECT_EQ(source.GetFilter(), first); // the first filter stays
 
     CFileSourceFilter missing(&graph, "Missing");
     missing.SetFilePath((folder + "/no such file.avi").c_str());
@@ -122,8 +122,9 @@ TEST_F(SourceWrapperTest, TheFileSourceOpensAFileOnceAndFailsSilentlyOnAMissingO
 TEST_F(SourceWrapperTest, TheWindowsMediaSourceLoadsThePathAndFindsItsPinsByPosition)
 {
     // Audio first: by position the "Video Out" pin is the first output, whatever it carries.
-    StStandIn standIn(CLSID_WindowsMediaSource,
-                      {{{u"Raw Audio 0", MEDIATYPE_Audio}, {u"Raw Video 1", MEDIATYPE_Video}}, true});
+    StStandIn standIn(
+        CLSID_WindowsMediaSource,
+        {{{u"Raw Audio 0", MEDIATYPE_Audio}, {u"Raw Video 1", MEDIATYPE_Video}}, true});
     if (!standIn.Registered())
         GTEST_SKIP() << "the platform registers its own Windows Media source";
     CWmvFileSourceFilter source(&graph, "File");
@@ -138,7 +139,8 @@ TEST_F(SourceWrapperTest, TheWindowsMediaSourceLoadsThePathAndFindsItsPinsByPosi
 
 TEST_F(SourceWrapperTest, TheAsfReaderAndTheQuickTimeSourceFindTheirPinsByType)
 {
-    const SStandInSpec audioFirst{{{u"Audio Track", MEDIATYPE_Audio}, {u"Video Track", MEDIATYPE_Video}}, true};
+    const SStandInSpec audioFirst{
+        {{u"Audio Track", MEDIATYPE_Audio}, {u"Video Track", MEDIATYPE_Video}}, true};
     const SStandInSpec audioOnly{{{u"Audio Track", MEDIATYPE_Audio}}, true};
     {
         StStandIn standIn(CLSID_WMAsfReader, audioFirst);
@@ -175,7 +177,8 @@ TEST_F(SourceWrapperTest, AReaderThatRefusesTheFileOrCannotLoadIsReleased)
         bool fileSource;
         HRESULT load;
     };
-    for (const SCase& c : {SCase{"refuses the file", true, E_FAIL}, SCase{"has no file source", false, S_OK}}) {
+    for (const SCase& c :
+         {SCase{"refuses the file", true, E_FAIL}, SCase{"has no file source", false, S_OK}}) {
         SCOPED_TRACE(c.what);
         SStandInSpec setup{{{u"Video", MEDIATYPE_Video}}, c.fileSource, c.load};
         StStandIn standIn(kClsidQuickTimeDecoder, setup);
@@ -204,9 +207,10 @@ TEST_F(SourceWrapperTest, ScreenCaptureHandsItsSettingsOverOnceInOrder)
     {
         CCaptureScreenFilter capture(&graph, "Screen Capture");
         ASSERT_TRUE(capture.Create());
-        const std::vector<std::string> defaults{"SetCapture 0", "SetX 0",          "SetY 0",
-                                                "SetWidth 320", "SetHeight 240",   "SetWindow none",
-                                                "SetWantCursor 1", "SetBlockSize 4", "SetFrameRate " + Text(25.0)};
+        const std::vector<std::string> defaults{
+            "SetCapture 0",    "SetX 0",         "SetY 0",
+            "SetWidth 320",    "SetHeight 240",  "SetWindow none",
+            "SetWantCursor 1", "SetBlockSize 4", "SetFrameRate " + Text(25.0)};
         EXPECT_EQ(StandInCalls(), defaults);
         EXPECT_EQ(PinName(capture.GetOutputPin()), "Video Pin");
         // A setting changed after Create does not reach the created filter.
@@ -224,15 +228,17 @@ TEST_F(SourceWrapperTest, ScreenCaptureHandsItsSettingsOverOnceInOrder)
     capture.SetBlockSize(16);
     capture.SetFrameRate(29.97);
     ASSERT_TRUE(capture.Create());
-    const std::vector<std::string> set{"SetCapture 100", "SetX 10",          "SetY 20",
-                                       "SetWidth 640",   "SetHeight 480",    "SetWindow none",
-                                       "SetWantCursor 0", "SetBlockSize 16", "SetFrameRate " + Text(29.97)};
+    const std::vector<std::string> set{
+        "SetCapture 100",  "SetX 10",         "SetY 20",
+        "SetWidth 640",    "SetHeight 480",   "SetWindow none",
+        "SetWantCursor 0", "SetBlockSize 16", "SetFrameRate " + Text(29.97)};
     EXPECT_EQ(StandInCalls(), set);
 }
 
 TEST_F(SourceWrapperTest, TheSlideShowHandsItsSlidesToTheFilterAndKeepsNone)
 {
-    StStandIn standIn(kClsidStillPictures, {{{u"Video Pin", MEDIATYPE_Video}}, false, S_OK, false, true});
+    StStandIn standIn(kClsidStillPictures,
+                      {{{u"Video Pin", MEDIATYPE_Video}}, false, S_OK, false, true});
     ASSERT_TRUE(standIn.Registered());
     CSlideShowFilter slides(&graph, "Slide Shows");
     slides.SetSlideWidth(720);
@@ -285,14 +291,16 @@ TEST_F(SourceWrapperTest, TheSlideHandlerCopiesItsSlidesAndEmptiesItself)
 
 TEST_F(SourceWrapperTest, TheCdTrackSourceTakesAdapterTargetAndTrack)
 {
-    StStandIn standIn(kClsidAudioCdTrackSource, {{{u"Audio", MEDIATYPE_Audio}}, false, S_OK, false, false, true});
+    StStandIn standIn(kClsidAudioCdTrackSource,
+                      {{{u"Audio", MEDIATYPE_Audio}}, false, S_OK, false, false, true});
     ASSERT_TRUE(standIn.Registered());
     CAudioCdTrackFilter track(&graph, "Audio Track");
     track.SetAdapterId(1);
     track.SetScsiId(3);
     track.SetTrackNumber(12);
     ASSERT_TRUE(track.Create());
-    EXPECT_EQ(StandInCalls(), (std::vector<std::string>{"SetAdapterId 1", "SetScsiId 3", "SetTrackNumber 12"}));
+    EXPECT_EQ(StandInCalls(),
+              (std::vector<std::string>{"SetAdapterId 1", "SetScsiId 3", "SetTrackNumber 12"}));
     track.Release();
     EXPECT_EQ(track.GetFilter(), nullptr);
 }
@@ -313,5 +321,5 @@ TEST_F(SourceWrapperTest, TestSignalSourcesUseTheirFirstOutputAndFailSilently)
     EXPECT_EQ(PinName(video.GetOutputPin()), "Bars");
 }
 
-}  // namespace
-}  // namespace graphtest
+} // namespace
+} // namespace graphtest

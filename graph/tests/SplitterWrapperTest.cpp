@@ -41,10 +41,13 @@ TEST(SplitterWrapperTest, EachWrapperHasItsClassAndItsKindOfMessage)
         {"mpeg2", std::make_unique<CMpeg2Splitter>(nullptr, "Splitter"), CLSID_MMSPLITTER, true},
         {"wav", std::make_unique<CWavParser>(nullptr, "Splitter"), CLSID_WAVEParser, true},
         {"dv", std::make_unique<CDvLiveSplitter>(nullptr, "Splitter"), CLSID_DVSplitter, true},
-        {"demux", std::make_unique<CMpeg2Demuxer>(nullptr, "Splitter"), CLSID_MPEG2Demultiplexer, true},
-        {"ogg", std::make_unique<COggVorbisSplitter>(nullptr, "Splitter"), CLSID_OggSplitter, false},
+        {"demux", std::make_unique<CMpeg2Demuxer>(nullptr, "Splitter"), CLSID_MPEG2Demultiplexer,
+         true},
+        {"ogg", std::make_unique<COggVorbisSplitter>(nullptr, "Splitter"), CLSID_OggSplitter,
+         false},
         {"ac3", std::make_unique<CAc3ParserSplitter>(nullptr, "Splitter"), CLSID_Ac3Parser, false},
-        {"quicktime", std::make_unique<CQuickTimeSplitter>(nullptr, "Splitter"), kClsidQuickTimeSplitter, true},
+        {"quicktime", std::make_unique<CQuickTimeSplitter>(nullptr, "Splitter"),
+         kClsidQuickTimeSplitter, true},
     };
     for (SCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -52,7 +55,8 @@ TEST(SplitterWrapperTest, EachWrapperHasItsClassAndItsKindOfMessage)
         StStandIn standIn(c.clsid, {{{u"In", GUID_NULL, true}, {u"Marker", MEDIATYPE_Text}}});
         if (standIn.Registered()) {
             ASSERT_TRUE(c.wrapper->Create());
-            IPin* marker = CFilterPin::FindPinByName(c.wrapper->GetFilter(), PINDIR_OUTPUT, "Marker");
+            IPin* marker =
+                CFilterPin::FindPinByName(c.wrapper->GetFilter(), PINDIR_OUTPUT, "Marker");
             EXPECT_NE(marker, nullptr);
             if (marker != nullptr)
                 marker->Release();
@@ -82,7 +86,8 @@ TEST(SplitterWrapperTest, TheAviStreamPinIsTheFirstOutputNamedStreamEvenWhenItCa
     EXPECT_EQ(PinName(splitter.GetInputPin()), "input pin");
 
     // Another splitter keeps the stream pin by type: none of these outputs is a stream.
-    StStandIn wav(CLSID_WAVEParser, {{{u"input pin", GUID_NULL, true}, {u"Stream 00", MEDIATYPE_Audio}}});
+    StStandIn wav(CLSID_WAVEParser,
+                  {{{u"input pin", GUID_NULL, true}, {u"Stream 00", MEDIATYPE_Audio}}});
     if (wav.Registered()) {
         CWavParser parser(&graph, "Splitter 2");
         ASSERT_TRUE(parser.Create());
@@ -91,5 +96,5 @@ TEST(SplitterWrapperTest, TheAviStreamPinIsTheFirstOutputNamedStreamEvenWhenItCa
     }
 }
 
-}  // namespace
-}  // namespace graphtest
+} // namespace
+} // namespace graphtest

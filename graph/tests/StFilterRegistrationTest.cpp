@@ -14,17 +14,15 @@ namespace {
 TEST(StFilterRegistrationTest, TheCommandLineSplitsBackIntoTheToolItsSwitchAndTheWholePath)
 {
     const std::vector<std::string> paths = {
-        "/opt/lumetra/filters.ax",
-        "/home/a user/Program Files/my filters/colour converter.ax",
-        "/tmp/odd \"quoted\" name.ax",
-        "/tmp/back\\slash\\\" mix\\\\.ax",
-        "/tmp/ends with backslash\\",
-        "/tmp/; rm -rf ~ && $(echo x).ax",
+        "/opt/lumetra/filters.ax",     "/home/a user/Program Files/my filters/colour converter.ax",
+        "/tmp/odd \"quoted\" name.ax", "/tmp/back\\slash\\\" mix\\\\.ax",
+        "/tmp/ends with backslash\\",  "/tmp/; rm -rf ~ && $(echo x).ax",
     };
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         const std::string line = StFilterRegistration::MakeCommandLine("regsvr32 /s ", path);
-        EXPECT_EQ(SplitCommandLine(line.c_str()), (std::vector<std::string>{"regsvr32", "/s", path}));
+        EXPECT_EQ(SplitCommandLine(line.c_str()),
+                  (std::vector<std::string>{"regsvr32", "/s", path}));
     }
 }
 
@@ -36,4 +34,4 @@ TEST(StFilterRegistrationTest, OurRuntimePassesTheVersionCheck)
     EXPECT_TRUE(UDirectShowInterface::CheckValidVersion(true));
 }
 
-}  // namespace
+} // namespace

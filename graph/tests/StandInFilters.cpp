@@ -47,8 +47,8 @@ CMediaType TypeOf(const GUID& major)
 class CStandInOutputPin : public CBaseOutputPin, public IAMStreamControl {
 public:
     CStandInOutputPin(CBaseFilter* filter, CCritSec* lock, const SStandInPin& pin)
-        : CBaseOutputPin("stand-in output", filter, lock, nullptr, pin.name.c_str()), mMajor(pin.major),
-          mStreamControl(pin.streamControl), mTypes(pin.types)
+        : CBaseOutputPin("stand-in output", filter, lock, nullptr, pin.name.c_str()),
+          mMajor(pin.major), mStreamControl(pin.streamControl), mTypes(pin.types)
     {
         if (mTypes.empty())
             mTypes.push_back(TypeOf(mMajor));
@@ -66,7 +66,8 @@ public:
     HRESULT CheckMediaType(const CMediaType* type) override
     {
         for (const CMediaType& offered : mTypes)
-            if (IsEqualGUID(*type->Type(), *offered.Type()) && IsEqualGUID(*type->Subtype(), *offered.Subtype()))
+            if (IsEqualGUID(*type->Type(), *offered.Type()) &&
+                IsEqualGUID(*type->Subtype(), *offered.Subtype()))
                 return S_OK;
         return S_FALSE;
     }
@@ -97,12 +98,13 @@ private:
 class CStandInInputPin : public CBaseInputPin {
 public:
     CStandInInputPin(CBaseFilter* filter, CCritSec* lock, const SStandInPin& pin)
-        : CBaseInputPin("stand-in input", filter, lock, nullptr, pin.name.c_str()), mMajor(pin.major)
-    {
-    }
+        : CBaseInputPin("stand-in input", filter, lock, nullptr, pin.name.c_str()),
+          mMajor(pin.major)
+    {}
     HRESULT CheckMediaType(const CMediaType* type) override
     {
-        return IsEqualGUID(mMajor, GUID_NULL) || IsEqualGUID(*type->Type(), mMajor) ? S_OK : S_FALSE;
+        return IsEqualGUID(mMajor, GUID_NULL) || IsEqualGUID(*type->Type(), mMajor) ? S_OK
+                                                                                    : S_FALSE;
     }
     HRESULT GetMediaType(int, CMediaType*) override { return VFW_S_NO_MORE_ITEMS; }
 
@@ -123,7 +125,8 @@ class CStandIn : public CBaseFilter,
                  public IPulseRegulatorSettings,
                  public IAMVfwCompressDialogs {
 public:
-    CStandIn(REFCLSID clsid, const SStandInSpec& setup) : CBaseFilter("stand-in", nullptr, &mLock, clsid), mSpec(setup)
+    CStandIn(REFCLSID clsid, const SStandInSpec& setup)
+        : CBaseFilter("stand-in", nullptr, &mLock, clsid), mSpec(setup)
     {
         for (const SStandInPin& pin : mSpec.pins) {
             if (pin.input)
@@ -162,7 +165,8 @@ public:
     int GetPinCount() override { return static_cast<int>(mPins.size()); }
     CBasePin* GetPin(int index) override
     {
-        return index >= 0 && index < GetPinCount() ? mPins[static_cast<size_t>(index)].get() : nullptr;
+        return index >= 0 && index < GetPinCount() ? mPins[static_cast<size_t>(index)].get()
+                                                   : nullptr;
     }
 
     // IFileSourceFilter
@@ -180,7 +184,10 @@ public:
         return mSpec.loadResult;
     }
     // IConfigInterleaving
-    HRESULT put_Mode(InterleavingMode mode) override { return Recorded("put_Mode", static_cast<int>(mode)); }
+    HRESULT put_Mode(InterleavingMode mode) override
+    {
+        return Recorded("put_Mode", static_cast<int>(mode));
+    }
     HRESULT get_Mode(InterleavingMode*) override { return E_NOTIMPL; }
     HRESULT put_Interleaving(const REFERENCE_TIME*, const REFERENCE_TIME*) override
     {
@@ -188,14 +195,26 @@ public:
     }
     HRESULT get_Interleaving(REFERENCE_TIME*, REFERENCE_TIME*) override { return E_NOTIMPL; }
     // IScreenCaptureSettings (SetWidth and SetHeight shared with the pictures' settings)
-    HRESULT SetCapture(EScreenCapture mode) override { return Recorded("SetCapture", static_cast<int>(mode)); }
-    HRESULT SetWindow(HWND window) override { return Recorded("SetWindow", window != nullptr ? "window" : "none"); }
+    HRESULT SetCapture(EScreenCapture mode) override
+    {
+        return Recorded("SetCapture", static_cast<int>(mode));
+    }
+    HRESULT SetWindow(HWND window) override
+    {
+        return Recorded("SetWindow", window != nullptr ? "window" : "none");
+    }
     HRESULT SetX(unsigned short x) override { return Recorded("SetX", x); }
     HRESULT SetY(unsigned short y) override { return Recorded("SetY", y); }
     HRESULT SetWidth(unsigned short width) override { return Recorded("SetWidth", width); }
     HRESULT SetHeight(unsigned short height) override { return Recorded("SetHeight", height); }
-    HRESULT SetWantCursor(bool wantCursor) override { return Recorded("SetWantCursor", wantCursor); }
-    HRESULT SetBlockSize(unsigned short blockSize) override { return Recorded("SetBlockSize", blockSize); }
+    HRESULT SetWantCursor(bool wantCursor) override
+    {
+        return Recorded("SetWantCursor", wantCursor);
+    }
+    HRESULT SetBlockSize(unsigned short blockSize) override
+    {
+        return Recorded("SetBlockSize", blockSize);
+    }
     HRESULT SetFrameRate(double rate) override { return Recorded("SetFrameRate", rate); }
     // IStillPicturesSettings
     HRESULT AddFile(const char* path, double duration, double aspectRatio) override
@@ -205,19 +224,43 @@ public:
         return Recorded("AddFile", text.str());
     }
     // IAudioCdTrackSettings
-    HRESULT SetAdapterId(unsigned char id) override { return Recorded("SetAdapterId", static_cast<int>(id)); }
+    HRESULT SetAdapterId(unsigned char id) override
+    {
+        return Recorded("SetAdapterId", static_cast<int>(id));
+    }
     HRESULT GetAdapterId(unsigned char*) override { return Recorded("GetAdapterId", ""); }
-    HRESULT SetScsiId(unsigned char id) override { return Recorded("SetScsiId", static_cast<int>(id)); }
+    HRESULT SetScsiId(unsigned char id) override
+    {
+        return Recorded("SetScsiId", static_cast<int>(id));
+    }
     HRESULT GetScsiId(unsigned char*) override { return Recorded("GetScsiId", ""); }
-    HRESULT SetTrackNumber(unsigned char track) override { return Recorded("SetTrackNumber", static_cast<int>(track)); }
+    HRESULT SetTrackNumber(unsigned char track) override
+    {
+        return Recorded("SetTrackNumber", static_cast<int>(track));
+    }
 
     // IConverterSettings (SetWidth and SetHeight shared with the others)
     HRESULT SetUseInputSize(bool use) override { return Recorded("SetUseInputSize", use); }
-    HRESULT SetUseInputAspectRatio(bool use) override { return Recorded("SetUseInputAspectRatio", use); }
-    HRESULT SetUseSameAspectRatio(bool use) override { return Recorded("SetUseSameAspectRatio", use); }
-    HRESULT SetInputAspectRatio(double ratio) override { return Recorded("SetInputAspectRatio", ratio); }
-    HRESULT SetOutputAspectRatio(double ratio) override { return Recorded("SetOutputAspectRatio", ratio); }
-    HRESULT SetScaling(TVideoScaling scaling) override { return Recorded("SetScaling", static_cast<int>(scaling)); }
+    HRESULT SetUseInputAspectRatio(bool use) override
+    {
+        return Recorded("SetUseInputAspectRatio", use);
+    }
+    HRESULT SetUseSameAspectRatio(bool use) override
+    {
+        return Recorded("SetUseSameAspectRatio", use);
+    }
+    HRESULT SetInputAspectRatio(double ratio) override
+    {
+        return Recorded("SetInputAspectRatio", ratio);
+    }
+    HRESULT SetOutputAspectRatio(double ratio) override
+    {
+        return Recorded("SetOutputAspectRatio", ratio);
+    }
+    HRESULT SetScaling(TVideoScaling scaling) override
+    {
+        return Recorded("SetScaling", static_cast<int>(scaling));
+    }
     // IPulseRegulatorSettings (SetFrameRate shared with the screen capture's)
     HRESULT SetRegulate(bool regulate) override { return Recorded("SetRegulate", regulate); }
     // IAMVfwCompressDialogs
@@ -248,10 +291,12 @@ public:
     HRESULT SendDriverMessage(int, LONG, LONG) override { return E_NOTIMPL; }
     // IDVEnc
     HRESULT get_IFormatResolution(int*, int*, int*, BYTE, DVINFO*) override { return E_NOTIMPL; }
-    HRESULT put_IFormatResolution(int videoFormat, int dvFormat, int resolution, BYTE withInfo, DVINFO*) override
+    HRESULT put_IFormatResolution(int videoFormat, int dvFormat, int resolution, BYTE withInfo,
+                                  DVINFO*) override
     {
         std::ostringstream text;
-        text << videoFormat << ' ' << dvFormat << ' ' << resolution << ' ' << static_cast<int>(withInfo);
+        text << videoFormat << ' ' << dvFormat << ' ' << resolution << ' '
+             << static_cast<int>(withInfo);
         return Recorded("put_IFormatResolution", text.str());
     }
     // IDmoWrapperInit
@@ -288,7 +333,7 @@ HRESULT MakeStandIn(REFCLSID clsid, IUnknown* outer, REFIID riid, void** ppv)
     return hr;
 }
 
-}  // namespace
+} // namespace
 
 std::string& StandInState()
 {
@@ -302,8 +347,7 @@ std::vector<std::string>& StandInCalls()
     return calls;
 }
 
-StStandIn::StStandIn(REFCLSID clsid, SStandInSpec setup)
-    : mClsid(clsid)
+StStandIn::StStandIn(REFCLSID clsid, SStandInSpec setup) : mClsid(clsid)
 {
     // A class of the platform's own under this id gives way while the stand-in lives.
     RevokeForTest(clsid);
@@ -317,7 +361,7 @@ namespace {
 // The factories of the platform's classes that tests moved aside, kept for the process so that
 // the classes can be put back.
 struct SSavedFactories {
-    std::map<GUID, IClassFactory*, GuidLess> factories;  // one reference each
+    std::map<GUID, IClassFactory*, GuidLess> factories; // one reference each
     ~SSavedFactories()
     {
         for (auto& saved : factories)
@@ -339,7 +383,7 @@ HRESULT MakeThroughSavedFactory(REFCLSID clsid, IUnknown* outer, REFIID riid, vo
     return found->second->CreateInstance(outer, riid, ppv);
 }
 
-}  // namespace
+} // namespace
 
 void RevokeForTest(REFCLSID clsid)
 {
@@ -347,7 +391,8 @@ void RevokeForTest(REFCLSID clsid)
     // the first factory met is kept so that RestoreAfterTest can put the class back.
     void* factory = nullptr;
     if (Specs().count(clsid) == 0 &&
-        SUCCEEDED(CoGetClassObject(clsid, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, &factory)) &&
+        SUCCEEDED(
+            CoGetClassObject(clsid, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, &factory)) &&
         factory != nullptr) {
         if (!SavedFactories().emplace(clsid, static_cast<IClassFactory*>(factory)).second)
             static_cast<IUnknown*>(factory)->Release();
@@ -384,4 +429,4 @@ StRevoked::~StRevoked()
         RestoreAfterTest(clsid);
 }
 
-}  // namespace graphtest
+} // namespace graphtest

@@ -15,25 +15,25 @@ struct SStandInPin {
     std::u16string name;
     GUID major;
     bool input = false;
-    bool streamControl = false;  // an output that answers IAMStreamControl
-    std::vector<CMediaType> types;  // what an output offers; empty: its major type alone
+    bool streamControl = false;    // an output that answers IAMStreamControl
+    std::vector<CMediaType> types; // what an output offers; empty: its major type alone
 };
 
 struct SStandInSpec {
     std::vector<SStandInPin> pins;
-    bool fileSource = false;      // answers IFileSourceFilter
-    HRESULT loadResult = S_OK;    // what Load answers
-    bool screenCapture = false;   // answers IScreenCaptureSettings
-    bool stillPictures = false;   // answers IStillPicturesSettings
-    bool cdTrack = false;         // answers IAudioCdTrackSettings
-    bool dmoWrapper = false;      // answers IDmoWrapperInit; Init answers loadResult
-    bool fileSink = false;        // answers IFileSinkFilter; SetFileName answers loadResult
-    bool interleaving = false;    // answers IConfigInterleaving
-    bool dvEncoder = false;       // answers IDVEnc
-    bool converter = false;       // answers IConverterSettings
-    bool pulseRegulator = false;  // answers IPulseRegulatorSettings
-    bool dialogs = false;         // answers IAMVfwCompressDialogs: an about box, no settings
-                                  // dialog, and its state (StandInState) to read and write
+    bool fileSource = false;     // answers IFileSourceFilter
+    HRESULT loadResult = S_OK;   // what Load answers
+    bool screenCapture = false;  // answers IScreenCaptureSettings
+    bool stillPictures = false;  // answers IStillPicturesSettings
+    bool cdTrack = false;        // answers IAudioCdTrackSettings
+    bool dmoWrapper = false;     // answers IDmoWrapperInit; Init answers loadResult
+    bool fileSink = false;       // answers IFileSinkFilter; SetFileName answers loadResult
+    bool interleaving = false;   // answers IConfigInterleaving
+    bool dvEncoder = false;      // answers IDVEnc
+    bool converter = false;      // answers IConverterSettings
+    bool pulseRegulator = false; // answers IPulseRegulatorSettings
+    bool dialogs = false;        // answers IAMVfwCompressDialogs: an about box, no settings
+                                 // dialog, and its state (StandInState) to read and write
 };
 
 // The calls the stand-ins received, as "Method value" texts, in order.
@@ -74,4 +74,4 @@ private:
     std::vector<CLSID> mClsids;
 };
 
-}  // namespace graphtest
+} // namespace graphtest

@@ -11,7 +11,7 @@ namespace {
 struct SFormatCase {
     EColorFormat format;
     GUID subtype;
-    WORD bits;          // 0: no header layout
+    WORD bits; // 0: no header layout
     DWORD compression;
 };
 
@@ -76,15 +76,15 @@ TEST(UDirectShowUtilsTest, BitmapHeadersFollowTheFormatTable)
                 DWORD masks[3];
             } info;
             std::memset(&info, 0xAB, sizeof(info));
-            const bool filled = UDirectShowUtils::FillBitmapInfoHeader(c.format, width, height, topDown,
-                                                                       &info.bmiHeader);
+            const bool filled = UDirectShowUtils::FillBitmapInfoHeader(c.format, width, height,
+                                                                       topDown, &info.bmiHeader);
             const BITMAPINFOHEADER& h = info.bmiHeader;
             EXPECT_EQ(h.biSize, 40u);
             EXPECT_EQ(h.biWidth, width);
             EXPECT_EQ(h.biPlanes, 1);
             if (c.bits == 0) {
                 EXPECT_FALSE(filled);
-                EXPECT_EQ(h.biCompression, 0xABABABABu);  // left as it was
+                EXPECT_EQ(h.biCompression, 0xABABABABu); // left as it was
                 continue;
             }
             ASSERT_TRUE(filled);
@@ -107,7 +107,7 @@ TEST(UDirectShowUtilsTest, BitmapHeadersFollowTheFormatTable)
     }
     BITMAPINFOHEADER odd{};
     ASSERT_TRUE(UDirectShowUtils::FillBitmapInfoHeader(kColorRgb24, 3, 2, false, &odd));
-    EXPECT_EQ(odd.biSizeImage, 2u * 12u);  // 9 bytes a row padded to 12
+    EXPECT_EQ(odd.biSizeImage, 2u * 12u); // 9 bytes a row padded to 12
 }
 
 TEST(UDirectShowUtilsTest, MakeVideoInfoWritesAWholeBlock)
@@ -134,13 +134,14 @@ TEST(UDirectShowUtilsTest, MakeVideoInfoWritesAWholeBlock)
     // A short VIDEOINFOHEADER block grows to a VIDEOINFO with the new bytes zero.
     CMediaType shortType(&MEDIATYPE_Video);
     shortType.SetFormatType(&FORMAT_VideoInfo);
-    auto* header = reinterpret_cast<VIDEOINFOHEADER*>(shortType.AllocFormatBuffer(sizeof(VIDEOINFOHEADER)));
+    auto* header =
+        reinterpret_cast<VIDEOINFOHEADER*>(shortType.AllocFormatBuffer(sizeof(VIDEOINFOHEADER)));
     header->AvgTimePerFrame = 333667;
     UDirectShowUtils::MakeVideoInfo(&shortType, kColorRgb565, true, 16, 8);
     ASSERT_EQ(shortType.cbFormat, 1128u);
     const auto* grown = reinterpret_cast<const VIDEOINFO*>(shortType.pbFormat);
     EXPECT_EQ(grown->AvgTimePerFrame, 333667);
-    EXPECT_EQ(grown->dwBitMasks[0], 0xF800u);  // the masks land in the grown part
+    EXPECT_EQ(grown->dwBitMasks[0], 0xF800u); // the masks land in the grown part
     EXPECT_EQ(grown->bmiHeader.biHeight, -8);
     EXPECT_EQ(grown->bmiColors[200].rgbRed, 0);
 }
@@ -195,7 +196,8 @@ TEST(UDirectShowUtilsTest, CopyVideoInfoTouchesOnlyTheSharedFields)
     EXPECT_EQ(target.bmiHeader.biWidth, 10);
     EXPECT_EQ(target.dwControlFlags, 0u);
     EXPECT_EQ(target.dwReserved2, 0u);
-    UDirectShowUtils::CopyVideoInfo(static_cast<const VIDEOINFO*>(nullptr), &target);  // nothing happens
+    UDirectShowUtils::CopyVideoInfo(static_cast<const VIDEOINFO*>(nullptr),
+                                    &target); // nothing happens
 }
 
 TEST(UDirectShowUtilsTest, ModifyColorTypeWalksThePreferenceList)
@@ -209,12 +211,13 @@ TEST(UDirectShowUtilsTest, ModifyColorTypeWalksThePreferenceList)
         EColorFormat format = kColorNone;
         bool topDown = false;
         bool videoInfo2 = false;
-        const bool expected = UColorPreference::GetPreferedColor(kColorNone, kColorYuy2, position, format, topDown,
-                                                                 videoInfo2);
+        const bool expected = UColorPreference::GetPreferedColor(kColorNone, kColorYuy2, position,
+                                                                 format, topDown, videoInfo2);
         ASSERT_EQ(UDirectShowUtils::ModifyColorType(position, &type, kColorNone, 32, 16), expected);
         if (!expected)
             break;
-        EXPECT_TRUE(IsEqualGUID(type.formattype, videoInfo2 ? FORMAT_VideoInfo2 : FORMAT_VideoInfo));
+        EXPECT_TRUE(
+            IsEqualGUID(type.formattype, videoInfo2 ? FORMAT_VideoInfo2 : FORMAT_VideoInfo));
         EXPECT_EQ(UDirectShowUtils::GetColorFormat(&type), format);
         const BITMAPINFOHEADER* header = MediaTypeBitmapHeader(type);
         ASSERT_NE(header, nullptr);
@@ -237,4 +240,4 @@ TEST(UDirectShowUtilsTest, AudioInfoIsPcm)
     EXPECT_EQ(type.GetSampleSize(), 44100u * 4u);
 }
 
-}  // namespace
+} // namespace

@@ -40,12 +40,23 @@ TEST(UFiltersUtilsTest, EachContainerTypeGetsItsChain)
         const std::type_info* chain;
     };
     const SCase cases[] = {
-        {1, &typeid(CAviInputFilters)},        {2, &typeid(CMpeg1InputFilters)},
-        {3, &typeid(CMpeg2InputFilters)},      {4, &typeid(CWmvInputFilters)},
-        {5, &typeid(CWavInputFilters)},        {6, &typeid(CQuickTimeInputFilters)},
-        {12, &typeid(CWmvHandlerInputFilters)}, {14, &typeid(CMpeg2DemuxInputFilters)},
-        {1000, &typeid(COggInputFilters)},     {1001, &typeid(CAc3InputFilters)},
-        {0, nullptr}, {7, nullptr}, {8, nullptr}, {9, nullptr}, {10, nullptr}, {11, nullptr}, {13, nullptr},
+        {1, &typeid(CAviInputFilters)},
+        {2, &typeid(CMpeg1InputFilters)},
+        {3, &typeid(CMpeg2InputFilters)},
+        {4, &typeid(CWmvInputFilters)},
+        {5, &typeid(CWavInputFilters)},
+        {6, &typeid(CQuickTimeInputFilters)},
+        {12, &typeid(CWmvHandlerInputFilters)},
+        {14, &typeid(CMpeg2DemuxInputFilters)},
+        {1000, &typeid(COggInputFilters)},
+        {1001, &typeid(CAc3InputFilters)},
+        {0, nullptr},
+        {7, nullptr},
+        {8, nullptr},
+        {9, nullptr},
+        {10, nullptr},
+        {11, nullptr},
+        {13, nullptr},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.type);
@@ -67,20 +78,25 @@ TEST(UFiltersUtilsTest, AFailedTestLeavesNothingInTheGraph)
     CDirectShowGraph graph;
     ASSERT_TRUE(graph.Create());
     const std::string missing = kttest::MakeTempDir() + "/no such clip.avi";
-    EXPECT_EQ(UFiltersUtils::TestFileInputFilters(&graph, missing.c_str(), kSplitterAvi, kVideoDetect, kAudioDetect),
+    EXPECT_EQ(UFiltersUtils::TestFileInputFilters(&graph, missing.c_str(), kSplitterAvi,
+                                                  kVideoDetect, kAudioDetect),
               nullptr);
     EXPECT_EQ(FilterCount(graph), 0);
-    EXPECT_EQ(UFiltersUtils::TestFileInputFilters(&graph, missing.c_str(), kSplitterDetect, kVideoDetect, kAudioDetect),
+    EXPECT_EQ(UFiltersUtils::TestFileInputFilters(&graph, missing.c_str(), kSplitterDetect,
+                                                  kVideoDetect, kAudioDetect),
               nullptr);
 
     // Neither stream wanted: never a chain, even for a file that opens.
     StStandIn source(CLSID_AsyncReader, {{{u"Output", MEDIATYPE_Stream}}, true});
-    StStandIn splitter(CLSID_WAVEParser, {{{u"Input", GUID_NULL, true},
-                                           {u"output", MEDIATYPE_Audio, false, false, {AudioType(8000, 1, 16)}}}});
-    EXPECT_EQ(UFiltersUtils::TestFileInputFilters(&graph, "/a.wav", kSplitterWav, kVideoNone, kAudioNone), nullptr);
+    StStandIn splitter(CLSID_WAVEParser,
+                       {{{u"Input", GUID_NULL, true},
+                         {u"output", MEDIATYPE_Audio, false, false, {AudioType(8000, 1, 16)}}}});
+    EXPECT_EQ(
+        UFiltersUtils::TestFileInputFilters(&graph, "/a.wav", kSplitterWav, kVideoNone, kAudioNone),
+        nullptr);
     EXPECT_EQ(FilterCount(graph), 0);
-    std::unique_ptr<CFileInputFilters> chain(
-        UFiltersUtils::TestFileInputFilters(&graph, "/a.wav", kSplitterWav, kVideoNone, kAudioDetect));
+    std::unique_ptr<CFileInputFilters> chain(UFiltersUtils::TestFileInputFilters(
+        &graph, "/a.wav", kSplitterWav, kVideoNone, kAudioDetect));
     ASSERT_NE(chain, nullptr);
     EXPECT_EQ(chain->GetSampleRate(), 8000u);
     chain->Release();
@@ -96,10 +112,11 @@ TEST(UFiltersUtilsTest, TheHandlerChainGivesTheAudioFirstPinToTheAcmHandler)
                      {{{u"Out 0", MEDIATYPE_Audio, false, false, {AudioType(44100, 2, 16)}},
                        {u"Out 1", MEDIATYPE_Video, false, false, {SourceType()}}},
                       true});
-    StStandIn icm(kClsidAsfIcmHandler,
-                  {{{u"In", MEDIATYPE_Video, true}, {u"Out", MEDIATYPE_Video, false, false, {SourceType()}}}});
+    StStandIn icm(kClsidAsfIcmHandler, {{{u"In", MEDIATYPE_Video, true},
+                                         {u"Out", MEDIATYPE_Video, false, false, {SourceType()}}}});
     StStandIn acm(kClsidAsfAcmHandler,
-                  {{{u"In", MEDIATYPE_Audio, true}, {u"Out", MEDIATYPE_Audio, false, false, {AudioType(44100, 2, 16)}}}});
+                  {{{u"In", MEDIATYPE_Audio, true},
+                    {u"Out", MEDIATYPE_Audio, false, false, {AudioType(44100, 2, 16)}}}});
     CWmvHandlerInputFilters chain(&graph);
     chain.SetFilePath("/clips/old.asf");
     ASSERT_TRUE(chain.Create());
@@ -114,5 +131,5 @@ TEST(UFiltersUtilsTest, TheHandlerChainGivesTheAudioFirstPinToTheAcmHandler)
     chain.Release();
 }
 
-}  // namespace
-}  // namespace graphtest
+} // namespace
+} // namespace graphtest

@@ -9,7 +9,8 @@ using namespace mediatest;
 
 namespace {
 
-TEST(AudioCdTrack, FreshTrackIsAnUncheckedDataTrackOfCdAudio) {
+TEST(AudioCdTrack, FreshTrackIsAnUncheckedDataTrackOfCdAudio)
+{
     CAudioCdTrack track;
     EXPECT_EQ(track.GetAudioInfo().GetAudioType(), kAudioPcm);
     EXPECT_EQ(track.GetAudioInfo().GetSampleRate(), 44100u);
@@ -19,10 +20,12 @@ TEST(AudioCdTrack, FreshTrackIsAnUncheckedDataTrackOfCdAudio) {
     EXPECT_FALSE(track.GetChecked());
     EXPECT_FALSE(track.GetIsAudioTrack());
     EXPECT_EQ(track.GetTrackNumber(), 0);
-    for (LONG type : {Code("acdt"), Code("aipt"), Code("mdif")}) EXPECT_TRUE(track.IsInstanceOf(type));
+    for (LONG type : {Code("acdt"), Code("aipt"), Code("mdif")})
+        EXPECT_TRUE(track.IsInstanceOf(type));
 }
 
-TEST(AudioCdTrack, SetterCodes) {
+TEST(AudioCdTrack, SetterCodes)
+{
     struct {
         const char* name;
         std::function<bool(CAudioCdTrack&)> apply;
@@ -30,8 +33,12 @@ TEST(AudioCdTrack, SetterCodes) {
     } cases[] = {
         {"TrackNumber", [](CAudioCdTrack& t) { return t.SetTrackNumber(4); }, {Code("acdu")}},
         {"StartAddress", [](CAudioCdTrack& t) { return t.SetStartAddress(15000); }, {Code("acdw")}},
-        {"BlockCount", [](CAudioCdTrack& t) { return t.SetBlockCount(750); }, {Code("acdx"), Code("aipv")}},
-        {"IsAudioTrack", [](CAudioCdTrack& t) { return t.SetIsAudioTrack(true); }, {Code("acdv"), Code("acdy")}},
+        {"BlockCount",
+         [](CAudioCdTrack& t) { return t.SetBlockCount(750); },
+         {Code("acdx"), Code("aipv")}},
+        {"IsAudioTrack",
+         [](CAudioCdTrack& t) { return t.SetIsAudioTrack(true); },
+         {Code("acdv"), Code("acdy")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -46,7 +53,8 @@ TEST(AudioCdTrack, SetterCodes) {
     }
 }
 
-TEST(AudioCdTrack, OnlyAnAudioTrackCanBeChecked) {
+TEST(AudioCdTrack, OnlyAnAudioTrackCanBeChecked)
+{
     CAudioCdTrack track;
     CNoticeRecorder recorder;
     recorder.Listen(track);
@@ -63,7 +71,8 @@ TEST(AudioCdTrack, OnlyAnAudioTrackCanBeChecked) {
     EXPECT_EQ(recorder.Codes(), (std::vector<LONG>{Code("acdv"), Code("acdy")}));
 }
 
-TEST(AudioCdTrack, DurationFollowsTheBlockCount) {
+TEST(AudioCdTrack, DurationFollowsTheBlockCount)
+{
     for (ULONG blocks : {750u, 4500u, 1u, 0u, 333333u}) {
         CAudioCdTrack track;
         track.SetBlockCount(12);
@@ -77,7 +86,8 @@ TEST(AudioCdTrack, DurationFollowsTheBlockCount) {
     EXPECT_EQ(track.GetDuration(), 60.0);
 }
 
-TEST(AudioCdReader, SavesTheTrackFieldsAndTheOutputNameOnly) {
+TEST(AudioCdReader, SavesTheTrackFieldsAndTheOutputNameOnly)
+{
     CAudioCdReader reader;
     CAudioCdTrack& track = reader.GetAudioCdTrack();
     track.SetTrackNumber(7);
@@ -97,7 +107,7 @@ TEST(AudioCdReader, SavesTheTrackFieldsAndTheOutputNameOnly) {
     loaded.GetAudioCdTrack().SetSplitterType(kSplitterWav);
     loaded.GetAudioCdTrack().GetAudioInfo().SetSampleRate(48000);
     loaded.GetAudioCdTrack().SetIsAudioTrack(true);
-    loaded.GetAudioCdTrack().SetBlockCount(75);  // 1 second
+    loaded.GetAudioCdTrack().SetBlockCount(75); // 1 second
     loaded.Load(storage);
     const CAudioCdTrack& back = loaded.GetAudioCdTrack();
     EXPECT_EQ(back.GetTrackNumber(), 7);
@@ -112,7 +122,8 @@ TEST(AudioCdReader, SavesTheTrackFieldsAndTheOutputNameOnly) {
     EXPECT_EQ(back.GetAudioInfo().GetSampleRate(), 48000u);
 }
 
-TEST(AudioCdBatch, SavesTheOutputSettingsAndKeepsItsTracks) {
+TEST(AudioCdBatch, SavesTheOutputSettingsAndKeepsItsTracks)
+{
     CAudioCdBatch batch;
     EXPECT_EQ(batch.GetVideoType().GetSplitterType(), kSplitterWav);
     EXPECT_EQ(batch.GetVideoType().GetAudioCodec().GetAudioType(), kAudioPcm);
@@ -151,4 +162,4 @@ TEST(AudioCdBatch, SavesTheOutputSettingsAndKeepsItsTracks) {
     delete track;
 }
 
-}  // namespace
+} // namespace

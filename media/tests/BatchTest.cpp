@@ -14,7 +14,8 @@ using namespace mediatest;
 
 namespace {
 
-CAudioReader* MakeItem(const char* input, double duration = 12.5) {
+CAudioReader* MakeItem(const char* input, double duration = 12.5)
+{
     auto* item = new CAudioReader;
     item->GetInputFile().SetFilePath(input);
     item->GetVideoInput().SetSplitterType(kSplitterMpeg1);
@@ -31,7 +32,8 @@ CAudioReader* MakeItem(const char* input, double duration = 12.5) {
     return item;
 }
 
-TEST(PersistFile, PathParts) {
+TEST(PersistFile, PathParts)
+{
     struct {
         const char* path;
         const char* name;
@@ -51,7 +53,8 @@ TEST(PersistFile, PathParts) {
     }
 }
 
-TEST(PersistFile, ReplaceExtension) {
+TEST(PersistFile, ReplaceExtension)
+{
     struct {
         const char* path;
         const char* extension;
@@ -79,7 +82,8 @@ TEST(PersistFile, ReplaceExtension) {
     EXPECT_TRUE(recorder.Codes().empty());
 }
 
-TEST(PersistFile, SetterAndCopy) {
+TEST(PersistFile, SetterAndCopy)
+{
     CPersistFile file;
     CNoticeRecorder recorder;
     recorder.Listen(file);
@@ -94,7 +98,8 @@ TEST(PersistFile, SetterAndCopy) {
     EXPECT_TRUE(recorder.Codes().empty());
 }
 
-TEST(Inputs, TwoDurationSettersOneDuration) {
+TEST(Inputs, TwoDurationSettersOneDuration)
+{
     CVideoInput input;
     CNoticeRecorder recorder;
     recorder.Listen(input);
@@ -108,7 +113,8 @@ TEST(Inputs, TwoDurationSettersOneDuration) {
     EXPECT_EQ(CAudioInput().GetSplitterType(), kSplitterAvi);
 }
 
-TEST(Inputs, VideoInputSecondDurationStands) {
+TEST(Inputs, VideoInputSecondDurationStands)
+{
     CPersistStorage storage;
     CVideoInput input;
     input.SetDuration(3.0);
@@ -134,7 +140,8 @@ TEST(Inputs, VideoInputSecondDurationStands) {
     EXPECT_EQ(loaded.GetDuration(), 3.0);
 }
 
-TEST(Batch, FreshBatches) {
+TEST(Batch, FreshBatches)
+{
     CVideoBatch video;
     EXPECT_EQ(video.GetVideoType().GetSplitterType(), kSplitterAvi);
     EXPECT_EQ(video.GetVideoType().GetVideoOutput().GetScaling(), kScaleToFit);
@@ -145,11 +152,13 @@ TEST(Batch, FreshBatches) {
     EXPECT_EQ(audio.GetVideoType().GetSplitterType(), kSplitterWav);
     EXPECT_EQ(audio.GetVideoType().GetAudioCodec().GetAudioType(), kAudioPcm);
     EXPECT_EQ(&audio.GetAudioType(), static_cast<CAudioType*>(&audio.GetVideoType()));
-    for (LONG type : {Code("vibc"), Code("mebc"), Code("auwr")}) EXPECT_TRUE(video.IsInstanceOf(type));
+    for (LONG type : {Code("vibc"), Code("mebc"), Code("auwr")})
+        EXPECT_TRUE(video.IsInstanceOf(type));
     EXPECT_FALSE(video.IsInstanceOf(Code("aubc")));
 }
 
-TEST(Batch, ListOperations) {
+TEST(Batch, ListOperations)
+{
     CVideoBatch batch;
     CNoticeRecorder recorder;
     recorder.Listen(*batch.GetFiles());
@@ -164,7 +173,7 @@ TEST(Batch, ListOperations) {
     EXPECT_EQ(recorder.Notices()[0].value1, reinterpret_cast<LONG_PTR>(a));
     EXPECT_EQ(recorder.Notices()[0].value2, -1);
     EXPECT_EQ(recorder.Notices()[0].sender, batch.GetFiles());
-    EXPECT_TRUE(batchRecorder.Codes().empty());  // the list announces, not the batch
+    EXPECT_TRUE(batchRecorder.Codes().empty()); // the list announces, not the batch
     EXPECT_EQ(batch.GetFileCount(), 2);
     EXPECT_EQ(batch.GetFile(0), a);
     EXPECT_EQ(batch.GetFile(1), b);
@@ -196,7 +205,8 @@ TEST(Batch, ListOperations) {
 
 // An item added twice stands twice but the batch deletes it once (the sanitizer checks the
 // deletion).
-TEST(Batch, ItemAddedTwiceIsDeletedOnce) {
+TEST(Batch, ItemAddedTwiceIsDeletedOnce)
+{
     auto* batch = new CVideoBatch;
     CAudioReader* item = MakeItem("/v/twice.mpg");
     batch->AddFile(item);
@@ -210,16 +220,18 @@ TEST(Batch, ItemAddedTwiceIsDeletedOnce) {
 
 // Whatever is put into the list behind the batch's back, the batch never hands out a foreign
 // object as an item.
-TEST(Batch, ForeignObjectAddedToTheListIsNeverAnItem) {
+TEST(Batch, ForeignObjectAddedToTheListIsNeverAnItem)
+{
     CVideoBatch batch;
     batch.AddFile(MakeItem("/v/a.mpg"));
-    batch.GetFiles()->Add(new CPersistFile);  // the list owns it
+    batch.GetFiles()->Add(new CPersistFile); // the list owns it
     EXPECT_EQ(batch.GetFileCount(), 2);
     EXPECT_NE(batch.GetFile(0), nullptr);
     EXPECT_EQ(batch.GetFile(1), nullptr);
 }
 
-TEST(Batch, SavedFormOfAFreshBatchEndsAtKeyFiftySeven) {
+TEST(Batch, SavedFormOfAFreshBatchEndsAtKeyFiftySeven)
+{
     CVideoBatch batch;
     CRecordingStorage storage;
     batch.Save(storage);
@@ -230,7 +242,8 @@ TEST(Batch, SavedFormOfAFreshBatchEndsAtKeyFiftySeven) {
     EXPECT_EQ(storage.Keys()[57], (SKey{'L', "0"}));
 }
 
-TEST(Batch, SavedFormOfTwoItemsEndsAtKey129) {
+TEST(Batch, SavedFormOfTwoItemsEndsAtKey129)
+{
     CVideoBatch batch;
     batch.GetOutputFile().SetFilePath("/out/");
     batch.GetVideoType().SetSplitterType(kSplitterMpeg1);
@@ -240,16 +253,18 @@ TEST(Batch, SavedFormOfTwoItemsEndsAtKey129) {
     batch.Save(storage);
     CKeys expected;
     AppendBatch(expected, batch);
-    ASSERT_EQ(storage.Keys().size(), 130u);  // keys "0" to "129"
+    ASSERT_EQ(storage.Keys().size(), 130u); // keys "0" to "129"
     EXPECT_EQ(storage.Keys(), expected.Keys());
     // Each item starts with its type id at 58 + 36i.
-    for (int i = 0; i < 2; ++i) EXPECT_EQ(storage.Keys()[58 + 36 * i], (SKey{'L', "1635086948"}));
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(storage.Keys()[58 + 36 * i], (SKey{'L', "1635086948"}));
     EXPECT_EQ(storage.Keys()[52], (SKey{'N', "5"}));
     EXPECT_EQ(storage.Keys()[53], (SKey{'T', "/out/"}));
     EXPECT_EQ(storage.Keys()[129], (SKey{'T', "out.avi"}));
 }
 
-TEST(Batch, LoadReplacesTheItemsAndAnnouncesInOrder) {
+TEST(Batch, LoadReplacesTheItemsAndAnnouncesInOrder)
+{
     CVideoBatch saved;
     saved.GetOutputFile().SetFilePath("/out/");
     saved.GetVideoType().GetVideoOutput().SetWidth(640);
@@ -260,7 +275,8 @@ TEST(Batch, LoadReplacesTheItemsAndAnnouncesInOrder) {
 
     CVideoBatch batch;
     CAudioReader* old[3] = {MakeItem("/v/o1.mpg"), MakeItem("/v/o2.mpg"), MakeItem("/v/o3.mpg")};
-    for (CAudioReader* item : old) batch.AddFile(item);
+    for (CAudioReader* item : old)
+        batch.AddFile(item);
     CNoticeRecorder list, top;
     list.Listen(*batch.GetFiles());
     top.Listen(batch);
@@ -270,7 +286,7 @@ TEST(Batch, LoadReplacesTheItemsAndAnnouncesInOrder) {
     ASSERT_EQ(list.Notices().size(), 6u);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(list.Notices()[i].what, msgListItemRemoved);
-        EXPECT_EQ(list.Notices()[i].value1, reinterpret_cast<LONG_PTR>(old[2 - i]));  // last first
+        EXPECT_EQ(list.Notices()[i].value1, reinterpret_cast<LONG_PTR>(old[2 - i])); // last first
     }
     EXPECT_EQ(list.Notices()[3].what, msgListItemAdded);
     EXPECT_EQ(list.Notices()[4].what, msgListItemAdded);
@@ -288,7 +304,8 @@ TEST(Batch, LoadReplacesTheItemsAndAnnouncesInOrder) {
     EXPECT_EQ(a.Keys(), b.Keys());
 }
 
-TEST(Batch, ForeignClassInTheListEndsTheLoadThere) {
+TEST(Batch, ForeignClassInTheListEndsTheLoadThere)
+{
     // The stream: the batch's writer part and list header as a real save makes them, then
     // three items of which the second is of another registered class.
     for (LONG foreignType : {Code("pssf"), Code("vibc"), Code("list"), Code("ainf")}) {
@@ -327,7 +344,8 @@ TEST(Batch, ForeignClassInTheListEndsTheLoadThere) {
     }
 }
 
-TEST(Batch, UnknownTypeIdEndsTheLoadThere) {
+TEST(Batch, UnknownTypeIdEndsTheLoadThere)
+{
     CVideoBatch source;
     source.AddFile(MakeItem("/v/first.mpg"));
     source.AddFile(MakeItem("/v/second.mpg"));
@@ -342,7 +360,8 @@ TEST(Batch, UnknownTypeIdEndsTheLoadThere) {
     const unsigned char id[4] = {save['a'], save['u'], save['r'], save['d']};
     std::vector<size_t> at;
     for (size_t i = 0; i + 4 <= data.size(); ++i)
-        if (std::equal(id, id + 4, data.begin() + static_cast<long>(i))) at.push_back(i);
+        if (std::equal(id, id + 4, data.begin() + static_cast<long>(i)))
+            at.push_back(i);
     ASSERT_EQ(at.size(), 2u);
     data[at[1]] = save['z'];
     CPersistStorage damaged;
@@ -353,7 +372,8 @@ TEST(Batch, UnknownTypeIdEndsTheLoadThere) {
     EXPECT_EQ(Str(batch.GetFile(0)->GetInputFile().GetFilePath()), "/v/first.mpg");
 }
 
-TEST(Batch, CopiesCloneTheItems) {
+TEST(Batch, CopiesCloneTheItems)
+{
     CVideoBatch batch;
     batch.AddFile(MakeItem("/v/a.mpg"));
     batch.GetOutputFile().SetFilePath("/out/");
@@ -368,8 +388,8 @@ TEST(Batch, CopiesCloneTheItems) {
     ASSERT_EQ(cloned->GetFileCount(), 1);
     EXPECT_NE(cloned->GetFile(0), batch.GetFile(0));
     delete clone;
-    copy = copy;  // self-assignment keeps the items
+    copy = copy; // self-assignment keeps the items
     EXPECT_EQ(copy.GetFileCount(), 1);
 }
 
-}  // namespace
+} // namespace

@@ -18,13 +18,16 @@ using namespace mediatest;
 
 namespace {
 
-std::string ReadKey(const std::string& path, const std::string& key) {
+std::string ReadKey(const std::string& path, const std::string& key)
+{
     char buffer[2048] = {};
-    GetPrivateProfileStringA("Settings", key.c_str(), "<missing>", buffer, sizeof buffer, path.c_str());
+    GetPrivateProfileStringA("Settings", key.c_str(), "<missing>", buffer, sizeof buffer,
+                             path.c_str());
     return buffer;
 }
 
-TEST(IniForm, ListOfTwoItemsHoldsKeysZeroTo129) {
+TEST(IniForm, ListOfTwoItemsHoldsKeysZeroTo129)
+{
     kttest::TempHome home;
     const std::string path = home.Path() + "/list.lmb";
     CVideoBatch batch;
@@ -58,7 +61,8 @@ TEST(IniForm, ListOfTwoItemsHoldsKeysZeroTo129) {
 
 // A settings file (one output type) opened while the list holds items: every output name
 // follows the file type it brings, and damaged picture keys load as usable settings.
-TEST(IniForm, OpenedSettingsFileRenamesItemsAndRefusesUnusableValues) {
+TEST(IniForm, OpenedSettingsFileRenamesItemsAndRefusesUnusableValues)
+{
     kttest::TempHome home;
     const std::string path = home.Path() + "/settings.lmp";
     CVideoType settings;
@@ -112,21 +116,26 @@ TEST(IniForm, OpenedSettingsFileRenamesItemsAndRefusesUnusableValues) {
 
 // Switches LC_NUMERIC to the comma locale; false (nothing changed) when there is none or it does
 // not write decimal commas.
-bool UseCommaLocale(const kttest::CommaLocale& locale) {
-    if (!locale.Name() || !std::setlocale(LC_NUMERIC, locale.Name())) return false;
+bool UseCommaLocale(const kttest::CommaLocale& locale)
+{
+    if (!locale.Name() || !std::setlocale(LC_NUMERIC, locale.Name()))
+        return false;
     char probe[16];
     std::snprintf(probe, sizeof probe, "%.1f", 1.5);
-    if (std::string(probe) == "1,5") return true;
+    if (std::string(probe) == "1,5")
+        return true;
     std::setlocale(LC_NUMERIC, "C");
     return false;
 }
 
 // Under a locale whose decimal sign is a comma, the settings file still holds and reads back
 // C-locale numbers.
-TEST(IniForm, NumbersIgnoreTheProcessLocale) {
+TEST(IniForm, NumbersIgnoreTheProcessLocale)
+{
     kttest::TempHome home;
     const kttest::CommaLocale locale;
-    if (!UseCommaLocale(locale)) GTEST_SKIP() << "no locale with a decimal comma can be built here";
+    if (!UseCommaLocale(locale))
+        GTEST_SKIP() << "no locale with a decimal comma can be built here";
     const std::string path = home.Path() + "/settings.lmp";
     CVideoType settings;
     settings.GetVideoOutput().SetFrameRate(29.97);
@@ -149,4 +158,4 @@ TEST(IniForm, NumbersIgnoreTheProcessLocale) {
     EXPECT_EQ(loaded.GetVideoOutput().GetAspectRatio(), 16.0 / 9.0);
 }
 
-}  // namespace
+} // namespace

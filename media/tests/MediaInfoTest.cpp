@@ -31,7 +31,8 @@ struct SSetterCase {
 };
 
 template <typename T>
-void RunSetterCases(const std::vector<SSetterCase<T>>& cases) {
+void RunSetterCases(const std::vector<SSetterCase<T>>& cases)
+{
     for (const SSetterCase<T>& c : cases) {
         SCOPED_TRACE(c.name);
         T object;
@@ -48,15 +49,17 @@ void RunSetterCases(const std::vector<SSetterCase<T>>& cases) {
     }
 }
 
-TEST(MediaInfoSetters, MediaInfo) {
+TEST(MediaInfoSetters, MediaInfo)
+{
     EXPECT_EQ(CMediaInfo().GetSplitterType(), kSplitterAvi);
     RunSetterCases<CMediaInfo>({
-        {"SplitterType", [](CMediaInfo& o) { return o.SetSplitterType(kSplitterWav); }, Code("mdig"),
-         [](const CMediaInfo& o) { return o.GetSplitterType() == kSplitterWav; }},
+        {"SplitterType", [](CMediaInfo& o) { return o.SetSplitterType(kSplitterWav); },
+         Code("mdig"), [](const CMediaInfo& o) { return o.GetSplitterType() == kSplitterWav; }},
     });
 }
 
-TEST(MediaInfoSetters, AudioInfo) {
+TEST(MediaInfoSetters, AudioInfo)
+{
     CAudioInfo fresh;
     EXPECT_EQ(fresh.GetAudioType(), kAudioDetect);
     EXPECT_EQ(fresh.GetSampleRate(), 0u);
@@ -74,7 +77,8 @@ TEST(MediaInfoSetters, AudioInfo) {
     });
 }
 
-TEST(MediaInfoSetters, ImageInfo) {
+TEST(MediaInfoSetters, ImageInfo)
+{
     RunSetterCases<CImageInfo>({
         // A single dimension leaves the ratio unknown, so only the size is announced.
         {"Width", [](CImageInfo& o) { return o.SetWidth(720); }, Code("iing"),
@@ -86,7 +90,8 @@ TEST(MediaInfoSetters, ImageInfo) {
     });
 }
 
-TEST(MediaInfoSetters, VideoInfo) {
+TEST(MediaInfoSetters, VideoInfo)
+{
     RunSetterCases<CVideoInfo>({
         {"VideoType", [](CVideoInfo& o) { return o.SetVideoType(kVideoDv); }, Code("vinf"),
          [](const CVideoInfo& o) { return o.GetVideoType() == kVideoDv; }},
@@ -96,7 +101,8 @@ TEST(MediaInfoSetters, VideoInfo) {
     EXPECT_EQ(msgVideoInfoVideoTypeChanged, kTypeIdVideoInfo);
 }
 
-TEST(MediaInfoSetters, VideoOutput) {
+TEST(MediaInfoSetters, VideoOutput)
+{
     CVideoOutput fresh;
     EXPECT_EQ(fresh.GetWidth(), 320);
     EXPECT_EQ(fresh.GetHeight(), 240);
@@ -113,19 +119,22 @@ TEST(MediaInfoSetters, VideoOutput) {
          [](const CVideoOutput& o) { return o.GetKeepSize(); }},
         {"KeepFrameRate", [](CVideoOutput& o) { return o.SetKeepFrameRate(true); }, Code("vouy"),
          [](const CVideoOutput& o) { return o.GetKeepFrameRate(); }},
-        {"RegulateTimecode", [](CVideoOutput& o) { return o.SetRegulateTimecode(false); }, Code("vouz"),
-         [](const CVideoOutput& o) { return !o.GetRegulateTimecode(); }},
+        {"RegulateTimecode", [](CVideoOutput& o) { return o.SetRegulateTimecode(false); },
+         Code("vouz"), [](const CVideoOutput& o) { return !o.GetRegulateTimecode(); }},
         {"Scaling", [](CVideoOutput& o) { return o.SetScaling(kPanScan); }, Code("vou{"),
          [](const CVideoOutput& o) { return o.GetScaling() == kPanScan; }},
         // The ratio is known, so a size change leaves it alone.
         {"Width", [](CVideoOutput& o) { return o.SetWidth(720); }, Code("iing"),
-         [](const CVideoOutput& o) { return o.GetWidth() == 720 && o.GetAspectRatio() == 4.0 / 3.0; }},
+         [](const CVideoOutput& o) {
+             return o.GetWidth() == 720 && o.GetAspectRatio() == 4.0 / 3.0;
+         }},
         {"FrameRate", [](CVideoOutput& o) { return o.SetFrameRate(25.0); }, Code("vini"),
          [](const CVideoOutput& o) { return o.GetFrameRate() == 25.0; }},
     });
 }
 
-TEST(ImageInfo, SizeDerivesTheRatioOnlyWhileItIsUnknown) {
+TEST(ImageInfo, SizeDerivesTheRatioOnlyWhileItIsUnknown)
+{
     CImageInfo info;
     CNoticeRecorder recorder;
     recorder.Listen(info);
@@ -140,12 +149,17 @@ TEST(ImageInfo, SizeDerivesTheRatioOnlyWhileItIsUnknown) {
     EXPECT_EQ(info.GetAspectRatio(), 4.0 / 3.0);
 }
 
-TEST(ImageInfo, RatioSnapsStrictlyWithinATenThousandth) {
+TEST(ImageInfo, RatioSnapsStrictlyWithinATenThousandth)
+{
     struct {
         double given;
         double stored;
     } cases[] = {
-        {1.77775, 16.0 / 9.0}, {1.7776, 1.7776}, {1.3333, 4.0 / 3.0}, {1.3332, 1.3332}, {4.0 / 3.0 + 0.0000999, 4.0 / 3.0},
+        {1.77775, 16.0 / 9.0},
+        {1.7776, 1.7776},
+        {1.3333, 4.0 / 3.0},
+        {1.3332, 1.3332},
+        {4.0 / 3.0 + 0.0000999, 4.0 / 3.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.given);
@@ -162,7 +176,8 @@ TEST(ImageInfo, RatioSnapsStrictlyWithinATenThousandth) {
     EXPECT_TRUE(recorder.Codes().empty());
 }
 
-TEST(VideoInfo, FrameRateThatIsNotAPositiveNumberBecomesUnknown) {
+TEST(VideoInfo, FrameRateThatIsNotAPositiveNumberBecomesUnknown)
+{
     for (double rate : {-5.0, 0.0, -0.0, kNan, kInf, -kInf}) {
         SCOPED_TRACE(rate);
         CVideoInfo info;
@@ -173,7 +188,8 @@ TEST(VideoInfo, FrameRateThatIsNotAPositiveNumberBecomesUnknown) {
     }
 }
 
-TEST(VideoInfo, OriginalRatioIsSnappedAndAlsoSetsTheDisplayRatio) {
+TEST(VideoInfo, OriginalRatioIsSnappedAndAlsoSetsTheDisplayRatio)
+{
     CVideoInfo info;
     CNoticeRecorder recorder;
     recorder.Listen(info);
@@ -188,7 +204,8 @@ TEST(VideoInfo, OriginalRatioIsSnappedAndAlsoSetsTheDisplayRatio) {
     EXPECT_EQ(recorder.Codes(), (std::vector<LONG>{Code("iink"), Code("vinj")}));
 }
 
-TEST(VideoOutput, LimitsOfSizeAndRate) {
+TEST(VideoOutput, LimitsOfSizeAndRate)
+{
     struct {
         USHORT width;
         USHORT stored;
@@ -203,7 +220,8 @@ TEST(VideoOutput, LimitsOfSizeAndRate) {
     struct {
         double rate;
         double stored;
-    } rates[] = {{0.0, 2.5}, {2.5, 2.5}, {2.6, 2.6}, {-1.0, 2.5}, {kNan, 2.5}, {kInf, 2.5}, {60.0, 60.0}};
+    } rates[] = {{0.0, 2.5},  {2.5, 2.5},  {2.6, 2.6},  {-1.0, 2.5},
+                 {kNan, 2.5}, {kInf, 2.5}, {60.0, 60.0}};
     for (const auto& c : rates) {
         CVideoOutput output;
         output.SetFrameRate(c.rate);
@@ -218,17 +236,27 @@ struct SPreset {
     USHORT width, ntscHeight, palHeight;
 };
 
-TEST(VideoOutput, DiscPresets) {
+TEST(VideoOutput, DiscPresets)
+{
     const SPreset presets[] = {
-        {kDiscDvd, 0, 352, 240, 288},  {kDiscDvd, 1, 352, 480, 576},  {kDiscDvd, 2, 704, 480, 576},
-        {kDiscDvd, 3, 720, 480, 576},  {kDiscDvd, 7, 0, 0, 0},        {kDiscDvd, -1, 0, 0, 0},
-        {kDiscSvcd, 0, 480, 480, 576}, {kDiscSvcd, 9, 480, 480, 576}, {kDiscVcd, 0, 352, 240, 288},
-        {kDiscVcd, 3, 352, 240, 288},  {kDiscDv, 0, 720, 480, 576},   {kDiscDv, 2, 720, 480, 576},
+        {kDiscDvd, 0, 352, 240, 288},
+        {kDiscDvd, 1, 352, 480, 576},
+        {kDiscDvd, 2, 704, 480, 576},
+        {kDiscDvd, 3, 720, 480, 576},
+        {kDiscDvd, 7, 0, 0, 0},
+        {kDiscDvd, -1, 0, 0, 0},
+        {kDiscSvcd, 0, 480, 480, 576},
+        {kDiscSvcd, 9, 480, 480, 576},
+        {kDiscVcd, 0, 352, 240, 288},
+        {kDiscVcd, 3, 352, 240, 288},
+        {kDiscDv, 0, 720, 480, 576},
+        {kDiscDv, 2, 720, 480, 576},
         {static_cast<EDiscType>(5), 0, 0, 0, 0},
     };
     for (const SPreset& p : presets) {
         for (ETvType tv : {kTvNtsc, kTvPal, static_cast<ETvType>(2)}) {
-            SCOPED_TRACE(testing::Message() << "disc " << p.disc << " quality " << p.quality << " tv " << tv);
+            SCOPED_TRACE(testing::Message()
+                         << "disc " << p.disc << " quality " << p.quality << " tv " << tv);
             CVideoOutput output;
             output.SetKeepSize(true);
             output.SetKeepFrameRate(true);
@@ -242,13 +270,15 @@ TEST(VideoOutput, DiscPresets) {
             EXPECT_EQ(output.GetFrameRate(), tv == kTvNtsc ? 29.97 : 25.0);
             const bool sized = p.width != 0;
             EXPECT_EQ(output.GetWidth(), sized ? p.width : 100);
-            EXPECT_EQ(output.GetHeight(), sized ? (tv == kTvNtsc ? p.ntscHeight : p.palHeight) : 100);
+            EXPECT_EQ(output.GetHeight(),
+                      sized ? (tv == kTvNtsc ? p.ntscHeight : p.palHeight) : 100);
             EXPECT_EQ(output.GetAspectRatio(), 4.0 / 3.0);
         }
     }
 }
 
-TEST(VideoOutput, PresetAnnouncesOnlyWhatChangesInStepOrder) {
+TEST(VideoOutput, PresetAnnouncesOnlyWhatChangesInStepOrder)
+{
     CVideoOutput output;
     CNoticeRecorder recorder;
     recorder.Listen(output);
@@ -265,7 +295,8 @@ TEST(VideoOutput, PresetAnnouncesOnlyWhatChangesInStepOrder) {
     EXPECT_EQ(second.Codes(), (std::vector<LONG>{Code("voux"), Code("vouz"), Code("vini")}));
 }
 
-TEST(VideoOutput, SavedFormAndRoundTrip) {
+TEST(VideoOutput, SavedFormAndRoundTrip)
+{
     CVideoOutput output;
     output.SetWidth(720);
     output.SetHeight(576);
@@ -278,8 +309,17 @@ TEST(VideoOutput, SavedFormAndRoundTrip) {
     CRecordingStorage storage;
     output.Save(storage);
     CKeys expected;
-    expected.Header(output).S(720).S(576).D(16.0 / 9.0).L(kVideoMjpeg).D(25.0).D(16.0 / 9.0).B(true).B(false).B(false).L(
-        kScaleToFit);
+    expected.Header(output)
+        .S(720)
+        .S(576)
+        .D(16.0 / 9.0)
+        .L(kVideoMjpeg)
+        .D(25.0)
+        .D(16.0 / 9.0)
+        .B(true)
+        .B(false)
+        .B(false)
+        .L(kScaleToFit);
     EXPECT_EQ(storage.Keys(), expected.Keys());
 
     CVideoOutput loaded;
@@ -302,7 +342,9 @@ TEST(VideoOutput, SavedFormAndRoundTrip) {
 }
 
 // A stream as a damaged or hand-edited settings file could hold it.
-void WriteVideoInfoStream(CPersistStorage& storage, USHORT width, USHORT height, double ratio, double rate) {
+void WriteVideoInfoStream(CPersistStorage& storage, USHORT width, USHORT height, double ratio,
+                          double rate)
+{
     storage.Save(ULONG{0});
     storage.Save(ULONG{7});
     storage.Save(ULONG{2000});
@@ -311,18 +353,20 @@ void WriteVideoInfoStream(CPersistStorage& storage, USHORT width, USHORT height,
     storage.Save(ratio);
     storage.Save(LONG{0});
     storage.Save(rate);
-    storage.Save(0.0);  // original ratio
+    storage.Save(0.0); // original ratio
 }
 
-TEST(VideoOutput, LoadedSizeOrRateOutsideTheLimitsIsNotKept) {
+TEST(VideoOutput, LoadedSizeOrRateOutsideTheLimitsIsNotKept)
+{
     struct {
         USHORT width, height;
         double rate;
         USHORT keptWidth, keptHeight;
         double keptRate;
     } cases[] = {
-        {0, 0, 0.0, 32, 32, 2.5},   {10, 20, -25.0, 32, 32, 2.5}, {640, 480, kNan, 640, 480, 2.5},
-        {640, 480, kInf, 640, 480, 2.5}, {640, 480, -kInf, 640, 480, 2.5}, {720, 576, 25.0, 720, 576, 25.0},
+        {0, 0, 0.0, 32, 32, 2.5},         {10, 20, -25.0, 32, 32, 2.5},
+        {640, 480, kNan, 640, 480, 2.5},  {640, 480, kInf, 640, 480, 2.5},
+        {640, 480, -kInf, 640, 480, 2.5}, {720, 576, 25.0, 720, 576, 25.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " @ " << c.rate);
@@ -350,7 +394,8 @@ TEST(VideoOutput, LoadedSizeOrRateOutsideTheLimitsIsNotKept) {
     }
 }
 
-TEST(ImageInfo, LoadedCommonRatioBecomesExactAndIsAnnounced) {
+TEST(ImageInfo, LoadedCommonRatioBecomesExactAndIsAnnounced)
+{
     // "%f" keeps six decimals: 4/3 comes back as 1.333333.
     CPersistStorage storage;
     storage.Save(ULONG{0});
@@ -367,7 +412,8 @@ TEST(ImageInfo, LoadedCommonRatioBecomesExactAndIsAnnounced) {
     EXPECT_EQ(recorder.Codes(), (std::vector<LONG>{Code("iink"), msgObjectLoaded}));
 }
 
-TEST(MediaInfo, CloneCopiesValuesNotIdentityOrListeners) {
+TEST(MediaInfo, CloneCopiesValuesNotIdentityOrListeners)
+{
     CVideoOutput output;
     output.SetWidth(704);
     output.SetScaling(kPanScan);
@@ -391,11 +437,13 @@ TEST(MediaInfo, CloneCopiesValuesNotIdentityOrListeners) {
     EXPECT_EQ(constructed.GetListenerCount(), 0);
 }
 
-TEST(MediaInfo, TypeIdsAndFamily) {
+TEST(MediaInfo, TypeIdsAndFamily)
+{
     EXPECT_EQ(kTypeIdMediaInfo, 1835297126);
     CVideoOutput output;
     EXPECT_EQ(output.GetObjectType(), Code("vout"));
-    for (LONG type : {Code("vout"), Code("vinf"), Code("iinf")}) EXPECT_TRUE(output.IsInstanceOf(type));
+    for (LONG type : {Code("vout"), Code("vinf"), Code("iinf")})
+        EXPECT_TRUE(output.IsInstanceOf(type));
     EXPECT_FALSE(output.IsInstanceOf(Code("mdif")));
     EXPECT_FALSE(CAudioInfo().IsInstanceOf(Code("mdif")));
     EXPECT_TRUE(CAudioInfo().IsInstanceOf(Code("ainf")));
@@ -408,4 +456,4 @@ TEST(MediaInfo, TypeIdsAndFamily) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -9,12 +9,18 @@ namespace mediatest {
 
 inline std::string Str(const CString& text) { return static_cast<const char*>(text); }
 
-inline void AppendVideoInfo(CKeys& keys, const CVideoInfo& info) {
-    keys.Header(info).S(info.GetWidth()).S(info.GetHeight()).D(info.GetAspectRatio()).L(info.GetVideoType());
+inline void AppendVideoInfo(CKeys& keys, const CVideoInfo& info)
+{
+    keys.Header(info)
+        .S(info.GetWidth())
+        .S(info.GetHeight())
+        .D(info.GetAspectRatio())
+        .L(info.GetVideoType());
     keys.D(info.GetFrameRate()).D(info.GetOriginalAspectRatio());
 }
 
-inline void AppendVideoType(CKeys& keys, const CVideoType& type) {
+inline void AppendVideoType(CKeys& keys, const CVideoType& type)
+{
     keys.Header(type).L(type.GetSplitterType());
     const CAudioCodec& audio = type.GetAudioCodec();
     keys.Header(audio).L(audio.GetAudioType()).U(audio.GetSampleRate()).S(audio.GetChannelCount());
@@ -24,15 +30,22 @@ inline void AppendVideoType(CKeys& keys, const CVideoType& type) {
     keys.Header(wm).S(wm.GetVersion()).T(Str(wm.GetProfile()));
     const CVideoOutput& output = type.GetVideoOutput();
     AppendVideoInfo(keys, output);
-    keys.B(output.GetKeepSize()).B(output.GetKeepFrameRate()).B(output.GetRegulateTimecode()).L(output.GetScaling());
+    keys.B(output.GetKeepSize())
+        .B(output.GetKeepFrameRate())
+        .B(output.GetRegulateTimecode())
+        .L(output.GetScaling());
     const CVideoCodec& video = type.GetVideoCodec();
     keys.Header(video).T(Str(video.GetDisplayName())).T(Str(video.GetDeviceName()));
     keys.C(video.GetQuality()).B(video.GetAsIs());
 }
 
-inline void AppendFile(CKeys& keys, const CPersistFile& file) { keys.Header(file).T(Str(file.GetFilePath())); }
+inline void AppendFile(CKeys& keys, const CPersistFile& file)
+{
+    keys.Header(file).T(Str(file.GetFilePath()));
+}
 
-inline void AppendReader(CKeys& keys, const CAudioReader& item) {
+inline void AppendReader(CKeys& keys, const CAudioReader& item)
+{
     keys.L(kTypeIdAudioReader).Header(item);
     AppendFile(keys, item.GetInputFile());
     const CVideoInput& input = item.GetVideoInput();
@@ -46,12 +59,14 @@ inline void AppendReader(CKeys& keys, const CAudioReader& item) {
 }
 
 // files: the batch's item list as saved (its header is that of the list object).
-inline void AppendBatch(CKeys& keys, CMediaBatch& batch) {
+inline void AppendBatch(CKeys& keys, CMediaBatch& batch)
+{
     keys.Header(batch);
     AppendVideoType(keys, batch.GetVideoType());
     AppendFile(keys, batch.GetOutputFile());
     keys.Header(*batch.GetFiles()).L(batch.GetFileCount());
-    for (int i = 0; i < batch.GetFileCount(); ++i) AppendReader(keys, *batch.GetFile(i));
+    for (int i = 0; i < batch.GetFileCount(); ++i)
+        AppendReader(keys, *batch.GetFile(i));
 }
 
-}  // namespace mediatest
+} // namespace mediatest

@@ -27,13 +27,16 @@ struct SNotice {
 class CNoticeRecorder : public CListener {
 public:
     void Listen(CBroadcaster& broadcaster) { broadcaster.AddListener(this); }
-    bool Respond(LONG what, CBroadcaster* sender, LONG_PTR value1, LONG_PTR value2) override {
+    bool Respond(LONG what, CBroadcaster* sender, LONG_PTR value1, LONG_PTR value2) override
+    {
         mNotices.push_back({what, sender, value1, value2});
         return true;
     }
-    std::vector<LONG> Codes() const {
+    std::vector<LONG> Codes() const
+    {
         std::vector<LONG> codes;
-        for (const SNotice& n : mNotices) codes.push_back(n.what);
+        for (const SNotice& n : mNotices)
+            codes.push_back(n.what);
         return codes;
     }
     const std::vector<SNotice>& Notices() const { return mNotices; }
@@ -52,7 +55,8 @@ struct SKey {
 };
 
 inline std::string Dec(long long v) { return std::to_string(v); }
-inline std::string Dbl(double v) {
+inline std::string Dbl(double v)
+{
     char text[64];
     std::snprintf(text, sizeof text, "%.17g", v);
     return text;
@@ -63,7 +67,8 @@ public:
     using CPersistStorage::Load;
     using CPersistStorage::Save;
 
-    void Save(const char* text) override {
+    void Save(const char* text) override
+    {
         const std::string s = text ? text : "";
         mKeys.push_back({'N', Dec(static_cast<long long>(s.size()))});
         mKeys.push_back({'T', s});
@@ -72,40 +77,49 @@ public:
         CPersistStorage::Save(text);
         mInText = false;
     }
-    void Save(double value) override {
+    void Save(double value) override
+    {
         Record('D', Dbl(value));
         CPersistStorage::Save(value);
     }
-    void Save(LONG value) override {
+    void Save(LONG value) override
+    {
         Record('L', Dec(value));
         CPersistStorage::Save(value);
     }
-    void Save(ULONG value) override {
+    void Save(ULONG value) override
+    {
         Record('U', Dec(value));
         CPersistStorage::Save(value);
     }
-    void Save(USHORT value) override {
+    void Save(USHORT value) override
+    {
         Record('S', Dec(value));
         CPersistStorage::Save(value);
     }
-    void Save(bool value) override {
+    void Save(bool value) override
+    {
         Record('B', Dec(value ? 1 : 0));
         CPersistStorage::Save(value);
     }
-    void Save(unsigned char value) override {
+    void Save(unsigned char value) override
+    {
         Record('C', Dec(value));
         CPersistStorage::Save(value);
     }
     // Kinds the data model never saves: recorded so that a test sees them.
-    void Save(float value) override {
+    void Save(float value) override
+    {
         Record('?', "float");
         CPersistStorage::Save(value);
     }
-    void Save(SHORT value) override {
+    void Save(SHORT value) override
+    {
         Record('?', "short");
         CPersistStorage::Save(value);
     }
-    void Save(char value) override {
+    void Save(char value) override
+    {
         Record('?', "char");
         CPersistStorage::Save(value);
     }
@@ -113,8 +127,10 @@ public:
     const std::vector<SKey>& Keys() const { return mKeys; }
 
 private:
-    void Record(char kind, std::string text) {
-        if (!mInText) mKeys.push_back({kind, std::move(text)});
+    void Record(char kind, std::string text)
+    {
+        if (!mInText)
+            mKeys.push_back({kind, std::move(text)});
     }
 
     std::vector<SKey> mKeys;
@@ -132,13 +148,15 @@ public:
     using CPersistStorage::Load;
     using CPersistStorage::Save;
 
-    void Save(const char* text) override {
+    void Save(const char* text) override
+    {
         const std::string s = text ? text : "";
         Put(std::to_string(s.size()));
         Put(s);
     }
     void Save(float value) override { Save(static_cast<double>(value)); }
-    void Save(double value) override {
+    void Save(double value) override
+    {
         char text[512];
         std::snprintf(text, sizeof text, "%f", value);
         Put(text);
@@ -152,46 +170,58 @@ public:
     void Save(unsigned char value) override { Put(std::to_string(value)); }
     void Save(const unsigned char*, ULONG) override {}
 
-    void ResetLoad(bool force) override {
-        if (force) mNext = 0;
+    void ResetLoad(bool force) override
+    {
+        if (force)
+            mNext = 0;
     }
-    bool Load(double& value) override {
+    bool Load(double& value) override
+    {
         value = std::strtod(Next().c_str(), nullptr);
         return true;
     }
-    bool Load(float& value) override {
+    bool Load(float& value) override
+    {
         value = static_cast<float>(std::strtod(Next().c_str(), nullptr));
         return true;
     }
-    bool Load(LONG& value) override {
+    bool Load(LONG& value) override
+    {
         value = static_cast<LONG>(Number());
         return true;
     }
-    bool Load(ULONG& value) override {
+    bool Load(ULONG& value) override
+    {
         value = static_cast<ULONG>(Number());
         return true;
     }
-    bool Load(SHORT& value) override {
+    bool Load(SHORT& value) override
+    {
         value = static_cast<SHORT>(Number() & 0xFFFF);
         return true;
     }
-    bool Load(USHORT& value) override {
+    bool Load(USHORT& value) override
+    {
         value = static_cast<USHORT>(Number() & 0xFFFF);
         return true;
     }
-    bool Load(bool& value) override {
+    bool Load(bool& value) override
+    {
         value = Number() != 0;
         return true;
     }
-    bool Load(char& value) override {
+    bool Load(char& value) override
+    {
         value = static_cast<char>(Number() & 0xFF);
         return true;
     }
-    bool Load(unsigned char& value) override {
+    bool Load(unsigned char& value) override
+    {
         value = static_cast<unsigned char>(Number() & 0xFF);
         return true;
     }
-    bool Load(unsigned char* data, ULONG n) override {
+    bool Load(unsigned char* data, ULONG n) override
+    {
         const std::string text = Next();
         const size_t count = text.size() < n ? text.size() : n;
         std::copy(text.begin(), text.begin() + static_cast<long>(count), data);
@@ -217,7 +247,8 @@ private:
 // Builds an expected key sequence from the save order of a class.
 class CKeys {
 public:
-    CKeys& Header(const CPersistObject& object) {
+    CKeys& Header(const CPersistObject& object)
+    {
         return U(object.GetSerial()).U(object.GetObjectId()).U(2000);
     }
     CKeys& L(long long v) { return Add('L', Dec(v)); }
@@ -226,17 +257,24 @@ public:
     CKeys& C(unsigned v) { return Add('C', Dec(v)); }
     CKeys& B(bool v) { return Add('B', Dec(v ? 1 : 0)); }
     CKeys& D(double v) { return Add('D', Dbl(v)); }
-    CKeys& T(const std::string& s) { return Add('N', Dec(static_cast<long long>(s.size()))).Add('T', s); }
+    CKeys& T(const std::string& s)
+    {
+        return Add('N', Dec(static_cast<long long>(s.size()))).Add('T', s);
+    }
     const std::vector<SKey>& Keys() const { return mKeys; }
 
 private:
-    CKeys& Add(char kind, std::string text) {
+    CKeys& Add(char kind, std::string text)
+    {
         mKeys.push_back({kind, std::move(text)});
         return *this;
     }
     std::vector<SKey> mKeys;
 };
 
-inline std::ostream& operator<<(std::ostream& out, const SKey& key) { return out << key.kind << ':' << key.text; }
+inline std::ostream& operator<<(std::ostream& out, const SKey& key)
+{
+    return out << key.kind << ':' << key.text;
+}
 
-}  // namespace mediatest
+} // namespace mediatest

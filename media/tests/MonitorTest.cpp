@@ -15,14 +15,18 @@ using namespace mediatest;
 
 namespace {
 
-CAudioReader* MakeItem(const char* input, const char* output = "") {
+CAudioReader* MakeItem(const char* input, const char* output = "")
+{
     auto* item = new CAudioReader;
     item->GetInputFile().SetFilePath(input);
     item->GetOutputFile().SetFilePath(output);
     return item;
 }
 
-std::string OutputOf(const CMediaBatch& batch, int index) { return Str(batch.GetFile(index)->GetOutputFile().GetFilePath()); }
+std::string OutputOf(const CMediaBatch& batch, int index)
+{
+    return Str(batch.GetFile(index)->GetOutputFile().GetFilePath());
+}
 
 // The extensions by container type, as the system's table gives them: video, audio.
 struct SExtension {
@@ -31,12 +35,15 @@ struct SExtension {
     const char* audio;
 };
 const SExtension kExtensions[] = {
-    {kSplitterAvi, "avi", "avi"}, {kSplitterMpeg1, "mpg", "mp3"},      {kSplitterMpeg2, "mpg", "err"},
-    {kSplitterWindowsMedia, "wmv", "wma"}, {kSplitterWav, "err", "wav"}, {kSplitterOgg, "err", "ogg"},
-    {kSplitterQuickTime, "err", "err"},    {kSplitterDetect, "err", "err"}, {kSplitterMpeg2Demux, "err", "err"},
+    {kSplitterAvi, "avi", "avi"},        {kSplitterMpeg1, "mpg", "mp3"},
+    {kSplitterMpeg2, "mpg", "err"},      {kSplitterWindowsMedia, "wmv", "wma"},
+    {kSplitterWav, "err", "wav"},        {kSplitterOgg, "err", "ogg"},
+    {kSplitterQuickTime, "err", "err"},  {kSplitterDetect, "err", "err"},
+    {kSplitterMpeg2Demux, "err", "err"},
 };
 
-TEST(FileNameMonitor, ExtensionTables) {
+TEST(FileNameMonitor, ExtensionTables)
+{
     for (const SExtension& e : kExtensions) {
         SCOPED_TRACE(e.type);
         CVideoBatch batch;
@@ -69,7 +76,8 @@ TEST(FileNameMonitor, ExtensionTables) {
     EXPECT_EQ(Str(CAudioCdBatchFileNameMonitor().GetExtension()), "err");
 }
 
-TEST(FileNameMonitor, AddsAndTypeChangesRenameEveryItem) {
+TEST(FileNameMonitor, AddsAndTypeChangesRenameEveryItem)
+{
     CVideoBatch batch;
     CVideoBatchFileNameMonitor monitor;
     monitor.SetBatch(&batch);
@@ -88,7 +96,8 @@ TEST(FileNameMonitor, AddsAndTypeChangesRenameEveryItem) {
     EXPECT_EQ(OutputOf(batch, 0), "clip.err");
 }
 
-TEST(FileNameMonitor, ForeignObjectInTheListIsLeftAlone) {
+TEST(FileNameMonitor, ForeignObjectInTheListIsLeftAlone)
+{
     CVideoBatch batch;
     CVideoBatchFileNameMonitor monitor;
     monitor.SetBatch(&batch);
@@ -101,7 +110,8 @@ TEST(FileNameMonitor, ForeignObjectInTheListIsLeftAlone) {
     EXPECT_EQ(OutputOf(batch, 1), "clip.mpg");
 }
 
-TEST(FileNameMonitor, WiringRenamesNothingAndSecondBatchTakesOver) {
+TEST(FileNameMonitor, WiringRenamesNothingAndSecondBatchTakesOver)
+{
     CVideoBatch first, second;
     first.AddFile(MakeItem("/a/one.mov", "kept.name"));
     CVideoBatchFileNameMonitor monitor;
@@ -123,7 +133,8 @@ TEST(FileNameMonitor, WiringRenamesNothingAndSecondBatchTakesOver) {
     EXPECT_EQ(OutputOf(second, 1), "none");
 }
 
-TEST(FileNameMonitor, LoadedListIsNamedItemByItem) {
+TEST(FileNameMonitor, LoadedListIsNamedItemByItem)
+{
     CVideoBatch saved;
     saved.GetVideoType().SetSplitterType(kSplitterMpeg1);
     saved.AddFile(MakeItem("/a/one.mov", "stale.avi"));
@@ -141,7 +152,8 @@ TEST(FileNameMonitor, LoadedListIsNamedItemByItem) {
     EXPECT_EQ(OutputOf(batch, 1), "two.mpg");
 }
 
-TEST(FileNameMonitor, OpeningASettingsFileRenamesEveryItem) {
+TEST(FileNameMonitor, OpeningASettingsFileRenamesEveryItem)
+{
     // A settings file is one saved output type.
     CVideoType settings;
     settings.SetSplitterType(kSplitterWindowsMedia);
@@ -163,7 +175,8 @@ TEST(FileNameMonitor, OpeningASettingsFileRenamesEveryItem) {
     EXPECT_EQ(OutputOf(batch, 1), "other.avi");
 }
 
-TEST(FileNameMonitor, BatchGoingFirstLeavesTheMonitorSafe) {
+TEST(FileNameMonitor, BatchGoingFirstLeavesTheMonitorSafe)
+{
     CVideoBatchFileNameMonitor monitor;
     {
         CVideoBatch batch;
@@ -177,7 +190,8 @@ TEST(FileNameMonitor, BatchGoingFirstLeavesTheMonitorSafe) {
     EXPECT_EQ(Str(monitor.GetExtension()), "err");
 }
 
-TEST(FileNameMonitor, CopyObservesTheSameBatch) {
+TEST(FileNameMonitor, CopyObservesTheSameBatch)
+{
     CVideoBatch batch;
     auto* monitor = new CVideoBatchFileNameMonitor;
     monitor->SetBatch(&batch);
@@ -194,14 +208,16 @@ TEST(FileNameMonitor, CopyObservesTheSameBatch) {
     EXPECT_EQ(batch.GetVideoType().GetListenerCount(), 2);
 }
 
-TEST(CdFileNameMonitor, TrackNames) {
+TEST(CdFileNameMonitor, TrackNames)
+{
     struct {
         unsigned char number;
         ESplitterType type;
         const char* name;
     } cases[] = {
-        {0, kSplitterWav, "Track01.wav"},  {8, kSplitterWav, "Track09.wav"},   {9, kSplitterWav, "Track10.wav"},
-        {11, kSplitterWav, "Track12.wav"}, {98, kSplitterOgg, "Track99.ogg"},  {99, kSplitterMpeg1, "Track100.mp3"},
+        {0, kSplitterWav, "Track01.wav"},    {8, kSplitterWav, "Track09.wav"},
+        {9, kSplitterWav, "Track10.wav"},    {11, kSplitterWav, "Track12.wav"},
+        {98, kSplitterOgg, "Track99.ogg"},   {99, kSplitterMpeg1, "Track100.mp3"},
         {255, kSplitterAvi, "Track256.avi"}, {3, kSplitterMpeg2, "Track04.err"},
     };
     for (const auto& c : cases) {
@@ -223,7 +239,8 @@ TEST(CdFileNameMonitor, TrackNames) {
     EXPECT_EQ(Str(track->GetOutputFile().GetFilePath()), "Track01.wma");
 }
 
-TEST(CdFileNameMonitor, BatchGoingFirstLeavesTheMonitorSafe) {
+TEST(CdFileNameMonitor, BatchGoingFirstLeavesTheMonitorSafe)
+{
     CAudioCdBatchFileNameMonitor monitor;
     {
         CAudioCdBatch batch;
@@ -237,15 +254,16 @@ TEST(CdFileNameMonitor, BatchGoingFirstLeavesTheMonitorSafe) {
     EXPECT_EQ(Str(monitor.GetExtension()), "err");
 }
 
-TEST(MediaFileNameMonitor, RewritesTheExtensionAndKeepsTheFolder) {
+TEST(MediaFileNameMonitor, RewritesTheExtensionAndKeepsTheFolder)
+{
     CMediaInfo info;
     CPersistFile file;
     file.SetFilePath("/out/dir.v1/song.wav");
     CAudioFileNameMonitor monitor;
     monitor.SetMediaInfo(&info);
-    info.SetSplitterType(kSplitterMpeg1);  // no file yet: nothing to do
+    info.SetSplitterType(kSplitterMpeg1); // no file yet: nothing to do
     monitor.SetFile(&file);
-    EXPECT_EQ(Str(file.GetFilePath()), "/out/dir.v1/song.wav");  // setting renames nothing
+    EXPECT_EQ(Str(file.GetFilePath()), "/out/dir.v1/song.wav"); // setting renames nothing
     info.SetSplitterType(kSplitterOgg);
     EXPECT_EQ(Str(file.GetFilePath()), "/out/dir.v1/song.ogg");
     info.SetSplitterType(kSplitterWindowsMedia);
@@ -258,21 +276,26 @@ TEST(MediaFileNameMonitor, RewritesTheExtensionAndKeepsTheFolder) {
     monitor.Update();
 }
 
-TEST(AudioWriterMonitor, AudioTypeFollowsTheFileType) {
+TEST(AudioWriterMonitor, AudioTypeFollowsTheFileType)
+{
     struct {
         ESplitterType type;
         EAudioType before;
         EAudioType after;
     } cases[] = {
-        {kSplitterAvi, kAudioPcm, kAudioPcm},          {kSplitterAvi, kAudioOggVorbis, kAudioMp3},
-        {kSplitterAvi, kAudioWmaV2, kAudioWmaV2},      {kSplitterMpeg1, kAudioPcm, kAudioMp3},
-        {kSplitterWindowsMedia, kAudioPcm, kAudioWmaV2}, {kSplitterWav, kAudioMp3, kAudioPcm},
-        {kSplitterOgg, kAudioPcm, kAudioOggVorbis},    {kSplitterMpeg2, kAudioMp3, kAudioMp3},
+        {kSplitterAvi, kAudioPcm, kAudioPcm},
+        {kSplitterAvi, kAudioOggVorbis, kAudioMp3},
+        {kSplitterAvi, kAudioWmaV2, kAudioWmaV2},
+        {kSplitterMpeg1, kAudioPcm, kAudioMp3},
+        {kSplitterWindowsMedia, kAudioPcm, kAudioWmaV2},
+        {kSplitterWav, kAudioMp3, kAudioPcm},
+        {kSplitterOgg, kAudioPcm, kAudioOggVorbis},
+        {kSplitterMpeg2, kAudioMp3, kAudioMp3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.type << " " << c.before);
         CVideoType type;
-        type.SetSplitterType(kSplitterQuickTime);  // a type the monitor leaves alone
+        type.SetSplitterType(kSplitterQuickTime); // a type the monitor leaves alone
         type.GetAudioCodec().SetAudioType(c.before);
         CAudioWriterMonitor2 monitor;
         monitor.SetVideoType(&type);
@@ -285,7 +308,8 @@ TEST(AudioWriterMonitor, AudioTypeFollowsTheFileType) {
     }
 }
 
-TEST(AudioWriterMonitor, SettingTheTypeUpdatesAndOtherSendersAreIgnored) {
+TEST(AudioWriterMonitor, SettingTheTypeUpdatesAndOtherSendersAreIgnored)
+{
     CVideoType type;
     type.SetSplitterType(kSplitterWav);
     type.GetAudioCodec().SetAudioType(kAudioMp3);
@@ -303,4 +327,4 @@ TEST(AudioWriterMonitor, SettingTheTypeUpdatesAndOtherSendersAreIgnored) {
     EXPECT_EQ(type.GetAudioCodec().GetAudioType(), kAudioMp3);
 }
 
-}  // namespace
+} // namespace

@@ -21,7 +21,8 @@ struct SSetterCase {
 };
 
 template <typename T>
-void RunSetterCases(const std::vector<SSetterCase<T>>& cases) {
+void RunSetterCases(const std::vector<SSetterCase<T>>& cases)
+{
     for (const SSetterCase<T>& c : cases) {
         SCOPED_TRACE(c.name);
         T object;
@@ -37,9 +38,11 @@ void RunSetterCases(const std::vector<SSetterCase<T>>& cases) {
     }
 }
 
-TEST(OutputTypeSetters, AudioCodec) {
+TEST(OutputTypeSetters, AudioCodec)
+{
     RunSetterCases<CAudioCodec>({
-        {"DisplayName", [](CAudioCodec& o) { return o.SetDisplayName("MPEG Layer-3"); }, Code("acod"),
+        {"DisplayName", [](CAudioCodec& o) { return o.SetDisplayName("MPEG Layer-3"); },
+         Code("acod"),
          [](const CAudioCodec& o) { return Str(o.GetDisplayName()) == "MPEG Layer-3"; }},
         {"DeviceName", [](CAudioCodec& o) { return o.SetDeviceName("dev"); }, Code("acoe"),
          [](const CAudioCodec& o) { return Str(o.GetDeviceName()) == "dev"; }},
@@ -49,8 +52,8 @@ TEST(OutputTypeSetters, AudioCodec) {
          [](const CAudioCodec& o) { return o.GetAsIs(); }},
         {"KeepInfo", [](CAudioCodec& o) { return o.SetKeepInfo(true); }, Code("acoh"),
          [](const CAudioCodec& o) { return o.GetKeepInfo(); }},
-        {"SampleRate (inherited)", [](CAudioCodec& o) { return o.SetSampleRate(22050); }, Code("ainl"),
-         [](const CAudioCodec& o) { return o.GetSampleRate() == 22050u; }},
+        {"SampleRate (inherited)", [](CAudioCodec& o) { return o.SetSampleRate(22050); },
+         Code("ainl"), [](const CAudioCodec& o) { return o.GetSampleRate() == 22050u; }},
     });
     // Names compare byte for byte: a change of case is a change.
     CAudioCodec codec;
@@ -59,9 +62,11 @@ TEST(OutputTypeSetters, AudioCodec) {
     EXPECT_FALSE(codec.SetDisplayName("PCM"));
 }
 
-TEST(OutputTypeSetters, VideoCodec) {
+TEST(OutputTypeSetters, VideoCodec)
+{
     RunSetterCases<CVideoCodec>({
-        {"DisplayName", [](CVideoCodec& o) { return o.SetDisplayName("MJPEG Compressor"); }, Code("vcoe"),
+        {"DisplayName", [](CVideoCodec& o) { return o.SetDisplayName("MJPEG Compressor"); },
+         Code("vcoe"),
          [](const CVideoCodec& o) { return Str(o.GetDisplayName()) == "MJPEG Compressor"; }},
         {"DeviceName", [](CVideoCodec& o) { return o.SetDeviceName("dev"); }, Code("vcof"),
          [](const CVideoCodec& o) { return Str(o.GetDeviceName()) == "dev"; }},
@@ -77,21 +82,24 @@ TEST(OutputTypeSetters, VideoCodec) {
     EXPECT_EQ(codec.GetQuality(), 100);
     EXPECT_EQ(recorder.Codes(), (std::vector<LONG>{Code("vcog")}));
     EXPECT_FALSE(codec.SetQuality(100));
-    EXPECT_FALSE(codec.SetQuality(255));  // maps onto the stored 100
+    EXPECT_FALSE(codec.SetQuality(255)); // maps onto the stored 100
     EXPECT_EQ(recorder.Codes().size(), 1u);
 }
 
-TEST(OutputTypeSetters, WmCodec) {
+TEST(OutputTypeSetters, WmCodec)
+{
     RunSetterCases<CWmCodec>({
         {"Version", [](CWmCodec& o) { return o.SetVersion(9); }, Code("wmcd"),
          [](const CWmCodec& o) { return o.GetVersion() == 9; }},
-        {"Profile", [](CWmCodec& o) { return o.SetProfile("Video for broadband (250 Kbps)"); }, Code("wmce"),
+        {"Profile", [](CWmCodec& o) { return o.SetProfile("Video for broadband (250 Kbps)"); },
+         Code("wmce"),
          [](const CWmCodec& o) { return Str(o.GetProfile()) == "Video for broadband (250 Kbps)"; }},
     });
     EXPECT_EQ(msgWmCodecVersionChanged, kTypeIdWmCodec);
 }
 
-TEST(OutputTypeSetters, VideoTypeTakesEveryContainer) {
+TEST(OutputTypeSetters, VideoTypeTakesEveryContainer)
+{
     CVideoType type;
     for (LONG value : {0, 5, 12, 1001, 77, -3}) {
         type.SetSplitterType(static_cast<ESplitterType>(value));
@@ -99,7 +107,8 @@ TEST(OutputTypeSetters, VideoTypeTakesEveryContainer) {
     }
 }
 
-TEST(OutputType, FreshTypes) {
+TEST(OutputType, FreshTypes)
+{
     CVideoType type;
     EXPECT_EQ(type.GetSplitterType(), kSplitterAvi);
     const CAudioCodec& audio = type.GetAudioCodec();
@@ -127,7 +136,8 @@ TEST(OutputType, FreshTypes) {
 }
 
 // A filled output type, every field away from its default.
-void Fill(CVideoType& type) {
+void Fill(CVideoType& type)
+{
     type.SetSplitterType(kSplitterWindowsMedia);
     type.GetAudioCodec().SetAudioType(kAudioWmaV2);
     type.GetAudioCodec().SetSampleRate(32000);
@@ -150,11 +160,13 @@ void Fill(CVideoType& type) {
     type.GetVideoCodec().SetAsIs(true);
 }
 
-TEST(OutputType, SettingsFileHoldsKeysZeroToFortyFive) {
+TEST(OutputType, SettingsFileHoldsKeysZeroToFortyFive)
+{
     for (bool filled : {false, true}) {
         SCOPED_TRACE(filled ? "filled" : "fresh");
         CVideoType type;
-        if (filled) Fill(type);
+        if (filled)
+            Fill(type);
         CRecordingStorage storage;
         type.Save(storage);
         CKeys expected;
@@ -170,7 +182,8 @@ TEST(OutputType, SettingsFileHoldsKeysZeroToFortyFive) {
     }
 }
 
-TEST(OutputType, RoundTripKeepsEveryValueAndAnnouncesOnlyLoads) {
+TEST(OutputType, RoundTripKeepsEveryValueAndAnnouncesOnlyLoads)
+{
     CVideoType type;
     Fill(type);
     CPersistStorage storage;
@@ -189,13 +202,16 @@ TEST(OutputType, RoundTripKeepsEveryValueAndAnnouncesOnlyLoads) {
     CRecordingStorage again, original;
     loaded.Save(again);
     type.Save(original);
-    EXPECT_EQ(again.Keys(), original.Keys());  // ids included: the loaded objects took the stored ones
-    for (CNoticeRecorder* r : {&top, &audio, &wm, &video}) EXPECT_EQ(r->Codes(), (std::vector<LONG>{msgObjectLoaded}));
-    EXPECT_EQ(output.Codes(), (std::vector<LONG>{msgObjectLoaded}));  // 16/9 was stored exactly
+    EXPECT_EQ(again.Keys(),
+              original.Keys()); // ids included: the loaded objects took the stored ones
+    for (CNoticeRecorder* r : {&top, &audio, &wm, &video})
+        EXPECT_EQ(r->Codes(), (std::vector<LONG>{msgObjectLoaded}));
+    EXPECT_EQ(output.Codes(), (std::vector<LONG>{msgObjectLoaded})); // 16/9 was stored exactly
 }
 
 // A settings file of the older layout: a fallback type where the compressor names stand.
-TEST(OutputType, OlderLayoutLoadsTheFallbackTypesAndNoNames) {
+TEST(OutputType, OlderLayoutLoadsTheFallbackTypesAndNoNames)
+{
     for (ULONG version : {1001u, 1000u, 0u}) {
         SCOPED_TRACE(version);
         CPersistStorage storage;
@@ -206,7 +222,7 @@ TEST(OutputType, OlderLayoutLoadsTheFallbackTypesAndNoNames) {
         storage.Save(ULONG{22050});
         storage.Save(USHORT{1});
         storage.Save(USHORT{16});
-        storage.Save(LONG{kAudioMp3});  // the fallback type
+        storage.Save(LONG{kAudioMp3}); // the fallback type
         storage.Save(ULONG{56000});
         storage.Save(false);
         storage.Save(true);
@@ -239,7 +255,8 @@ TEST(OutputType, OlderLayoutLoadsTheFallbackTypesAndNoNames) {
     }
 }
 
-TEST(OutputType, AssignmentCopiesTheWholeTypeSilently) {
+TEST(OutputType, AssignmentCopiesTheWholeTypeSilently)
+{
     CVideoType source;
     Fill(source);
     CVideoType target;
@@ -273,4 +290,4 @@ TEST(OutputType, AssignmentCopiesTheWholeTypeSilently) {
     delete clone;
 }
 
-}  // namespace
+} // namespace

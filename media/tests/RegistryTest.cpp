@@ -46,7 +46,8 @@ const SFamily kFamilies[] = {
     {"acdb", {"auwr"}},
 };
 
-LONG Id(const char* text) {
+LONG Id(const char* text)
+{
     return static_cast<LONG>((static_cast<ULONG>(static_cast<unsigned char>(text[0])) << 24) |
                              (static_cast<ULONG>(static_cast<unsigned char>(text[1])) << 16) |
                              (static_cast<ULONG>(static_cast<unsigned char>(text[2])) << 8) |
@@ -55,13 +56,15 @@ LONG Id(const char* text) {
 
 class RegisteredClass : public testing::TestWithParam<SFamily> {};
 
-TEST_P(RegisteredClass, AnswersItsFamily) {
+TEST_P(RegisteredClass, AnswersItsFamily)
+{
     const SFamily& family = GetParam();
     CPersistObject* object = CMetaClassController::CreateOne(Id(family.type));
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(object->GetObjectType(), Id(family.type));
     EXPECT_TRUE(object->IsInstanceOf(Id(family.type)));
-    for (const char* base : family.bases) EXPECT_TRUE(object->IsInstanceOf(Id(base))) << base;
+    for (const char* base : family.bases)
+        EXPECT_TRUE(object->IsInstanceOf(Id(base))) << base;
     EXPECT_FALSE(object->IsInstanceOf(Id("list")));
     EXPECT_FALSE(object->IsList());
     CPersistObject* clone = object->Clone();
@@ -72,7 +75,8 @@ TEST_P(RegisteredClass, AnswersItsFamily) {
     delete object;
 }
 
-TEST_P(RegisteredClass, SaveAndLoadMirrorEachOther) {
+TEST_P(RegisteredClass, SaveAndLoadMirrorEachOther)
+{
     const LONG type = Id(GetParam().type);
     CPersistObject* original = CMetaClassController::CreateOne(type);
     ASSERT_NE(original, nullptr);
@@ -102,6 +106,8 @@ TEST_P(RegisteredClass, SaveAndLoadMirrorEachOther) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Media, RegisteredClass, testing::ValuesIn(kFamilies),
-                         [](const testing::TestParamInfo<SFamily>& info) { return std::string(info.param.type); });
+                         [](const testing::TestParamInfo<SFamily>& info) {
+                             return std::string(info.param.type);
+                         });
 
-}  // namespace
+} // namespace

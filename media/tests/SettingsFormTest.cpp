@@ -13,13 +13,15 @@ using namespace mediatest;
 
 namespace {
 
-std::string SixDecimals(double value) {
+std::string SixDecimals(double value)
+{
     char text[64];
     std::snprintf(text, sizeof text, "%f", value);
     return text;
 }
 
-CAudioReader* MakeItem(const char* input, double duration) {
+CAudioReader* MakeItem(const char* input, double duration)
+{
     auto* item = new CAudioReader;
     item->GetInputFile().SetFilePath(input);
     item->GetVideoInput().SetSplitterType(kSplitterQuickTime);
@@ -27,13 +29,14 @@ CAudioReader* MakeItem(const char* input, double duration) {
     item->GetVideoInput().GetAudioInfo().SetAudioType(kAudioMp3);
     item->GetVideoInput().GetAudioInfo().SetSampleRate(48000);
     item->GetVideoInput().GetVideoInfo().SetWidth(1280);
-    item->GetVideoInput().GetVideoInfo().SetHeight(720);  // derives 16/9
+    item->GetVideoInput().GetVideoInfo().SetHeight(720); // derives 16/9
     item->GetVideoInput().GetVideoInfo().SetFrameRate(23.976);
     item->GetOutputFile().SetFilePath("");
     return item;
 }
 
-TEST(SettingsForm, OutputTypeUsesKeysZeroToFortyFive) {
+TEST(SettingsForm, OutputTypeUsesKeysZeroToFortyFive)
+{
     CVideoType type;
     type.SetSplitterType(kSplitterMpeg1);
     type.GetWmCodec().SetProfile("Profile with spaces");
@@ -45,15 +48,15 @@ TEST(SettingsForm, OutputTypeUsesKeysZeroToFortyFive) {
     EXPECT_EQ(keys[2], "2000");
     EXPECT_EQ(keys[3], std::to_string(kSplitterMpeg1));
     EXPECT_EQ(keys[8], "44100");
-    EXPECT_EQ(keys[11], "0");  // audio DisplayName: empty, so its length is 0 ...
-    EXPECT_EQ(keys[12], "");   // ... and its text key is empty
+    EXPECT_EQ(keys[11], "0"); // audio DisplayName: empty, so its length is 0 ...
+    EXPECT_EQ(keys[12], "");  // ... and its text key is empty
     EXPECT_EQ(keys[15], "1048576");
     EXPECT_EQ(keys[22], std::to_string(std::string("Profile with spaces").size()));
     EXPECT_EQ(keys[23], "Profile with spaces");
     EXPECT_EQ(keys[27], "480");
     EXPECT_EQ(keys[29], SixDecimals(4.0 / 3.0));
     EXPECT_EQ(keys[31], SixDecimals(29.97));
-    EXPECT_EQ(keys[35], "1");  // time stamps regulated
+    EXPECT_EQ(keys[35], "1"); // time stamps regulated
     EXPECT_EQ(keys[44], "75");
 
     CVideoType loaded;
@@ -64,12 +67,13 @@ TEST(SettingsForm, OutputTypeUsesKeysZeroToFortyFive) {
     EXPECT_TRUE(loaded.GetAudioCodec().GetDisplayName().IsEmpty());
     EXPECT_EQ(loaded.GetVideoOutput().GetWidth(), 480);
     EXPECT_EQ(loaded.GetVideoOutput().GetFrameRate(), 29.97);
-    EXPECT_EQ(loaded.GetVideoOutput().GetAspectRatio(), 4.0 / 3.0);  // "1.333333" snaps back
-    EXPECT_EQ(loaded.GetVideoOutput().GetOriginalAspectRatio(), 1.333333);  // stored as read
+    EXPECT_EQ(loaded.GetVideoOutput().GetAspectRatio(), 4.0 / 3.0);        // "1.333333" snaps back
+    EXPECT_EQ(loaded.GetVideoOutput().GetOriginalAspectRatio(), 1.333333); // stored as read
     EXPECT_EQ(loaded.GetVideoCodec().GetQuality(), 75);
 }
 
-TEST(SettingsForm, ListOfTwoItemsEndsAtKey129AndLoadsBack) {
+TEST(SettingsForm, ListOfTwoItemsEndsAtKey129AndLoadsBack)
+{
     CVideoBatch batch;
     batch.GetOutputFile().SetFilePath("/home/u/Videos/out/");
     batch.AddFile(MakeItem("/home/u/Videos/caf\xC3\xA9.mov", 10.0));
@@ -85,9 +89,9 @@ TEST(SettingsForm, ListOfTwoItemsEndsAtKey129AndLoadsBack) {
         EXPECT_EQ(keys[at], "1635086948");
         EXPECT_EQ(keys[at + 8], Str(batch.GetFile(i)->GetInputFile().GetFilePath()));
         EXPECT_EQ(keys[at + 13], SixDecimals(batch.GetFile(i)->GetVideoInput().GetDuration()));
-        EXPECT_EQ(keys[at + 21], keys[at + 13]);  // Duration again
+        EXPECT_EQ(keys[at + 21], keys[at + 13]); // Duration again
         EXPECT_EQ(keys[at + 25], "1280");
-        EXPECT_EQ(keys[at + 34], "0");  // empty output name
+        EXPECT_EQ(keys[at + 34], "0"); // empty output name
     }
 
     CVideoBatch loaded;
@@ -112,7 +116,8 @@ TEST(SettingsForm, ListOfTwoItemsEndsAtKey129AndLoadsBack) {
     EXPECT_EQ(again.Keys(), keys);
 }
 
-TEST(SettingsForm, DamagedPictureKeysLoadAsUsableSettings) {
+TEST(SettingsForm, DamagedPictureKeysLoadAsUsableSettings)
+{
     struct {
         const char* width;
         const char* height;
@@ -124,7 +129,7 @@ TEST(SettingsForm, DamagedPictureKeysLoadAsUsableSettings) {
         {"7", "720", "nan", 32, 720, 2.5},
         {"640", "480", "inf", 640, 480, 2.5},
         {"640", "480", "-25.000000", 640, 480, 2.5},
-        {"", "", "", 32, 32, 2.5},  // missing keys read as 0
+        {"", "", "", 32, 32, 2.5}, // missing keys read as 0
         {"704", "576", "25.000000", 704, 576, 25.0},
     };
     for (const auto& c : cases) {
@@ -143,4 +148,4 @@ TEST(SettingsForm, DamagedPictureKeysLoadAsUsableSettings) {
     }
 }
 
-}  // namespace
+} // namespace

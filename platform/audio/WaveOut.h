@@ -18,7 +18,7 @@ struct WAVEFORMATEX {
     DWORD nAvgBytesPerSec;
     WORD nBlockAlign;
     WORD wBitsPerSample;
-    WORD cbSize;  // bytes of codec data after the structure
+    WORD cbSize; // bytes of codec data after the structure
 };
 #pragma pack(pop)
 #endif
@@ -29,7 +29,7 @@ using LPHWAVEOUT = HWAVEOUT*;
 using MMRESULT = UINT;
 
 struct WAVEHDR {
-    LPSTR lpData;             // borrowed: the caller's bytes, valid until unprepared
+    LPSTR lpData; // borrowed: the caller's bytes, valid until unprepared
     DWORD dwBufferLength;
     DWORD dwBytesRecorded;
     DWORD_PTR dwUser;

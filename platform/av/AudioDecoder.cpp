@@ -17,16 +17,22 @@ constexpr AVRational kUnits = {1, static_cast<int>(kUnitsPerSecond)};
 AVSampleFormat PackedOf(AVSampleFormat format)
 {
     switch (av_get_packed_sample_fmt(format)) {
-    case AV_SAMPLE_FMT_U8: return AV_SAMPLE_FMT_U8;
-    case AV_SAMPLE_FMT_S32: return AV_SAMPLE_FMT_S32;
-    case AV_SAMPLE_FMT_FLT: return AV_SAMPLE_FMT_FLT;
-    case AV_SAMPLE_FMT_DBL: return AV_SAMPLE_FMT_DBL;
-    case AV_SAMPLE_FMT_S64: return AV_SAMPLE_FMT_S32;
-    default: return AV_SAMPLE_FMT_S16;
+    case AV_SAMPLE_FMT_U8:
+        return AV_SAMPLE_FMT_U8;
+    case AV_SAMPLE_FMT_S32:
+        return AV_SAMPLE_FMT_S32;
+    case AV_SAMPLE_FMT_FLT:
+        return AV_SAMPLE_FMT_FLT;
+    case AV_SAMPLE_FMT_DBL:
+        return AV_SAMPLE_FMT_DBL;
+    case AV_SAMPLE_FMT_S64:
+        return AV_SAMPLE_FMT_S32;
+    default:
+        return AV_SAMPLE_FMT_S16;
     }
 }
 
-}  // namespace
+} // namespace
 
 struct AudioDecoder::Context {
     CodecContext codec;
@@ -49,9 +55,11 @@ bool AudioDecoder::CanDecode(const StreamInfo& stream)
     return id != AV_CODEC_ID_NONE && avcodec_find_decoder(id) != nullptr;
 }
 
-std::unique_ptr<AudioDecoder> AudioDecoder::Open(const StreamInfo& stream, bool pcm16, std::string* error)
+std::unique_ptr<AudioDecoder> AudioDecoder::Open(const StreamInfo& stream, bool pcm16,
+                                                 std::string* error)
 {
-    if (stream.kind != MediaKind::Audio || stream.sampleRate <= 0 || stream.channels <= 0 || stream.channels > 16) {
+    if (stream.kind != MediaKind::Audio || stream.sampleRate <= 0 || stream.channels <= 0 ||
+        stream.channels > 16) {
         Fail(error, "unusable sound format");
         return nullptr;
     }
@@ -89,8 +97,9 @@ std::unique_ptr<AudioDecoder> AudioDecoder::Open(const StreamInfo& stream, bool 
     out.sampleRate = stream.sampleRate;
     out.channels = stream.channels;
     out.bitsPerSample = av_get_bytes_per_sample(c.outputFormat) * 8;
-    out.formatTag = c.outputFormat == AV_SAMPLE_FMT_FLT || c.outputFormat == AV_SAMPLE_FMT_DBL ? kWaveFormatIeeeFloat
-                                                                                                : kWaveFormatPcm;
+    out.formatTag = c.outputFormat == AV_SAMPLE_FMT_FLT || c.outputFormat == AV_SAMPLE_FMT_DBL
+                        ? kWaveFormatIeeeFloat
+                        : kWaveFormatPcm;
     return decoder;
 }
 
@@ -106,7 +115,8 @@ bool AudioDecoder::Send(const uint8_t* data, size_t size, int64_t start, int64_t
     packet->duration = start != kNoTime && stop != kNoTime && stop > start ? stop - start : 0;
     const int r = avcodec_send_packet(mContext->codec.get(), packet.get());
     if (r == AVERROR(EAGAIN))
-        return Fail(&mLastError, "the decoder holds output not yet taken: receive until it needs input");
+        return Fail(&mLastError,
+                    "the decoder holds output not yet taken: receive until it needs input");
     if (r < 0)
         return Fail(&mLastError, "the decoder refused a packet: " + ErrorText(r));
     return true;
@@ -120,7 +130,8 @@ void AudioDecoder::SendEnd()
     avcodec_send_packet(mContext->codec.get(), nullptr);
 }
 
-AudioDecoder::Receive AudioDecoder::ReceiveSamples(std::vector<uint8_t>* samples, int64_t* start, int64_t* stop)
+AudioDecoder::Receive AudioDecoder::ReceiveSamples(std::vector<uint8_t>* samples, int64_t* start,
+                                                   int64_t* stop)
 {
     Context& c = *mContext;
     AVFrame* f = c.frame.get();
@@ -141,8 +152,8 @@ AudioDecoder::Receive AudioDecoder::ReceiveSamples(std::vector<uint8_t>* samples
         AVChannelLayout outLayout;
         av_channel_layout_default(&outLayout, mOutput.channels);
         SwrContext* swr = nullptr;
-        const int ok = swr_alloc_set_opts2(&swr, &outLayout, c.outputFormat, mOutput.sampleRate, &f->ch_layout, from,
-                                           f->sample_rate, 0, nullptr);
+        const int ok = swr_alloc_set_opts2(&swr, &outLayout, c.outputFormat, mOutput.sampleRate,
+                                           &f->ch_layout, from, f->sample_rate, 0, nullptr);
         av_channel_layout_uninit(&outLayout);
         if (ok < 0 || swr_init(swr) < 0) {
             swr_free(&swr);
@@ -156,9 +167,11 @@ AudioDecoder::Receive AudioDecoder::ReceiveSamples(std::vector<uint8_t>* samples
         c.resampleChannels = f->ch_layout.nb_channels;
     }
     const int capacity = swr_get_out_samples(c.resample.get(), f->nb_samples);
-    samples->resize(static_cast<size_t>(std::max(capacity, 0)) * static_cast<size_t>(mOutput.BlockAlign()));
+    samples->resize(static_cast<size_t>(std::max(capacity, 0)) *
+                    static_cast<size_t>(mOutput.BlockAlign()));
     uint8_t* out[1] = {samples->data()};
-    const int made = swr_convert(c.resample.get(), out, capacity, const_cast<const uint8_t**>(f->extended_data), f->nb_samples);
+    const int made = swr_convert(c.resample.get(), out, capacity,
+                                 const_cast<const uint8_t**>(f->extended_data), f->nb_samples);
     int64_t time = f->best_effort_timestamp != AV_NOPTS_VALUE ? f->best_effort_timestamp : f->pts;
     av_frame_unref(f);
     if (made < 0) {
@@ -174,4 +187,4 @@ AudioDecoder::Receive AudioDecoder::ReceiveSamples(std::vector<uint8_t>* samples
     return Receive::Samples;
 }
 
-}  // namespace av
+} // namespace av

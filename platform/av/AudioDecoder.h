@@ -19,8 +19,10 @@ public:
     virtual ~AudioDecoder();
 
     // A decoder for `stream` (its format tag, rate, channels, block size and extradata); `pcm16`
-    // asks for 16-bit PCM, otherwise the source's sample format. Null, with a reason, when none fits.
-    static std::unique_ptr<AudioDecoder> Open(const StreamInfo& stream, bool pcm16, std::string* error = nullptr);
+    // asks for 16-bit PCM, otherwise the source's sample format. Null, with a reason, when none
+    // fits.
+    static std::unique_ptr<AudioDecoder> Open(const StreamInfo& stream, bool pcm16,
+                                              std::string* error = nullptr);
 
     // Whether a decoder exists for the stream's format tag and sample width.
     static bool CanDecode(const StreamInfo& stream);
@@ -29,7 +31,8 @@ public:
     const PcmFormat& Output() const { return mOutput; }
 
     // Hands one packet (`data` borrowed for the call); false when the decoder refuses it
-    // (damaged data, or samples not yet taken: call ReceiveSamples until NeedInput between packets).
+    // (damaged data, or samples not yet taken: call ReceiveSamples until NeedInput between
+    // packets).
     bool Send(const uint8_t* data, size_t size, int64_t start, int64_t stop);
     // No more packets: what the decoder still holds comes out, then End.
     void SendEnd();
@@ -44,9 +47,9 @@ private:
     struct Context;
     std::unique_ptr<Context> mContext;
     PcmFormat mOutput;
-    int64_t mNextStart = 0;   // for blocks without a time
+    int64_t mNextStart = 0; // for blocks without a time
     bool mEnded = false;
     std::string mLastError;
 };
 
-}  // namespace av
+} // namespace av

@@ -40,9 +40,9 @@ struct FifoDeleter {
     void operator()(AVAudioFifo* fifo) const { av_audio_fifo_free(fifo); }
 };
 
-constexpr int kVariableFrame = 1152;   // samples a packet for encoders that take any count
+constexpr int kVariableFrame = 1152; // samples a packet for encoders that take any count
 
-}  // namespace
+} // namespace
 
 struct AudioEncoder::Context {
     CodecContext codec;
@@ -50,7 +50,7 @@ struct AudioEncoder::Context {
     std::unique_ptr<AVAudioFifo, FifoDeleter> fifo;
     Frame frame = MakeFrame();
     int frameSize = 0;
-    int64_t nextPts = 0;          // in samples of the output rate
+    int64_t nextPts = 0; // in samples of the output rate
     bool timeSet = false;
     EncodedPackets packets;
 };
@@ -59,7 +59,8 @@ AudioEncoder::AudioEncoder() : mContext(std::make_unique<Context>()) {}
 
 AudioEncoder::~AudioEncoder() = default;
 
-std::unique_ptr<AudioEncoder> AudioEncoder::Open(const std::string& name, const AudioEncoderSettings& settings,
+std::unique_ptr<AudioEncoder> AudioEncoder::Open(const std::string& name,
+                                                 const AudioEncoderSettings& settings,
                                                  std::string* error)
 {
     const AVCodec* codec = avcodec_find_encoder_by_name(name.c_str());
@@ -69,8 +70,8 @@ std::unique_ptr<AudioEncoder> AudioEncoder::Open(const std::string& name, const 
     }
     const PcmFormat& in = settings.input;
     const AVSampleFormat inFormat = SampleFormatOfPcm(in.formatTag, in.bitsPerSample);
-    if (inFormat == AV_SAMPLE_FMT_NONE || in.sampleRate <= 0 || in.sampleRate > 768000 || in.channels <= 0 ||
-        in.channels > 16) {
+    if (inFormat == AV_SAMPLE_FMT_NONE || in.sampleRate <= 0 || in.sampleRate > 768000 ||
+        in.channels <= 0 || in.channels > 16) {
         Fail(error, "unusable input format");
         return nullptr;
     }
@@ -84,7 +85,8 @@ std::unique_ptr<AudioEncoder> AudioEncoder::Open(const std::string& name, const 
         return nullptr;
     }
     const int channels = settings.channels > 0 ? settings.channels : in.channels;
-    ctx->sample_rate = EncoderRate(codec, settings.sampleRate > 0 ? settings.sampleRate : in.sampleRate);
+    ctx->sample_rate =
+        EncoderRate(codec, settings.sampleRate > 0 ? settings.sampleRate : in.sampleRate);
     av_channel_layout_default(&ctx->ch_layout, channels);
     ctx->sample_fmt = EncoderFormat(codec);
     ctx->time_base = AVRational{1, ctx->sample_rate};
@@ -97,14 +99,15 @@ std::unique_ptr<AudioEncoder> AudioEncoder::Open(const std::string& name, const 
         Fail(error, "the encoder refused the format: " + ErrorText(r));
         return nullptr;
     }
-    const bool variable = ctx->frame_size <= 0 || (codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE);
+    const bool variable =
+        ctx->frame_size <= 0 || (codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE);
     c.frameSize = variable ? kVariableFrame : ctx->frame_size;
 
     AVChannelLayout inLayout;
     av_channel_layout_default(&inLayout, in.channels);
     SwrContext* swr = nullptr;
-    const int ok = swr_alloc_set_opts2(&swr, &ctx->ch_layout, ctx->sample_fmt, ctx->sample_rate, &inLayout, inFormat,
-                                       in.sampleRate, 0, nullptr);
+    const int ok = swr_alloc_set_opts2(&swr, &ctx->ch_layout, ctx->sample_fmt, ctx->sample_rate,
+                                       &inLayout, inFormat, in.sampleRate, 0, nullptr);
     av_channel_layout_uninit(&inLayout);
     if (ok < 0 || swr_init(swr) < 0) {
         swr_free(&swr);
@@ -127,7 +130,9 @@ std::unique_ptr<AudioEncoder> AudioEncoder::Open(const std::string& name, const 
     out.bitsPerSample = av_get_bits_per_sample(codec->id);
     if (out.bitsPerSample == 0 && codec->id == AV_CODEC_ID_ADPCM_MS)
         out.bitsPerSample = 4;
-    out.blockAlign = ctx->block_align > 0 ? ctx->block_align : (out.bitsPerSample >= 8 ? channels * out.bitsPerSample / 8 : 0);
+    out.blockAlign = ctx->block_align > 0
+                         ? ctx->block_align
+                         : (out.bitsPerSample >= 8 ? channels * out.bitsPerSample / 8 : 0);
     out.frameSize = variable ? 0 : ctx->frame_size;
     out.bitRate = ctx->bit_rate;
     if (ctx->extradata && ctx->extradata_size > 0)
@@ -144,7 +149,8 @@ bool AudioEncoder::Send(const uint8_t* samples, size_t size, int64_t start)
     if (block == 0 || size % block != 0)
         return Fail(&mLastError, "samples that are not whole blocks");
     if (!c.timeSet && start != kNoTime) {
-        c.nextPts = av_rescale_q(start, AVRational{1, static_cast<int>(kUnitsPerSecond)}, c.codec->time_base);
+        c.nextPts = av_rescale_q(start, AVRational{1, static_cast<int>(kUnitsPerSecond)},
+                                 c.codec->time_base);
         c.timeSet = true;
     }
     c.timeSet = true;
@@ -162,7 +168,8 @@ bool AudioEncoder::Send(const uint8_t* samples, size_t size, int64_t start)
     const int made = swr_convert(c.resample.get(), converted->extended_data, room, in, count);
     if (made < 0)
         return Fail(&mLastError, "the sample conversion failed");
-    if (av_audio_fifo_write(c.fifo.get(), reinterpret_cast<void**>(converted->extended_data), made) < made)
+    if (av_audio_fifo_write(c.fifo.get(), reinterpret_cast<void**>(converted->extended_data),
+                            made) < made)
         return Fail(&mLastError, "out of memory");
     return EncodeFrames(false);
 }
@@ -171,10 +178,12 @@ bool AudioEncoder::EncodeFrames(bool all)
 {
     Context& c = *mContext;
     AVCodecContext* ctx = c.codec.get();
-    while (av_audio_fifo_size(c.fifo.get()) >= c.frameSize || (all && av_audio_fifo_size(c.fifo.get()) > 0)) {
+    while (av_audio_fifo_size(c.fifo.get()) >= c.frameSize ||
+           (all && av_audio_fifo_size(c.fifo.get()) > 0)) {
         const int available = av_audio_fifo_size(c.fifo.get());
         const int take = std::min(available, c.frameSize);
-        const bool fixed = !(ctx->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) && ctx->frame_size > 0;
+        const bool fixed =
+            !(ctx->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) && ctx->frame_size > 0;
         const bool smallLast = ctx->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME;
         AVFrame* f = c.frame.get();
         av_frame_unref(f);
@@ -184,10 +193,12 @@ bool AudioEncoder::EncodeFrames(bool all)
         av_channel_layout_copy(&f->ch_layout, &ctx->ch_layout);
         if (av_frame_get_buffer(f, 0) < 0)
             return Fail(&mLastError, "out of memory");
-        if (av_audio_fifo_read(c.fifo.get(), reinterpret_cast<void**>(f->extended_data), take) < take)
+        if (av_audio_fifo_read(c.fifo.get(), reinterpret_cast<void**>(f->extended_data), take) <
+            take)
             return Fail(&mLastError, "lost samples");
-        if (take < f->nb_samples)  // the last frame of a fixed-size encoder is padded with silence
-            av_samples_set_silence(f->extended_data, take, f->nb_samples - take, ctx->ch_layout.nb_channels, ctx->sample_fmt);
+        if (take < f->nb_samples) // the last frame of a fixed-size encoder is padded with silence
+            av_samples_set_silence(f->extended_data, take, f->nb_samples - take,
+                                   ctx->ch_layout.nb_channels, ctx->sample_fmt);
         f->pts = c.nextPts;
         c.nextPts += take;
         if (int r = avcodec_send_frame(ctx, f); r < 0)
@@ -214,7 +225,8 @@ void AudioEncoder::SendEnd()
         if (av_frame_get_buffer(rest.get(), 0) >= 0) {
             const int made = swr_convert(c.resample.get(), rest->extended_data, room, nullptr, 0);
             if (made > 0)
-                av_audio_fifo_write(c.fifo.get(), reinterpret_cast<void**>(rest->extended_data), made);
+                av_audio_fifo_write(c.fifo.get(), reinterpret_cast<void**>(rest->extended_data),
+                                    made);
         }
     }
     EncodeFrames(true);
@@ -224,12 +236,15 @@ void AudioEncoder::SendEnd()
 AudioEncoder::Receive AudioEncoder::Finish(int take)
 {
     switch (static_cast<EncodedPackets::Take>(take)) {
-    case EncodedPackets::Take::Packet: return Receive::Packet;
-    case EncodedPackets::Take::End: return Receive::End;
+    case EncodedPackets::Take::Packet:
+        return Receive::Packet;
+    case EncodedPackets::Take::End:
+        return Receive::End;
     case EncodedPackets::Take::Refused:
         Fail(&mLastError, "no buffer for an encoded packet");
         return Receive::Error;
-    case EncodedPackets::Take::NeedInput: break;
+    case EncodedPackets::Take::NeedInput:
+        break;
     }
     return Receive::NeedInput;
 }
@@ -242,7 +257,8 @@ AudioEncoder::Receive AudioEncoder::ReceivePacket(MediaPacket* packet)
     return Finish(static_cast<int>(c.packets.Next(packet)));
 }
 
-AudioEncoder::Receive AudioEncoder::ReceivePacketInto(const PacketTarget& target, size_t* size, MediaPacket* facts)
+AudioEncoder::Receive AudioEncoder::ReceivePacketInto(const PacketTarget& target, size_t* size,
+                                                      MediaPacket* facts)
 {
     Context& c = *mContext;
     if (!c.packets.Collect(c.codec.get(), true, &mLastError))
@@ -250,4 +266,4 @@ AudioEncoder::Receive AudioEncoder::ReceivePacketInto(const PacketTarget& target
     return Finish(static_cast<int>(c.packets.NextInto(target, size, facts)));
 }
 
-}  // namespace av
+} // namespace av

@@ -14,11 +14,11 @@
 namespace av {
 
 struct AudioEncoderSettings {
-    PcmFormat input;             // what Send is handed (PCM 8/16/32-bit or IEEE float 32/64-bit)
-    int sampleRate = 0;          // of the output; 0: the input's
-    int channels = 0;            // of the output; 0: the input's
-    int64_t bitRate = 0;         // 0: the encoder's default
-    bool globalHeader = false;   // the muxer wants the codec's headers apart
+    PcmFormat input;           // what Send is handed (PCM 8/16/32-bit or IEEE float 32/64-bit)
+    int sampleRate = 0;        // of the output; 0: the input's
+    int channels = 0;          // of the output; 0: the input's
+    int64_t bitRate = 0;       // 0: the encoder's default
+    bool globalHeader = false; // the muxer wants the codec's headers apart
 };
 
 class AudioEncoder {
@@ -29,7 +29,8 @@ public:
 
     // An encoder by FFmpeg's name (e.g. "libmp3lame"); null, with a reason, when FFmpeg has none
     // or it refuses the format.
-    static std::unique_ptr<AudioEncoder> Open(const std::string& encoder, const AudioEncoderSettings& settings,
+    static std::unique_ptr<AudioEncoder> Open(const std::string& encoder,
+                                              const AudioEncoderSettings& settings,
                                               std::string* error = nullptr);
 
     // What the encoder writes: format tag, rate, channels, block size, extradata.
@@ -64,4 +65,4 @@ private:
     std::string mLastError;
 };
 
-}  // namespace av
+} // namespace av

@@ -51,4 +51,4 @@ bool CopyExtradata(const std::vector<uint8_t>& bytes, uint8_t** data, int* size)
     return true;
 }
 
-}  // namespace av
+} // namespace av

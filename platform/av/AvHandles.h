@@ -65,4 +65,4 @@ bool Fail(std::string* error, const std::string& what);
 // Nothing for empty bytes; false when out of memory, with `*data` left untouched.
 bool CopyExtradata(const std::vector<uint8_t>& bytes, uint8_t** data, int* size);
 
-}  // namespace av
+} // namespace av

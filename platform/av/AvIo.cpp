@@ -10,10 +10,10 @@ constexpr int kBufferSize = 64 * 1024;
 
 // The state behind one context: what it reads or writes and where it stands.
 struct IoState {
-    ByteSource* source = nullptr;  // borrowed
-    ByteSink* sink = nullptr;      // borrowed
+    ByteSource* source = nullptr; // borrowed
+    ByteSink* sink = nullptr;     // borrowed
     int64_t position = 0;
-    int64_t end = 0;               // writing: the furthest byte written
+    int64_t end = 0; // writing: the furthest byte written
     bool failed = false;
 };
 
@@ -43,7 +43,10 @@ int WritePacket(void* opaque, const uint8_t* buffer, int size)
 }
 
 #if LIBAVFORMAT_VERSION_MAJOR < 61
-int WritePacketMutable(void* opaque, uint8_t* buffer, int size) { return WritePacket(opaque, buffer, size); }
+int WritePacketMutable(void* opaque, uint8_t* buffer, int size)
+{
+    return WritePacket(opaque, buffer, size);
+}
 #endif
 
 int64_t Seek(void* opaque, int64_t offset, int whence)
@@ -51,15 +54,20 @@ int64_t Seek(void* opaque, int64_t offset, int whence)
     auto* state = static_cast<IoState*>(opaque);
     const int64_t size = state->source ? state->source->Size() : state->end;
     switch (whence & ~AVSEEK_FORCE) {
-    case AVSEEK_SIZE: return size >= 0 ? size : AVERROR(ENOSYS);
-    case SEEK_SET: break;
-    case SEEK_CUR: offset += state->position; break;
+    case AVSEEK_SIZE:
+        return size >= 0 ? size : AVERROR(ENOSYS);
+    case SEEK_SET:
+        break;
+    case SEEK_CUR:
+        offset += state->position;
+        break;
     case SEEK_END:
         if (size < 0)
             return AVERROR(ENOSYS);
         offset += size;
         break;
-    default: return AVERROR(EINVAL);
+    default:
+        return AVERROR(EINVAL);
     }
     if (offset < 0)
         return AVERROR(EINVAL);
@@ -75,8 +83,8 @@ IoContext Make(IoState* state, bool write, Callback writer)
         delete state;
         return nullptr;
     }
-    AVIOContext* context = avio_alloc_context(buffer, kBufferSize, write ? 1 : 0, state, write ? nullptr : ReadPacket,
-                                              writer, Seek);
+    AVIOContext* context = avio_alloc_context(buffer, kBufferSize, write ? 1 : 0, state,
+                                              write ? nullptr : ReadPacket, writer, Seek);
     if (!context) {
         av_free(buffer);
         delete state;
@@ -86,7 +94,7 @@ IoContext Make(IoState* state, bool write, Callback writer)
     return IoContext(context);
 }
 
-}  // namespace
+} // namespace
 
 void IoContextDeleter::operator()(AVIOContext* context) const
 {
@@ -115,6 +123,9 @@ IoContext MakeWriteContext(ByteSink* sink)
 #endif
 }
 
-bool WriteFailed(AVIOContext* context) { return context && static_cast<IoState*>(context->opaque)->failed; }
+bool WriteFailed(AVIOContext* context)
+{
+    return context && static_cast<IoState*>(context->opaque)->failed;
+}
 
-}  // namespace av
+} // namespace av

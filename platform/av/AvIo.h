@@ -21,4 +21,4 @@ IoContext MakeReadContext(ByteSource* source);
 IoContext MakeWriteContext(ByteSink* sink);
 bool WriteFailed(AVIOContext* context);
 
-}  // namespace av
+} // namespace av

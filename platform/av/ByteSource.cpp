@@ -26,7 +26,8 @@ public:
         if (offset < 0)
             return false;
         while (*done < size) {
-            const ssize_t n = ::pread(mFd, buffer + *done, size - *done, static_cast<off_t>(offset) + static_cast<off_t>(*done));
+            const ssize_t n = ::pread(mFd, buffer + *done, size - *done,
+                                      static_cast<off_t>(offset) + static_cast<off_t>(*done));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0)
@@ -53,7 +54,8 @@ public:
             return false;
         size_t written = 0;
         while (written < size) {
-            const ssize_t n = ::pwrite(mFd, data + written, size - written, static_cast<off_t>(offset) + static_cast<off_t>(written));
+            const ssize_t n = ::pwrite(mFd, data + written, size - written,
+                                       static_cast<off_t>(offset) + static_cast<off_t>(written));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
@@ -67,7 +69,7 @@ private:
     int mFd;
 };
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<ByteSource> OpenFileSource(const std::string& path)
 {
@@ -90,4 +92,4 @@ std::unique_ptr<ByteSink> CreateFileSink(const std::string& path)
     return std::make_unique<FileByteSink>(fd);
 }
 
-}  // namespace av
+} // namespace av

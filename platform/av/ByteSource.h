@@ -32,4 +32,4 @@ std::unique_ptr<ByteSource> OpenFileSource(const std::string& path);
 // A sink that creates (or empties) a file; null when it cannot be created.
 std::unique_ptr<ByteSink> CreateFileSink(const std::string& path);
 
-}  // namespace av
+} // namespace av

@@ -13,7 +13,7 @@ namespace {
 
 const char* InputOf(MediaKind kind) { return kind == MediaKind::Video ? "video4linux2" : "alsa"; }
 
-}  // namespace
+} // namespace
 
 void RegisterCaptureInputs()
 {
@@ -27,7 +27,8 @@ bool IsAlsaHardwareCapture(const std::string& pcmName, std::string* card)
     if (pcmName.compare(0, prefix.size(), prefix) != 0)
         return false;
     const size_t end = pcmName.find(',', prefix.size());
-    const std::string id = pcmName.substr(prefix.size(), end == std::string::npos ? std::string::npos : end - prefix.size());
+    const std::string id = pcmName.substr(
+        prefix.size(), end == std::string::npos ? std::string::npos : end - prefix.size());
     if (id.empty())
         return false;
     if (card)
@@ -65,7 +66,8 @@ std::vector<CaptureDevice> ListCaptureDevices(MediaKind kind)
         device.url = info->device_name;
         if (kind == MediaKind::Audio && !IsAlsaHardwareCapture(device.url, &device.card))
             continue;
-        device.name = CaptureDeviceName(info->device_description ? info->device_description : "", device.url);
+        device.name =
+            CaptureDeviceName(info->device_description ? info->device_description : "", device.url);
         devices.push_back(std::move(device));
     }
     avdevice_free_list_devices(&list);
@@ -83,4 +85,4 @@ std::vector<CaptureDevice> ListCaptureDevices(MediaKind kind)
     return devices;
 }
 
-}  // namespace av
+} // namespace av

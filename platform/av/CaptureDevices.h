@@ -11,10 +11,10 @@ namespace av {
 
 struct CaptureDevice {
     MediaKind kind = MediaKind::Other;
-    std::string input;   // libavdevice's input format, e.g. "video4linux2", "alsa"
-    std::string url;     // what that input opens, e.g. "/dev/video0", "plughw:CARD=PCH,DEV=0"
-    std::string name;    // the name shown to the user
-    std::string card;    // sound inputs: the ALSA card id whose mixer holds the input lines
+    std::string input; // libavdevice's input format, e.g. "video4linux2", "alsa"
+    std::string url;   // what that input opens, e.g. "/dev/video0", "plughw:CARD=PCH,DEV=0"
+    std::string name;  // the name shown to the user
+    std::string card;  // sound inputs: the ALSA card id whose mixer holds the input lines
 };
 
 // The video or sound capture devices, in the order the system lists them; each name is unique
@@ -32,4 +32,4 @@ void RegisterCaptureInputs();
 // The name shown for a device: the first line of the description, else the url.
 std::string CaptureDeviceName(const std::string& description, const std::string& url);
 
-}  // namespace av
+} // namespace av

@@ -32,7 +32,8 @@ RawVideo LayoutFor(AVCodecID codec, int format, int width, int height, PictureLa
 {
     if (codec == AV_CODEC_ID_RAWVIDEO) {
         const RawVideo own = RawVideoFromPixelFormat(static_cast<AVPixelFormat>(format));
-        if (own != RawVideo::None && CanConvertTo(own) && ComputePictureLayout(own, width, height, layout))
+        if (own != RawVideo::None && CanConvertTo(own) &&
+            ComputePictureLayout(own, width, height, layout))
             return own;
     }
     for (RawVideo fallback : {RawVideo::Yuy2, RawVideo::Rgb24})
@@ -41,7 +42,7 @@ RawVideo LayoutFor(AVCodecID codec, int format, int width, int height, PictureLa
     return RawVideo::None;
 }
 
-}  // namespace
+} // namespace
 
 struct CaptureReader::Context {
     InputFormat format;
@@ -59,9 +60,9 @@ CaptureReader::CaptureReader() : mContext(std::make_unique<Context>()) {}
 
 CaptureReader::~CaptureReader() = default;
 
-std::unique_ptr<CaptureReader> CaptureReader::Open(const std::string& input, const std::string& url, MediaKind kind,
-                                                   const std::map<std::string, std::string>& options,
-                                                   std::string* error)
+std::unique_ptr<CaptureReader>
+CaptureReader::Open(const std::string& input, const std::string& url, MediaKind kind,
+                    const std::map<std::string, std::string>& options, std::string* error)
 {
     RegisterCaptureInputs();
     const AVInputFormat* inputFormat = av_find_input_format(input.c_str());
@@ -81,7 +82,7 @@ std::unique_ptr<CaptureReader> CaptureReader::Open(const std::string& input, con
     opened->flags |= AVFMT_FLAG_NONBLOCK;
     const int result = avformat_open_input(&opened, url.c_str(), inputFormat, &dictionary);
     av_dict_free(&dictionary);
-    if (result < 0) {  // avformat_open_input freed the context
+    if (result < 0) { // avformat_open_input freed the context
         Fail(error, "cannot open " + url + ": " + ErrorText(result));
         return nullptr;
     }
@@ -114,8 +115,8 @@ std::unique_ptr<CaptureReader> CaptureReader::Open(const std::string& input, con
             Fail(error, url + ": unusable picture size");
             return nullptr;
         }
-        reader->mLayout =
-            LayoutFor(parameters->codec_id, parameters->format, reader->mWidth, reader->mHeight, &reader->mPicture);
+        reader->mLayout = LayoutFor(parameters->codec_id, parameters->format, reader->mWidth,
+                                    reader->mHeight, &reader->mPicture);
         if (reader->mLayout == RawVideo::None) {
             Fail(error, url + ": no layout holds its pictures");
             return nullptr;
@@ -127,7 +128,8 @@ std::unique_ptr<CaptureReader> CaptureReader::Open(const std::string& input, con
         reader->mPcm.sampleRate = parameters->sample_rate;
         reader->mPcm.channels = parameters->ch_layout.nb_channels;
         reader->mPcm.bitsPerSample = 16;
-        if (reader->mPcm.sampleRate <= 0 || reader->mPcm.channels <= 0 || reader->mPcm.channels > 8) {
+        if (reader->mPcm.sampleRate <= 0 || reader->mPcm.channels <= 0 ||
+            reader->mPcm.channels > 8) {
             Fail(error, url + ": unusable sound format");
             return nullptr;
         }
@@ -137,7 +139,8 @@ std::unique_ptr<CaptureReader> CaptureReader::Open(const std::string& input, con
 
 int64_t CaptureReader::UnitsOf(int64_t pts) const
 {
-    return av_rescale_q(pts - mFirstPts, mContext->timeBase, AVRational{1, static_cast<int>(kUnitsPerSecond)});
+    return av_rescale_q(pts - mFirstPts, mContext->timeBase,
+                        AVRational{1, static_cast<int>(kUnitsPerSecond)});
 }
 
 CaptureReader::Read CaptureReader::NextFrame()
@@ -163,7 +166,7 @@ CaptureReader::Read CaptureReader::NextFrame()
                 std::this_thread::sleep_for(kPollStep);
                 continue;
             }
-            if (read < 0) {  // the input ended (or failed): what the decoder holds still comes out
+            if (read < 0) { // the input ended (or failed): what the decoder holds still comes out
                 c.draining = true;
                 avcodec_send_packet(c.decoder.get(), nullptr);
                 break;
@@ -186,7 +189,8 @@ CaptureReader::Read CaptureReader::NextFrame()
 int64_t CaptureReader::StartOfFrame()
 {
     const AVFrame* f = mContext->frame.get();
-    const int64_t pts = f->best_effort_timestamp != AV_NOPTS_VALUE ? f->best_effort_timestamp : f->pts;
+    const int64_t pts =
+        f->best_effort_timestamp != AV_NOPTS_VALUE ? f->best_effort_timestamp : f->pts;
     if (pts == AV_NOPTS_VALUE)
         return mNextStart;
     if (mFirstPts == kNoTime)
@@ -194,7 +198,8 @@ int64_t CaptureReader::StartOfFrame()
     return UnitsOf(pts);
 }
 
-CaptureReader::Read CaptureReader::ReadPicture(uint8_t* buffer, size_t capacity, int64_t* start, int64_t* stop)
+CaptureReader::Read CaptureReader::ReadPicture(uint8_t* buffer, size_t capacity, int64_t* start,
+                                               int64_t* stop)
 {
     if (mKind != MediaKind::Video || buffer == nullptr || capacity < mPicture.size) {
         mLastError = "picture buffer too short";
@@ -211,8 +216,9 @@ CaptureReader::Read CaptureReader::ReadPicture(uint8_t* buffer, size_t capacity,
         return Read::Error;
     }
     if (!c.scale)
-        c.scale.reset(sws_getContext(mWidth, mHeight, static_cast<AVPixelFormat>(f->format), mWidth, mHeight,
-                                     FindRawVideo(mLayout)->pixelFormat, SWS_BILINEAR, nullptr, nullptr, nullptr));
+        c.scale.reset(sws_getContext(mWidth, mHeight, static_cast<AVPixelFormat>(f->format), mWidth,
+                                     mHeight, FindRawVideo(mLayout)->pixelFormat, SWS_BILINEAR,
+                                     nullptr, nullptr, nullptr));
     if (!c.scale) {
         av_frame_unref(f);
         mLastError = "cannot convert the device's pictures";
@@ -232,8 +238,8 @@ CaptureReader::Read CaptureReader::ReadPicture(uint8_t* buffer, size_t capacity,
     return Read::Data;
 }
 
-CaptureReader::Read CaptureReader::ReadSound(uint8_t* buffer, size_t capacity, size_t* size, int64_t* start,
-                                             int64_t* stop)
+CaptureReader::Read CaptureReader::ReadSound(uint8_t* buffer, size_t capacity, size_t* size,
+                                             int64_t* start, int64_t* stop)
 {
     const size_t block = static_cast<size_t>(mPcm.BlockAlign());
     if (mKind != MediaKind::Audio || buffer == nullptr || block == 0 || capacity < block) {
@@ -250,8 +256,9 @@ CaptureReader::Read CaptureReader::ReadSound(uint8_t* buffer, size_t capacity, s
             AVChannelLayout outLayout;
             av_channel_layout_default(&outLayout, mPcm.channels);
             SwrContext* swr = nullptr;
-            const int ok = swr_alloc_set_opts2(&swr, &outLayout, AV_SAMPLE_FMT_S16, mPcm.sampleRate, &f->ch_layout,
-                                               static_cast<AVSampleFormat>(f->format), f->sample_rate, 0, nullptr);
+            const int ok = swr_alloc_set_opts2(
+                &swr, &outLayout, AV_SAMPLE_FMT_S16, mPcm.sampleRate, &f->ch_layout,
+                static_cast<AVSampleFormat>(f->format), f->sample_rate, 0, nullptr);
             av_channel_layout_uninit(&outLayout);
             if (ok < 0 || swr_init(swr) < 0) {
                 swr_free(&swr);
@@ -265,18 +272,20 @@ CaptureReader::Read CaptureReader::ReadSound(uint8_t* buffer, size_t capacity, s
         mPending.resize(static_cast<size_t>(room > 0 ? room : 0) * block);
         uint8_t* out[1] = {mPending.data()};
         const int made =
-            room > 0 ? swr_convert(c.resample.get(), out, room, const_cast<const uint8_t**>(f->extended_data),
-                                   f->nb_samples)
+            room > 0 ? swr_convert(c.resample.get(), out, room,
+                                   const_cast<const uint8_t**>(f->extended_data), f->nb_samples)
                      : 0;
         mPendingStart = StartOfFrame();
         av_frame_unref(f);
         mPending.resize(static_cast<size_t>(made > 0 ? made : 0) * block);
-        mNextStart = mPendingStart + av_rescale(made > 0 ? made : 0, kUnitsPerSecond, mPcm.sampleRate);
+        mNextStart =
+            mPendingStart + av_rescale(made > 0 ? made : 0, kUnitsPerSecond, mPcm.sampleRate);
     }
     const size_t bytes = std::min(capacity / block * block, mPending.size());
     std::copy(mPending.begin(), mPending.begin() + static_cast<std::ptrdiff_t>(bytes), buffer);
     mPending.erase(mPending.begin(), mPending.begin() + static_cast<std::ptrdiff_t>(bytes));
-    const int64_t length = av_rescale(static_cast<int64_t>(bytes / block), kUnitsPerSecond, mPcm.sampleRate);
+    const int64_t length =
+        av_rescale(static_cast<int64_t>(bytes / block), kUnitsPerSecond, mPcm.sampleRate);
     if (size)
         *size = bytes;
     if (start)
@@ -287,4 +296,4 @@ CaptureReader::Read CaptureReader::ReadSound(uint8_t* buffer, size_t capacity, s
     return Read::Data;
 }
 
-}  // namespace av
+} // namespace av

@@ -27,9 +27,9 @@ public:
     // its first stream of `kind`; `options` go to the input as FFmpeg options. Null, with a
     // reason in *error, when the input cannot be opened, has no such stream, or its pictures
     // have an unusable size.
-    static std::unique_ptr<CaptureReader> Open(const std::string& input, const std::string& url, MediaKind kind,
-                                               const std::map<std::string, std::string>& options = {},
-                                               std::string* error = nullptr);
+    static std::unique_ptr<CaptureReader>
+    Open(const std::string& input, const std::string& url, MediaKind kind,
+         const std::map<std::string, std::string>& options = {}, std::string* error = nullptr);
 
     MediaKind Kind() const { return mKind; }
 
@@ -74,12 +74,12 @@ private:
     int64_t mFrameTime = 0;
     PictureLayout mPicture;
     PcmFormat mPcm;
-    std::vector<uint8_t> mPending;   // sound converted but not yet handed out
-    int64_t mPendingStart = 0;       // 100-ns time of mPending's first sample frame
-    int64_t mFirstPts = kNoTime;     // stream time of the first frame; times count from it
-    int64_t mNextStart = 0;          // for frames without a time
+    std::vector<uint8_t> mPending; // sound converted but not yet handed out
+    int64_t mPendingStart = 0;     // 100-ns time of mPending's first sample frame
+    int64_t mFirstPts = kNoTime;   // stream time of the first frame; times count from it
+    int64_t mNextStart = 0;        // for frames without a time
     std::atomic<bool> mInterrupted{false};
     std::string mLastError;
 };
 
-}  // namespace av
+} // namespace av

@@ -9,7 +9,7 @@ namespace {
 
 constexpr AVRational kUnits = {1, static_cast<int>(kUnitsPerSecond)};
 constexpr int kProbeBytes = 1 << 20;
-constexpr int kMaxReadErrors = 8;   // consecutive failures after which the data is given up
+constexpr int kMaxReadErrors = 8; // consecutive failures after which the data is given up
 
 // MPEG-1 system and MPEG-2 program streams share FFmpeg's demuxer; the first pack header tells
 // them apart ('0010' after the start code for MPEG-1, '01' for MPEG-2). A stream with no pack
@@ -37,7 +37,9 @@ std::optional<Container> KindOf(const std::string& demuxer, ByteSource* source)
 {
     for (Container kind : AllContainers())
         if (DemuxerBelongsTo(demuxer, kind))
-            return kind == Container::Mpeg1System || kind == Container::Mpeg2Program ? MpegKind(source) : kind;
+            return kind == Container::Mpeg1System || kind == Container::Mpeg2Program
+                       ? MpegKind(source)
+                       : kind;
     return std::nullopt;
 }
 
@@ -48,8 +50,9 @@ int64_t ToUnits(int64_t value, AVRational base)
 
 bool EndsWithBottomUp(const AVCodecParameters* p)
 {
-    static const char kMark[] = "BottomUp";  // FFmpeg's note that an AVI's RGB rows run upwards
-    return p->extradata_size >= 9 && std::memcmp(p->extradata + p->extradata_size - 9, kMark, 9) == 0;
+    static const char kMark[] = "BottomUp"; // FFmpeg's note that an AVI's RGB rows run upwards
+    return p->extradata_size >= 9 &&
+           std::memcmp(p->extradata + p->extradata_size - 9, kMark, 9) == 0;
 }
 
 void DescribeVideo(const AVStream* stream, StreamInfo* info)
@@ -57,7 +60,8 @@ void DescribeVideo(const AVStream* stream, StreamInfo* info)
     const AVCodecParameters* p = stream->codecpar;
     info->width = p->width;
     info->height = p->height;
-    const AVRational rate = stream->r_frame_rate.num ? stream->r_frame_rate : stream->avg_frame_rate;
+    const AVRational rate =
+        stream->r_frame_rate.num ? stream->r_frame_rate : stream->avg_frame_rate;
     if (rate.num > 0 && rate.den > 0) {
         info->rateNumerator = rate.num;
         info->rateDenominator = rate.den;
@@ -77,11 +81,13 @@ void DescribeVideo(const AVStream* stream, StreamInfo* info)
         }
     } else {
         const AVCodecID id = p->codec_id;
-        info->fourCC = VideoCodecFromFourCC(p->codec_tag) == id ? p->codec_tag : FourCCFromVideoCodec(id);
+        info->fourCC =
+            VideoCodecFromFourCC(p->codec_tag) == id ? p->codec_tag : FourCCFromVideoCodec(id);
     }
     if (!UsablePictureSize(info->width, info->height)) {
         info->usable = false;
-        info->problem = "unusable picture size " + std::to_string(info->width) + "x" + std::to_string(info->height);
+        info->problem = "unusable picture size " + std::to_string(info->width) + "x" +
+                        std::to_string(info->height);
     } else if (info->rawVideo == RawVideo::None && info->fourCC == 0) {
         info->usable = false;
         info->problem = "no video type for " + info->codecName;
@@ -101,10 +107,12 @@ void DescribeAudio(const AVCodecParameters* p, StreamInfo* info)
     info->bitsPerSample = p->bits_per_coded_sample;
     info->blockAlign = p->block_align;
     const AVCodecID id = p->codec_id;
-    const bool ownTag = p->codec_tag <= 0xFFFF &&
-                        AudioCodecFromTag(static_cast<uint16_t>(p->codec_tag), p->bits_per_coded_sample) == id;
+    const bool ownTag =
+        p->codec_tag <= 0xFFFF &&
+        AudioCodecFromTag(static_cast<uint16_t>(p->codec_tag), p->bits_per_coded_sample) == id;
     info->formatTag = ownTag ? static_cast<uint16_t>(p->codec_tag) : TagFromAudioCodec(id);
-    if (info->sampleRate <= 0 || info->sampleRate > 768000 || info->channels <= 0 || info->channels > 16) {
+    if (info->sampleRate <= 0 || info->sampleRate > 768000 || info->channels <= 0 ||
+        info->channels > 16) {
         info->usable = false;
         info->problem = "unusable sound format";
     } else if (info->formatTag == 0) {
@@ -122,10 +130,10 @@ const AVInputFormat* ProbeFormat(AVIOContext* io)
     return format;
 }
 
-}  // namespace
+} // namespace
 
 struct Demuxer::Context {
-    IoContext io;          // destroyed after input, which reads through it
+    IoContext io; // destroyed after input, which reads through it
     InputFormat input;
     Packet packet = MakePacket();
 };
@@ -153,7 +161,8 @@ std::optional<Container> Demuxer::DetectContainer(ByteSource* source)
     return format ? KindOf(format->name, source) : std::nullopt;
 }
 
-std::unique_ptr<Demuxer> Demuxer::OpenFile(const std::string& path, std::optional<Container> kind, std::string* error)
+std::unique_ptr<Demuxer> Demuxer::OpenFile(const std::string& path, std::optional<Container> kind,
+                                           std::string* error)
 {
     std::unique_ptr<ByteSource> source = OpenFileSource(path);
     if (!source) {
@@ -166,7 +175,8 @@ std::unique_ptr<Demuxer> Demuxer::OpenFile(const std::string& path, std::optiona
     return demuxer;
 }
 
-std::unique_ptr<Demuxer> Demuxer::OpenWith(ByteSource* source, std::optional<Container> kind, std::string* error)
+std::unique_ptr<Demuxer> Demuxer::OpenWith(ByteSource* source, std::optional<Container> kind,
+                                           std::string* error)
 {
     if (!source || source->Size() == 0) {
         Fail(error, "no data");
@@ -197,7 +207,7 @@ std::unique_ptr<Demuxer> Demuxer::OpenWith(ByteSource* source, std::optional<Con
     }
     raw->pb = c.io.get();
     raw->flags |= AVFMT_FLAG_CUSTOM_IO;
-    if (int r = avformat_open_input(&raw, "", format, nullptr); r < 0) {  // frees raw on failure
+    if (int r = avformat_open_input(&raw, "", format, nullptr); r < 0) { // frees raw on failure
         Fail(error, "cannot read the container: " + ErrorText(r));
         return nullptr;
     }
@@ -230,7 +240,8 @@ void Demuxer::DescribeStreams()
             info.duration = ToUnits(stream->duration, stream->time_base);
         else
             info.duration = mDuration;
-        if (p->codec_type == AVMEDIA_TYPE_VIDEO && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
+        if (p->codec_type == AVMEDIA_TYPE_VIDEO &&
+            !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
             info.kind = MediaKind::Video;
             DescribeVideo(stream, &info);
         } else if (p->codec_type == AVMEDIA_TYPE_AUDIO) {
@@ -277,7 +288,9 @@ Demuxer::Read Demuxer::ReadPacket(MediaPacket* packet)
         packet->data.assign(p->data, p->data + p->size);
         // Presentation times only: a decoding time on a reordered stream would mislead the decoder.
         packet->start = p->pts == AV_NOPTS_VALUE ? kNoTime : ToUnits(p->pts, base) - mStartTime;
-        packet->stop = packet->start != kNoTime && p->duration > 0 ? packet->start + ToUnits(p->duration, base) : kNoTime;
+        packet->stop = packet->start != kNoTime && p->duration > 0
+                           ? packet->start + ToUnits(p->duration, base)
+                           : kNoTime;
         packet->keyFrame = (p->flags & AV_PKT_FLAG_KEY) != 0;
         av_packet_unref(p);
         return Read::Packet;
@@ -290,11 +303,12 @@ bool Demuxer::Seek(int64_t time)
     const int index = av_find_default_stream_index(input);
     if (index < 0)
         return false;
-    // Rounded down in the stream's own time base, so a time between two frames finds the earlier one.
+    // Rounded down in the stream's own time base, so a time between two frames finds the earlier
+    // one.
     const int64_t target = av_rescale_q_rnd(std::max<int64_t>(time, 0) + mStartTime, kUnits,
                                             input->streams[index]->time_base, AV_ROUND_DOWN);
     mErrors = 0;
     return av_seek_frame(input, index, target, AVSEEK_FLAG_BACKWARD) >= 0;
 }
 
-}  // namespace av
+} // namespace av

@@ -24,7 +24,8 @@ public:
 
     // Opens `source` (borrowed) as `kind`; null, with a reason in *error, when the data is not
     // that container or FFmpeg cannot read it.
-    static std::unique_ptr<Demuxer> Open(ByteSource* source, Container kind, std::string* error = nullptr);
+    static std::unique_ptr<Demuxer> Open(ByteSource* source, Container kind,
+                                         std::string* error = nullptr);
     // Opens `source` (borrowed) as whatever FFmpeg detects; Kind() says which of ours it is.
     static std::unique_ptr<Demuxer> Probe(ByteSource* source, std::string* error = nullptr);
     // Which of our containers the data is, from FFmpeg's probe alone (the file source's subtype);
@@ -51,18 +52,20 @@ public:
 
 private:
     Demuxer();
-    static std::unique_ptr<Demuxer> OpenWith(ByteSource* source, std::optional<Container> kind, std::string* error);
+    static std::unique_ptr<Demuxer> OpenWith(ByteSource* source, std::optional<Container> kind,
+                                             std::string* error);
     void DescribeStreams();
 
     struct Context;
-    std::unique_ptr<ByteSource> mOwnedSource;   // OpenFile only; destroyed after mContext
+    std::unique_ptr<ByteSource> mOwnedSource; // OpenFile only; destroyed after mContext
     std::unique_ptr<Context> mContext;
     std::optional<Container> mKind;
     std::string mDemuxerName;
     std::vector<StreamInfo> mStreams;
     int64_t mDuration = 0;
-    int64_t mStartTime = 0;   // the container's first time, in FFmpeg's time base: times start from it
-    int mErrors = 0;          // consecutive read errors
+    int64_t mStartTime =
+        0;           // the container's first time, in FFmpeg's time base: times start from it
+    int mErrors = 0; // consecutive read errors
 };
 
-}  // namespace av
+} // namespace av

@@ -4,7 +4,8 @@
 
 namespace av {
 
-static_assert(VideoEncoder::kPacketPadding == AV_INPUT_BUFFER_PADDING_SIZE, "FFmpeg's packet padding");
+static_assert(VideoEncoder::kPacketPadding == AV_INPUT_BUFFER_PADDING_SIZE,
+              "FFmpeg's packet padding");
 
 EncodedPackets::~EncodedPackets()
 {
@@ -82,7 +83,8 @@ bool EncodedPackets::Collect(AVCodecContext* codec, bool allKey, std::string* er
             return false;
         }
         Ready ready;
-        ready.start = p->pts == AV_NOPTS_VALUE ? kNoTime : av_rescale_q(p->pts, codec->time_base, units);
+        ready.start =
+            p->pts == AV_NOPTS_VALUE ? kNoTime : av_rescale_q(p->pts, codec->time_base, units);
         ready.stop = ready.start == kNoTime || p->duration <= 0
                          ? kNoTime
                          : av_rescale_q(p->pts + p->duration, codec->time_base, units);
@@ -128,7 +130,8 @@ EncodedPackets::Take EncodedPackets::Next(MediaPacket* packet)
     return Take::Packet;
 }
 
-EncodedPackets::Take EncodedPackets::NextInto(const Target& target, size_t* size, MediaPacket* facts, void** token)
+EncodedPackets::Take EncodedPackets::NextInto(const Target& target, size_t* size,
+                                              MediaPacket* facts, void** token)
 {
     Ready* ready = nullptr;
     if (const Take take = Front(&ready); take != Take::Packet)
@@ -158,4 +161,4 @@ EncodedPackets::Take EncodedPackets::NextInto(const Target& target, size_t* size
     return Take::Packet;
 }
 
-}  // namespace av
+} // namespace av

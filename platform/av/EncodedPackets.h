@@ -52,13 +52,13 @@ private:
     struct Lent {
         EncodedPackets* owner;
         void* token;
-        bool handedOver = false;  // the caller took the hold: not dropped when freed
+        bool handedOver = false; // the caller took the hold: not dropped when freed
     };
     struct Ready {
-        Packet packet;  // FFmpeg's reference to the encoded bytes
+        Packet packet; // FFmpeg's reference to the encoded bytes
         int64_t start = kNoTime, stop = kNoTime;
         bool keyFrame = false;
-        Lent* lent = nullptr;  // the caller's buffer holding the bytes, or null
+        Lent* lent = nullptr; // the caller's buffer holding the bytes, or null
     };
     static int GetBuffer(AVCodecContext* codec, AVPacket* packet, int flags);
     static void FreeLent(void* opaque, uint8_t* data);
@@ -66,10 +66,10 @@ private:
     void PopFront();
 
     std::deque<Ready> mReady;
-    std::vector<Packet> mSpare;  // emptied packets, reused so that no packet is allocated per frame
+    std::vector<Packet> mSpare; // emptied packets, reused so that no packet is allocated per frame
     bool mDrained = false;
-    PacketBuffers* mBuffers = nullptr;  // borrowed; see LendBuffers
-    std::set<Lent*> mLent;              // the lent buffers FFmpeg still references
+    PacketBuffers* mBuffers = nullptr; // borrowed; see LendBuffers
+    std::set<Lent*> mLent;             // the lent buffers FFmpeg still references
 };
 
-}  // namespace av
+} // namespace av

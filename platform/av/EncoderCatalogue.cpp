@@ -41,7 +41,7 @@ const Candidate kCandidates[] = {
     {MediaKind::Audio, "AC-3 Audio", "ac3"},
 };
 
-}  // namespace
+} // namespace
 
 const std::vector<EncoderEntry>& EncoderCatalogue()
 {
@@ -75,4 +75,4 @@ const EncoderEntry* FindEncoderByName(const std::string& name)
     return nullptr;
 }
 
-}  // namespace av
+} // namespace av

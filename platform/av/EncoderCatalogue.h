@@ -13,10 +13,10 @@ namespace av {
 
 struct EncoderEntry {
     MediaKind kind;
-    std::string name;          // the compressor's friendly name, e.g. "DV Video Encoder"
-    std::string encoder;       // FFmpeg's encoder name, e.g. "dvvideo"
-    uint32_t fourCC = 0;       // video: what it writes
-    uint16_t formatTag = 0;    // audio: what it writes
+    std::string name;       // the compressor's friendly name, e.g. "DV Video Encoder"
+    std::string encoder;    // FFmpeg's encoder name, e.g. "dvvideo"
+    uint32_t fourCC = 0;    // video: what it writes
+    uint16_t formatTag = 0; // audio: what it writes
 };
 
 // Every encoder of the catalogue that this FFmpeg has, video first, in a stable order.
@@ -24,4 +24,4 @@ const std::vector<EncoderEntry>& EncoderCatalogue();
 // The entry of that friendly name; null when none.
 const EncoderEntry* FindEncoderByName(const std::string& name);
 
-}  // namespace av
+} // namespace av

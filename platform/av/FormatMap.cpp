@@ -32,30 +32,40 @@ uint32_t UpperFourCC(uint32_t code)
 // packed ones (the first plane's width in bytes is width * bytes / pixels).
 struct Geometry {
     int planes;
-    int packedBytes, packedPixels;  // first plane: bytes per `packedPixels` pixels
-    int chromaX, chromaY;           // planar: chroma plane is (w / chromaX) x (h / chromaY)
-    bool alignRows;                 // rows padded to a multiple of 4 bytes (RGB)
+    int packedBytes, packedPixels; // first plane: bytes per `packedPixels` pixels
+    int chromaX, chromaY;          // planar: chroma plane is (w / chromaX) x (h / chromaY)
+    bool alignRows;                // rows padded to a multiple of 4 bytes (RGB)
 };
 
 Geometry GeometryOf(RawVideo id)
 {
     switch (id) {
     case RawVideo::Rgb555:
-    case RawVideo::Rgb565: return {1, 2, 1, 1, 1, true};
-    case RawVideo::Rgb24: return {1, 3, 1, 1, 1, true};
+    case RawVideo::Rgb565:
+        return {1, 2, 1, 1, 1, true};
+    case RawVideo::Rgb24:
+        return {1, 3, 1, 1, 1, true};
     case RawVideo::Rgb32:
-    case RawVideo::Argb32: return {1, 4, 1, 1, 1, true};
-    case RawVideo::Ayuv: return {1, 4, 1, 1, 1, false};
+    case RawVideo::Argb32:
+        return {1, 4, 1, 1, 1, true};
+    case RawVideo::Ayuv:
+        return {1, 4, 1, 1, 1, false};
     case RawVideo::Uyvy:
     case RawVideo::Yuy2:
-    case RawVideo::Yvyu: return {1, 4, 2, 2, 1, false};
-    case RawVideo::Y411: return {1, 6, 4, 4, 1, false};
-    case RawVideo::Y211: return {1, 4, 4, 4, 1, false};
+    case RawVideo::Yvyu:
+        return {1, 4, 2, 2, 1, false};
+    case RawVideo::Y411:
+        return {1, 6, 4, 4, 1, false};
+    case RawVideo::Y211:
+        return {1, 4, 4, 4, 1, false};
     case RawVideo::Iyuv:
-    case RawVideo::Yv12: return {3, 1, 1, 2, 2, false};
+    case RawVideo::Yv12:
+        return {3, 1, 1, 2, 2, false};
     case RawVideo::Yvu9:
-    case RawVideo::If09: return {3, 1, 1, 4, 4, false};
-    case RawVideo::None: break;
+    case RawVideo::If09:
+        return {3, 1, 1, 4, 4, false};
+    case RawVideo::None:
+        break;
     }
     return {0, 0, 1, 1, 1, false};
 }
@@ -69,25 +79,23 @@ struct VideoCodecEntry {
 const std::vector<VideoCodecEntry>& VideoCodecs()
 {
     static const std::vector<VideoCodecEntry> table = {
-        {Code("dvsd"), AV_CODEC_ID_DVVIDEO}, {Code("dvhd"), AV_CODEC_ID_DVVIDEO},
-        {Code("dvsl"), AV_CODEC_ID_DVVIDEO}, {Code("dv25"), AV_CODEC_ID_DVVIDEO},
-        {Code("dv50"), AV_CODEC_ID_DVVIDEO}, {Code("cdvc"), AV_CODEC_ID_DVVIDEO},
-        {Code("MJPG"), AV_CODEC_ID_MJPEG},   {Code("AVRn"), AV_CODEC_ID_MJPEG},
+        {Code("dvsd"), AV_CODEC_ID_DVVIDEO},    {Code("dvhd"), AV_CODEC_ID_DVVIDEO},
+        {Code("dvsl"), AV_CODEC_ID_DVVIDEO},    {Code("dv25"), AV_CODEC_ID_DVVIDEO},
+        {Code("dv50"), AV_CODEC_ID_DVVIDEO},    {Code("cdvc"), AV_CODEC_ID_DVVIDEO},
+        {Code("MJPG"), AV_CODEC_ID_MJPEG},      {Code("AVRn"), AV_CODEC_ID_MJPEG},
         {Code("mpg1"), AV_CODEC_ID_MPEG1VIDEO}, {Code("mpg2"), AV_CODEC_ID_MPEG2VIDEO},
-        {Code("FMP4"), AV_CODEC_ID_MPEG4},   {Code("DIVX"), AV_CODEC_ID_MPEG4},
-        {Code("XVID"), AV_CODEC_ID_MPEG4},   {Code("DX50"), AV_CODEC_ID_MPEG4},
-        {Code("MP4V"), AV_CODEC_ID_MPEG4},   {Code("M4S2"), AV_CODEC_ID_MPEG4},
-        {Code("H264"), AV_CODEC_ID_H264},    {Code("AVC1"), AV_CODEC_ID_H264},
-        {Code("X264"), AV_CODEC_ID_H264},
-        {Code("WMV1"), AV_CODEC_ID_WMV1},    {Code("WMV2"), AV_CODEC_ID_WMV2},
-        {Code("WMV3"), AV_CODEC_ID_WMV3},    {Code("WVC1"), AV_CODEC_ID_VC1},
-        {Code("MP43"), AV_CODEC_ID_MSMPEG4V3}, {Code("DIV3"), AV_CODEC_ID_MSMPEG4V3},
-        {Code("MP42"), AV_CODEC_ID_MSMPEG4V2}, {Code("MPG4"), AV_CODEC_ID_MSMPEG4V1},
-        {Code("cvid"), AV_CODEC_ID_CINEPAK},
-        {Code("MSVC"), AV_CODEC_ID_MSVIDEO1}, {Code("CRAM"), AV_CODEC_ID_MSVIDEO1},
-        {Code("WHAM"), AV_CODEC_ID_MSVIDEO1},
-        {Code("HFYU"), AV_CODEC_ID_HUFFYUV}, {Code("FFVH"), AV_CODEC_ID_FFVHUFF},
-        {Code("FFV1"), AV_CODEC_ID_FFV1},
+        {Code("FMP4"), AV_CODEC_ID_MPEG4},      {Code("DIVX"), AV_CODEC_ID_MPEG4},
+        {Code("XVID"), AV_CODEC_ID_MPEG4},      {Code("DX50"), AV_CODEC_ID_MPEG4},
+        {Code("MP4V"), AV_CODEC_ID_MPEG4},      {Code("M4S2"), AV_CODEC_ID_MPEG4},
+        {Code("H264"), AV_CODEC_ID_H264},       {Code("AVC1"), AV_CODEC_ID_H264},
+        {Code("X264"), AV_CODEC_ID_H264},       {Code("WMV1"), AV_CODEC_ID_WMV1},
+        {Code("WMV2"), AV_CODEC_ID_WMV2},       {Code("WMV3"), AV_CODEC_ID_WMV3},
+        {Code("WVC1"), AV_CODEC_ID_VC1},        {Code("MP43"), AV_CODEC_ID_MSMPEG4V3},
+        {Code("DIV3"), AV_CODEC_ID_MSMPEG4V3},  {Code("MP42"), AV_CODEC_ID_MSMPEG4V2},
+        {Code("MPG4"), AV_CODEC_ID_MSMPEG4V1},  {Code("cvid"), AV_CODEC_ID_CINEPAK},
+        {Code("MSVC"), AV_CODEC_ID_MSVIDEO1},   {Code("CRAM"), AV_CODEC_ID_MSVIDEO1},
+        {Code("WHAM"), AV_CODEC_ID_MSVIDEO1},   {Code("HFYU"), AV_CODEC_ID_HUFFYUV},
+        {Code("FFVH"), AV_CODEC_ID_FFVHUFF},    {Code("FFV1"), AV_CODEC_ID_FFV1},
         {Code("theo"), AV_CODEC_ID_THEORA},
     };
     return table;
@@ -95,7 +103,7 @@ const std::vector<VideoCodecEntry>& VideoCodecs()
 
 struct AudioCodecEntry {
     uint16_t tag;
-    int bits;            // 0: any width
+    int bits; // 0: any width
     AVCodecID codec;
 };
 
@@ -124,15 +132,18 @@ const std::vector<AudioCodecEntry>& AudioCodecs()
         {kWaveFormatAc3, 0, AV_CODEC_ID_AC3},
         {kWaveFormatDts, 0, AV_CODEC_ID_DTS},
         {kWaveFormatVorbis, 0, AV_CODEC_ID_VORBIS},
-        {0x6750, 0, AV_CODEC_ID_VORBIS}, {0x6751, 0, AV_CODEC_ID_VORBIS},
-        {0x676F, 0, AV_CODEC_ID_VORBIS}, {0x6770, 0, AV_CODEC_ID_VORBIS},
-        {0x6771, 0, AV_CODEC_ID_VORBIS}, {0x566F, 0, AV_CODEC_ID_VORBIS},
+        {0x6750, 0, AV_CODEC_ID_VORBIS},
+        {0x6751, 0, AV_CODEC_ID_VORBIS},
+        {0x676F, 0, AV_CODEC_ID_VORBIS},
+        {0x6770, 0, AV_CODEC_ID_VORBIS},
+        {0x6771, 0, AV_CODEC_ID_VORBIS},
+        {0x566F, 0, AV_CODEC_ID_VORBIS},
         {kWaveFormatFlac, 0, AV_CODEC_ID_FLAC},
     };
     return table;
 }
 
-}  // namespace
+} // namespace
 
 const std::vector<RawVideoFormat>& RawVideoFormats()
 {
@@ -170,13 +181,17 @@ RawVideo RawVideoFromHeader(uint32_t compression, uint16_t bitCount)
 {
     if (compression == kBiRgb || compression == kBiBitfields) {
         switch (bitCount) {
-        case 16: return compression == kBiBitfields ? RawVideo::Rgb565 : RawVideo::Rgb555;
-        case 24: return compression == kBiRgb ? RawVideo::Rgb24 : RawVideo::None;
-        case 32: return RawVideo::Rgb32;
-        default: return RawVideo::None;
+        case 16:
+            return compression == kBiBitfields ? RawVideo::Rgb565 : RawVideo::Rgb555;
+        case 24:
+            return compression == kBiRgb ? RawVideo::Rgb24 : RawVideo::None;
+        case 32:
+            return RawVideo::Rgb32;
+        default:
+            return RawVideo::None;
         }
     }
-    if (compression == Code("I420"))  // the same layout under its other name
+    if (compression == Code("I420")) // the same layout under its other name
         compression = Code("IYUV");
     for (const RawVideoFormat& f : RawVideoFormats())
         if (!f.rgb && f.compression == compression)
@@ -297,22 +312,29 @@ uint16_t TagFromAudioCodec(AVCodecID codec)
 AVSampleFormat SampleFormatOfPcm(uint16_t tag, int bitsPerSample)
 {
     if (tag == kWaveFormatIeeeFloat)
-        return bitsPerSample == 64 ? AV_SAMPLE_FMT_DBL : bitsPerSample == 32 ? AV_SAMPLE_FMT_FLT : AV_SAMPLE_FMT_NONE;
+        return bitsPerSample == 64   ? AV_SAMPLE_FMT_DBL
+               : bitsPerSample == 32 ? AV_SAMPLE_FMT_FLT
+                                     : AV_SAMPLE_FMT_NONE;
     if (tag != kWaveFormatPcm)
         return AV_SAMPLE_FMT_NONE;
     switch (bitsPerSample) {
-    case 8: return AV_SAMPLE_FMT_U8;
-    case 16: return AV_SAMPLE_FMT_S16;
-    case 32: return AV_SAMPLE_FMT_S32;
-    default: return AV_SAMPLE_FMT_NONE;
+    case 8:
+        return AV_SAMPLE_FMT_U8;
+    case 16:
+        return AV_SAMPLE_FMT_S16;
+    case 32:
+        return AV_SAMPLE_FMT_S32;
+    default:
+        return AV_SAMPLE_FMT_NONE;
     }
 }
 
 const std::vector<Container>& AllContainers()
 {
     static const std::vector<Container> all = {
-        Container::Avi, Container::Mpeg1System, Container::Mpeg2Program, Container::Wav, Container::Dv,
-        Container::Ogg, Container::Ac3, Container::Asf, Container::QuickTime,
+        Container::Avi, Container::Mpeg1System, Container::Mpeg2Program,
+        Container::Wav, Container::Dv,          Container::Ogg,
+        Container::Ac3, Container::Asf,         Container::QuickTime,
     };
     return all;
 }
@@ -322,7 +344,7 @@ namespace {
 struct ContainerEntry {
     Container kind;
     const char* name;
-    const char* demuxer;   // FFmpeg's short name
+    const char* demuxer; // FFmpeg's short name
 };
 
 const std::vector<ContainerEntry>& Containers()
@@ -349,7 +371,7 @@ const ContainerEntry* FindContainer(Container kind)
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 const char* ContainerName(Container kind)
 {
@@ -373,4 +395,4 @@ bool DemuxerBelongsTo(const std::string& demuxerName, Container kind)
     return first == e->demuxer;
 }
 
-}  // namespace av
+} // namespace av

@@ -20,9 +20,21 @@ namespace av {
 // Uncompressed picture layouts the engine's media types name.
 enum class RawVideo {
     None,
-    Rgb555, Rgb565, Rgb24, Rgb32, Argb32,
-    Ayuv, Uyvy, Y411, Y211, Yuy2, Yvyu,
-    If09, Iyuv, Yv12, Yvu9,
+    Rgb555,
+    Rgb565,
+    Rgb24,
+    Rgb32,
+    Argb32,
+    Ayuv,
+    Uyvy,
+    Y411,
+    Y211,
+    Yuy2,
+    Yvyu,
+    If09,
+    Iyuv,
+    Yv12,
+    Yvu9,
 };
 
 // biCompression values of an RGB BITMAPINFOHEADER.
@@ -55,10 +67,10 @@ RawVideo RawVideoFromPixelFormat(AVPixelFormat format);
 // negative line size.
 struct PictureLayout {
     int planes = 0;
-    size_t offset[3] = {};     // in the buffer, of each plane's first row in memory
-    int stride[3] = {};        // bytes from one row in memory to the next
+    size_t offset[3] = {}; // in the buffer, of each plane's first row in memory
+    int stride[3] = {};    // bytes from one row in memory to the next
     int rows[3] = {};
-    size_t size = 0;           // bytes the whole picture needs
+    size_t size = 0; // bytes the whole picture needs
 };
 
 // A picture size every stage can carry: positive, no wider than the frame algorithms' 16-bit
@@ -102,7 +114,7 @@ constexpr uint16_t kWaveFormatWmAudio2 = 0x0161;
 constexpr uint16_t kWaveFormatWmAudioPro = 0x0162;
 constexpr uint16_t kWaveFormatAc3 = 0x2000;
 constexpr uint16_t kWaveFormatDts = 0x2001;
-constexpr uint16_t kWaveFormatVorbis = 0x674F;   // the Ogg Vorbis filters' first mode
+constexpr uint16_t kWaveFormatVorbis = 0x674F; // the Ogg Vorbis filters' first mode
 constexpr uint16_t kWaveFormatFlac = 0xF1AC;
 constexpr uint16_t kWaveFormatExtensible = 0xFFFE;
 
@@ -130,4 +142,4 @@ bool DemuxerBelongsTo(const std::string& demuxerName, Container kind);
 // FFmpeg's demuxer short name for a kind, e.g. "avi", "mpeg", "mov".
 const char* DemuxerFor(Container kind);
 
-}  // namespace av
+} // namespace av

@@ -22,8 +22,10 @@ std::optional<MediaFacts> ReadMediaFacts(const std::string& path)
                 facts.videoCodec = codec;
                 facts.width = parameters->width;
                 facts.height = parameters->height;
-                // The container's base rate; the average is skewed by how the last frame's length is stored.
-                const AVRational rate = stream->r_frame_rate.num ? stream->r_frame_rate : stream->avg_frame_rate;
+                // The container's base rate; the average is skewed by how the last frame's length
+                // is stored.
+                const AVRational rate =
+                    stream->r_frame_rate.num ? stream->r_frame_rate : stream->avg_frame_rate;
                 facts.frameRate = rate.num && rate.den ? av_q2d(rate) : 0;
             }
         } else if (parameters->codec_type == AVMEDIA_TYPE_AUDIO) {
@@ -37,4 +39,4 @@ std::optional<MediaFacts> ReadMediaFacts(const std::string& path)
     return facts;
 }
 
-}  // namespace av
+} // namespace av

@@ -30,20 +30,27 @@ bool KindFits(MuxFormat format, MediaKind kind)
 {
     if (kind == MediaKind::Other)
         return false;
-    return kind == MediaKind::Audio || (format != MuxFormat::Wav && format != MuxFormat::Mp3 && format != MuxFormat::Ogg);
+    return kind == MediaKind::Audio ||
+           (format != MuxFormat::Wav && format != MuxFormat::Mp3 && format != MuxFormat::Ogg);
 }
 
-}  // namespace
+} // namespace
 
 const char* MuxerName(MuxFormat format)
 {
     switch (format) {
-    case MuxFormat::Avi: return "avi";
-    case MuxFormat::Dv: return "dv";
-    case MuxFormat::Wav: return "wav";
-    case MuxFormat::Mp3: return "mp3";
-    case MuxFormat::Ogg: return "ogg";
-    case MuxFormat::Asf: return "asf";
+    case MuxFormat::Avi:
+        return "avi";
+    case MuxFormat::Dv:
+        return "dv";
+    case MuxFormat::Wav:
+        return "wav";
+    case MuxFormat::Mp3:
+        return "mp3";
+    case MuxFormat::Ogg:
+        return "ogg";
+    case MuxFormat::Asf:
+        return "asf";
     }
     return "";
 }
@@ -55,7 +62,7 @@ bool MuxerWantsGlobalHeaders(MuxFormat format)
 }
 
 struct Muxer::Context {
-    IoContext io;          // destroyed after output, which writes through it
+    IoContext io; // destroyed after output, which writes through it
     AVFormatContext* output = nullptr;
     Packet packet = MakePacket();
     ~Context() { avformat_free_context(output); }
@@ -74,7 +81,8 @@ std::unique_ptr<Muxer> Muxer::Create(MuxFormat format, ByteSink* sink, std::stri
     std::unique_ptr<Muxer> muxer(new Muxer);
     muxer->mFormat = format;
     Context& c = *muxer->mContext;
-    if (int r = avformat_alloc_output_context2(&c.output, nullptr, MuxerName(format), nullptr); r < 0 || !c.output) {
+    if (int r = avformat_alloc_output_context2(&c.output, nullptr, MuxerName(format), nullptr);
+        r < 0 || !c.output) {
         Fail(error, std::string("no muxer ") + MuxerName(format));
         return nullptr;
     }
@@ -88,7 +96,8 @@ std::unique_ptr<Muxer> Muxer::Create(MuxFormat format, ByteSink* sink, std::stri
     return muxer;
 }
 
-std::unique_ptr<Muxer> Muxer::CreateFile(MuxFormat format, const std::string& path, std::string* error)
+std::unique_ptr<Muxer> Muxer::CreateFile(MuxFormat format, const std::string& path,
+                                         std::string* error)
 {
     std::unique_ptr<ByteSink> sink = CreateFileSink(path);
     if (!sink) {
@@ -111,8 +120,12 @@ int Muxer::AddStream(const StreamInfo& s)
     const AVCodecID id = CodecOf(s);
     // FFmpeg answers 1 (holds it), 0 (cannot) or an error when it does not know; then its
     // default codecs are the ones it holds.
-    const int known = id == AV_CODEC_ID_NONE ? 0 : avformat_query_codec(output->oformat, id, FF_COMPLIANCE_NORMAL);
-    const bool holds = known == 1 || (known < 0 && (id == output->oformat->audio_codec || id == output->oformat->video_codec));
+    const int known = id == AV_CODEC_ID_NONE
+                          ? 0
+                          : avformat_query_codec(output->oformat, id, FF_COMPLIANCE_NORMAL);
+    const bool holds =
+        known == 1 ||
+        (known < 0 && (id == output->oformat->audio_codec || id == output->oformat->video_codec));
     if (!holds || !KindFits(mFormat, s.kind)) {
         Fail(&mLastError, std::string(output->oformat->name) + " cannot hold " + s.codecName);
         return -1;
@@ -120,7 +133,8 @@ int Muxer::AddStream(const StreamInfo& s)
     // Everything is checked before the stream is made, so a refused stream leaves no trace.
     const RawVideoFormat* raw = s.kind == MediaKind::Video ? FindRawVideo(s.rawVideo) : nullptr;
     if (s.kind == MediaKind::Video) {
-        if (!UsablePictureSize(s.width, s.height) || s.rateNumerator <= 0 || s.rateDenominator <= 0) {
+        if (!UsablePictureSize(s.width, s.height) || s.rateNumerator <= 0 ||
+            s.rateDenominator <= 0) {
             Fail(&mLastError, "unusable picture size or rate");
             return -1;
         }
@@ -173,7 +187,7 @@ int Muxer::AddStream(const StreamInfo& s)
     if (output->oformat->codec_tag && tag && av_codec_get_id(output->oformat->codec_tag, tag) == id)
         p->codec_tag = tag;
     if (!CopyExtradata(s.extradata, &p->extradata, &p->extradata_size)) {
-        mBroken = true;   // the stream exists without its headers: the file cannot be begun
+        mBroken = true; // the stream exists without its headers: the file cannot be begun
         Fail(&mLastError, "out of memory");
         return -1;
     }
@@ -201,7 +215,8 @@ bool Muxer::Begin()
 
 bool Muxer::Write(int index, const MediaPacket& packet)
 {
-    return Write(index, MediaPacketView{packet.data.data(), packet.data.size(), packet.start, packet.stop, packet.keyFrame});
+    return Write(index, MediaPacketView{packet.data.data(), packet.data.size(), packet.start,
+                                        packet.stop, packet.keyFrame});
 }
 
 bool Muxer::Write(int index, const MediaPacketView& packet)
@@ -228,12 +243,15 @@ bool Muxer::Write(int index, const MediaPacketView& packet)
         p->duration = av_rescale_q(packet.stop, kUnits, stream->time_base) - p->pts;
     else if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
         p->duration = 1;
-    next = packet.stop != kNoTime && packet.stop > start ? packet.stop : av_rescale_q(p->pts + p->duration, stream->time_base, kUnits);
+    next = packet.stop != kNoTime && packet.stop > start
+               ? packet.stop
+               : av_rescale_q(p->pts + p->duration, stream->time_base, kUnits);
     if (packet.keyFrame || stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
         p->flags |= AV_PKT_FLAG_KEY;
-    const int r = av_interleaved_write_frame(c.output, p);  // takes the packet's data
+    const int r = av_interleaved_write_frame(c.output, p); // takes the packet's data
     if (r < 0 || WriteFailed(c.io.get()))
-        return Fail(&mLastError, "the packet could not be written: " + ErrorText(r < 0 ? r : AVERROR(EIO)));
+        return Fail(&mLastError,
+                    "the packet could not be written: " + ErrorText(r < 0 ? r : AVERROR(EIO)));
     return true;
 }
 
@@ -246,8 +264,9 @@ bool Muxer::Finish()
     const int r = av_write_trailer(c.output);
     avio_flush(c.io.get());
     if (r < 0 || WriteFailed(c.io.get()))
-        return Fail(&mLastError, "the file could not be finished: " + ErrorText(r < 0 ? r : AVERROR(EIO)));
+        return Fail(&mLastError,
+                    "the file could not be finished: " + ErrorText(r < 0 ? r : AVERROR(EIO)));
     return true;
 }
 
-}  // namespace av
+} // namespace av

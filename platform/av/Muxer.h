@@ -25,9 +25,11 @@ public:
     virtual ~Muxer();
 
     // A muxer writing to `sink` (borrowed); null, with a reason, when FFmpeg has no such muxer.
-    static std::unique_ptr<Muxer> Create(MuxFormat format, ByteSink* sink, std::string* error = nullptr);
+    static std::unique_ptr<Muxer> Create(MuxFormat format, ByteSink* sink,
+                                         std::string* error = nullptr);
     // A muxer writing a new file at `path` (the muxer owns it).
-    static std::unique_ptr<Muxer> CreateFile(MuxFormat format, const std::string& path, std::string* error = nullptr);
+    static std::unique_ptr<Muxer> CreateFile(MuxFormat format, const std::string& path,
+                                             std::string* error = nullptr);
 
     // Adds a stream before Begin; its index for Write, or -1 when the container cannot hold it.
     int AddStream(const StreamInfo& stream);
@@ -46,16 +48,16 @@ private:
     Muxer();
 
     struct Context;
-    std::unique_ptr<ByteSink> mOwnedSink;   // CreateFile only; destroyed after mContext
+    std::unique_ptr<ByteSink> mOwnedSink; // CreateFile only; destroyed after mContext
     std::unique_ptr<Context> mContext;
     MuxFormat mFormat = MuxFormat::Avi;
-    std::vector<int64_t> mNextTime;         // per stream: the time after its last packet, 100-ns units
+    std::vector<int64_t> mNextTime; // per stream: the time after its last packet, 100-ns units
     int mRawRgbStreams = 0;
-    bool mBottomUpRgb = false;              // raw RGB pictures are stored bottom row first
-    bool mBroken = false;                   // a stream was made but not filled in
+    bool mBottomUpRgb = false; // raw RGB pictures are stored bottom row first
+    bool mBroken = false;      // a stream was made but not filled in
     bool mBegun = false;
     bool mFinished = false;
     std::string mLastError;
 };
 
-}  // namespace av
+} // namespace av

@@ -10,8 +10,9 @@ struct PictureConverter::Context {
 
 PictureConverter::~PictureConverter() = default;
 
-std::unique_ptr<PictureConverter> PictureConverter::Open(RawVideo from, bool fromBottomUp, RawVideo to, bool toBottomUp,
-                                                         int width, int height, std::string* error)
+std::unique_ptr<PictureConverter> PictureConverter::Open(RawVideo from, bool fromBottomUp,
+                                                         RawVideo to, bool toBottomUp, int width,
+                                                         int height, std::string* error)
 {
     std::unique_ptr<PictureConverter> converter(new PictureConverter);
     if (!UsablePictureSize(width, height) || !CanConvertFrom(from) || !CanConvertTo(to) ||
@@ -22,8 +23,9 @@ std::unique_ptr<PictureConverter> PictureConverter::Open(RawVideo from, bool fro
         return nullptr;
     }
     converter->mContext = std::make_unique<Context>();
-    converter->mContext->scale.reset(sws_getContext(width, height, FindRawVideo(from)->pixelFormat, width, height,
-                                                    FindRawVideo(to)->pixelFormat, SWS_POINT, nullptr, nullptr, nullptr));
+    converter->mContext->scale.reset(sws_getContext(width, height, FindRawVideo(from)->pixelFormat,
+                                                    width, height, FindRawVideo(to)->pixelFormat,
+                                                    SWS_POINT, nullptr, nullptr, nullptr));
     if (!converter->mContext->scale) {
         if (error)
             *error = "no conversion between these layouts";
@@ -35,7 +37,8 @@ std::unique_ptr<PictureConverter> PictureConverter::Open(RawVideo from, bool fro
     return converter;
 }
 
-bool PictureConverter::Convert(const uint8_t* input, size_t inputSize, uint8_t* output, size_t outputCapacity)
+bool PictureConverter::Convert(const uint8_t* input, size_t inputSize, uint8_t* output,
+                               size_t outputCapacity)
 {
     if (!input || !output || inputSize < mFrom.size || outputCapacity < mTo.size)
         return false;
@@ -46,7 +49,8 @@ bool PictureConverter::Convert(const uint8_t* input, size_t inputSize, uint8_t* 
     // The scaler only reads the source planes.
     PicturePlanes(mFromId, mFrom, const_cast<uint8_t*>(input), mFromBottomUp, source, sourceLines);
     PicturePlanes(mToId, mTo, output, mToBottomUp, target, targetLines);
-    return sws_scale(mContext->scale.get(), source, sourceLines, 0, mHeight, target, targetLines) == mHeight;
+    return sws_scale(mContext->scale.get(), source, sourceLines, 0, mHeight, target, targetLines) ==
+           mHeight;
 }
 
-}  // namespace av
+} // namespace av

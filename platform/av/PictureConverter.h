@@ -17,8 +17,9 @@ public:
 
     // A converter from `from` to `to` for width x height pictures; `...BottomUp` for RGB stored
     // bottom row first. Null, with a reason, for unusable sizes or layouts FFmpeg cannot fill.
-    static std::unique_ptr<PictureConverter> Open(RawVideo from, bool fromBottomUp, RawVideo to, bool toBottomUp,
-                                                  int width, int height, std::string* error = nullptr);
+    static std::unique_ptr<PictureConverter> Open(RawVideo from, bool fromBottomUp, RawVideo to,
+                                                  bool toBottomUp, int width, int height,
+                                                  std::string* error = nullptr);
 
     size_t InputSize() const { return mFrom.size; }
     size_t OutputSize() const { return mTo.size; }
@@ -38,4 +39,4 @@ private:
     PictureLayout mFrom, mTo;
 };
 
-}  // namespace av
+} // namespace av

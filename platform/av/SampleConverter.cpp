@@ -14,14 +14,16 @@ struct SampleConverter::Context {
 
 SampleConverter::~SampleConverter() = default;
 
-std::unique_ptr<SampleConverter> SampleConverter::Open(const PcmFormat& from, const PcmFormat& to, std::string* error)
+std::unique_ptr<SampleConverter> SampleConverter::Open(const PcmFormat& from, const PcmFormat& to,
+                                                       std::string* error)
 {
     const AVSampleFormat inFormat = SampleFormatOfPcm(from.formatTag, from.bitsPerSample);
     const AVSampleFormat outFormat = SampleFormatOfPcm(to.formatTag, to.bitsPerSample);
     auto usable = [](const PcmFormat& f) {
         return f.sampleRate > 0 && f.sampleRate <= 768000 && f.channels > 0 && f.channels <= 16;
     };
-    if (inFormat == AV_SAMPLE_FMT_NONE || outFormat == AV_SAMPLE_FMT_NONE || !usable(from) || !usable(to)) {
+    if (inFormat == AV_SAMPLE_FMT_NONE || outFormat == AV_SAMPLE_FMT_NONE || !usable(from) ||
+        !usable(to)) {
         if (error)
             *error = "no conversion between these sound formats";
         return nullptr;
@@ -30,8 +32,8 @@ std::unique_ptr<SampleConverter> SampleConverter::Open(const PcmFormat& from, co
     av_channel_layout_default(&inLayout, from.channels);
     av_channel_layout_default(&outLayout, to.channels);
     SwrContext* swr = nullptr;
-    const int ok = swr_alloc_set_opts2(&swr, &outLayout, outFormat, to.sampleRate, &inLayout, inFormat, from.sampleRate, 0,
-                                       nullptr);
+    const int ok = swr_alloc_set_opts2(&swr, &outLayout, outFormat, to.sampleRate, &inLayout,
+                                       inFormat, from.sampleRate, 0, nullptr);
     av_channel_layout_uninit(&inLayout);
     av_channel_layout_uninit(&outLayout);
     if (ok < 0 || swr_init(swr) < 0) {
@@ -82,4 +84,4 @@ void SampleConverter::Flush(std::vector<uint8_t>* output)
         output->clear();
 }
 
-}  // namespace av
+} // namespace av

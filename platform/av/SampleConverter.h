@@ -17,7 +17,8 @@ public:
 
     // A converter between two PCM formats (PCM 8/16/32-bit or IEEE float 32/64-bit, 1 to 16
     // channels); null, with a reason, for any other.
-    static std::unique_ptr<SampleConverter> Open(const PcmFormat& from, const PcmFormat& to, std::string* error = nullptr);
+    static std::unique_ptr<SampleConverter> Open(const PcmFormat& from, const PcmFormat& to,
+                                                 std::string* error = nullptr);
 
     // Converts whole blocks (`input` borrowed), replacing *output; false for a size that is not
     // whole blocks. A rate change may hold a few samples back until the next call or Flush.
@@ -34,4 +35,4 @@ private:
     PcmFormat mFrom, mTo;
 };
 
-}  // namespace av
+} // namespace av

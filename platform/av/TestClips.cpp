@@ -29,11 +29,11 @@ struct Track {
     CodecContext codec;
     AVStream* stream = nullptr;
     Frame frame;
-    Scale scale;          // video: from the generated YUV 4:2:0 picture to the encoder's format
-    Frame source;         // video: the generated picture
-    Resample resample;    // audio: from generated 16-bit interleaved samples
-    int64_t next = 0;     // next frame index (video) or sample index (audio)
-    int64_t limit = 0;    // frames or samples to produce
+    Scale scale;       // video: from the generated YUV 4:2:0 picture to the encoder's format
+    Frame source;      // video: the generated picture
+    Resample resample; // audio: from generated 16-bit interleaved samples
+    int64_t next = 0;  // next frame index (video) or sample index (audio)
+    int64_t limit = 0; // frames or samples to produce
     bool flushed = false;
 
     double NextSeconds() const { return static_cast<double>(next) * av_q2d(codec->time_base); }
@@ -79,10 +79,11 @@ bool OpenVideo(AVFormatContext* muxer, const ClipSpec& recipe, Track* track, std
     track->source->format = AV_PIX_FMT_YUV420P;
     track->source->width = c->width;
     track->source->height = c->height;
-    if (av_frame_get_buffer(track->frame.get(), 0) < 0 || av_frame_get_buffer(track->source.get(), 0) < 0)
+    if (av_frame_get_buffer(track->frame.get(), 0) < 0 ||
+        av_frame_get_buffer(track->source.get(), 0) < 0)
         return Fail(error, "no memory for frames");
-    track->scale.reset(sws_getContext(c->width, c->height, AV_PIX_FMT_YUV420P, c->width, c->height, c->pix_fmt,
-                                      SWS_POINT, nullptr, nullptr, nullptr));
+    track->scale.reset(sws_getContext(c->width, c->height, AV_PIX_FMT_YUV420P, c->width, c->height,
+                                      c->pix_fmt, SWS_POINT, nullptr, nullptr, nullptr));
     if (!track->scale)
         return Fail(error, "no picture conversion to the encoder's format");
     track->limit = recipe.frames;
@@ -110,7 +111,8 @@ bool OpenAudio(AVFormatContext* muxer, const ClipSpec& recipe, Track* track, std
     track->stream->time_base = c->time_base;
     avcodec_parameters_from_context(track->stream->codecpar, c);
 
-    const bool variable = c->frame_size == 0 || (encoder->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE);
+    const bool variable =
+        c->frame_size == 0 || (encoder->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE);
     track->frame = MakeFrame();
     track->frame->format = c->sample_fmt;
     track->frame->sample_rate = c->sample_rate;
@@ -119,16 +121,17 @@ bool OpenAudio(AVFormatContext* muxer, const ClipSpec& recipe, Track* track, std
     if (av_frame_get_buffer(track->frame.get(), 0) < 0)
         return Fail(error, "no memory for samples");
     SwrContext* resample = nullptr;
-    if (swr_alloc_set_opts2(&resample, &c->ch_layout, c->sample_fmt, c->sample_rate, &c->ch_layout, AV_SAMPLE_FMT_S16,
-                            c->sample_rate, 0, nullptr) < 0 ||
+    if (swr_alloc_set_opts2(&resample, &c->ch_layout, c->sample_fmt, c->sample_rate, &c->ch_layout,
+                            AV_SAMPLE_FMT_S16, c->sample_rate, 0, nullptr) < 0 ||
         swr_init(resample) < 0) {
         swr_free(&resample);
         return Fail(error, "no sample conversion to the encoder's format");
     }
     track->resample.reset(resample);
-    const double seconds = recipe.videoCodec.empty()
-                               ? 1.0
-                               : static_cast<double>(recipe.frames) * recipe.rateDenominator / recipe.rateNumerator;
+    const double seconds =
+        recipe.videoCodec.empty()
+            ? 1.0
+            : static_cast<double>(recipe.frames) * recipe.rateDenominator / recipe.rateNumerator;
     track->limit = static_cast<int64_t>(seconds * recipe.sampleRate);
     return true;
 }
@@ -143,11 +146,14 @@ void FillPicture(Track* track)
             s->data[0][y * s->linesize[0] + x] = static_cast<uint8_t>(16 + (x + y + 2 * t) % 220);
     for (int y = 0; y < s->height / 2; ++y)
         for (int x = 0; x < s->width / 2; ++x) {
-            s->data[1][y * s->linesize[1] + x] = static_cast<uint8_t>(128 + 40 * std::sin((x + t) * 0.1));
-            s->data[2][y * s->linesize[2] + x] = static_cast<uint8_t>(128 + 40 * std::cos((y + t) * 0.1));
+            s->data[1][y * s->linesize[1] + x] =
+                static_cast<uint8_t>(128 + 40 * std::sin((x + t) * 0.1));
+            s->data[2][y * s->linesize[2] + x] =
+                static_cast<uint8_t>(128 + 40 * std::cos((y + t) * 0.1));
         }
     av_frame_make_writable(track->frame.get());
-    sws_scale(track->scale.get(), s->data, s->linesize, 0, s->height, track->frame->data, track->frame->linesize);
+    sws_scale(track->scale.get(), s->data, s->linesize, 0, s->height, track->frame->data,
+              track->frame->linesize);
     track->frame->pts = track->next++;
 }
 
@@ -156,7 +162,8 @@ void FillSamples(Track* track)
 {
     AVFrame* f = track->frame.get();
     const int channels = f->ch_layout.nb_channels;
-    const int count = static_cast<int>(std::min<int64_t>(f->nb_samples, track->limit - track->next));
+    const int count =
+        static_cast<int>(std::min<int64_t>(f->nb_samples, track->limit - track->next));
     std::vector<int16_t> samples(static_cast<size_t>(count * channels));
     for (int i = 0; i < count; ++i) {
         const double t = static_cast<double>(track->next + i) / f->sample_rate;
@@ -167,8 +174,9 @@ void FillSamples(Track* track)
     av_frame_make_writable(f);
     const uint8_t* in[1] = {reinterpret_cast<const uint8_t*>(samples.data())};
     swr_convert(track->resample.get(), f->data, count, in, count);
-    if (count < f->nb_samples)  // silence after the end of the tone
-        av_samples_set_silence(f->data, count, f->nb_samples - count, channels, static_cast<AVSampleFormat>(f->format));
+    if (count < f->nb_samples) // silence after the end of the tone
+        av_samples_set_silence(f->data, count, f->nb_samples - count, channels,
+                               static_cast<AVSampleFormat>(f->format));
     f->pts = track->next;
     track->next += f->nb_samples;
 }
@@ -185,7 +193,8 @@ bool Encode(AVFormatContext* muxer, Track* track, const AVFrame* frame, std::str
             return true;
         if (r < 0)
             return Fail(error, "encoder failed", r);
-        // A frame lasts one tick of the encoder's clock; without it QuickTime's last frame has no length.
+        // A frame lasts one tick of the encoder's clock; without it QuickTime's last frame has no
+        // length.
         if (packet->duration == 0 && track->codec->codec_type == AVMEDIA_TYPE_VIDEO)
             packet->duration = 1;
         av_packet_rescale_ts(packet.get(), track->codec->time_base, track->stream->time_base);
@@ -195,13 +204,15 @@ bool Encode(AVFormatContext* muxer, Track* track, const AVFrame* frame, std::str
     }
 }
 
-}  // namespace
+} // namespace
 
 bool WriteClip(const ClipSpec& recipe, const std::string& path, std::string* error)
 {
-    av_log_set_level(AV_LOG_ERROR);  // encoders' chatter would bury the tests' own output
+    av_log_set_level(AV_LOG_ERROR); // encoders' chatter would bury the tests' own output
     AVFormatContext* raw = nullptr;
-    if (int r = avformat_alloc_output_context2(&raw, nullptr, recipe.container.c_str(), path.c_str()); r < 0)
+    if (int r =
+            avformat_alloc_output_context2(&raw, nullptr, recipe.container.c_str(), path.c_str());
+        r < 0)
         return Fail(error, "no muxer " + recipe.container, r);
     OutputFormat muxer(raw);
     std::vector<Track> tracks(2);
@@ -255,7 +266,7 @@ bool WriteAll(const std::string& path, const char* bytes, size_t size)
     return static_cast<bool>(out);
 }
 
-}  // namespace
+} // namespace
 
 bool WriteTruncatedCopy(const std::string& source, const std::string& target, double fraction)
 {
@@ -310,4 +321,4 @@ std::vector<NamedClip> StandardClips()
     };
 }
 
-}  // namespace av::testing
+} // namespace av::testing

@@ -8,14 +8,15 @@
 namespace av::testing {
 
 struct ClipSpec {
-    std::string container;       // FFmpeg muxer name: "avi", "mpeg", "vob", "wav", "asf", "mov", "mp4", "ogg", "dv", "ac3"
-    std::string videoCodec;      // FFmpeg encoder name; empty for no video
+    std::string container;  // FFmpeg muxer name: "avi", "mpeg", "vob", "wav", "asf", "mov", "mp4",
+                            // "ogg", "dv", "ac3"
+    std::string videoCodec; // FFmpeg encoder name; empty for no video
     int width = 160;
     int height = 120;
-    int rateNumerator = 25;      // frames per second as a fraction
+    int rateNumerator = 25; // frames per second as a fraction
     int rateDenominator = 1;
     int frames = 25;
-    std::string audioCodec;      // FFmpeg encoder name; empty for no audio
+    std::string audioCodec; // FFmpeg encoder name; empty for no audio
     int sampleRate = 44100;
     int channels = 2;
 };
@@ -30,7 +31,7 @@ bool WriteTruncatedCopy(const std::string& source, const std::string& target, do
 bool WriteCorruptCopy(const std::string& source, const std::string& target, unsigned seed = 1);
 
 struct NamedClip {
-    std::string name;   // file name with its extension, e.g. "mjpeg.avi"
+    std::string name; // file name with its extension, e.g. "mjpeg.avi"
     ClipSpec recipe;
 };
 
@@ -38,4 +39,4 @@ struct NamedClip {
 // ASF/WMV, QuickTime, MP4, Ogg, raw DV and AC-3, with and without audio.
 std::vector<NamedClip> StandardClips();
 
-}  // namespace av::testing
+} // namespace av::testing

@@ -14,14 +14,14 @@ namespace {
 
 constexpr AVRational kUnits = {1, static_cast<int>(kUnitsPerSecond)};
 
-}  // namespace
+} // namespace
 
 struct VideoDecoder::Context {
     CodecContext codec;        // null for raw input
     PictureLayout inputLayout; // raw input only
     Frame frame = MakeFrame(); // the decoded picture waiting to be taken
     bool framePending = false;
-    bool rawPending = false;   // raw input: a packet waiting to be converted
+    bool rawPending = false; // raw input: a packet waiting to be converted
     std::vector<uint8_t> raw;
     int64_t rawStart = kNoTime, rawStop = kNoTime;
     Scale scale;
@@ -35,18 +35,20 @@ VideoDecoder::~VideoDecoder() = default;
 
 bool VideoDecoder::CanDecode(const StreamInfo& stream)
 {
-    if (stream.kind != MediaKind::Video || !stream.usable || !UsablePictureSize(stream.width, stream.height))
+    if (stream.kind != MediaKind::Video || !stream.usable ||
+        !UsablePictureSize(stream.width, stream.height))
         return false;
     if (stream.rawVideo != RawVideo::None) {
         PictureLayout layout;
-        return CanConvertFrom(stream.rawVideo) && ComputePictureLayout(stream.rawVideo, stream.width, stream.height, &layout);
+        return CanConvertFrom(stream.rawVideo) &&
+               ComputePictureLayout(stream.rawVideo, stream.width, stream.height, &layout);
     }
     const AVCodecID id = VideoCodecFromFourCC(stream.fourCC);
     return id != AV_CODEC_ID_NONE && avcodec_find_decoder(id) != nullptr;
 }
 
-std::unique_ptr<VideoDecoder> VideoDecoder::Open(const StreamInfo& stream, RawVideo output, bool bottomUp,
-                                                 std::string* error, int threads)
+std::unique_ptr<VideoDecoder> VideoDecoder::Open(const StreamInfo& stream, RawVideo output,
+                                                 bool bottomUp, std::string* error, int threads)
 {
     if (stream.kind != MediaKind::Video || !UsablePictureSize(stream.width, stream.height)) {
         Fail(error, "unusable picture size");
@@ -56,7 +58,8 @@ std::unique_ptr<VideoDecoder> VideoDecoder::Open(const StreamInfo& stream, RawVi
     decoder->mStream = stream;
     decoder->mOutput = output;
     decoder->mBottomUp = bottomUp;
-    if (!CanConvertTo(output) || !ComputePictureLayout(output, stream.width, stream.height, &decoder->mLayout)) {
+    if (!CanConvertTo(output) ||
+        !ComputePictureLayout(output, stream.width, stream.height, &decoder->mLayout)) {
         Fail(error, "the output layout cannot hold this picture");
         return nullptr;
     }
@@ -100,7 +103,8 @@ std::unique_ptr<VideoDecoder> VideoDecoder::Open(const StreamInfo& stream, RawVi
     return decoder;
 }
 
-bool VideoDecoder::Send(const uint8_t* data, size_t size, int64_t start, int64_t stop, bool keyFrame)
+bool VideoDecoder::Send(const uint8_t* data, size_t size, int64_t start, int64_t stop,
+                        bool keyFrame)
 {
     Context& c = *mContext;
     if (mEnded)
@@ -126,7 +130,8 @@ bool VideoDecoder::Send(const uint8_t* data, size_t size, int64_t start, int64_t
         packet->flags |= AV_PKT_FLAG_KEY;
     const int r = avcodec_send_packet(c.codec.get(), packet.get());
     if (r == AVERROR(EAGAIN))
-        return Fail(&mLastError, "the decoder holds output not yet taken: receive until it needs input");
+        return Fail(&mLastError,
+                    "the decoder holds output not yet taken: receive until it needs input");
     if (r < 0)
         return Fail(&mLastError, "the decoder refused a packet: " + ErrorText(r));
     return true;
@@ -141,7 +146,8 @@ void VideoDecoder::SendEnd()
         avcodec_send_packet(mContext->codec.get(), nullptr);
 }
 
-VideoDecoder::Receive VideoDecoder::ReceivePicture(uint8_t* buffer, size_t capacity, int64_t* start, int64_t* stop)
+VideoDecoder::Receive VideoDecoder::ReceivePicture(uint8_t* buffer, size_t capacity, int64_t* start,
+                                                   int64_t* stop)
 {
     Context& c = *mContext;
     if (!c.codec) {
@@ -179,14 +185,15 @@ bool VideoDecoder::Convert(uint8_t* buffer, int64_t* start, int64_t* stop)
     AVPixelFormat format;
     int64_t time;
     if (!c.codec) {
-        PicturePlanes(mStream.rawVideo, c.inputLayout, c.raw.data(), mStream.bottomUp, source, sourceLines);
+        PicturePlanes(mStream.rawVideo, c.inputLayout, c.raw.data(), mStream.bottomUp, source,
+                      sourceLines);
         format = FindRawVideo(mStream.rawVideo)->pixelFormat;
         time = c.rawStart;
     } else {
         AVFrame* f = c.frame.get();
         if (f->width != mStream.width || f->height != mStream.height)
-            return Fail(&mLastError, "the picture changed size to " + std::to_string(f->width) + "x" +
-                                         std::to_string(f->height));
+            return Fail(&mLastError, "the picture changed size to " + std::to_string(f->width) +
+                                         "x" + std::to_string(f->height));
         for (int p = 0; p < 4; ++p) {
             source[p] = f->data[p];
             sourceLines[p] = f->linesize[p];
@@ -206,7 +213,8 @@ bool VideoDecoder::Convert(uint8_t* buffer, int64_t* start, int64_t* stop)
         // of the planes, without the scaler's own passes over them.
         const uint8_t* from[4] = {source[0], source[1], source[2], source[3]};
         av_image_copy(target, targetLines, from, sourceLines, format, width, height);
-    } else if (!ConvertWithScaler(source, sourceLines, width, height, format, target, targetLines)) {
+    } else if (!ConvertWithScaler(source, sourceLines, width, height, format, target,
+                                  targetLines)) {
         return false;
     }
 
@@ -218,14 +226,17 @@ bool VideoDecoder::Convert(uint8_t* buffer, int64_t* start, int64_t* stop)
     return true;
 }
 
-bool VideoDecoder::ConvertWithScaler(uint8_t* const source[4], const int sourceLines[4], int width, int height,
-                                     int format, uint8_t* const target[4], const int targetLines[4])
+bool VideoDecoder::ConvertWithScaler(uint8_t* const source[4], const int sourceLines[4], int width,
+                                     int height, int format, uint8_t* const target[4],
+                                     const int targetLines[4])
 {
     Context& c = *mContext;
     if (!c.scale || c.scaleWidth != width || c.scaleHeight != height || c.scaleFormat != format) {
-        c.scale.reset(sws_getContext(width, height, static_cast<AVPixelFormat>(format), width, height,
-                                     FindRawVideo(mOutput)->pixelFormat, SWS_POINT, nullptr, nullptr, nullptr));
-        c.scaleWidth = width, c.scaleHeight = height, c.scaleFormat = static_cast<AVPixelFormat>(format);
+        c.scale.reset(sws_getContext(width, height, static_cast<AVPixelFormat>(format), width,
+                                     height, FindRawVideo(mOutput)->pixelFormat, SWS_POINT, nullptr,
+                                     nullptr, nullptr));
+        c.scaleWidth = width, c.scaleHeight = height,
+        c.scaleFormat = static_cast<AVPixelFormat>(format);
         if (!c.scale)
             return Fail(&mLastError, "no conversion to the output layout");
     }
@@ -233,4 +244,4 @@ bool VideoDecoder::ConvertWithScaler(uint8_t* const source[4], const int sourceL
     return true;
 }
 
-}  // namespace av
+} // namespace av

@@ -22,8 +22,9 @@ public:
     // A decoder for `stream` (its raw layout, or its FourCC with size and extradata) giving
     // pictures in `output`; `bottomUp` for RGB output with the bottom row first. Null, with a
     // reason in *error, when no decoder fits, the size is unusable or the layout cannot be filled.
-    static std::unique_ptr<VideoDecoder> Open(const StreamInfo& stream, RawVideo output, bool bottomUp,
-                                              std::string* error = nullptr, int threads = 1);
+    static std::unique_ptr<VideoDecoder> Open(const StreamInfo& stream, RawVideo output,
+                                              bool bottomUp, std::string* error = nullptr,
+                                              int threads = 1);
 
     // Whether a decoder exists for the stream (its raw layout or its FourCC) at a usable size,
     // so a file whose video nothing can decode is known as such before any picture is asked for.
@@ -50,8 +51,9 @@ private:
     VideoDecoder();
     bool Convert(uint8_t* buffer, int64_t* start, int64_t* stop);
     // Through FFmpeg's scaler, from `format` (an AVPixelFormat) to the output layout.
-    bool ConvertWithScaler(uint8_t* const source[4], const int sourceLines[4], int width, int height, int format,
-                           uint8_t* const target[4], const int targetLines[4]);
+    bool ConvertWithScaler(uint8_t* const source[4], const int sourceLines[4], int width,
+                           int height, int format, uint8_t* const target[4],
+                           const int targetLines[4]);
 
     struct Context;
     std::unique_ptr<Context> mContext;
@@ -59,10 +61,10 @@ private:
     RawVideo mOutput = RawVideo::None;
     bool mBottomUp = false;
     PictureLayout mLayout;
-    int64_t mFrameLength = 0;    // 100-ns units of one frame, from the stream's rate
-    int64_t mNextStart = 0;      // for pictures without a time
+    int64_t mFrameLength = 0; // 100-ns units of one frame, from the stream's rate
+    int64_t mNextStart = 0;   // for pictures without a time
     bool mEnded = false;
     std::string mLastError;
 };
 
-}  // namespace av
+} // namespace av

@@ -13,7 +13,10 @@ namespace av {
 namespace {
 
 // The picture format of a DV system by its frame height: NTSC 4:1:1, PAL 4:2:0.
-AVPixelFormat DvFormatForHeight(int height) { return height == 480 ? AV_PIX_FMT_YUV411P : AV_PIX_FMT_YUV420P; }
+AVPixelFormat DvFormatForHeight(int height)
+{
+    return height == 480 ? AV_PIX_FMT_YUV411P : AV_PIX_FMT_YUV420P;
+}
 
 // PAL or NTSC for DV, by the rate nearer to the input's.
 struct DvSystem {
@@ -46,20 +49,21 @@ AVPixelFormat EncoderFormat(const AVCodec* codec)
 // threading or held frames would outlive the caller's buffer.
 bool ReadsPictureOnlyWhileSent(const AVCodecContext* context)
 {
-    return context->codec_id == AV_CODEC_ID_DVVIDEO && !(context->codec->capabilities & AV_CODEC_CAP_DELAY) &&
+    return context->codec_id == AV_CODEC_ID_DVVIDEO &&
+           !(context->codec->capabilities & AV_CODEC_CAP_DELAY) &&
            context->active_thread_type != FF_THREAD_FRAME;
 }
 
-void KeepBorrowed(void*, uint8_t*) {}  // the caller owns a borrowed picture
+void KeepBorrowed(void*, uint8_t*) {} // the caller owns a borrowed picture
 
-}  // namespace
+} // namespace
 
 struct VideoEncoder::Context {
-    EncodedPackets packets;       // first made, last gone: the codec may hold a lent packet buffer
+    EncodedPackets packets; // first made, last gone: the codec may hold a lent packet buffer
     CodecContext codec;
     Frame frame = MakeFrame();    // the converted picture
     Frame borrowed = MakeFrame(); // the caller's picture itself, when it needs no conversion
-    bool borrow = false;          // pictures go to the encoder as they lie (see ReadsPictureOnlyWhileSent)
+    bool borrow = false; // pictures go to the encoder as they lie (see ReadsPictureOnlyWhileSent)
     Scale scale;
 };
 
@@ -74,7 +78,7 @@ bool VideoEncoder::CodesPictureSize(const std::string& name, int width, int heig
         return false;
     // Opening some encoders takes a while, and every connection attempt asks: kept per size.
     static std::mutex guard;
-    static std::map<std::tuple<std::string, int, int>, bool> known;  // guard
+    static std::map<std::tuple<std::string, int, int>, bool> known; // guard
     const auto key = std::make_tuple(name, width, height);
     {
         std::lock_guard<std::mutex> lock(guard);
@@ -87,7 +91,8 @@ bool VideoEncoder::CodesPictureSize(const std::string& name, int width, int heig
         AVCodecContext* ctx = context.get();
         ctx->width = width;
         ctx->height = height;
-        ctx->pix_fmt = codec->id == AV_CODEC_ID_DVVIDEO ? DvFormatForHeight(height) : EncoderFormat(codec);
+        ctx->pix_fmt =
+            codec->id == AV_CODEC_ID_DVVIDEO ? DvFormatForHeight(height) : EncoderFormat(codec);
         ctx->framerate = AVRational{25, 1};
         ctx->time_base = AVRational{1, 25};
         ctx->thread_count = 1;
@@ -99,7 +104,8 @@ bool VideoEncoder::CodesPictureSize(const std::string& name, int width, int heig
     return codes;
 }
 
-std::unique_ptr<VideoEncoder> VideoEncoder::Open(const std::string& name, const VideoEncoderSettings& settings,
+std::unique_ptr<VideoEncoder> VideoEncoder::Open(const std::string& name,
+                                                 const VideoEncoderSettings& settings,
                                                  std::string* error)
 {
     const AVCodec* codec = avcodec_find_encoder_by_name(name.c_str());
@@ -116,7 +122,8 @@ std::unique_ptr<VideoEncoder> VideoEncoder::Open(const std::string& name, const 
     encoder->mSettings = settings;
     const RawVideoFormat* input = FindRawVideo(settings.input);
     if (!input || !CanConvertFrom(settings.input) ||
-        !ComputePictureLayout(settings.input, settings.width, settings.height, &encoder->mInputLayout)) {
+        !ComputePictureLayout(settings.input, settings.width, settings.height,
+                              &encoder->mInputLayout)) {
         Fail(error, "the input layout cannot hold this picture");
         return nullptr;
     }
@@ -152,7 +159,8 @@ std::unique_ptr<VideoEncoder> VideoEncoder::Open(const std::string& name, const 
     } else if (settings.quality >= 0) {
         // Quality 1 is the finest quantiser, 0 the coarsest.
         ctx->flags |= AV_CODEC_FLAG_QSCALE;
-        ctx->global_quality = static_cast<int>(FF_QP2LAMBDA * (1 + 30 * (1 - std::min(settings.quality, 1.0))));
+        ctx->global_quality =
+            static_cast<int>(FF_QP2LAMBDA * (1 + 30 * (1 - std::min(settings.quality, 1.0))));
     }
     c.packets.LendBuffers(ctx, settings.packetBuffers);
     if (int r = avcodec_open2(ctx, codec, nullptr); r < 0) {
@@ -166,11 +174,13 @@ std::unique_ptr<VideoEncoder> VideoEncoder::Open(const std::string& name, const 
         Fail(error, "out of memory");
         return nullptr;
     }
-    c.borrow = width == settings.width && height == settings.height && input->pixelFormat == format &&
-               !(input->rgb && settings.bottomUp) && ReadsPictureOnlyWhileSent(ctx);
-    c.scale.reset(sws_getContext(settings.width, settings.height, input->pixelFormat, width, height, format,
-                                 width == settings.width && height == settings.height ? SWS_POINT : SWS_BICUBIC,
-                                 nullptr, nullptr, nullptr));
+    c.borrow = width == settings.width && height == settings.height &&
+               input->pixelFormat == format && !(input->rgb && settings.bottomUp) &&
+               ReadsPictureOnlyWhileSent(ctx);
+    c.scale.reset(sws_getContext(
+        settings.width, settings.height, input->pixelFormat, width, height, format,
+        width == settings.width && height == settings.height ? SWS_POINT : SWS_BICUBIC, nullptr,
+        nullptr, nullptr));
     if (!c.scale) {
         Fail(error, "no conversion to the encoder's format");
         return nullptr;
@@ -201,7 +211,8 @@ bool VideoEncoder::Send(const uint8_t* picture, size_t size, int64_t start)
     uint8_t* planes[4];
     int lines[4];
     // The scaler and the encoder only read the planes.
-    PicturePlanes(mSettings.input, mInputLayout, const_cast<uint8_t*>(picture), mSettings.bottomUp, planes, lines);
+    PicturePlanes(mSettings.input, mInputLayout, const_cast<uint8_t*>(picture), mSettings.bottomUp,
+                  planes, lines);
     AVFrame* f = c.frame.get();
     if (c.borrow) {
         // A read-only reference that frees nothing: FFmpeg takes it without copying the picture.
@@ -213,8 +224,8 @@ bool VideoEncoder::Send(const uint8_t* picture, size_t size, int64_t start)
             f->data[p] = planes[p];
             f->linesize[p] = lines[p];
         }
-        f->buf[0] = av_buffer_create(const_cast<uint8_t*>(picture), mInputLayout.size, KeepBorrowed, nullptr,
-                                     AV_BUFFER_FLAG_READONLY);
+        f->buf[0] = av_buffer_create(const_cast<uint8_t*>(picture), mInputLayout.size, KeepBorrowed,
+                                     nullptr, AV_BUFFER_FLAG_READONLY);
         if (!f->buf[0])
             return Fail(&mLastError, "out of memory");
     } else {
@@ -225,7 +236,8 @@ bool VideoEncoder::Send(const uint8_t* picture, size_t size, int64_t start)
     // Frame numbers from the times, never going back: one packet per picture in order.
     int64_t pts = mLastPts + 1;
     if (start != kNoTime)
-        pts = std::max(pts, av_rescale_q(start, AVRational{1, static_cast<int>(kUnitsPerSecond)}, c.codec->time_base));
+        pts = std::max(pts, av_rescale_q(start, AVRational{1, static_cast<int>(kUnitsPerSecond)},
+                                         c.codec->time_base));
     f->pts = pts;
     mLastPts = pts;
     const int r = avcodec_send_frame(c.codec.get(), f);
@@ -257,13 +269,17 @@ VideoEncoder::Receive VideoEncoder::Finish(int take, MediaPacket* packet)
     case EncodedPackets::Take::Packet:
         // One packet per picture: a packet without a length lasts one frame.
         if (packet->stop == kNoTime && packet->start != kNoTime)
-            packet->stop = packet->start + av_rescale_q(1, mContext->codec->time_base, AVRational{1, static_cast<int>(kUnitsPerSecond)});
+            packet->stop =
+                packet->start + av_rescale_q(1, mContext->codec->time_base,
+                                             AVRational{1, static_cast<int>(kUnitsPerSecond)});
         return Receive::Packet;
-    case EncodedPackets::Take::End: return Receive::End;
+    case EncodedPackets::Take::End:
+        return Receive::End;
     case EncodedPackets::Take::Refused:
         Fail(&mLastError, "no buffer for an encoded packet");
         return Receive::Error;
-    case EncodedPackets::Take::NeedInput: break;
+    case EncodedPackets::Take::NeedInput:
+        break;
     }
     return Receive::NeedInput;
 }
@@ -276,8 +292,8 @@ VideoEncoder::Receive VideoEncoder::ReceivePacket(MediaPacket* packet)
     return Finish(static_cast<int>(c.packets.Next(packet)), packet);
 }
 
-VideoEncoder::Receive VideoEncoder::ReceivePacketInto(const PacketTarget& target, size_t* size, MediaPacket* facts,
-                                                      void** token)
+VideoEncoder::Receive VideoEncoder::ReceivePacketInto(const PacketTarget& target, size_t* size,
+                                                      MediaPacket* facts, void** token)
 {
     Context& c = *mContext;
     if (!c.packets.Collect(c.codec.get(), false, &mLastError))
@@ -285,4 +301,4 @@ VideoEncoder::Receive VideoEncoder::ReceivePacketInto(const PacketTarget& target
     return Finish(static_cast<int>(c.packets.NextInto(target, size, facts, token)), facts);
 }
 
-}  // namespace av
+} // namespace av

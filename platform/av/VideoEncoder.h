@@ -29,16 +29,18 @@ public:
 };
 
 struct VideoEncoderSettings {
-    RawVideo input = RawVideo::Iyuv;   // layout of the pictures handed in
-    bool bottomUp = false;             // RGB input with the bottom row first
-    int width = 0, height = 0;         // of the pictures handed in
+    RawVideo input = RawVideo::Iyuv; // layout of the pictures handed in
+    bool bottomUp = false;           // RGB input with the bottom row first
+    int width = 0, height = 0;       // of the pictures handed in
     int rateNumerator = 25, rateDenominator = 1;
-    int64_t bitRate = 0;               // 0: the encoder's own choice from the quality
-    double quality = -1;               // 0..1 (1 best); negative: the encoder's default
-    int keyFrameInterval = 0;          // 0: the encoder's default
+    int64_t bitRate = 0;      // 0: the encoder's own choice from the quality
+    double quality = -1;      // 0..1 (1 best); negative: the encoder's default
+    int keyFrameInterval = 0; // 0: the encoder's default
     int threads = 1;
-    bool globalHeader = false;         // the muxer wants the codec's headers apart (MuxerWantsGlobalHeaders)
-    PacketBuffers* packetBuffers = nullptr;  // borrowed, outlives the encoder; null: packets in the encoder's memory
+    bool globalHeader =
+        false; // the muxer wants the codec's headers apart (MuxerWantsGlobalHeaders)
+    PacketBuffers* packetBuffers =
+        nullptr; // borrowed, outlives the encoder; null: packets in the encoder's memory
 };
 
 class VideoEncoder {
@@ -49,7 +51,8 @@ public:
 
     // An encoder by FFmpeg's name (e.g. "mjpeg"); null, with a reason, when FFmpeg has none, the
     // sizes are unusable or the encoder refuses the settings.
-    static std::unique_ptr<VideoEncoder> Open(const std::string& encoder, const VideoEncoderSettings& settings,
+    static std::unique_ptr<VideoEncoder> Open(const std::string& encoder,
+                                              const VideoEncoderSettings& settings,
                                               std::string* error = nullptr);
 
     // Bytes a buffer for a packet needs beyond the packet's own (FFmpeg's padding).
@@ -79,7 +82,8 @@ public:
     // Error also when `target` gives no buffer; the packet then stays for the next call. A packet
     // the encoder wrote into one of the settings' PacketBuffers is not copied: `target` is not
     // called and `*token` names that buffer, whose hold passes to the caller (else null).
-    Receive ReceivePacketInto(const PacketTarget& target, size_t* size, MediaPacket* facts, void** token = nullptr);
+    Receive ReceivePacketInto(const PacketTarget& target, size_t* size, MediaPacket* facts,
+                              void** token = nullptr);
 
     const std::string& LastError() const { return mLastError; }
 
@@ -98,4 +102,4 @@ private:
     std::string mLastError;
 };
 
-}  // namespace av
+} // namespace av

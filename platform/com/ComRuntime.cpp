@@ -29,14 +29,15 @@ struct ClassTable {
         ComCreateFunction plain = nullptr;
         ComCreateWithIdFunction withId = nullptr;
     };
-    std::map<GUID, Entry> classes;               // guarded by lock
-    std::vector<void (*)()> pendingRegistrars;   // guarded by lock; run once each
-    std::vector<LoadedModule> modules;           // guarded by lock
+    std::map<GUID, Entry> classes;             // guarded by lock
+    std::vector<void (*)()> pendingRegistrars; // guarded by lock; run once each
+    std::vector<LoadedModule> modules;         // guarded by lock
 };
 
 ClassTable& Table()
 {
-    static ClassTable* table = new ClassTable;  // lives to the process end: modules may outlive statics
+    static ClassTable* table =
+        new ClassTable; // lives to the process end: modules may outlive statics
     return *table;
 }
 
@@ -93,7 +94,8 @@ public:
         if (!ppv)
             return E_POINTER;
         *ppv = nullptr;
-        return mEntry.plain ? mEntry.plain(outer, riid, ppv) : mEntry.withId(mClsid, outer, riid, ppv);
+        return mEntry.plain ? mEntry.plain(outer, riid, ppv)
+                            : mEntry.withId(mClsid, outer, riid, ppv);
     }
     HRESULT LockServer(BOOL) override { return S_OK; }
 
@@ -117,8 +119,10 @@ DllGetClassObjectFunction LoadServer(const std::string& path)
     LoadedModule module;
     module.path = path;
     module.handle = handle;
-    module.getClassObject = reinterpret_cast<DllGetClassObjectFunction>(dlsym(handle, "DllGetClassObject"));
-    module.canUnloadNow = reinterpret_cast<DllCanUnloadNowFunction>(dlsym(handle, "DllCanUnloadNow"));
+    module.getClassObject =
+        reinterpret_cast<DllGetClassObjectFunction>(dlsym(handle, "DllGetClassObject"));
+    module.canUnloadNow =
+        reinterpret_cast<DllCanUnloadNowFunction>(dlsym(handle, "DllCanUnloadNow"));
     if (!module.getClassObject) {
         dlclose(handle);
         return nullptr;
@@ -142,14 +146,11 @@ bool ParseWideGuid(LPCOLESTR text, GUID* guid)
     return GuidFromString(narrow.c_str(), guid);
 }
 
-}  // namespace
+} // namespace
 
 HRESULT CoInitialize(void* reserved) { return CoInitializeEx(reserved, COINIT_APARTMENTTHREADED); }
 
-HRESULT CoInitializeEx(void*, DWORD)
-{
-    return tInitCount++ == 0 ? S_OK : S_FALSE;
-}
+HRESULT CoInitializeEx(void*, DWORD) { return tInitCount++ == 0 ? S_OK : S_FALSE; }
 
 void CoUninitialize()
 {
@@ -220,9 +221,11 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID 
         return E_POINTER;
     *ppv = nullptr;
     if (outer && riid != IID_IUnknown)
-        return CLASS_E_NOAGGREGATION;  // an aggregated object is handed out only as its inner unknown
+        return CLASS_E_NOAGGREGATION; // an aggregated object is handed out only as its inner
+                                      // unknown
     IClassFactory* factory = nullptr;
-    HRESULT hr = CoGetClassObject(clsid, context, nullptr, IID_IClassFactory, reinterpret_cast<void**>(&factory));
+    HRESULT hr = CoGetClassObject(clsid, context, nullptr, IID_IClassFactory,
+                                  reinterpret_cast<void**>(&factory));
     if (FAILED(hr))
         return hr;
     hr = factory->CreateInstance(outer, riid, ppv);
@@ -268,7 +271,7 @@ public:
         *ppv = nullptr;
         return E_NOINTERFACE;
     }
-    ULONG AddRef() override { return 1; }   // one process-wide allocator, never freed
+    ULONG AddRef() override { return 1; } // one process-wide allocator, never freed
     ULONG Release() override { return 1; }
     void* Alloc(SIZE_T size) override { return CoTaskMemAlloc(size); }
     void* Realloc(void* block, SIZE_T size) override { return CoTaskMemRealloc(block, size); }
@@ -277,7 +280,7 @@ public:
     int DidAlloc(void*) override { return -1; }
     void HeapMinimize() override {}
 };
-}  // namespace
+} // namespace
 
 HRESULT CoGetMalloc(DWORD, IMalloc** malloc)
 {

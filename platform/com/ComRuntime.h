@@ -37,7 +37,8 @@ void CoFreeUnusedLibraries();
 using ComCreateFunction = HRESULT (*)(IUnknown* outer, REFIID riid, void** ppv);
 bool ComRegisterClass(REFCLSID clsid, ComCreateFunction create);
 // The same with a factory function that is told which class to make (one function, many classes).
-using ComCreateWithIdFunction = HRESULT (*)(REFCLSID clsid, IUnknown* outer, REFIID riid, void** ppv);
+using ComCreateWithIdFunction = HRESULT (*)(REFCLSID clsid, IUnknown* outer, REFIID riid,
+                                            void** ppv);
 bool ComRegisterClassWithId(REFCLSID clsid, ComCreateWithIdFunction create);
 bool ComRevokeClass(REFCLSID clsid);
 // Adds a routine that registers a group of built-in classes; it runs once, the first time a

@@ -9,6 +9,7 @@
 // The module path registered for a class; false when the class has no record.
 bool ComFindInprocServer(REFCLSID clsid, std::string* modulePath);
 // Writes the class's record; false when the store cannot be written.
-bool ComRegisterInprocServer(REFCLSID clsid, const std::string& className, const std::string& modulePath);
+bool ComRegisterInprocServer(REFCLSID clsid, const std::string& className,
+                             const std::string& modulePath);
 // Removes the class's record (a missing record is no error).
 bool ComUnregisterInprocServer(REFCLSID clsid);

@@ -7,8 +7,11 @@
 
 namespace {
 // The block: a 32-bit byte length, the characters, a terminating zero unit.
-DWORD* Prefix(BSTR text) { return reinterpret_cast<DWORD*>(reinterpret_cast<char*>(text) - sizeof(DWORD)); }
-}  // namespace
+DWORD* Prefix(BSTR text)
+{
+    return reinterpret_cast<DWORD*>(reinterpret_cast<char*>(text) - sizeof(DWORD));
+}
+} // namespace
 
 BSTR SysAllocStringLen(const OLECHAR* text, UINT length)
 {

@@ -5,7 +5,8 @@
 
 #include "platform/com/ComInterfaces.h"
 
-DEFINE_GUID(IID_IPropertyPage2, 0x01E44665, 0x24AC, 0x101B, 0x84, 0xED, 0x08, 0x00, 0x2B, 0x2E, 0xC7, 0x13);
+DEFINE_GUID(IID_IPropertyPage2, 0x01E44665, 0x24AC, 0x101B, 0x84, 0xED, 0x08, 0x00, 0x2B, 0x2E,
+            0xC7, 0x13);
 
 constexpr DWORD PROPPAGESTATUS_DIRTY = 0x1;
 constexpr DWORD PROPPAGESTATUS_VALIDATE = 0x2;
@@ -59,5 +60,6 @@ struct PropertyFrameRequest {
 using PropertyFrameHandler = HRESULT (*)(const PropertyFrameRequest& request);
 PropertyFrameHandler SetPropertyFrameHandler(PropertyFrameHandler handler);
 
-HRESULT OleCreatePropertyFrame(HWND owner, UINT x, UINT y, LPCOLESTR caption, ULONG objectCount, IUnknown** objects,
-                               ULONG pageCount, const CLSID* pages, DWORD locale, DWORD reserved, void* reserved2);
+HRESULT OleCreatePropertyFrame(HWND owner, UINT x, UINT y, LPCOLESTR caption, ULONG objectCount,
+                               IUnknown** objects, ULONG pageCount, const CLSID* pages,
+                               DWORD locale, DWORD reserved, void* reserved2);

@@ -13,9 +13,10 @@
 namespace {
 bool IsOption(const char* arg, char letter)
 {
-    return (arg[0] == '/' || arg[0] == '-') && (arg[1] == letter || arg[1] == letter - 'a' + 'A') && arg[2] == 0;
+    return (arg[0] == '/' || arg[0] == '-') && (arg[1] == letter || arg[1] == letter - 'a' + 'A') &&
+           arg[2] == 0;
 }
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -30,7 +31,7 @@ int main(int argc, char** argv)
         else if (!module)
             module = argv[i];
         else
-            module = nullptr, i = argc;  // more than one module: usage error below
+            module = nullptr, i = argc; // more than one module: usage error below
     }
     if (!module) {
         std::fprintf(stderr, "usage: regsvr32 [/s] [/u] module\n");
@@ -58,7 +59,8 @@ int main(int argc, char** argv)
     dlclose(handle);
     if (FAILED(hr)) {
         if (!silent)
-            std::fprintf(stderr, "regsvr32: %s in %s failed: 0x%08X\n", entry, module, static_cast<unsigned>(hr));
+            std::fprintf(stderr, "regsvr32: %s in %s failed: 0x%08X\n", entry, module,
+                         static_cast<unsigned>(hr));
         return 5;
     }
     if (!silent)

@@ -12,8 +12,7 @@ LONG CBaseObject::ObjectsActive() { return __atomic_load_n(&gObjectCount, __ATOM
 
 CUnknown::CUnknown(LPCTSTR name, LPUNKNOWN outer, HRESULT*)
     : CBaseObject(name), m_cRef(0), m_inner(this), m_pUnknown(outer ? outer : &m_inner)
-{
-}
+{}
 
 CUnknown::~CUnknown() = default;
 
@@ -69,7 +68,8 @@ BOOL CAMEvent::Wait(DWORD milliseconds)
     std::unique_lock<std::mutex> guard(m_lock);
     if (milliseconds == 0xFFFFFFFF)
         m_changed.wait(guard, [this] { return m_set; });
-    else if (!m_changed.wait_for(guard, std::chrono::milliseconds(milliseconds), [this] { return m_set; }))
+    else if (!m_changed.wait_for(guard, std::chrono::milliseconds(milliseconds),
+                                 [this] { return m_set; }))
         return FALSE;
     if (!m_manual)
         m_set = false;

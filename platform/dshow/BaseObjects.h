@@ -19,10 +19,10 @@ using LPCTSTR = const char*;
 #endif
 
 inline HRESULT CheckPointerResult(const void* p, HRESULT failure) { return p ? S_OK : failure; }
-#define CheckPointer(p, ret) \
-    do {                     \
-        if (!(p))            \
-            return (ret);    \
+#define CheckPointer(p, ret)                                                                       \
+    do {                                                                                           \
+        if (!(p))                                                                                  \
+            return (ret);                                                                          \
     } while (0)
 #define ValidateReadPtr(p, size) ((void)0)
 #define ValidateWritePtr(p, size) ((void)0)
@@ -46,7 +46,7 @@ public:
     LPCTSTR ObjectName() const { return m_pName; }
 
 private:
-    LPCTSTR m_pName;  // borrowed; a string literal
+    LPCTSTR m_pName; // borrowed; a string literal
 };
 
 // CUnknown: reference counting and QueryInterface for IUnknown; derived classes add their
@@ -54,7 +54,8 @@ private:
 // IUnknown methods of each interface to the owner (the outer unknown when aggregated).
 class CUnknown : public INonDelegatingUnknown, public CBaseObject {
 public:
-    // outer: the controlling unknown when aggregated (borrowed; it outlives this object), else null.
+    // outer: the controlling unknown when aggregated (borrowed; it outlives this object), else
+    // null.
     CUnknown(LPCTSTR name, LPUNKNOWN outer, HRESULT* result = nullptr);
     virtual ~CUnknown();
 
@@ -75,7 +76,10 @@ private:
     class Inner final : public IUnknown {
     public:
         explicit Inner(CUnknown* self) : mSelf(self) {}
-        HRESULT QueryInterface(REFIID riid, void** ppv) override { return mSelf->NonDelegatingQueryInterface(riid, ppv); }
+        HRESULT QueryInterface(REFIID riid, void** ppv) override
+        {
+            return mSelf->NonDelegatingQueryInterface(riid, ppv);
+        }
         ULONG AddRef() override { return mSelf->NonDelegatingAddRef(); }
         ULONG Release() override { return mSelf->NonDelegatingRelease(); }
 
@@ -83,15 +87,18 @@ private:
         CUnknown* mSelf;
     };
     Inner m_inner;
-    LPUNKNOWN m_pUnknown;  // borrowed: the outer unknown or &m_inner
+    LPUNKNOWN m_pUnknown; // borrowed: the outer unknown or &m_inner
 };
 
 // Hands out an interface pointer with a reference (through the owner).
 HRESULT GetInterface(LPUNKNOWN unknown, void** ppv);
 
-#define DECLARE_IUNKNOWN                                                                          \
-    HRESULT QueryInterface(REFIID riid, void** ppv) override { return GetOwner()->QueryInterface(riid, ppv); } \
-    ULONG AddRef() override { return GetOwner()->AddRef(); }                                      \
+#define DECLARE_IUNKNOWN                                                                           \
+    HRESULT QueryInterface(REFIID riid, void** ppv) override                                       \
+    {                                                                                              \
+        return GetOwner()->QueryInterface(riid, ppv);                                              \
+    }                                                                                              \
+    ULONG AddRef() override { return GetOwner()->AddRef(); }                                       \
     ULONG Release() override { return GetOwner()->Release(); }
 
 // A recursive lock.
@@ -116,7 +123,7 @@ public:
     virtual ~CAutoLock() { m_pLock->Unlock(); }
 
 private:
-    CCritSec* m_pLock;  // borrowed
+    CCritSec* m_pLock; // borrowed
 };
 
 // An event, auto-reset by default (a successful Wait resets it) or manual-reset.
@@ -135,7 +142,7 @@ public:
 private:
     std::mutex m_lock;
     std::condition_variable m_changed;
-    bool m_set = false;  // guarded by m_lock
+    bool m_set = false; // guarded by m_lock
     const bool m_manual;
 };
 
@@ -167,7 +174,7 @@ public:
     BOOL CheckRequest(DWORD* request);
     void Reply(DWORD result);
 
-    CCritSec m_AccessLock;  // serialises callers of CallWorker
+    CCritSec m_AccessLock; // serialises callers of CallWorker
     CCritSec m_WorkerLock;
 
 protected:
@@ -178,7 +185,7 @@ protected:
     virtual void OnRequestSent() {}
 
 private:
-    CAMEvent m_EventSend{TRUE};  // manual: a command stays pending until the worker replies
+    CAMEvent m_EventSend{TRUE}; // manual: a command stays pending until the worker replies
     CAMEvent m_EventComplete;
     DWORD m_dwParam = 0;
     DWORD m_dwReturnVal = 0;

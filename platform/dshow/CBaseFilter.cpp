@@ -2,10 +2,10 @@
 
 #include "platform/dshow/FilterRegistration.h"
 
-CBaseFilter::CBaseFilter(LPCTSTR name, LPUNKNOWN outer, CCritSec* lock, REFCLSID clsid, HRESULT* result)
+CBaseFilter::CBaseFilter(LPCTSTR name, LPUNKNOWN outer, CCritSec* lock, REFCLSID clsid,
+                         HRESULT* result)
     : CUnknown(name, outer, result), m_clsid(clsid), m_pLock(lock)
-{
-}
+{}
 
 CBaseFilter::~CBaseFilter()
 {
@@ -161,9 +161,11 @@ HRESULT CBaseFilter::JoinFilterGraph(IFilterGraph* graph, LPCWSTR name)
     m_pSink = nullptr;
     if (graph) {
         IMediaEventSink* sink = nullptr;
-        if (SUCCEEDED(graph->QueryInterface(IID_IMediaEventSink, reinterpret_cast<void**>(&sink))) && sink) {
+        if (SUCCEEDED(
+                graph->QueryInterface(IID_IMediaEventSink, reinterpret_cast<void**>(&sink))) &&
+            sink) {
             m_pSink = sink;
-            sink->Release();  // held weakly: the graph outlives its members
+            sink->Release(); // held weakly: the graph outlives its members
         }
     }
     m_name = name ? name : u"";
@@ -204,7 +206,8 @@ HRESULT CBaseFilter::ReconnectPin(IPin* pin, const AM_MEDIA_TYPE* type)
     if (!m_pGraph)
         return E_NOINTERFACE;
     IFilterGraph2* graph2 = nullptr;
-    if (SUCCEEDED(m_pGraph->QueryInterface(IID_IFilterGraph2, reinterpret_cast<void**>(&graph2))) && graph2) {
+    if (SUCCEEDED(m_pGraph->QueryInterface(IID_IFilterGraph2, reinterpret_cast<void**>(&graph2))) &&
+        graph2) {
         HRESULT hr = graph2->ReconnectEx(pin, type);
         graph2->Release();
         return hr;
@@ -212,7 +215,8 @@ HRESULT CBaseFilter::ReconnectPin(IPin* pin, const AM_MEDIA_TYPE* type)
     return m_pGraph->Reconnect(pin);
 }
 
-CEnumPins::CEnumPins(CBaseFilter* filter, CEnumPins* copyFrom) : m_pFilter(filter), m_Version(filter->GetPinVersion())
+CEnumPins::CEnumPins(CBaseFilter* filter, CEnumPins* copyFrom)
+    : m_pFilter(filter), m_Version(filter->GetPinVersion())
 {
     if (copyFrom)
         m_Position = copyFrom->m_Position;

@@ -16,7 +16,8 @@ struct AMOVIESETUP_FILTER;
 class CBaseFilter : public CUnknown, public IBaseFilter, public IAMovieSetup {
 public:
     // lock is borrowed and guards the filter's state and its pins' connections.
-    CBaseFilter(LPCTSTR name, LPUNKNOWN outer, CCritSec* lock, REFCLSID clsid, HRESULT* result = nullptr);
+    CBaseFilter(LPCTSTR name, LPUNKNOWN outer, CCritSec* lock, REFCLSID clsid,
+                HRESULT* result = nullptr);
     virtual ~CBaseFilter();
 
     DECLARE_IUNKNOWN
@@ -62,13 +63,13 @@ public:
 
 protected:
     std::atomic<FILTER_STATE> m_State{State_Stopped};
-    IReferenceClock* m_pClock = nullptr;  // a reference while set; null: unpaced
+    IReferenceClock* m_pClock = nullptr; // a reference while set; null: unpaced
     REFERENCE_TIME m_tStart = 0;
     CLSID m_clsid;
-    CCritSec* m_pLock;  // borrowed
+    CCritSec* m_pLock; // borrowed
     std::u16string m_name;
-    IFilterGraph* m_pGraph = nullptr;     // borrowed
-    IMediaEventSink* m_pSink = nullptr;   // borrowed: the graph's sink
+    IFilterGraph* m_pGraph = nullptr;   // borrowed
+    IMediaEventSink* m_pSink = nullptr; // borrowed: the graph's sink
     volatile LONG m_PinVersion = 1;
 };
 
@@ -86,7 +87,7 @@ public:
     HRESULT Clone(IEnumPins** copy) override;
 
 private:
-    CBaseFilter* m_pFilter;  // referenced
+    CBaseFilter* m_pFilter; // referenced
     int m_Position = 0;
     LONG m_Version;
     volatile LONG m_cRef = 1;

@@ -3,10 +3,10 @@
 #include "platform/dshow/CBaseFilter.h"
 #include "platform/dshow/CMemAllocator.h"
 
-CBaseInputPin::CBaseInputPin(LPCTSTR objectName, CBaseFilter* filter, CCritSec* lock, HRESULT* result, LPCWSTR name)
+CBaseInputPin::CBaseInputPin(LPCTSTR objectName, CBaseFilter* filter, CCritSec* lock,
+                             HRESULT* result, LPCWSTR name)
     : CBasePin(objectName, filter, lock, result, name, PINDIR_INPUT)
-{
-}
+{}
 
 CBaseInputPin::~CBaseInputPin() { SafeRelease(&m_pAllocator); }
 
@@ -26,7 +26,8 @@ HRESULT CBaseInputPin::GetAllocator(IMemAllocator** allocator)
         CUnknown* made = CMemAllocator::CreateInstance(nullptr, &hr);
         if (!made)
             return E_OUTOFMEMORY;
-        hr = made->NonDelegatingQueryInterface(IID_IMemAllocator, reinterpret_cast<void**>(&m_pAllocator));
+        hr = made->NonDelegatingQueryInterface(IID_IMemAllocator,
+                                               reinterpret_cast<void**>(&m_pAllocator));
         if (FAILED(hr))
             return hr;
     }
@@ -70,7 +71,8 @@ HRESULT CBaseInputPin::Receive(IMediaSample* sample)
     if (hr != S_OK)
         return hr;
     IMediaSample2* sample2 = nullptr;
-    if (SUCCEEDED(sample->QueryInterface(IID_IMediaSample2, reinterpret_cast<void**>(&sample2))) && sample2) {
+    if (SUCCEEDED(sample->QueryInterface(IID_IMediaSample2, reinterpret_cast<void**>(&sample2))) &&
+        sample2) {
         hr = sample2->GetProperties(sizeof m_SampleProps, reinterpret_cast<BYTE*>(&m_SampleProps));
         sample2->Release();
         if (FAILED(hr))

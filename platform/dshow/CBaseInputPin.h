@@ -8,7 +8,8 @@
 
 class CBaseInputPin : public CBasePin, public IMemInputPin {
 public:
-    CBaseInputPin(LPCTSTR objectName, CBaseFilter* filter, CCritSec* lock, HRESULT* result, LPCWSTR name);
+    CBaseInputPin(LPCTSTR objectName, CBaseFilter* filter, CCritSec* lock, HRESULT* result,
+                  LPCWSTR name);
     virtual ~CBaseInputPin();
 
     DECLARE_IUNKNOWN
@@ -39,7 +40,7 @@ public:
     AM_SAMPLE2_PROPERTIES* SampleProps() { return &m_SampleProps; }
 
 protected:
-    IMemAllocator* m_pAllocator = nullptr;  // a reference once made or notified
+    IMemAllocator* m_pAllocator = nullptr; // a reference once made or notified
     BOOL m_bReadOnly = FALSE;
     volatile BOOL m_bFlushing = FALSE;
     volatile BOOL m_bAtEndOfStream = FALSE;

@@ -2,10 +2,10 @@
 
 #include "platform/dshow/CMemAllocator.h"
 
-CBaseOutputPin::CBaseOutputPin(LPCTSTR objectName, CBaseFilter* filter, CCritSec* lock, HRESULT* result, LPCWSTR name)
+CBaseOutputPin::CBaseOutputPin(LPCTSTR objectName, CBaseFilter* filter, CCritSec* lock,
+                               HRESULT* result, LPCWSTR name)
     : CBasePin(objectName, filter, lock, result, name, PINDIR_OUTPUT)
-{
-}
+{}
 
 CBaseOutputPin::~CBaseOutputPin()
 {
@@ -13,7 +13,10 @@ CBaseOutputPin::~CBaseOutputPin()
     SafeRelease(&m_pInputPin);
 }
 
-HRESULT CBaseOutputPin::CompleteConnect(IPin*) { return DecideAllocator(m_pInputPin, &m_pAllocator); }
+HRESULT CBaseOutputPin::CompleteConnect(IPin*)
+{
+    return DecideAllocator(m_pInputPin, &m_pAllocator);
+}
 
 HRESULT CBaseOutputPin::CheckConnect(IPin* pin)
 {
@@ -76,7 +79,8 @@ HRESULT CBaseOutputPin::InitAllocator(IMemAllocator** allocator)
         delete made;
         return hr;
     }
-    return made->NonDelegatingQueryInterface(IID_IMemAllocator, reinterpret_cast<void**>(allocator));
+    return made->NonDelegatingQueryInterface(IID_IMemAllocator,
+                                             reinterpret_cast<void**>(allocator));
 }
 
 HRESULT CBaseOutputPin::Active()
@@ -94,7 +98,8 @@ HRESULT CBaseOutputPin::Inactive()
     return m_pAllocator->Decommit();
 }
 
-HRESULT CBaseOutputPin::GetDeliveryBuffer(IMediaSample** sample, REFERENCE_TIME* start, REFERENCE_TIME* end, DWORD flags)
+HRESULT CBaseOutputPin::GetDeliveryBuffer(IMediaSample** sample, REFERENCE_TIME* start,
+                                          REFERENCE_TIME* end, DWORD flags)
 {
     if (!m_pAllocator)
         return VFW_E_NO_ALLOCATOR;

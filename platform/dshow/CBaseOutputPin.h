@@ -8,7 +8,8 @@
 
 class CBaseOutputPin : public CBasePin {
 public:
-    CBaseOutputPin(LPCTSTR objectName, CBaseFilter* filter, CCritSec* lock, HRESULT* result, LPCWSTR name);
+    CBaseOutputPin(LPCTSTR objectName, CBaseFilter* filter, CCritSec* lock, HRESULT* result,
+                   LPCWSTR name);
     virtual ~CBaseOutputPin();
 
     HRESULT CompleteConnect(IPin* receivePin) override;
@@ -30,7 +31,8 @@ public:
     virtual HRESULT InitAllocator(IMemAllocator** allocator);
 
     // A free sample of the allocator (blocking); the caller owns the reference.
-    virtual HRESULT GetDeliveryBuffer(IMediaSample** sample, REFERENCE_TIME* start, REFERENCE_TIME* end, DWORD flags);
+    virtual HRESULT GetDeliveryBuffer(IMediaSample** sample, REFERENCE_TIME* start,
+                                      REFERENCE_TIME* end, DWORD flags);
     virtual HRESULT Deliver(IMediaSample* sample);
     virtual HRESULT DeliverEndOfStream();
     virtual HRESULT DeliverBeginFlush();
@@ -42,6 +44,6 @@ public:
     IMemInputPin* ConnectedIMemInputPin() const { return m_pInputPin; }
 
 protected:
-    IMemAllocator* m_pAllocator = nullptr;  // a reference while connected
-    IMemInputPin* m_pInputPin = nullptr;    // a reference while connected
+    IMemAllocator* m_pAllocator = nullptr; // a reference while connected
+    IMemInputPin* m_pInputPin = nullptr;   // a reference while connected
 };

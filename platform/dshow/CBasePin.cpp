@@ -25,10 +25,11 @@ HRESULT AMGetWideString(LPCWSTR text, LPWSTR* copy)
     return S_OK;
 }
 
-CBasePin::CBasePin(LPCTSTR objectName, CBaseFilter* filter, CCritSec* lock, HRESULT*, LPCWSTR name, PIN_DIRECTION dir)
-    : CUnknown(objectName, nullptr), m_name(name ? name : u""), m_dir(dir), m_pLock(lock), m_pFilter(filter)
-{
-}
+CBasePin::CBasePin(LPCTSTR objectName, CBaseFilter* filter, CCritSec* lock, HRESULT*, LPCWSTR name,
+                   PIN_DIRECTION dir)
+    : CUnknown(objectName, nullptr), m_name(name ? name : u""), m_dir(dir), m_pLock(lock),
+      m_pFilter(filter)
+{}
 
 CBasePin::~CBasePin()
 {
@@ -76,7 +77,8 @@ HRESULT CBasePin::AgreeMediaType(IPin* receivePin, const CMediaType* type)
     HRESULT failure = VFW_E_NO_ACCEPTABLE_TYPES;
     for (int i = 0; i < 2; ++i) {
         IEnumMediaTypes* types = nullptr;
-        HRESULT hr = (i == (m_bTryMyTypesFirst ? 1 : 0)) ? receivePin->EnumMediaTypes(&types) : EnumMediaTypes(&types);
+        HRESULT hr = (i == (m_bTryMyTypesFirst ? 1 : 0)) ? receivePin->EnumMediaTypes(&types)
+                                                         : EnumMediaTypes(&types);
         if (SUCCEEDED(hr) && types) {
             hr = TryMediaTypes(receivePin, type, types);
             types->Release();

@@ -16,7 +16,8 @@ class CBaseFilter;
 class CBasePin : public CUnknown, public IPin, public IQualityControl {
 public:
     // filter and lock are borrowed; the filter owns the pin. name is copied and is also the id.
-    CBasePin(LPCTSTR objectName, CBaseFilter* filter, CCritSec* lock, HRESULT* result, LPCWSTR name, PIN_DIRECTION dir);
+    CBasePin(LPCTSTR objectName, CBaseFilter* filter, CCritSec* lock, HRESULT* result, LPCWSTR name,
+             PIN_DIRECTION dir);
     virtual ~CBasePin();
 
     DECLARE_IUNKNOWN
@@ -88,11 +89,11 @@ public:
 protected:
     std::u16string m_name;
     std::u16string m_id;
-    IPin* m_Connected = nullptr;  // a reference while connected
+    IPin* m_Connected = nullptr; // a reference while connected
     PIN_DIRECTION m_dir;
-    CCritSec* m_pLock;       // borrowed: the filter's lock
-    CBaseFilter* m_pFilter;  // borrowed: the owning filter
-    IQualityControl* m_pQSink = nullptr;  // borrowed
+    CCritSec* m_pLock;                   // borrowed: the filter's lock
+    CBaseFilter* m_pFilter;              // borrowed: the owning filter
+    IQualityControl* m_pQSink = nullptr; // borrowed
     volatile LONG m_TypeVersion = 1;
     CMediaType m_mt;
     REFERENCE_TIME m_tStart = 0;
@@ -118,7 +119,7 @@ public:
     HRESULT Clone(IEnumMediaTypes** copy) override;
 
 private:
-    CBasePin* m_pPin;  // referenced
+    CBasePin* m_pPin; // referenced
     ULONG m_Position;
     volatile LONG m_cRef = 1;
 };

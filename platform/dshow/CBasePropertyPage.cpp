@@ -7,7 +7,7 @@
 
 namespace {
 std::mutex gHostLock;
-PropertyPageHost gHost;  // guarded by gHostLock
+PropertyPageHost gHost; // guarded by gHostLock
 
 PropertyPageHost Host()
 {
@@ -22,7 +22,7 @@ LPOLESTR TaskCopy(const std::u16string& text)
         std::memcpy(copy, text.c_str(), (text.size() + 1) * sizeof(OLECHAR));
     return copy;
 }
-}  // namespace
+} // namespace
 
 void SetPropertyPageHost(const PropertyPageHost& host)
 {
@@ -32,8 +32,7 @@ void SetPropertyPageHost(const PropertyPageHost& host)
 
 CBasePropertyPage::CBasePropertyPage(LPCTSTR name, LPUNKNOWN outer, int dialogId, int titleId)
     : CUnknown(name, outer), m_TitleId(titleId), m_DialogId(dialogId)
-{
-}
+{}
 
 CBasePropertyPage::~CBasePropertyPage()
 {

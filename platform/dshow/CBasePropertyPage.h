@@ -20,7 +20,7 @@ struct PropertyPageHost {
     void (*showDialog)(HWND dialog, UINT command) = nullptr;
     // The string of the table; empty when missing.
     std::u16string (*loadString)(int stringId) = nullptr;
-    SIZE pageSize{300, 200};  // the size a page asks of its frame
+    SIZE pageSize{300, 200}; // the size a page asks of its frame
 };
 // Sets the host (copied); the window system calls it once when it starts.
 void SetPropertyPageHost(const PropertyPageHost& host);
@@ -45,7 +45,7 @@ public:
     HRESULT TranslateAccelerator(MSG*) override { return E_NOTIMPL; }
 
     // Optional hooks, each S_OK / no-op in the base.
-    virtual HRESULT OnConnect(IUnknown* object) { return S_OK; }  // object borrowed for the call
+    virtual HRESULT OnConnect(IUnknown* object) { return S_OK; } // object borrowed for the call
     virtual HRESULT OnDisconnect() { return S_OK; }
     virtual HRESULT OnActivate() { return S_OK; }
     virtual HRESULT OnDeactivate() { return S_OK; }
@@ -57,9 +57,9 @@ public:
     void SetDirty();
 
 protected:
-    HWND m_hwnd = nullptr;   // the page's dialog while active
-    HWND m_Dlg = nullptr;    // same as m_hwnd (kept for pages written against either)
-    IPropertyPageSite* m_pPageSite = nullptr;  // a reference while set
+    HWND m_hwnd = nullptr; // the page's dialog while active
+    HWND m_Dlg = nullptr;  // same as m_hwnd (kept for pages written against either)
+    IPropertyPageSite* m_pPageSite = nullptr; // a reference while set
     BOOL m_bDirty = FALSE;
     int m_TitleId;
     int m_DialogId;

@@ -18,15 +18,14 @@ CMediaType::CMediaType(const AM_MEDIA_TYPE& type, HRESULT* result)
     ClearFields();
     HRESULT hr = CopyMediaType(this, &type);
     if (FAILED(hr))
-        ClearFields();  // a failed copy holds no block and no reference of its own
+        ClearFields(); // a failed copy holds no block and no reference of its own
     if (result)
         *result = hr;
 }
 
 CMediaType::CMediaType(const CMediaType& type, HRESULT* result)
     : CMediaType(static_cast<const AM_MEDIA_TYPE&>(type), result)
-{
-}
+{}
 
 CMediaType::~CMediaType() { FreeMediaType(*this); }
 
@@ -50,11 +49,14 @@ HRESULT CMediaType::Set(const AM_MEDIA_TYPE& type)
     FreeMediaType(*this);
     HRESULT hr = CopyMediaType(this, &type);
     if (FAILED(hr))
-        ClearFields();  // a failed copy holds no block and no reference of its own
+        ClearFields(); // a failed copy holds no block and no reference of its own
     return hr;
 }
 
-HRESULT CMediaType::Set(const CMediaType& type) { return Set(static_cast<const AM_MEDIA_TYPE&>(type)); }
+HRESULT CMediaType::Set(const CMediaType& type)
+{
+    return Set(static_cast<const AM_MEDIA_TYPE&>(type));
+}
 
 CMediaType& CMediaType::operator=(const AM_MEDIA_TYPE& type)
 {
@@ -70,8 +72,9 @@ CMediaType& CMediaType::operator=(const CMediaType& type)
 
 bool CMediaType::operator==(const CMediaType& other) const
 {
-    return majortype == other.majortype && subtype == other.subtype && formattype == other.formattype &&
-           cbFormat == other.cbFormat && (cbFormat == 0 || std::memcmp(pbFormat, other.pbFormat, cbFormat) == 0);
+    return majortype == other.majortype && subtype == other.subtype &&
+           formattype == other.formattype && cbFormat == other.cbFormat &&
+           (cbFormat == 0 || std::memcmp(pbFormat, other.pbFormat, cbFormat) == 0);
 }
 
 void CMediaType::SetSampleSize(ULONG size)
@@ -146,8 +149,8 @@ bool CMediaType::MatchesPartial(const CMediaType* partial) const
     if (partial->formattype != GUID_NULL) {
         if (partial->formattype != formattype)
             return false;
-        if (partial->cbFormat != 0 &&
-            (partial->cbFormat != cbFormat || std::memcmp(partial->pbFormat, pbFormat, cbFormat) != 0))
+        if (partial->cbFormat != 0 && (partial->cbFormat != cbFormat ||
+                                       std::memcmp(partial->pbFormat, pbFormat, cbFormat) != 0))
             return false;
     }
     return true;

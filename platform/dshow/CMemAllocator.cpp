@@ -3,7 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-CMediaSample::CMediaSample(LPCTSTR, CBaseAllocator* allocator, HRESULT* result, BYTE* buffer, LONG length)
+CMediaSample::CMediaSample(LPCTSTR, CBaseAllocator* allocator, HRESULT* result, BYTE* buffer,
+                           LONG length)
     : m_pBuffer(buffer), m_cbBuffer(length), m_pAllocator(allocator)
 {
     if (result)
@@ -116,10 +117,14 @@ HRESULT CMediaSample::SetPreroll(BOOL preroll)
     m_dwFlags = preroll ? (m_dwFlags | AM_SAMPLE_PREROLL) : (m_dwFlags & ~AM_SAMPLE_PREROLL);
     return S_OK;
 }
-HRESULT CMediaSample::IsDiscontinuity() { return (m_dwFlags & AM_SAMPLE_DATADISCONTINUITY) ? S_OK : S_FALSE; }
+HRESULT CMediaSample::IsDiscontinuity()
+{
+    return (m_dwFlags & AM_SAMPLE_DATADISCONTINUITY) ? S_OK : S_FALSE;
+}
 HRESULT CMediaSample::SetDiscontinuity(BOOL discontinuity)
 {
-    m_dwFlags = discontinuity ? (m_dwFlags | AM_SAMPLE_DATADISCONTINUITY) : (m_dwFlags & ~AM_SAMPLE_DATADISCONTINUITY);
+    m_dwFlags = discontinuity ? (m_dwFlags | AM_SAMPLE_DATADISCONTINUITY)
+                              : (m_dwFlags & ~AM_SAMPLE_DATADISCONTINUITY);
     return S_OK;
 }
 
@@ -234,7 +239,8 @@ HRESULT CMediaSample::SetProperties(DWORD size, const BYTE* properties)
     return S_OK;
 }
 
-CBaseAllocator::CBaseAllocator(LPCTSTR name, LPUNKNOWN outer, HRESULT* result) : CUnknown(name, outer, result)
+CBaseAllocator::CBaseAllocator(LPCTSTR name, LPUNKNOWN outer, HRESULT* result)
+    : CUnknown(name, outer, result)
 {
     if (result)
         *result = S_OK;
@@ -304,13 +310,14 @@ HRESULT CBaseAllocator::Decommit()
     if (m_lAllocated == static_cast<LONG>(m_free.size()))
         Free();
     else
-        m_bDecommitInProgress = true;  // the last sample back frees the memory
+        m_bDecommitInProgress = true; // the last sample back frees the memory
     guard.unlock();
-    m_sampleFreed.notify_all();  // waiting GetBuffer calls now fail
+    m_sampleFreed.notify_all(); // waiting GetBuffer calls now fail
     return S_OK;
 }
 
-HRESULT CBaseAllocator::GetBuffer(IMediaSample** sample, REFERENCE_TIME*, REFERENCE_TIME*, DWORD flags)
+HRESULT CBaseAllocator::GetBuffer(IMediaSample** sample, REFERENCE_TIME*, REFERENCE_TIME*,
+                                  DWORD flags)
 {
     if (flags & AM_GBF_NOWAIT) {
         const std::atomic<bool> now{true};
@@ -364,11 +371,13 @@ HRESULT CBaseAllocator::ReleaseBuffer(IMediaSample* released)
         }
     }
     m_sampleFreed.notify_one();
-    Release();  // the reference GetBuffer took
+    Release(); // the reference GetBuffer took
     return S_OK;
 }
 
-CMemAllocator::CMemAllocator(LPCTSTR name, LPUNKNOWN outer, HRESULT* result) : CBaseAllocator(name, outer, result) {}
+CMemAllocator::CMemAllocator(LPCTSTR name, LPUNKNOWN outer, HRESULT* result)
+    : CBaseAllocator(name, outer, result)
+{}
 
 CMemAllocator::~CMemAllocator()
 {
@@ -399,13 +408,15 @@ HRESULT CMemAllocator::SetProperties(ALLOCATOR_PROPERTIES* request, ALLOCATOR_PR
 HRESULT CMemAllocator::Alloc()
 {
     if (m_pBuffer && !m_bChanged)
-        return S_OK;  // the samples of the last commit still fit
+        return S_OK; // the samples of the last commit still fit
     Free();
     const size_t unit = static_cast<size_t>(m_lSize) + static_cast<size_t>(m_lPrefix);
     const size_t total = unit * static_cast<size_t>(m_lCount);
-    const size_t align = static_cast<size_t>(m_lAlignment) < alignof(std::max_align_t) ? alignof(std::max_align_t)
-                                                                                        : static_cast<size_t>(m_lAlignment);
-    m_pBuffer = static_cast<BYTE*>(std::aligned_alloc(align, (total + align - 1) / align * align + align));
+    const size_t align = static_cast<size_t>(m_lAlignment) < alignof(std::max_align_t)
+                             ? alignof(std::max_align_t)
+                             : static_cast<size_t>(m_lAlignment);
+    m_pBuffer =
+        static_cast<BYTE*>(std::aligned_alloc(align, (total + align - 1) / align * align + align));
     if (!m_pBuffer)
         return E_OUTOFMEMORY;
     for (LONG i = 0; i < m_lCount; ++i) {

@@ -17,7 +17,8 @@ class CBaseAllocator;
 class CMediaSample : public IMediaSample2 {
 public:
     // buffer is borrowed from the allocator, which frees it after the sample.
-    CMediaSample(LPCTSTR name, CBaseAllocator* allocator, HRESULT* result, BYTE* buffer = nullptr, LONG length = 0);
+    CMediaSample(LPCTSTR name, CBaseAllocator* allocator, HRESULT* result, BYTE* buffer = nullptr,
+                 LONG length = 0);
     virtual ~CMediaSample();
 
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
@@ -54,12 +55,12 @@ protected:
     BYTE* m_pBuffer;
     LONG m_lActual = 0;
     LONG m_cbBuffer;
-    CBaseAllocator* m_pAllocator;  // borrowed; the allocator outlives its samples
+    CBaseAllocator* m_pAllocator; // borrowed; the allocator outlives its samples
     REFERENCE_TIME m_Start = 0;
     REFERENCE_TIME m_End = 0;
     LONGLONG m_MediaStart = 0;
-    LONGLONG m_MediaEnd = 0;  // whole: media times may be byte offsets past 4 GB
-    AM_MEDIA_TYPE* m_pMediaType = nullptr;  // owned (CreateMediaType)
+    LONGLONG m_MediaEnd = 0;               // whole: media times may be byte offsets past 4 GB
+    AM_MEDIA_TYPE* m_pMediaType = nullptr; // owned (CreateMediaType)
     DWORD m_dwStreamId = AM_STREAM_MEDIA;
     volatile LONG m_cRef = 0;
     bool m_mediaTimeValid = false;
@@ -76,7 +77,8 @@ public:
     HRESULT GetProperties(ALLOCATOR_PROPERTIES* properties) override;
     HRESULT Commit() override;
     HRESULT Decommit() override;
-    HRESULT GetBuffer(IMediaSample** sample, REFERENCE_TIME* start, REFERENCE_TIME* end, DWORD flags) override;
+    HRESULT GetBuffer(IMediaSample** sample, REFERENCE_TIME* start, REFERENCE_TIME* end,
+                      DWORD flags) override;
     HRESULT ReleaseBuffer(IMediaSample* sample) override;
 
     BOOL IsCommitted() const { return m_bCommitted; }
@@ -91,10 +93,10 @@ protected:
     // Required: free every sample and buffer (all are on the free list).
     virtual void Free() = 0;
 
-    std::mutex m_lock;  // guards every field below and the free list
+    std::mutex m_lock; // guards every field below and the free list
     std::condition_variable m_sampleFreed;
-    std::vector<CMediaSample*> m_free;  // guarded by m_lock; owned
-    LONG m_lAllocated = 0;  // samples made, free or out
+    std::vector<CMediaSample*> m_free; // guarded by m_lock; owned
+    LONG m_lAllocated = 0;             // samples made, free or out
     LONG m_lCount = 0;
     LONG m_lSize = 0;
     LONG m_lAlignment = 0;
@@ -116,5 +118,5 @@ protected:
     void Free() override;
 
 private:
-    BYTE* m_pBuffer = nullptr;  // owned; all samples' memory
+    BYTE* m_pBuffer = nullptr; // owned; all samples' memory
 };

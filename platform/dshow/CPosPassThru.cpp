@@ -41,22 +41,22 @@ HRESULT CPosPassThru::GetPeerPosition(IMediaPosition** position)
 }
 
 // Forwards one call to the upstream seeking interface.
-#define KT_PASS_SEEKING(call)                   \
-    IMediaSeeking* peer = nullptr;              \
-    HRESULT hr = GetPeerSeeking(&peer);         \
-    if (FAILED(hr))                             \
-        return hr;                              \
-    hr = peer->call;                            \
-    peer->Release();                            \
+#define KT_PASS_SEEKING(call)                                                                      \
+    IMediaSeeking* peer = nullptr;                                                                 \
+    HRESULT hr = GetPeerSeeking(&peer);                                                            \
+    if (FAILED(hr))                                                                                \
+        return hr;                                                                                 \
+    hr = peer->call;                                                                               \
+    peer->Release();                                                                               \
     return hr
 
-#define KT_PASS_POSITION(call)                  \
-    IMediaPosition* peer = nullptr;             \
-    HRESULT hr = GetPeerPosition(&peer);        \
-    if (FAILED(hr))                             \
-        return hr;                              \
-    hr = peer->call;                            \
-    peer->Release();                            \
+#define KT_PASS_POSITION(call)                                                                     \
+    IMediaPosition* peer = nullptr;                                                                \
+    HRESULT hr = GetPeerPosition(&peer);                                                           \
+    if (FAILED(hr))                                                                                \
+        return hr;                                                                                 \
+    hr = peer->call;                                                                               \
+    peer->Release();                                                                               \
     return hr
 
 HRESULT CPosPassThru::GetCapabilities(DWORD* c) { KT_PASS_SEEKING(GetCapabilities(c)); }
@@ -73,9 +73,18 @@ HRESULT CPosPassThru::ConvertTimeFormat(LONGLONG* t, const GUID* tf, LONGLONG s,
 {
     KT_PASS_SEEKING(ConvertTimeFormat(t, tf, s, sf));
 }
-HRESULT CPosPassThru::SetPositions(LONGLONG* c, DWORD cf, LONGLONG* s, DWORD sf) { KT_PASS_SEEKING(SetPositions(c, cf, s, sf)); }
-HRESULT CPosPassThru::GetPositions(LONGLONG* c, LONGLONG* s) { KT_PASS_SEEKING(GetPositions(c, s)); }
-HRESULT CPosPassThru::GetAvailable(LONGLONG* e, LONGLONG* l) { KT_PASS_SEEKING(GetAvailable(e, l)); }
+HRESULT CPosPassThru::SetPositions(LONGLONG* c, DWORD cf, LONGLONG* s, DWORD sf)
+{
+    KT_PASS_SEEKING(SetPositions(c, cf, s, sf));
+}
+HRESULT CPosPassThru::GetPositions(LONGLONG* c, LONGLONG* s)
+{
+    KT_PASS_SEEKING(GetPositions(c, s));
+}
+HRESULT CPosPassThru::GetAvailable(LONGLONG* e, LONGLONG* l)
+{
+    KT_PASS_SEEKING(GetAvailable(e, l));
+}
 HRESULT CPosPassThru::SetRate(double r) { KT_PASS_SEEKING(SetRate(r)); }
 HRESULT CPosPassThru::GetRate(double* r) { KT_PASS_SEEKING(GetRate(r)); }
 HRESULT CPosPassThru::GetPreroll(LONGLONG* p) { KT_PASS_SEEKING(GetPreroll(p)); }

@@ -8,8 +8,7 @@
 
 CSource::CSource(LPCTSTR name, LPUNKNOWN outer, CLSID clsid, HRESULT* result)
     : CBaseFilter(name, outer, &m_cStateLock, clsid, result)
-{
-}
+{}
 
 CSource::~CSource()
 {
@@ -63,7 +62,8 @@ HRESULT CSource::RemovePin(CSourceStream* stream)
 }
 
 CSourceStream::CSourceStream(LPCTSTR objectName, HRESULT* result, CSource* filter, LPCWSTR name)
-    : CAMThread(result), CBaseOutputPin(objectName, filter, filter->pStateLock(), result, name), m_pFilter(filter)
+    : CAMThread(result), CBaseOutputPin(objectName, filter, filter->pStateLock(), result, name),
+      m_pFilter(filter)
 {
     HRESULT hr = m_pFilter->AddPin(this);
     if (result)
@@ -131,10 +131,7 @@ HRESULT CSourceStream::Inactive()
     return S_OK;
 }
 
-HRESULT CSourceStream::Run(REFERENCE_TIME)
-{
-    return ThreadExists() ? Run() : S_OK;
-}
+HRESULT CSourceStream::Run(REFERENCE_TIME) { return ThreadExists() ? Run() : S_OK; }
 
 HRESULT CSourceStream::CheckMediaType(const CMediaType* type)
 {
@@ -166,7 +163,7 @@ HRESULT CSourceStream::GetBufferOrCommand(IMediaSample** sample)
 {
     if (auto* allocator = dynamic_cast<CBaseAllocator*>(m_pAllocator))
         return allocator->GetBufferUnless(sample, RequestPendingFlag());
-    return GetDeliveryBuffer(sample, nullptr, nullptr, 0);  // another allocator: its own waiting
+    return GetDeliveryBuffer(sample, nullptr, nullptr, 0); // another allocator: its own waiting
 }
 
 BOOL CSourceStream::CheckRequest(Command* command)
@@ -225,7 +222,7 @@ HRESULT CSourceStream::DoBufferProcessingLoop()
             IMediaSample* sample = nullptr;
             HRESULT hr = GetBufferOrCommand(&sample);
             if (hr == VFW_E_TIMEOUT)
-                continue;  // a command is pending
+                continue; // a command is pending
             if (FAILED(hr)) {
                 // Decommitted: a stop is on its way.
                 Sleep(1);
@@ -236,7 +233,7 @@ HRESULT CSourceStream::DoBufferProcessingLoop()
                 hr = Deliver(sample);
                 sample->Release();
                 if (hr != S_OK)
-                    return S_OK;  // downstream refused: stop pushing, wait for a command
+                    return S_OK; // downstream refused: stop pushing, wait for a command
             } else if (hr == S_FALSE) {
                 sample->Release();
                 DeliverEndOfStream();

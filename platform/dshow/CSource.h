@@ -35,7 +35,7 @@ public:
 
 protected:
     CCritSec m_cStateLock;
-    std::vector<CSourceStream*> m_paStreams;  // guarded by m_cStateLock; owned while registered
+    std::vector<CSourceStream*> m_paStreams; // guarded by m_cStateLock; owned while registered
 };
 
 class CSourceStream : public CAMThread, public CBaseOutputPin {
@@ -79,5 +79,5 @@ protected:
     Command GetRequest() { return static_cast<Command>(CAMThread::GetRequest()); }
     BOOL CheckRequest(Command* command);
 
-    CSource* m_pFilter;  // borrowed: the owner
+    CSource* m_pFilter; // borrowed: the owner
 };

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-CTransInPlaceInputPin::CTransInPlaceInputPin(LPCTSTR objectName, CTransInPlaceFilter* filter, HRESULT* result, LPCWSTR name)
+CTransInPlaceInputPin::CTransInPlaceInputPin(LPCTSTR objectName, CTransInPlaceFilter* filter,
+                                             HRESULT* result, LPCWSTR name)
     : CTransformInputPin(objectName, filter, result, name), m_pTIPFilter(filter)
-{
-}
+{}
 
 CTransInPlaceInputPin::~CTransInPlaceInputPin() = default;
 
@@ -56,11 +56,10 @@ HRESULT CTransInPlaceInputPin::GetAllocatorRequirements(ALLOCATOR_PROPERTIES* pr
     return downstream ? downstream->GetAllocatorRequirements(properties) : E_NOTIMPL;
 }
 
-CTransInPlaceOutputPin::CTransInPlaceOutputPin(LPCTSTR objectName, CTransInPlaceFilter* filter, HRESULT* result,
-                                               LPCWSTR name)
+CTransInPlaceOutputPin::CTransInPlaceOutputPin(LPCTSTR objectName, CTransInPlaceFilter* filter,
+                                               HRESULT* result, LPCWSTR name)
     : CTransformOutputPin(objectName, filter, result, name), m_pTIPFilter(filter)
-{
-}
+{}
 
 CTransInPlaceOutputPin::~CTransInPlaceOutputPin() = default;
 
@@ -102,7 +101,8 @@ HRESULT CTransInPlaceOutputPin::DecideAllocator(IMemInputPin* pin, IMemAllocator
     return CTransformOutputPin::DecideAllocator(pin, allocator);
 }
 
-CTransInPlaceFilter::CTransInPlaceFilter(LPCTSTR name, LPUNKNOWN outer, REFCLSID clsid, HRESULT* result, bool modifiesData)
+CTransInPlaceFilter::CTransInPlaceFilter(LPCTSTR name, LPUNKNOWN outer, REFCLSID clsid,
+                                         HRESULT* result, bool modifiesData)
     : CTransformFilter(name, outer, clsid), m_bModifiesData(modifiesData)
 {
     if (result)
@@ -130,7 +130,8 @@ CBasePin* CTransInPlaceFilter::GetPin(int index)
 HRESULT CTransInPlaceFilter::CheckTransform(const CMediaType*, const CMediaType*) { return S_OK; }
 HRESULT CTransInPlaceFilter::GetMediaType(int, CMediaType*) { return E_UNEXPECTED; }
 
-HRESULT CTransInPlaceFilter::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request)
+HRESULT CTransInPlaceFilter::DecideBufferSize(IMemAllocator* allocator,
+                                              ALLOCATOR_PROPERTIES* request)
 {
     ALLOCATOR_PROPERTIES wanted = *request;
     IMemAllocator* upstream = static_cast<CTransInPlaceInputPin*>(m_pInput)->PeekAllocator();
@@ -172,7 +173,8 @@ HRESULT CTransInPlaceFilter::CompleteConnect(PIN_DIRECTION direction, IPin*)
 
 bool CTransInPlaceFilter::UsingDifferentAllocators() const
 {
-    return static_cast<CTransInPlaceInputPin*>(m_pInput)->PeekAllocator() != m_pOutput->PeekAllocator();
+    return static_cast<CTransInPlaceInputPin*>(m_pInput)->PeekAllocator() !=
+           m_pOutput->PeekAllocator();
 }
 
 IMediaSample* CTransInPlaceFilter::Copy(IMediaSample* source)
@@ -195,7 +197,8 @@ IMediaSample* CTransInPlaceFilter::Copy(IMediaSample* source)
         std::memcpy(to, from, static_cast<size_t>(length));
     copy->SetActualDataLength(length);
     if (props->dwSampleFlags & AM_SAMPLE_TIMEVALID)
-        copy->SetTime(&props->tStart, (props->dwSampleFlags & AM_SAMPLE_STOPVALID) ? &props->tStop : nullptr);
+        copy->SetTime(&props->tStart,
+                      (props->dwSampleFlags & AM_SAMPLE_STOPVALID) ? &props->tStop : nullptr);
     copy->SetSyncPoint((props->dwSampleFlags & AM_SAMPLE_SPLICEPOINT) ? TRUE : FALSE);
     copy->SetPreroll((props->dwSampleFlags & AM_SAMPLE_PREROLL) ? TRUE : FALSE);
     copy->SetDiscontinuity((props->dwSampleFlags & AM_SAMPLE_DATADISCONTINUITY) ? TRUE : FALSE);

@@ -11,7 +11,8 @@ class CTransInPlaceFilter;
 
 class CTransInPlaceInputPin : public CTransformInputPin {
 public:
-    CTransInPlaceInputPin(LPCTSTR objectName, CTransInPlaceFilter* filter, HRESULT* result, LPCWSTR name);
+    CTransInPlaceInputPin(LPCTSTR objectName, CTransInPlaceFilter* filter, HRESULT* result,
+                          LPCWSTR name);
     virtual ~CTransInPlaceInputPin();
     HRESULT EnumMediaTypes(IEnumMediaTypes** types) override;
     HRESULT CheckMediaType(const CMediaType* type) override;
@@ -22,25 +23,27 @@ public:
     IMemAllocator* PeekAllocator() const { return m_pAllocator; }
 
 protected:
-    CTransInPlaceFilter* m_pTIPFilter;  // borrowed: the owner
+    CTransInPlaceFilter* m_pTIPFilter; // borrowed: the owner
 };
 
 class CTransInPlaceOutputPin : public CTransformOutputPin {
 public:
-    CTransInPlaceOutputPin(LPCTSTR objectName, CTransInPlaceFilter* filter, HRESULT* result, LPCWSTR name);
+    CTransInPlaceOutputPin(LPCTSTR objectName, CTransInPlaceFilter* filter, HRESULT* result,
+                           LPCWSTR name);
     virtual ~CTransInPlaceOutputPin();
     HRESULT EnumMediaTypes(IEnumMediaTypes** types) override;
     HRESULT CheckMediaType(const CMediaType* type) override;
     HRESULT DecideAllocator(IMemInputPin* pin, IMemAllocator** allocator) override;
 
 protected:
-    CTransInPlaceFilter* m_pTIPFilter;  // borrowed: the owner
+    CTransInPlaceFilter* m_pTIPFilter; // borrowed: the owner
 };
 
 class CTransInPlaceFilter : public CTransformFilter {
 public:
     // modifiesData: the transform writes into the samples (a read-only upstream buffer is copied).
-    CTransInPlaceFilter(LPCTSTR name, LPUNKNOWN outer, REFCLSID clsid, HRESULT* result, bool modifiesData = true);
+    CTransInPlaceFilter(LPCTSTR name, LPUNKNOWN outer, REFCLSID clsid, HRESULT* result,
+                        bool modifiesData = true);
     virtual ~CTransInPlaceFilter();
 
     CBasePin* GetPin(int index) override;

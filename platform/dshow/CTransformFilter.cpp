@@ -2,10 +2,11 @@
 
 #include "platform/dshow/CPosPassThru.h"
 
-CTransformInputPin::CTransformInputPin(LPCTSTR objectName, CTransformFilter* filter, HRESULT* result, LPCWSTR name)
-    : CBaseInputPin(objectName, filter, &filter->m_csFilter, result, name), m_pTransformFilter(filter)
-{
-}
+CTransformInputPin::CTransformInputPin(LPCTSTR objectName, CTransformFilter* filter,
+                                       HRESULT* result, LPCWSTR name)
+    : CBaseInputPin(objectName, filter, &filter->m_csFilter, result, name),
+      m_pTransformFilter(filter)
+{}
 
 CTransformInputPin::~CTransformInputPin() = default;
 
@@ -94,10 +95,11 @@ HRESULT CTransformInputPin::NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop
     return m_pTransformFilter->NewSegment(start, stop, rate);
 }
 
-CTransformOutputPin::CTransformOutputPin(LPCTSTR objectName, CTransformFilter* filter, HRESULT* result, LPCWSTR name)
-    : CBaseOutputPin(objectName, filter, &filter->m_csFilter, result, name), m_pTransformFilter(filter)
-{
-}
+CTransformOutputPin::CTransformOutputPin(LPCTSTR objectName, CTransformFilter* filter,
+                                         HRESULT* result, LPCWSTR name)
+    : CBaseOutputPin(objectName, filter, &filter->m_csFilter, result, name),
+      m_pTransformFilter(filter)
+{}
 
 CTransformOutputPin::~CTransformOutputPin()
 {
@@ -111,7 +113,8 @@ HRESULT CTransformOutputPin::NonDelegatingQueryInterface(REFIID riid, void** ppv
         if (!m_pPosition) {
             HRESULT hr = S_OK;
             // The pass-through is aggregated by this pin: its interfaces delegate to the pin.
-            auto* passThru = new CPosPassThru("Transform seeking", GetOwner(), &hr, m_pTransformFilter->m_pInput);
+            auto* passThru = new CPosPassThru("Transform seeking", GetOwner(), &hr,
+                                              m_pTransformFilter->m_pInput);
             if (FAILED(hr)) {
                 delete passThru;
                 return hr;
@@ -148,7 +151,8 @@ HRESULT CTransformOutputPin::CheckMediaType(const CMediaType* type)
 {
     if (!m_pTransformFilter->m_pInput->IsConnected())
         return E_INVALIDARG;
-    return m_pTransformFilter->CheckTransform(&m_pTransformFilter->m_pInput->CurrentMediaType(), type);
+    return m_pTransformFilter->CheckTransform(&m_pTransformFilter->m_pInput->CurrentMediaType(),
+                                              type);
 }
 
 HRESULT CTransformOutputPin::SetMediaType(const CMediaType* type)
@@ -165,7 +169,8 @@ HRESULT CTransformOutputPin::GetMediaType(int position, CMediaType* type)
     return m_pTransformFilter->GetMediaType(position, type);
 }
 
-HRESULT CTransformOutputPin::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request)
+HRESULT CTransformOutputPin::DecideBufferSize(IMemAllocator* allocator,
+                                              ALLOCATOR_PROPERTIES* request)
 {
     return m_pTransformFilter->DecideBufferSize(allocator, request);
 }
@@ -179,7 +184,8 @@ HRESULT CTransformOutputPin::Notify(IBaseFilter*, Quality quality)
     if (!upstream)
         return VFW_E_NOT_FOUND;
     IQualityControl* control = nullptr;
-    if (FAILED(upstream->QueryInterface(IID_IQualityControl, reinterpret_cast<void**>(&control))) || !control)
+    if (FAILED(upstream->QueryInterface(IID_IQualityControl, reinterpret_cast<void**>(&control))) ||
+        !control)
         return VFW_E_NOT_FOUND;
     hr = control->Notify(m_pTransformFilter, quality);
     control->Release();
@@ -188,8 +194,7 @@ HRESULT CTransformOutputPin::Notify(IBaseFilter*, Quality quality)
 
 CTransformFilter::CTransformFilter(LPCTSTR name, LPUNKNOWN outer, REFCLSID clsid)
     : CBaseFilter(name, outer, &m_csFilter, clsid)
-{
-}
+{}
 
 CTransformFilter::~CTransformFilter()
 {
@@ -215,7 +220,7 @@ CBasePin* CTransformFilter::GetPin(int index)
 
 HRESULT CTransformFilter::FindPin(LPCWSTR id, IPin** pin)
 {
-    GetPin(0);  // the pins exist before they are looked for
+    GetPin(0); // the pins exist before they are looked for
     return CBaseFilter::FindPin(id, pin);
 }
 
@@ -296,13 +301,14 @@ HRESULT CTransformFilter::InitializeOutputSample(IMediaSample* input, IMediaSamp
     if (!(props->dwSampleFlags & AM_SAMPLE_SPLICEPOINT))
         flags |= AM_GBF_NOTASYNCPOINT;
     IMediaSample* sample = nullptr;
-    HRESULT hr = m_pOutput->GetDeliveryBuffer(&sample,
-                                              (props->dwSampleFlags & AM_SAMPLE_TIMEVALID) ? &props->tStart : nullptr,
-                                              (props->dwSampleFlags & AM_SAMPLE_STOPVALID) ? &props->tStop : nullptr, flags);
+    HRESULT hr = m_pOutput->GetDeliveryBuffer(
+        &sample, (props->dwSampleFlags & AM_SAMPLE_TIMEVALID) ? &props->tStart : nullptr,
+        (props->dwSampleFlags & AM_SAMPLE_STOPVALID) ? &props->tStop : nullptr, flags);
     if (FAILED(hr))
         return hr;
     if (props->dwSampleFlags & AM_SAMPLE_TIMEVALID)
-        sample->SetTime(&props->tStart, (props->dwSampleFlags & AM_SAMPLE_STOPVALID) ? &props->tStop : nullptr);
+        sample->SetTime(&props->tStart,
+                        (props->dwSampleFlags & AM_SAMPLE_STOPVALID) ? &props->tStop : nullptr);
     sample->SetSyncPoint((props->dwSampleFlags & AM_SAMPLE_SPLICEPOINT) ? TRUE : FALSE);
     sample->SetPreroll((props->dwSampleFlags & AM_SAMPLE_PREROLL) ? TRUE : FALSE);
     if ((props->dwSampleFlags & AM_SAMPLE_DATADISCONTINUITY) || m_bSampleSkipped)
@@ -363,5 +369,6 @@ HRESULT CTransformFilter::EndFlush()
 
 HRESULT CTransformFilter::NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate)
 {
-    return m_pOutput && m_pOutput->IsConnected() ? m_pOutput->DeliverNewSegment(start, stop, rate) : S_OK;
+    return m_pOutput && m_pOutput->IsConnected() ? m_pOutput->DeliverNewSegment(start, stop, rate)
+                                                 : S_OK;
 }

@@ -29,12 +29,13 @@ public:
     HRESULT CheckStreaming() override;
 
 protected:
-    CTransformFilter* m_pTransformFilter;  // borrowed: the owner
+    CTransformFilter* m_pTransformFilter; // borrowed: the owner
 };
 
 class CTransformOutputPin : public CBaseOutputPin {
 public:
-    CTransformOutputPin(LPCTSTR objectName, CTransformFilter* filter, HRESULT* result, LPCWSTR name);
+    CTransformOutputPin(LPCTSTR objectName, CTransformFilter* filter, HRESULT* result,
+                        LPCWSTR name);
     virtual ~CTransformOutputPin();
     HRESULT NonDelegatingQueryInterface(REFIID riid, void** ppv) override;
     HRESULT CheckConnect(IPin* pin) override;
@@ -47,8 +48,8 @@ public:
     HRESULT Notify(IBaseFilter* self, Quality quality) override;
 
 protected:
-    CTransformFilter* m_pTransformFilter;  // borrowed: the owner
-    IUnknown* m_pPosition = nullptr;       // owned: the seeking pass-through, made on demand
+    CTransformFilter* m_pTransformFilter; // borrowed: the owner
+    IUnknown* m_pPosition = nullptr;      // owned: the seeking pass-through, made on demand
 };
 
 class CTransformFilter : public CBaseFilter {
@@ -73,7 +74,7 @@ public:
     // Optional hooks, each S_OK in the base.
     virtual HRESULT StartStreaming();
     virtual HRESULT StopStreaming();
-    virtual HRESULT AlterQuality(Quality quality);  // S_FALSE: pass upstream
+    virtual HRESULT AlterQuality(Quality quality); // S_FALSE: pass upstream
     virtual HRESULT SetMediaType(PIN_DIRECTION direction, const CMediaType* type);
     virtual HRESULT CheckConnect(PIN_DIRECTION direction, IPin* pin);
     virtual HRESULT BreakConnect(PIN_DIRECTION direction);
@@ -101,6 +102,6 @@ protected:
     BOOL m_bQualityChanged = FALSE;
     CCritSec m_csFilter;
     CCritSec m_csReceive;
-    CTransformInputPin* m_pInput = nullptr;    // owned
-    CTransformOutputPin* m_pOutput = nullptr;  // owned
+    CTransformInputPin* m_pInput = nullptr;   // owned
+    CTransformOutputPin* m_pOutput = nullptr; // owned
 };

@@ -4,18 +4,27 @@
 // implement them; the runtime only declares them.
 #include "platform/dshow/DShowInterfaces.h"
 
-struct IWMProfile;  // platform/wmf
+struct IWMProfile; // platform/wmf
 
-DEFINE_GUID(IID_IAMVfwCompressDialogs, 0xD8D715A3, 0x6E5E, 0x11D0, 0xB3, 0xF0, 0x00, 0xAA, 0x00, 0x37, 0x61, 0xC5);
-DEFINE_GUID(IID_IAMAudioInputMixer, 0x54C39221, 0x8380, 0x11D0, 0xB3, 0xF0, 0x00, 0xAA, 0x00, 0x37, 0x61, 0xC5);
+DEFINE_GUID(IID_IAMVfwCompressDialogs, 0xD8D715A3, 0x6E5E, 0x11D0, 0xB3, 0xF0, 0x00, 0xAA, 0x00,
+            0x37, 0x61, 0xC5);
+DEFINE_GUID(IID_IAMAudioInputMixer, 0x54C39221, 0x8380, 0x11D0, 0xB3, 0xF0, 0x00, 0xAA, 0x00, 0x37,
+            0x61, 0xC5);
 DEFINE_GUID(IID_IDVEnc, 0xD18E17A0, 0xAACB, 0x11D0, 0xAF, 0xB0, 0x00, 0xAA, 0x00, 0xB6, 0x7A, 0x42);
-DEFINE_GUID(IID_IConfigInterleaving, 0xBEE3D220, 0x157B, 0x11D0, 0xBD, 0x23, 0x00, 0xA0, 0xC9, 0x11, 0xCE, 0x86);
-DEFINE_GUID(IID_IConfigAsfWriter, 0x45086030, 0xF7E4, 0x486A, 0xB5, 0x04, 0x82, 0x6B, 0xB5, 0x79, 0x2A, 0x3B);
-DEFINE_GUID(IID_IConfigAsfWriter2, 0x7989CCAA, 0x53F0, 0x44F0, 0x88, 0x4A, 0xF3, 0xB0, 0x3F, 0x6A, 0xE0, 0x66);
-DEFINE_GUID(IID_IDMOWrapperFilter, 0x52D6F586, 0x9F0F, 0x4824, 0x8F, 0xC8, 0xE3, 0x2C, 0xA0, 0x49, 0x30, 0xC2);
-DEFINE_GUID(CLSID_DMOWrapperFilter, 0x94297043, 0xBD82, 0x4DFD, 0xB0, 0xDE, 0x81, 0x77, 0x73, 0x9C, 0x6D, 0x20);
-DEFINE_GUID(DMOCATEGORY_VIDEO_DECODER, 0x4A69B442, 0x28BE, 0x4991, 0x96, 0x9C, 0xB5, 0x00, 0xAD, 0xF5, 0xD8, 0xA8);
-DEFINE_GUID(DMOCATEGORY_AUDIO_DECODER, 0x57F2DB8B, 0xE6BB, 0x4513, 0x9D, 0x43, 0xDC, 0xD2, 0xA6, 0x59, 0x31, 0x25);
+DEFINE_GUID(IID_IConfigInterleaving, 0xBEE3D220, 0x157B, 0x11D0, 0xBD, 0x23, 0x00, 0xA0, 0xC9, 0x11,
+            0xCE, 0x86);
+DEFINE_GUID(IID_IConfigAsfWriter, 0x45086030, 0xF7E4, 0x486A, 0xB5, 0x04, 0x82, 0x6B, 0xB5, 0x79,
+            0x2A, 0x3B);
+DEFINE_GUID(IID_IConfigAsfWriter2, 0x7989CCAA, 0x53F0, 0x44F0, 0x88, 0x4A, 0xF3, 0xB0, 0x3F, 0x6A,
+            0xE0, 0x66);
+DEFINE_GUID(IID_IDMOWrapperFilter, 0x52D6F586, 0x9F0F, 0x4824, 0x8F, 0xC8, 0xE3, 0x2C, 0xA0, 0x49,
+            0x30, 0xC2);
+DEFINE_GUID(CLSID_DMOWrapperFilter, 0x94297043, 0xBD82, 0x4DFD, 0xB0, 0xDE, 0x81, 0x77, 0x73, 0x9C,
+            0x6D, 0x20);
+DEFINE_GUID(DMOCATEGORY_VIDEO_DECODER, 0x4A69B442, 0x28BE, 0x4991, 0x96, 0x9C, 0xB5, 0x00, 0xAD,
+            0xF5, 0xD8, 0xA8);
+DEFINE_GUID(DMOCATEGORY_AUDIO_DECODER, 0x57F2DB8B, 0xE6BB, 0x4513, 0x9D, 0x43, 0xDC, 0xD2, 0xA6,
+            0x59, 0x31, 0x25);
 
 // ShowDialog's dialogs: a query answers S_OK when the dialog exists.
 constexpr int VfwCompressDialog_Config = 0x01;
@@ -53,18 +62,24 @@ struct DVINFO {
 static_assert(sizeof(DVINFO) == 32);
 
 struct IDVEnc : IUnknown {
-    virtual HRESULT get_IFormatResolution(int* videoFormat, int* dvFormat, int* resolution, BYTE withDvInfo,
-                                          DVINFO* dvInfo) = 0;
-    virtual HRESULT put_IFormatResolution(int videoFormat, int dvFormat, int resolution, BYTE withDvInfo,
-                                          DVINFO* dvInfo) = 0;
+    virtual HRESULT get_IFormatResolution(int* videoFormat, int* dvFormat, int* resolution,
+                                          BYTE withDvInfo, DVINFO* dvInfo) = 0;
+    virtual HRESULT put_IFormatResolution(int videoFormat, int dvFormat, int resolution,
+                                          BYTE withDvInfo, DVINFO* dvInfo) = 0;
 };
 
-enum InterleavingMode { INTERLEAVE_NONE = 0, INTERLEAVE_CAPTURE = 1, INTERLEAVE_FULL = 2, INTERLEAVE_NONE_BUFFERED = 3 };
+enum InterleavingMode {
+    INTERLEAVE_NONE = 0,
+    INTERLEAVE_CAPTURE = 1,
+    INTERLEAVE_FULL = 2,
+    INTERLEAVE_NONE_BUFFERED = 3
+};
 
 struct IConfigInterleaving : IUnknown {
     virtual HRESULT put_Mode(InterleavingMode mode) = 0;
     virtual HRESULT get_Mode(InterleavingMode* mode) = 0;
-    virtual HRESULT put_Interleaving(const REFERENCE_TIME* interleave, const REFERENCE_TIME* preroll) = 0;
+    virtual HRESULT put_Interleaving(const REFERENCE_TIME* interleave,
+                                     const REFERENCE_TIME* preroll) = 0;
     virtual HRESULT get_Interleaving(REFERENCE_TIME* interleave, REFERENCE_TIME* preroll) = 0;
 };
 
@@ -104,7 +119,7 @@ struct IAMAudioInputMixer : IUnknown {
     virtual HRESULT get_Enable(BOOL* enable) = 0;
     virtual HRESULT put_Mono(BOOL mono) = 0;
     virtual HRESULT get_Mono(BOOL* mono) = 0;
-    virtual HRESULT put_MixLevel(double level) = 0;  // AMF_AUTOMATICGAIN or 0..1
+    virtual HRESULT put_MixLevel(double level) = 0; // AMF_AUTOMATICGAIN or 0..1
     virtual HRESULT get_MixLevel(double* level) = 0;
     virtual HRESULT put_Pan(double pan) = 0;
     virtual HRESULT get_Pan(double* pan) = 0;

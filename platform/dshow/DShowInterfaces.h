@@ -78,8 +78,10 @@ struct IPin : IUnknown {
 
 struct IReferenceClock : IUnknown {
     virtual HRESULT GetTime(REFERENCE_TIME* time) = 0;
-    virtual HRESULT AdviseTime(REFERENCE_TIME baseTime, REFERENCE_TIME streamTime, HEVENT event, DWORD_PTR* cookie) = 0;
-    virtual HRESULT AdvisePeriodic(REFERENCE_TIME start, REFERENCE_TIME period, HSEMAPHORE semaphore, DWORD_PTR* cookie) = 0;
+    virtual HRESULT AdviseTime(REFERENCE_TIME baseTime, REFERENCE_TIME streamTime, HEVENT event,
+                               DWORD_PTR* cookie) = 0;
+    virtual HRESULT AdvisePeriodic(REFERENCE_TIME start, REFERENCE_TIME period,
+                                   HSEMAPHORE semaphore, DWORD_PTR* cookie) = 0;
     virtual HRESULT Unadvise(DWORD_PTR cookie) = 0;
 };
 
@@ -149,7 +151,7 @@ struct AM_SAMPLE2_PROPERTIES {
     REFERENCE_TIME tStart;
     REFERENCE_TIME tStop;
     DWORD dwStreamId;
-    AM_MEDIA_TYPE* pMediaType;  // borrowed; valid while the sample holds it
+    AM_MEDIA_TYPE* pMediaType; // borrowed; valid while the sample holds it
     BYTE* pbBuffer;
     LONG cbBuffer;
 };
@@ -176,7 +178,8 @@ struct IMemAllocator : IUnknown {
     virtual HRESULT Commit() = 0;
     virtual HRESULT Decommit() = 0;
     // Blocks until a buffer is free (unless AM_GBF_NOWAIT); VFW_E_NOT_COMMITTED once decommitted.
-    virtual HRESULT GetBuffer(IMediaSample** sample, REFERENCE_TIME* start, REFERENCE_TIME* end, DWORD flags) = 0;
+    virtual HRESULT GetBuffer(IMediaSample** sample, REFERENCE_TIME* start, REFERENCE_TIME* end,
+                              DWORD flags) = 0;
     virtual HRESULT ReleaseBuffer(IMediaSample* sample) = 0;
 };
 
@@ -191,7 +194,8 @@ struct IMemInputPin : IUnknown {
 };
 
 struct IAsyncReader : IUnknown {
-    virtual HRESULT RequestAllocator(IMemAllocator* preferred, ALLOCATOR_PROPERTIES* properties, IMemAllocator** actual) = 0;
+    virtual HRESULT RequestAllocator(IMemAllocator* preferred, ALLOCATOR_PROPERTIES* properties,
+                                     IMemAllocator** actual) = 0;
     virtual HRESULT Request(IMediaSample* sample, DWORD_PTR user) = 0;
     virtual HRESULT WaitForNext(DWORD timeout, IMediaSample** sample, DWORD_PTR* user) = 0;
     virtual HRESULT SyncReadAligned(IMediaSample* sample) = 0;
@@ -236,7 +240,8 @@ struct IGraphBuilder : IFilterGraph {
 };
 
 struct IFilterGraph2 : IGraphBuilder {
-    virtual HRESULT AddSourceFilterForMoniker(IMoniker* moniker, IBindCtx* ctx, LPCWSTR name, IBaseFilter** filter) = 0;
+    virtual HRESULT AddSourceFilterForMoniker(IMoniker* moniker, IBindCtx* ctx, LPCWSTR name,
+                                              IBaseFilter** filter) = 0;
     virtual HRESULT ReconnectEx(IPin* pin, const AM_MEDIA_TYPE* type) = 0;
     virtual HRESULT RenderEx(IPin* output, DWORD flags, DWORD* context) = 0;
 };
@@ -306,7 +311,8 @@ struct IMediaSeeking : IUnknown {
     virtual HRESULT GetCurrentPosition(LONGLONG* current) = 0;
     virtual HRESULT ConvertTimeFormat(LONGLONG* target, const GUID* targetFormat, LONGLONG source,
                                       const GUID* sourceFormat) = 0;
-    virtual HRESULT SetPositions(LONGLONG* current, DWORD currentFlags, LONGLONG* stop, DWORD stopFlags) = 0;
+    virtual HRESULT SetPositions(LONGLONG* current, DWORD currentFlags, LONGLONG* stop,
+                                 DWORD stopFlags) = 0;
     virtual HRESULT GetPositions(LONGLONG* current, LONGLONG* stop) = 0;
     virtual HRESULT GetAvailable(LONGLONG* earliest, LONGLONG* latest) = 0;
     virtual HRESULT SetRate(double rate) = 0;
@@ -360,7 +366,8 @@ struct IVideoWindow : IUnknown {
     virtual HRESULT get_FullScreenMode(LONG* mode) = 0;
     virtual HRESULT put_FullScreenMode(LONG mode) = 0;
     virtual HRESULT SetWindowForeground(LONG focus) = 0;
-    virtual HRESULT NotifyOwnerMessage(OAHWND window, LONG message, LONG_PTR wParam, LONG_PTR lParam) = 0;
+    virtual HRESULT NotifyOwnerMessage(OAHWND window, LONG message, LONG_PTR wParam,
+                                       LONG_PTR lParam) = 0;
     virtual HRESULT SetWindowPosition(LONG left, LONG top, LONG width, LONG height) = 0;
     virtual HRESULT GetWindowPosition(LONG* left, LONG* top, LONG* width, LONG* height) = 0;
     virtual HRESULT GetMinIdealImageSize(LONG* width, LONG* height) = 0;
@@ -414,9 +421,9 @@ struct IAMVideoCompression : IUnknown {
     virtual HRESULT get_Quality(double* quality) = 0;
     virtual HRESULT put_WindowSize(DWORDLONG size) = 0;
     virtual HRESULT get_WindowSize(DWORDLONG* size) = 0;
-    virtual HRESULT GetInfo(LPWSTR version, int* versionSize, LPWSTR description, int* descriptionSize,
-                            LONG* defaultKeyFrameRate, LONG* defaultPFrames, double* defaultQuality,
-                            LONG* capabilities) = 0;
+    virtual HRESULT GetInfo(LPWSTR version, int* versionSize, LPWSTR description,
+                            int* descriptionSize, LONG* defaultKeyFrameRate, LONG* defaultPFrames,
+                            double* defaultQuality, LONG* capabilities) = 0;
     virtual HRESULT OverrideKeyFrame(LONG frame) = 0;
     virtual HRESULT OverrideFrameSize(LONG frame, LONG size) = 0;
 };
@@ -429,5 +436,6 @@ struct IAMovieSetup : IUnknown {
 constexpr DWORD CDEF_DEVMON_FILTER = 0x2;
 // An empty category answers S_FALSE and a null enumerator.
 struct ICreateDevEnum : IUnknown {
-    virtual HRESULT CreateClassEnumerator(REFCLSID category, IEnumMoniker** monikers, DWORD flags) = 0;
+    virtual HRESULT CreateClassEnumerator(REFCLSID category, IEnumMoniker** monikers,
+                                          DWORD flags) = 0;
 };

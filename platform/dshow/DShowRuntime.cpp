@@ -29,6 +29,6 @@ struct RuntimeRegistrar {
 };
 const RuntimeRegistrar kRegistrar;
 
-}  // namespace
+} // namespace
 
 void DShowRuntimeInitialize() { RegisterRuntimeClasses(); }

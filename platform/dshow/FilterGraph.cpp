@@ -117,10 +117,11 @@ private:
     volatile LONG mRefs = 1;
 };
 
-}  // namespace
+} // namespace
 
 CFilterGraph::CFilterGraph(LPUNKNOWN outer, HRESULT* result)
-    : CUnknown("Filter graph", outer), mTimeFormat(TIME_FORMAT_MEDIA_TIME), mHomeThread(std::this_thread::get_id())
+    : CUnknown("Filter graph", outer), mTimeFormat(TIME_FORMAT_MEDIA_TIME),
+      mHomeThread(std::this_thread::get_id())
 {
     if (result)
         *result = S_OK;
@@ -149,7 +150,10 @@ CFilterGraph::~CFilterGraph()
         mClock->Release();
 }
 
-CUnknown* CFilterGraph::CreateInstance(LPUNKNOWN outer, HRESULT* result) { return new CFilterGraph(outer, result); }
+CUnknown* CFilterGraph::CreateInstance(LPUNKNOWN outer, HRESULT* result)
+{
+    return new CFilterGraph(outer, result);
+}
 
 HRESULT CFilterGraph::NonDelegatingQueryInterface(REFIID riid, void** ppv)
 {
@@ -225,7 +229,8 @@ void CFilterGraph::LeaveOutwardCall()
 
 bool CFilterGraph::ContainsLocked(IBaseFilter* filter) const
 {
-    return std::any_of(mMembers.begin(), mMembers.end(), [filter](const Member& m) { return m.filter == filter; });
+    return std::any_of(mMembers.begin(), mMembers.end(),
+                       [filter](const Member& m) { return m.filter == filter; });
 }
 
 bool CFilterGraph::PinInGraphLocked(IPin* pin) const
@@ -241,7 +246,8 @@ bool CFilterGraph::PinInGraphLocked(IPin* pin) const
 std::u16string CFilterGraph::UniqueNameLocked(const std::u16string& wanted) const
 {
     auto taken = [this](const std::u16string& name) {
-        return std::any_of(mMembers.begin(), mMembers.end(), [&name](const Member& m) { return m.name == name; });
+        return std::any_of(mMembers.begin(), mMembers.end(),
+                           [&name](const Member& m) { return m.name == name; });
     };
     if (!taken(wanted))
         return wanted;
@@ -277,7 +283,8 @@ HRESULT CFilterGraph::RemoveFilter(IBaseFilter* filter)
 {
     CheckPointer(filter, E_POINTER);
     CAutoLock lock(&mLock);
-    auto it = std::find_if(mMembers.begin(), mMembers.end(), [filter](const Member& m) { return m.filter == filter; });
+    auto it = std::find_if(mMembers.begin(), mMembers.end(),
+                           [filter](const Member& m) { return m.filter == filter; });
     if (it == mMembers.end())
         return VFW_E_NOT_FOUND;
     if (mState != State_Stopped)
@@ -336,7 +343,8 @@ HRESULT CFilterGraph::ConnectDirect(IPin* output, IPin* input, const AM_MEDIA_TY
         return VFW_E_INVALID_DIRECTION;
     HRESULT hr = output->Connect(input, type);
     if (FAILED(hr)) {
-        // A refused connection leaves neither pin half-connected, so that another route can be tried.
+        // A refused connection leaves neither pin half-connected, so that another route can be
+        // tried.
         IPin* peer = nullptr;
         if (input->ConnectedTo(&peer) == S_OK && peer) {
             if (peer == output)
@@ -358,7 +366,8 @@ HRESULT CFilterGraph::ReconnectEx(IPin* pin, const AM_MEDIA_TYPE* type)
         return VFW_E_NOT_CONNECTED;
     IPin* output = DirectionOf(pin) == PINDIR_OUTPUT ? pin : peer;
     IPin* input = output == pin ? peer : pin;
-    // The type to keep when none is given: the current one, tried again after the other side changed.
+    // The type to keep when none is given: the current one, tried again after the other side
+    // changed.
     CMediaType previous;
     AM_MEDIA_TYPE current{};
     if (!type && SUCCEEDED(output->ConnectionMediaType(&current))) {
@@ -367,8 +376,9 @@ HRESULT CFilterGraph::ReconnectEx(IPin* pin, const AM_MEDIA_TYPE* type)
     }
     output->Disconnect();
     input->Disconnect();
-    HRESULT hr = type ? output->Connect(input, type)
-                      : previous.IsValid() ? output->Connect(input, &previous) : VFW_E_NO_ACCEPTABLE_TYPES;
+    HRESULT hr = type                 ? output->Connect(input, type)
+                 : previous.IsValid() ? output->Connect(input, &previous)
+                                      : VFW_E_NO_ACCEPTABLE_TYPES;
     if (FAILED(hr) && !type)
         hr = output->Connect(input, nullptr);
     peer->Release();
@@ -428,11 +438,13 @@ HRESULT CFilterGraph::AddSourceFilter(LPCWSTR file, LPCWSTR name, IBaseFilter** 
     return S_OK;
 }
 
-HRESULT CFilterGraph::AddSourceFilterForMoniker(IMoniker* moniker, IBindCtx* ctx, LPCWSTR name, IBaseFilter** filter)
+HRESULT CFilterGraph::AddSourceFilterForMoniker(IMoniker* moniker, IBindCtx* ctx, LPCWSTR name,
+                                                IBaseFilter** filter)
 {
     CheckPointer(moniker, E_POINTER);
     CheckPointer(filter, E_POINTER);
-    HRESULT hr = moniker->BindToObject(ctx, nullptr, IID_IBaseFilter, reinterpret_cast<void**>(filter));
+    HRESULT hr =
+        moniker->BindToObject(ctx, nullptr, IID_IBaseFilter, reinterpret_cast<void**>(filter));
     if (FAILED(hr))
         return hr;
     hr = AddFilter(*filter, name);

@@ -57,7 +57,8 @@ public:
     HRESULT SetLogFile(DWORD_PTR file) override;
     HRESULT Abort() override;
     HRESULT ShouldOperationContinue() override;
-    HRESULT AddSourceFilterForMoniker(IMoniker* moniker, IBindCtx* ctx, LPCWSTR name, IBaseFilter** filter) override;
+    HRESULT AddSourceFilterForMoniker(IMoniker* moniker, IBindCtx* ctx, LPCWSTR name,
+                                      IBaseFilter** filter) override;
     HRESULT ReconnectEx(IPin* pin, const AM_MEDIA_TYPE* type) override;
     HRESULT RenderEx(IPin* output, DWORD flags, DWORD* context) override;
 
@@ -99,8 +100,10 @@ public:
     HRESULT GetDuration(LONGLONG* duration) override;
     HRESULT GetStopPosition(LONGLONG* stop) override;
     HRESULT GetCurrentPosition(LONGLONG* current) override;
-    HRESULT ConvertTimeFormat(LONGLONG* target, const GUID* targetFormat, LONGLONG source, const GUID* sourceFormat) override;
-    HRESULT SetPositions(LONGLONG* current, DWORD currentFlags, LONGLONG* stop, DWORD stopFlags) override;
+    HRESULT ConvertTimeFormat(LONGLONG* target, const GUID* targetFormat, LONGLONG source,
+                              const GUID* sourceFormat) override;
+    HRESULT SetPositions(LONGLONG* current, DWORD currentFlags, LONGLONG* stop,
+                         DWORD stopFlags) override;
     HRESULT GetPositions(LONGLONG* current, LONGLONG* stop) override;
     HRESULT GetAvailable(LONGLONG* earliest, LONGLONG* latest) override;
     HRESULT SetRate(double rate) override;
@@ -139,7 +142,8 @@ public:
     HRESULT get_FullScreenMode(LONG* mode) override;
     HRESULT put_FullScreenMode(LONG mode) override;
     HRESULT SetWindowForeground(LONG focus) override;
-    HRESULT NotifyOwnerMessage(OAHWND window, LONG message, LONG_PTR wParam, LONG_PTR lParam) override;
+    HRESULT NotifyOwnerMessage(OAHWND window, LONG message, LONG_PTR wParam,
+                               LONG_PTR lParam) override;
     HRESULT SetWindowPosition(LONG left, LONG top, LONG width, LONG height) override;
     HRESULT GetWindowPosition(LONG* left, LONG* top, LONG* width, LONG* height) override;
     HRESULT GetMinIdealImageSize(LONG* width, LONG* height) override;
@@ -157,7 +161,7 @@ public:
 
 private:
     struct Member {
-        IBaseFilter* filter;  // a reference
+        IBaseFilter* filter; // a reference
         std::u16string name;
     };
     struct Event {
@@ -186,13 +190,13 @@ private:
     void EnterOutwardCall();
     void LeaveOutwardCall();
 
-    CCritSec mLock;                       // guards the members below up to mEventLock
-    std::vector<Member> mMembers;         // guarded by mLock
-    FILTER_STATE mState = State_Stopped;  // guarded by mLock
-    IReferenceClock* mClock = nullptr;    // guarded by mLock; a reference; null: unpaced
-    GUID mTimeFormat;                     // guarded by mLock
+    CCritSec mLock;                      // guards the members below up to mEventLock
+    std::vector<Member> mMembers;        // guarded by mLock
+    FILTER_STATE mState = State_Stopped; // guarded by mLock
+    IReferenceClock* mClock = nullptr;   // guarded by mLock; a reference; null: unpaced
+    GUID mTimeFormat;                    // guarded by mLock
 
-    std::mutex mEventLock;                // guards the members below up to mLifeLock
+    std::mutex mEventLock; // guards the members below up to mLifeLock
     std::condition_variable mEventQueued;
     std::deque<Event> mEvents;            // guarded by mEventLock
     std::set<IBaseFilter*> mCompleted;    // guarded by mEventLock; borrowed keys
@@ -204,7 +208,7 @@ private:
     LONG_PTR mNotifyInstance = 0;         // guarded by mEventLock
     LONG mNotifyFlags = 0;                // guarded by mEventLock
 
-    std::mutex mLifeLock;                 // guards the four below
+    std::mutex mLifeLock; // guards the four below
     int mOutwardCalls = 0;
     bool mDeletePending = false;
     bool mDeleting = false;

@@ -7,8 +7,8 @@
 
 namespace {
 std::mutex gPosterLock;
-GraphNotifyPoster gPoster = nullptr;  // guarded by gPosterLock
-}  // namespace
+GraphNotifyPoster gPoster = nullptr; // guarded by gPosterLock
+} // namespace
 
 GraphNotifyPoster SetGraphNotifyPoster(GraphNotifyPoster poster)
 {
@@ -82,7 +82,7 @@ HRESULT CFilterGraph::GetEventHandle(OAEVENT* handle)
 {
     CheckPointer(handle, E_POINTER);
     *handle = 0;
-    return E_NOTIMPL;  // waits go through GetEvent's timeout or the notify window
+    return E_NOTIMPL; // waits go through GetEvent's timeout or the notify window
 }
 
 HRESULT CFilterGraph::GetEvent(LONG* code, LONG_PTR* param1, LONG_PTR* param2, LONG milliseconds)

@@ -19,7 +19,8 @@ void ReleaseAll(std::vector<IMediaSeeking*>& seekers)
 IMediaSeeking* SeekingOf(IBaseFilter* filter, int depth = 0)
 {
     IMediaSeeking* seeking = nullptr;
-    if (SUCCEEDED(filter->QueryInterface(IID_IMediaSeeking, reinterpret_cast<void**>(&seeking))) && seeking)
+    if (SUCCEEDED(filter->QueryInterface(IID_IMediaSeeking, reinterpret_cast<void**>(&seeking))) &&
+        seeking)
         return seeking;
     if (depth > 32)
         return nullptr;
@@ -33,7 +34,8 @@ IMediaSeeking* SeekingOf(IBaseFilter* filter, int depth = 0)
         pin->QueryDirection(&direction);
         IPin* upstream = nullptr;
         if (direction == PINDIR_INPUT && pin->ConnectedTo(&upstream) == S_OK && upstream) {
-            if (FAILED(upstream->QueryInterface(IID_IMediaSeeking, reinterpret_cast<void**>(&seeking))))
+            if (FAILED(upstream->QueryInterface(IID_IMediaSeeking,
+                                                reinterpret_cast<void**>(&seeking))))
                 seeking = nullptr;
             if (!seeking) {
                 PIN_INFO info{};
@@ -50,7 +52,7 @@ IMediaSeeking* SeekingOf(IBaseFilter* filter, int depth = 0)
     return seeking;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<IMediaSeeking*> CFilterGraph::SeekersLocked()
 {
@@ -158,7 +160,8 @@ HRESULT CFilterGraph::SetTimeFormat(const GUID* format)
 namespace {
 // Runs a read over every seeker and combines the answers; E_NOTIMPL when none answers.
 HRESULT CombinePositions(std::vector<IMediaSeeking*>& seekers, LONGLONG* value,
-                         const std::function<HRESULT(IMediaSeeking*, LONGLONG*)>& read, bool smallest)
+                         const std::function<HRESULT(IMediaSeeking*, LONGLONG*)>& read,
+                         bool smallest)
 {
     CheckPointer(value, E_POINTER);
     bool any = false;
@@ -176,20 +179,22 @@ HRESULT CombinePositions(std::vector<IMediaSeeking*>& seekers, LONGLONG* value,
     *value = combined;
     return S_OK;
 }
-}  // namespace
+} // namespace
 
 HRESULT CFilterGraph::GetDuration(LONGLONG* duration)
 {
     CAutoLock lock(&mLock);
     auto seekers = SeekersLocked();
-    return CombinePositions(seekers, duration, [](IMediaSeeking* s, LONGLONG* v) { return s->GetDuration(v); }, false);
+    return CombinePositions(
+        seekers, duration, [](IMediaSeeking* s, LONGLONG* v) { return s->GetDuration(v); }, false);
 }
 
 HRESULT CFilterGraph::GetStopPosition(LONGLONG* stop)
 {
     CAutoLock lock(&mLock);
     auto seekers = SeekersLocked();
-    return CombinePositions(seekers, stop, [](IMediaSeeking* s, LONGLONG* v) { return s->GetStopPosition(v); }, false);
+    return CombinePositions(
+        seekers, stop, [](IMediaSeeking* s, LONGLONG* v) { return s->GetStopPosition(v); }, false);
 }
 
 HRESULT CFilterGraph::GetCurrentPosition(LONGLONG* current)
@@ -249,7 +254,8 @@ HRESULT CFilterGraph::ConvertTimeFormat(LONGLONG* target, const GUID* targetForm
     return hr;
 }
 
-HRESULT CFilterGraph::SetPositions(LONGLONG* current, DWORD currentFlags, LONGLONG* stop, DWORD stopFlags)
+HRESULT CFilterGraph::SetPositions(LONGLONG* current, DWORD currentFlags, LONGLONG* stop,
+                                   DWORD stopFlags)
 {
     HRESULT result = S_OK;
     {
@@ -261,8 +267,8 @@ HRESULT CFilterGraph::SetPositions(LONGLONG* current, DWORD currentFlags, LONGLO
             // Each sink gets the same request: copies, so that one's answer never moves another's.
             LONGLONG currentCopy = current ? *current : 0;
             LONGLONG stopCopy = stop ? *stop : 0;
-            HRESULT hr = seeker->SetPositions(current ? &currentCopy : nullptr, currentFlags, stop ? &stopCopy : nullptr,
-                                              stopFlags);
+            HRESULT hr = seeker->SetPositions(current ? &currentCopy : nullptr, currentFlags,
+                                              stop ? &stopCopy : nullptr, stopFlags);
             if (FAILED(hr) && SUCCEEDED(result))
                 result = hr;
         }
@@ -320,23 +326,24 @@ IUnknown* CFilterGraph::FindInterfaceLocked(REFIID riid)
 {
     for (Member& member : mMembers) {
         IUnknown* found = nullptr;
-        if (SUCCEEDED(member.filter->QueryInterface(riid, reinterpret_cast<void**>(&found))) && found)
+        if (SUCCEEDED(member.filter->QueryInterface(riid, reinterpret_cast<void**>(&found))) &&
+            found)
             return found;
     }
     return nullptr;
 }
 
 // Forwards one call to the first filter with the interface; E_NOINTERFACE when none has it.
-#define KT_FORWARD(Interface, call)                                                    \
-    Interface* target = nullptr;                                                       \
-    {                                                                                  \
-        CAutoLock lock(&mLock);                                                        \
-        target = static_cast<Interface*>(FindInterfaceLocked(IID_##Interface));       \
-    }                                                                                  \
-    if (!target)                                                                       \
-        return E_NOINTERFACE;                                                          \
-    HRESULT hr = target->call;                                                         \
-    target->Release();                                                                 \
+#define KT_FORWARD(Interface, call)                                                                \
+    Interface* target = nullptr;                                                                   \
+    {                                                                                              \
+        CAutoLock lock(&mLock);                                                                    \
+        target = static_cast<Interface*>(FindInterfaceLocked(IID_##Interface));                    \
+    }                                                                                              \
+    if (!target)                                                                                   \
+        return E_NOINTERFACE;                                                                      \
+    HRESULT hr = target->call;                                                                     \
+    target->Release();                                                                             \
     return hr
 
 HRESULT CFilterGraph::put_Caption(BSTR v) { KT_FORWARD(IVideoWindow, put_Caption(v)); }
@@ -349,8 +356,14 @@ HRESULT CFilterGraph::put_AutoShow(LONG v) { KT_FORWARD(IVideoWindow, put_AutoSh
 HRESULT CFilterGraph::get_AutoShow(LONG* v) { KT_FORWARD(IVideoWindow, get_AutoShow(v)); }
 HRESULT CFilterGraph::put_WindowState(LONG v) { KT_FORWARD(IVideoWindow, put_WindowState(v)); }
 HRESULT CFilterGraph::get_WindowState(LONG* v) { KT_FORWARD(IVideoWindow, get_WindowState(v)); }
-HRESULT CFilterGraph::put_BackgroundPalette(LONG v) { KT_FORWARD(IVideoWindow, put_BackgroundPalette(v)); }
-HRESULT CFilterGraph::get_BackgroundPalette(LONG* v) { KT_FORWARD(IVideoWindow, get_BackgroundPalette(v)); }
+HRESULT CFilterGraph::put_BackgroundPalette(LONG v)
+{
+    KT_FORWARD(IVideoWindow, put_BackgroundPalette(v));
+}
+HRESULT CFilterGraph::get_BackgroundPalette(LONG* v)
+{
+    KT_FORWARD(IVideoWindow, get_BackgroundPalette(v));
+}
 HRESULT CFilterGraph::put_Visible(LONG v) { KT_FORWARD(IVideoWindow, put_Visible(v)); }
 HRESULT CFilterGraph::get_Visible(LONG* v) { KT_FORWARD(IVideoWindow, get_Visible(v)); }
 HRESULT CFilterGraph::put_Left(LONG v) { KT_FORWARD(IVideoWindow, put_Left(v)); }
@@ -367,23 +380,56 @@ HRESULT CFilterGraph::put_MessageDrain(OAHWND v) { KT_FORWARD(IVideoWindow, put_
 HRESULT CFilterGraph::get_MessageDrain(OAHWND* v) { KT_FORWARD(IVideoWindow, get_MessageDrain(v)); }
 HRESULT CFilterGraph::get_BorderColor(LONG* v) { KT_FORWARD(IVideoWindow, get_BorderColor(v)); }
 HRESULT CFilterGraph::put_BorderColor(LONG v) { KT_FORWARD(IVideoWindow, put_BorderColor(v)); }
-HRESULT CFilterGraph::get_FullScreenMode(LONG* v) { KT_FORWARD(IVideoWindow, get_FullScreenMode(v)); }
-HRESULT CFilterGraph::put_FullScreenMode(LONG v) { KT_FORWARD(IVideoWindow, put_FullScreenMode(v)); }
-HRESULT CFilterGraph::SetWindowForeground(LONG v) { KT_FORWARD(IVideoWindow, SetWindowForeground(v)); }
+HRESULT CFilterGraph::get_FullScreenMode(LONG* v)
+{
+    KT_FORWARD(IVideoWindow, get_FullScreenMode(v));
+}
+HRESULT CFilterGraph::put_FullScreenMode(LONG v)
+{
+    KT_FORWARD(IVideoWindow, put_FullScreenMode(v));
+}
+HRESULT CFilterGraph::SetWindowForeground(LONG v)
+{
+    KT_FORWARD(IVideoWindow, SetWindowForeground(v));
+}
 HRESULT CFilterGraph::NotifyOwnerMessage(OAHWND w, LONG m, LONG_PTR wp, LONG_PTR lp)
 {
     KT_FORWARD(IVideoWindow, NotifyOwnerMessage(w, m, wp, lp));
 }
-HRESULT CFilterGraph::SetWindowPosition(LONG l, LONG t, LONG w, LONG h) { KT_FORWARD(IVideoWindow, SetWindowPosition(l, t, w, h)); }
-HRESULT CFilterGraph::GetWindowPosition(LONG* l, LONG* t, LONG* w, LONG* h) { KT_FORWARD(IVideoWindow, GetWindowPosition(l, t, w, h)); }
-HRESULT CFilterGraph::GetMinIdealImageSize(LONG* w, LONG* h) { KT_FORWARD(IVideoWindow, GetMinIdealImageSize(w, h)); }
-HRESULT CFilterGraph::GetMaxIdealImageSize(LONG* w, LONG* h) { KT_FORWARD(IVideoWindow, GetMaxIdealImageSize(w, h)); }
-HRESULT CFilterGraph::GetRestorePosition(LONG* l, LONG* t, LONG* w, LONG* h) { KT_FORWARD(IVideoWindow, GetRestorePosition(l, t, w, h)); }
+HRESULT CFilterGraph::SetWindowPosition(LONG l, LONG t, LONG w, LONG h)
+{
+    KT_FORWARD(IVideoWindow, SetWindowPosition(l, t, w, h));
+}
+HRESULT CFilterGraph::GetWindowPosition(LONG* l, LONG* t, LONG* w, LONG* h)
+{
+    KT_FORWARD(IVideoWindow, GetWindowPosition(l, t, w, h));
+}
+HRESULT CFilterGraph::GetMinIdealImageSize(LONG* w, LONG* h)
+{
+    KT_FORWARD(IVideoWindow, GetMinIdealImageSize(w, h));
+}
+HRESULT CFilterGraph::GetMaxIdealImageSize(LONG* w, LONG* h)
+{
+    KT_FORWARD(IVideoWindow, GetMaxIdealImageSize(w, h));
+}
+HRESULT CFilterGraph::GetRestorePosition(LONG* l, LONG* t, LONG* w, LONG* h)
+{
+    KT_FORWARD(IVideoWindow, GetRestorePosition(l, t, w, h));
+}
 HRESULT CFilterGraph::HideCursor(LONG v) { KT_FORWARD(IVideoWindow, HideCursor(v)); }
 HRESULT CFilterGraph::IsCursorHidden(LONG* v) { KT_FORWARD(IVideoWindow, IsCursorHidden(v)); }
 
-HRESULT CFilterGraph::get_AvgTimePerFrame(REFTIME* v) { KT_FORWARD(IBasicVideo, get_AvgTimePerFrame(v)); }
+HRESULT CFilterGraph::get_AvgTimePerFrame(REFTIME* v)
+{
+    KT_FORWARD(IBasicVideo, get_AvgTimePerFrame(v));
+}
 HRESULT CFilterGraph::get_VideoWidth(LONG* v) { KT_FORWARD(IBasicVideo, get_VideoWidth(v)); }
 HRESULT CFilterGraph::get_VideoHeight(LONG* v) { KT_FORWARD(IBasicVideo, get_VideoHeight(v)); }
-HRESULT CFilterGraph::GetVideoSize(LONG* w, LONG* h) { KT_FORWARD(IBasicVideo, GetVideoSize(w, h)); }
-HRESULT CFilterGraph::GetCurrentImage(LONG* size, LONG* image) { KT_FORWARD(IBasicVideo, GetCurrentImage(size, image)); }
+HRESULT CFilterGraph::GetVideoSize(LONG* w, LONG* h)
+{
+    KT_FORWARD(IBasicVideo, GetVideoSize(w, h));
+}
+HRESULT CFilterGraph::GetCurrentImage(LONG* size, LONG* image)
+{
+    KT_FORWARD(IBasicVideo, GetCurrentImage(size, image));
+}

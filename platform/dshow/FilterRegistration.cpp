@@ -24,12 +24,11 @@ std::string Narrow(LPCWSTR text)
     return result;
 }
 
-}  // namespace
+} // namespace
 
 CClassFactory::CClassFactory(const CFactoryTemplate* factoryTemplate)
     : CBaseObject("Class factory"), m_pTemplate(factoryTemplate)
-{
-}
+{}
 
 CClassFactory::~CClassFactory() = default;
 
@@ -86,7 +85,8 @@ HRESULT CClassFactory::LockServer(BOOL lock)
 
 LONG CClassFactory::ServerLocks() { return __atomic_load_n(&gServerLocks, __ATOMIC_SEQ_CST); }
 
-HRESULT TemplatesGetClassObject(const CFactoryTemplate* templates, int count, REFCLSID clsid, REFIID riid, void** ppv)
+HRESULT TemplatesGetClassObject(const CFactoryTemplate* templates, int count, REFCLSID clsid,
+                                REFIID riid, void** ppv)
 {
     CheckPointer(ppv, E_POINTER);
     *ppv = nullptr;
@@ -104,11 +104,12 @@ HRESULT TemplatesGetClassObject(const CFactoryTemplate* templates, int count, RE
 
 HRESULT TemplatesCanUnloadNow()
 {
-    return (CBaseObject::ObjectsActive() == 0 && CClassFactory::ServerLocks() == 0) ? S_OK : S_FALSE;
+    return (CBaseObject::ObjectsActive() == 0 && CClassFactory::ServerLocks() == 0) ? S_OK
+                                                                                    : S_FALSE;
 }
 
-HRESULT TemplatesRegisterServer(const CFactoryTemplate* templates, int count, const std::string& modulePath,
-                                BOOL registering)
+HRESULT TemplatesRegisterServer(const CFactoryTemplate* templates, int count,
+                                const std::string& modulePath, BOOL registering)
 {
     HRESULT result = S_OK;
     for (int i = 0; i < count; ++i) {
@@ -118,7 +119,8 @@ HRESULT TemplatesRegisterServer(const CFactoryTemplate* templates, int count, co
         if (registering) {
             if (!ComRegisterInprocServer(*entry.m_ClsID, Narrow(entry.m_Name), modulePath))
                 result = SELFREG_E_CLASS;
-            if (entry.m_pAMovieSetup_Filter && !RegisterFilterRecord(*entry.m_pAMovieSetup_Filter, CLSID_LegacyAmFilterCategory))
+            if (entry.m_pAMovieSetup_Filter &&
+                !RegisterFilterRecord(*entry.m_pAMovieSetup_Filter, CLSID_LegacyAmFilterCategory))
                 result = SELFREG_E_CLASS;
         } else {
             if (entry.m_pAMovieSetup_Filter)
@@ -134,7 +136,8 @@ namespace {
 std::mutex gInProcessLock;
 std::map<GUID, const CFactoryTemplate*>& InProcessTemplates()
 {
-    static auto* templates = new std::map<GUID, const CFactoryTemplate*>;  // guarded by gInProcessLock
+    static auto* templates =
+        new std::map<GUID, const CFactoryTemplate*>; // guarded by gInProcessLock
     return *templates;
 }
 
@@ -153,7 +156,7 @@ HRESULT CreateFromInProcessTemplate(REFCLSID clsid, IUnknown* outer, REFIID riid
     HRESULT hr = factory.CreateInstance(outer, riid, ppv);
     return hr;
 }
-}  // namespace
+} // namespace
 
 bool TemplatesRegisterInProcess(const CFactoryTemplate* templates, int count)
 {
@@ -171,7 +174,10 @@ bool TemplatesRegisterInProcess(const CFactoryTemplate* templates, int count)
 }
 
 namespace {
-std::string InstanceKey(REFCLSID category) { return "CLSID\\" + GuidToString(category) + "\\Instance"; }
+std::string InstanceKey(REFCLSID category)
+{
+    return "CLSID\\" + GuidToString(category) + "\\Instance";
+}
 
 std::u16string Wide(const std::string& text)
 {
@@ -188,11 +194,13 @@ bool ReadRecordText(HKEY key, const char* name, std::string* text)
 {
     DWORD type = 0;
     DWORD size = 0;
-    if (RegQueryValueExA(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_SZ)
+    if (RegQueryValueExA(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+        type != REG_SZ)
         return false;
     std::string buffer(size + 1, '\0');
     DWORD got = size + 1;
-    if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<LPBYTE>(buffer.data()), &got) != ERROR_SUCCESS)
+    if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<LPBYTE>(buffer.data()),
+                         &got) != ERROR_SUCCESS)
         return false;
     buffer.resize(got);
     while (!buffer.empty() && buffer.back() == '\0')
@@ -200,7 +208,7 @@ bool ReadRecordText(HKEY key, const char* name, std::string* text)
     *text = buffer;
     return true;
 }
-}  // namespace
+} // namespace
 
 bool RegisterFilterRecord(const AMOVIESETUP_FILTER& setup, REFCLSID category)
 {
@@ -208,8 +216,9 @@ bool RegisterFilterRecord(const AMOVIESETUP_FILTER& setup, REFCLSID category)
         return false;
     const std::string clsidText = GuidToString(*setup.clsID);
     HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_CLASSES_ROOT, (InstanceKey(category) + "\\" + clsidText).c_str(), 0, nullptr,
-                        REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(HKEY_CLASSES_ROOT, (InstanceKey(category) + "\\" + clsidText).c_str(), 0,
+                        nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
         return false;
     const std::string name = Narrow(setup.strName);
     const DWORD merit = setup.dwMerit;
@@ -218,7 +227,8 @@ bool RegisterFilterRecord(const AMOVIESETUP_FILTER& setup, REFCLSID category)
                        static_cast<DWORD>(name.size() + 1)) == ERROR_SUCCESS &&
         RegSetValueExA(key, "CLSID", 0, REG_SZ, reinterpret_cast<const BYTE*>(clsidText.c_str()),
                        static_cast<DWORD>(clsidText.size() + 1)) == ERROR_SUCCESS &&
-        RegSetValueExA(key, "Merit", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&merit), sizeof merit) == ERROR_SUCCESS;
+        RegSetValueExA(key, "Merit", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&merit),
+                       sizeof merit) == ERROR_SUCCESS;
     RegCloseKey(key);
     return written;
 }
@@ -227,7 +237,8 @@ bool UnregisterFilterRecord(const AMOVIESETUP_FILTER& setup, REFCLSID category)
 {
     if (!setup.clsID)
         return false;
-    return RegDeleteTreeA(HKEY_CLASSES_ROOT, (InstanceKey(category) + "\\" + GuidToString(*setup.clsID)).c_str()) ==
+    return RegDeleteTreeA(HKEY_CLASSES_ROOT,
+                          (InstanceKey(category) + "\\" + GuidToString(*setup.clsID)).c_str()) ==
            ERROR_SUCCESS;
 }
 
@@ -235,16 +246,19 @@ std::vector<FilterRecord> FilterRecordsOf(REFCLSID category)
 {
     std::vector<FilterRecord> records;
     HKEY instances = nullptr;
-    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, InstanceKey(category).c_str(), 0, KEY_READ, &instances) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, InstanceKey(category).c_str(), 0, KEY_READ, &instances) !=
+        ERROR_SUCCESS)
         return records;
     for (DWORD index = 0;; ++index) {
         std::string name(64, '\0');
         DWORD size = static_cast<DWORD>(name.size());
-        LSTATUS status = RegEnumKeyExA(instances, index, name.data(), &size, nullptr, nullptr, nullptr, nullptr);
+        LSTATUS status =
+            RegEnumKeyExA(instances, index, name.data(), &size, nullptr, nullptr, nullptr, nullptr);
         if (status == ERROR_MORE_DATA) {
             name.assign(size + 1, '\0');
             size = static_cast<DWORD>(name.size());
-            status = RegEnumKeyExA(instances, index, name.data(), &size, nullptr, nullptr, nullptr, nullptr);
+            status = RegEnumKeyExA(instances, index, name.data(), &size, nullptr, nullptr, nullptr,
+                                   nullptr);
         }
         if (status != ERROR_SUCCESS)
             break;
@@ -254,14 +268,15 @@ std::vector<FilterRecord> FilterRecordsOf(REFCLSID category)
             continue;
         FilterRecord record{};
         std::string text;
-        bool valid = ReadRecordText(entry, "CLSID", &text) && GuidFromString(text.c_str(), &record.clsid);
+        bool valid =
+            ReadRecordText(entry, "CLSID", &text) && GuidFromString(text.c_str(), &record.clsid);
         if (valid && ReadRecordText(entry, "FriendlyName", &text))
             record.name = Wide(text);
         DWORD merit = 0;
         DWORD type = 0;
         DWORD meritSize = sizeof merit;
-        if (RegQueryValueExA(entry, "Merit", nullptr, &type, reinterpret_cast<LPBYTE>(&merit), &meritSize) ==
-                ERROR_SUCCESS &&
+        if (RegQueryValueExA(entry, "Merit", nullptr, &type, reinterpret_cast<LPBYTE>(&merit),
+                             &meritSize) == ERROR_SUCCESS &&
             type == REG_DWORD)
             record.merit = merit;
         RegCloseKey(entry);

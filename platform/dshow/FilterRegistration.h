@@ -18,7 +18,7 @@ constexpr DWORD MERIT_HW_COMPRESSOR = 0x100050;
 
 struct AMOVIESETUP_MEDIATYPE {
     const CLSID* clsMajorType;
-    const CLSID* clsMinorType;  // &GUID_NULL or null: any subtype
+    const CLSID* clsMinorType; // &GUID_NULL or null: any subtype
 };
 using REGPINTYPES = AMOVIESETUP_MEDIATYPE;
 
@@ -56,7 +56,10 @@ struct CFactoryTemplate {
     const AMOVIESETUP_FILTER* m_pAMovieSetup_Filter;
 
     BOOL IsClassID(REFCLSID clsid) const { return m_ClsID && IsEqualCLSID(*m_ClsID, clsid); }
-    CUnknown* CreateInstance(LPUNKNOWN outer, HRESULT* result) const { return m_lpfnNew(outer, result); }
+    CUnknown* CreateInstance(LPUNKNOWN outer, HRESULT* result) const
+    {
+        return m_lpfnNew(outer, result);
+    }
 };
 
 // The class factory of one template (the template is borrowed: a module's static table).
@@ -78,19 +81,20 @@ private:
 };
 
 // DllGetClassObject over a template table: the factory of the class, or CLASS_E_CLASSNOTAVAILABLE.
-HRESULT TemplatesGetClassObject(const CFactoryTemplate* templates, int count, REFCLSID clsid, REFIID riid, void** ppv);
+HRESULT TemplatesGetClassObject(const CFactoryTemplate* templates, int count, REFCLSID clsid,
+                                REFIID riid, void** ppv);
 // DllCanUnloadNow: S_OK when no object of the base classes lives and no server lock is held.
 HRESULT TemplatesCanUnloadNow();
 // Registers (TRUE) or removes (FALSE) every class of the table as an in-process server of the
 // module at modulePath, and every filter with a setup record in the filter category.
-HRESULT TemplatesRegisterServer(const CFactoryTemplate* templates, int count, const std::string& modulePath,
-                                BOOL registering);
+HRESULT TemplatesRegisterServer(const CFactoryTemplate* templates, int count,
+                                const std::string& modulePath, BOOL registering);
 // Puts every class of a table into the process class table (the platform's own filters and
 // tests use this instead of a module).
 bool TemplatesRegisterInProcess(const CFactoryTemplate* templates, int count);
 
-// Filter-category records in the registry store: HKEY_CLASSES_ROOT\CLSID\{category}\Instance\{clsid}
-// with "FriendlyName", "CLSID" and "Merit".
+// Filter-category records in the registry store:
+// HKEY_CLASSES_ROOT\CLSID\{category}\Instance\{clsid} with "FriendlyName", "CLSID" and "Merit".
 struct FilterRecord {
     CLSID clsid;
     std::u16string name;

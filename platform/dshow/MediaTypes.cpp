@@ -15,8 +15,12 @@ DWORD GetBitmapSize(const BITMAPINFOHEADER* header)
 {
     if (!header)
         return 0;
-    const uint64_t rowBytes = ((static_cast<uint64_t>(header->biWidth < 0 ? -int64_t(header->biWidth) : header->biWidth) *
-                                    header->biBitCount + 31) / 32) * 4;
+    const uint64_t rowBytes =
+        ((static_cast<uint64_t>(header->biWidth < 0 ? -int64_t(header->biWidth) : header->biWidth) *
+              header->biBitCount +
+          31) /
+         32) *
+        4;
     const int64_t height = header->biHeight < 0 ? -int64_t(header->biHeight) : header->biHeight;
     const uint64_t size = rowBytes * static_cast<uint64_t>(height);
     return size > 0xFFFFFFFFu ? 0 : static_cast<DWORD>(size);

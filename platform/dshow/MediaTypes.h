@@ -4,7 +4,7 @@
 // and owned by the type; FreeMediaType frees the block, DeleteMediaType the block and the type.
 #include "platform/com/Unknown.h"
 #include "platform/dshow/DShowGuids.h"
-#include "platform/user/GdiTypes.h"  // BITMAPINFOHEADER and RGBQUAD: the one definition
+#include "platform/user/GdiTypes.h" // BITMAPINFOHEADER and RGBQUAD: the one definition
 
 using PBITMAPINFOHEADER = BITMAPINFOHEADER*;
 static_assert(sizeof(BITMAPINFOHEADER) == 40 && sizeof(RGBQUAD) == 4);
@@ -14,11 +14,11 @@ struct AM_MEDIA_TYPE {
     GUID subtype;
     BOOL bFixedSizeSamples;
     BOOL bTemporalCompression;
-    ULONG lSampleSize;  // 0: variable
+    ULONG lSampleSize; // 0: variable
     GUID formattype;
-    IUnknown* pUnk;  // unused; always null here
+    IUnknown* pUnk; // unused; always null here
     ULONG cbFormat;
-    BYTE* pbFormat;  // CoTaskMemAlloc'd, owned by the type
+    BYTE* pbFormat; // CoTaskMemAlloc'd, owned by the type
 };
 
 struct VIDEOINFOHEADER {
@@ -76,7 +76,8 @@ struct VIDEOINFOHEADER2 {
     DWORD dwReserved2;
     BITMAPINFOHEADER bmiHeader;
 };
-static_assert(sizeof(VIDEOINFOHEADER2) == 112 && offsetof(VIDEOINFOHEADER2, dwInterlaceFlags) == 48 &&
+static_assert(sizeof(VIDEOINFOHEADER2) == 112 &&
+              offsetof(VIDEOINFOHEADER2, dwInterlaceFlags) == 48 &&
               offsetof(VIDEOINFOHEADER2, bmiHeader) == 72);
 
 struct MPEG1VIDEOINFO {
@@ -111,7 +112,7 @@ struct WAVEFORMATEX {
     DWORD nAvgBytesPerSec;
     WORD nBlockAlign;
     WORD wBitsPerSample;
-    WORD cbSize;  // bytes of codec data after the structure
+    WORD cbSize; // bytes of codec data after the structure
 };
 #pragma pack(pop)
 #endif
@@ -135,7 +136,8 @@ struct WAVEFORMATEXTENSIBLE {
 };
 #pragma pack(pop)
 static_assert(sizeof(WAVEFORMATEX) == 18 && offsetof(WAVEFORMATEX, cbSize) == 16);
-static_assert(sizeof(WAVEFORMATEXTENSIBLE) == 40 && offsetof(WAVEFORMATEXTENSIBLE, SubFormat) == 24);
+static_assert(sizeof(WAVEFORMATEXTENSIBLE) == 40 &&
+              offsetof(WAVEFORMATEXTENSIBLE, SubFormat) == 24);
 
 // The image size of a bitmap header: rows padded to four bytes, times |height|.
 DWORD GetBitmapSize(const BITMAPINFOHEADER* header);

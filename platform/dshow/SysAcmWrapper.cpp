@@ -11,7 +11,8 @@ namespace {
 
 bool IsPcm(const av::StreamInfo& stream)
 {
-    return (stream.formatTag == av::kWaveFormatPcm || stream.formatTag == av::kWaveFormatIeeeFloat) &&
+    return (stream.formatTag == av::kWaveFormatPcm ||
+            stream.formatTag == av::kWaveFormatIeeeFloat) &&
            av::SampleFormatOfPcm(stream.formatTag, stream.bitsPerSample) != AV_SAMPLE_FMT_NONE;
 }
 
@@ -31,9 +32,12 @@ bool SameFormat(const av::PcmFormat& a, const av::PcmFormat& b)
            a.bitsPerSample == b.bitsPerSample;
 }
 
-}  // namespace
+} // namespace
 
-CUnknown* CSysAcmWrapper::CreateInstance(LPUNKNOWN outer, HRESULT* result) { return new CSysAcmWrapper(outer, result); }
+CUnknown* CSysAcmWrapper::CreateInstance(LPUNKNOWN outer, HRESULT* result)
+{
+    return new CSysAcmWrapper(outer, result);
+}
 
 CSysAcmWrapper::CSysAcmWrapper(LPUNKNOWN outer, HRESULT* result)
     : CTransformFilter("ACM wrapper", outer, CLSID_ACMWrapper)
@@ -58,9 +62,11 @@ std::vector<av::PcmFormat> CSysAcmWrapper::OutputFormats() const
 {
     std::vector<av::PcmFormat> formats;
     av::StreamInfo in;
-    if (!m_pInput || !m_pInput->IsConnected() || !SysMediaTypeToStream(m_pInput->CurrentMediaType(), &in))
+    if (!m_pInput || !m_pInput->IsConnected() ||
+        !SysMediaTypeToStream(m_pInput->CurrentMediaType(), &in))
         return formats;
-    av::PcmFormat native = IsPcm(in) ? PcmOf(in) : av::PcmFormat{av::kWaveFormatPcm, in.sampleRate, in.channels, 16};
+    av::PcmFormat native =
+        IsPcm(in) ? PcmOf(in) : av::PcmFormat{av::kWaveFormatPcm, in.sampleRate, in.channels, 16};
     formats.push_back(native);
     for (int rate : {48000, 44100, 32000, 22050, 16000, 11025, 8000})
         for (int bits : {16, 8})
@@ -91,7 +97,7 @@ HRESULT CSysAcmWrapper::CheckTransform(const CMediaType*, const CMediaType* outp
     if (output->majortype != MEDIATYPE_Audio || !SysMediaTypeToStream(*output, &out) || !IsPcm(out))
         return VFW_E_TYPE_NOT_ACCEPTED;
     if (out.blockAlign != out.channels * out.bitsPerSample / 8 || out.channels > 16)
-        return VFW_E_TYPE_NOT_ACCEPTED;  // a block size that does not fit the samples
+        return VFW_E_TYPE_NOT_ACCEPTED; // a block size that does not fit the samples
     return S_OK;
 }
 
@@ -101,7 +107,8 @@ HRESULT CSysAcmWrapper::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PRO
     if (!SysMediaTypeToStream(m_pOutput->CurrentMediaType(), &out))
         return E_UNEXPECTED;
     const LONG block = std::max(out.blockAlign, 1);
-    return SysSetAllocator(allocator, *request, 4, std::max<LONG>(block, out.sampleRate / 4 * block), block);
+    return SysSetAllocator(allocator, *request, 4,
+                           std::max<LONG>(block, out.sampleRate / 4 * block), block);
 }
 
 HRESULT CSysAcmWrapper::StartStreaming()
@@ -148,7 +155,7 @@ HRESULT CSysAcmWrapper::Pass(const uint8_t* data, size_t size, int64_t start)
     if (mConverter) {
         if (data && !mConverter->Convert(data, size, &mConverted)) {
             NotifyEvent(EC_ERRORABORT, VFW_E_INVALIDMEDIATYPE, 0);
-            return VFW_E_INVALIDMEDIATYPE;  // not whole sample frames
+            return VFW_E_INVALIDMEDIATYPE; // not whole sample frames
         }
         if (!data)
             mConverter->Flush(&mConverted);
@@ -158,7 +165,8 @@ HRESULT CSysAcmWrapper::Pass(const uint8_t* data, size_t size, int64_t start)
     if (outSize == 0)
         return S_OK;
     const HRESULT hr = SysDeliverPcm(this, out, outSize, mOutput, mNextTime, &mFirst);
-    const int64_t perSecond = static_cast<int64_t>(mOutput.sampleRate) * std::max(mOutput.BlockAlign(), 1);
+    const int64_t perSecond =
+        static_cast<int64_t>(mOutput.sampleRate) * std::max(mOutput.BlockAlign(), 1);
     mNextTime += static_cast<int64_t>(outSize) * av::kUnitsPerSecond / perSecond;
     return hr;
 }
@@ -174,17 +182,19 @@ HRESULT CSysAcmWrapper::Receive(IMediaSample* sample)
     if (FAILED(sample->GetTime(&start, &stop)))
         start = av::kNoTime;
     if (!mDecoder) {
-        const size_t block = static_cast<size_t>(std::max(m_pInput->CurrentMediaType().pbFormat
-                                                              ? reinterpret_cast<const WAVEFORMATEX*>(
-                                                                    m_pInput->CurrentMediaType().pbFormat)->nBlockAlign
-                                                              : 1,
-                                                          1));
+        const size_t block = static_cast<size_t>(std::max(
+            m_pInput->CurrentMediaType().pbFormat
+                ? reinterpret_cast<const WAVEFORMATEX*>(m_pInput->CurrentMediaType().pbFormat)
+                      ->nBlockAlign
+                : 1,
+            1));
         return Pass(data, size / block * block, start);
     }
     mDecoder->Send(data, size, start, av::kNoTime);
     for (;;) {
         int64_t blockStart = 0, blockStop = 0;
-        const av::AudioDecoder::Receive got = mDecoder->ReceiveSamples(&mBlock, &blockStart, &blockStop);
+        const av::AudioDecoder::Receive got =
+            mDecoder->ReceiveSamples(&mBlock, &blockStart, &blockStop);
         if (got == av::AudioDecoder::Receive::Error) {
             NotifyEvent(EC_ERRORABORT, E_FAIL, 0);
             return E_FAIL;
@@ -204,12 +214,13 @@ HRESULT CSysAcmWrapper::EndOfStream()
         if (mDecoder) {
             mDecoder->SendEnd();
             int64_t start = 0, stop = 0;
-            while (mDecoder->ReceiveSamples(&mBlock, &start, &stop) == av::AudioDecoder::Receive::Samples)
+            while (mDecoder->ReceiveSamples(&mBlock, &start, &stop) ==
+                   av::AudioDecoder::Receive::Samples)
                 if (Pass(mBlock.data(), mBlock.size(), start) != S_OK)
                     break;
         }
         if (mConverter)
-            Pass(nullptr, 0, av::kNoTime);  // what the rate change held back
+            Pass(nullptr, 0, av::kNoTime); // what the rate change held back
     }
     return CTransformFilter::EndOfStream();
 }

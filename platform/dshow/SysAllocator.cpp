@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-HRESULT SysSetAllocator(IMemAllocator* allocator, const ALLOCATOR_PROPERTIES& request, LONG minBuffers,
-                        LONG minBytes, LONG needed)
+HRESULT SysSetAllocator(IMemAllocator* allocator, const ALLOCATOR_PROPERTIES& request,
+                        LONG minBuffers, LONG minBytes, LONG needed)
 {
     ALLOCATOR_PROPERTIES wanted = request;
     wanted.cBuffers = std::max(wanted.cBuffers, minBuffers);

@@ -5,5 +5,5 @@
 // allocator's error when it refused. The streaming and connecting threads call it.
 #include "platform/dshow/DShowInterfaces.h"
 
-HRESULT SysSetAllocator(IMemAllocator* allocator, const ALLOCATOR_PROPERTIES& request, LONG minBuffers,
-                        LONG minBytes, LONG needed);
+HRESULT SysSetAllocator(IMemAllocator* allocator, const ALLOCATOR_PROPERTIES& request,
+                        LONG minBuffers, LONG minBytes, LONG needed);

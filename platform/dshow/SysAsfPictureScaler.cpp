@@ -16,9 +16,13 @@ std::vector<STap> Taps(int source, int target)
 {
     std::vector<STap> taps(static_cast<size_t>(target));
     for (int i = 0; i < target; ++i) {
-        // Centre to centre: target sample i covers source position (i + 0.5) * source / target - 0.5.
-        const int64_t fixed = ((2 * static_cast<int64_t>(i) + 1) * source * 256) / (2 * static_cast<int64_t>(target)) - 128;
-        const int64_t clamped = std::clamp<int64_t>(fixed, 0, static_cast<int64_t>(source - 1) * 256);
+        // Centre to centre: target sample i covers source position (i + 0.5) * source / target -
+        // 0.5.
+        const int64_t fixed = ((2 * static_cast<int64_t>(i) + 1) * source * 256) /
+                                  (2 * static_cast<int64_t>(target)) -
+                              128;
+        const int64_t clamped =
+            std::clamp<int64_t>(fixed, 0, static_cast<int64_t>(source - 1) * 256);
         STap& tap = taps[static_cast<size_t>(i)];
         tap.low = static_cast<int>(clamped >> 8);
         tap.high = std::min(tap.low + 1, source - 1);
@@ -27,14 +31,18 @@ std::vector<STap> Taps(int source, int target)
     return taps;
 }
 
-bool PlanarYuv(av::RawVideo layout) { return layout == av::RawVideo::Iyuv || layout == av::RawVideo::Yv12; }
+bool PlanarYuv(av::RawVideo layout)
+{
+    return layout == av::RawVideo::Iyuv || layout == av::RawVideo::Yv12;
+}
 
-}  // namespace
+} // namespace
 
 CSysAsfPictureScaler::~CSysAsfPictureScaler() = default;
 
-std::unique_ptr<CSysAsfPictureScaler> CSysAsfPictureScaler::Open(av::RawVideo input, bool bottomUp, int width,
-                                                                 int height, int targetWidth, int targetHeight,
+std::unique_ptr<CSysAsfPictureScaler> CSysAsfPictureScaler::Open(av::RawVideo input, bool bottomUp,
+                                                                 int width, int height,
+                                                                 int targetWidth, int targetHeight,
                                                                  std::string* error)
 {
     auto fail = [error](const char* reason) {
@@ -43,10 +51,12 @@ std::unique_ptr<CSysAsfPictureScaler> CSysAsfPictureScaler::Open(av::RawVideo in
         return nullptr;
     };
     std::unique_ptr<CSysAsfPictureScaler> scaler(new CSysAsfPictureScaler);
-    if (!av::UsablePictureSize(width, height) || !av::UsablePictureSize(targetWidth, targetHeight) ||
+    if (!av::UsablePictureSize(width, height) ||
+        !av::UsablePictureSize(targetWidth, targetHeight) ||
         !av::ComputePictureLayout(input, width, height, &scaler->mInput))
         return fail("unusable picture size");
-    if (PlanarYuv(input) && av::ComputePictureLayout(input, targetWidth, targetHeight, &scaler->mOutput)) {
+    if (PlanarYuv(input) &&
+        av::ComputePictureLayout(input, targetWidth, targetHeight, &scaler->mOutput)) {
         scaler->mOutputLayout = input;
         scaler->mScaled = scaler->mInput;
         return scaler;
@@ -55,9 +65,12 @@ std::unique_ptr<CSysAsfPictureScaler> CSysAsfPictureScaler::Open(av::RawVideo in
     scaler->mOutputLayout = av::RawVideo::Rgb32;
     scaler->mChannels = 4;
     std::string reason;
-    scaler->mConverter = av::PictureConverter::Open(input, bottomUp, av::RawVideo::Rgb32, false, width, height, &reason);
-    if (!scaler->mConverter || !av::ComputePictureLayout(av::RawVideo::Rgb32, width, height, &scaler->mScaled) ||
-        !av::ComputePictureLayout(av::RawVideo::Rgb32, targetWidth, targetHeight, &scaler->mOutput)) {
+    scaler->mConverter = av::PictureConverter::Open(input, bottomUp, av::RawVideo::Rgb32, false,
+                                                    width, height, &reason);
+    if (!scaler->mConverter ||
+        !av::ComputePictureLayout(av::RawVideo::Rgb32, width, height, &scaler->mScaled) ||
+        !av::ComputePictureLayout(av::RawVideo::Rgb32, targetWidth, targetHeight,
+                                  &scaler->mOutput)) {
         if (error)
             *error = "no conversion for scaling: " + reason;
         return nullptr;
@@ -79,16 +92,17 @@ bool CSysAsfPictureScaler::Scale(const uint8_t* picture, size_t size, std::vecto
     out->resize(mOutput.size);
     const int bytesPerSample = mChannels;
     for (int plane = 0; plane < mOutput.planes; ++plane) {
-        ScalePlane(source + mScaled.offset[plane], mScaled.stride[plane] / bytesPerSample, mScaled.rows[plane],
-                   mScaled.stride[plane], mChannels, out->data() + mOutput.offset[plane],
-                   mOutput.stride[plane] / bytesPerSample, mOutput.rows[plane], mOutput.stride[plane]);
+        ScalePlane(source + mScaled.offset[plane], mScaled.stride[plane] / bytesPerSample,
+                   mScaled.rows[plane], mScaled.stride[plane], mChannels,
+                   out->data() + mOutput.offset[plane], mOutput.stride[plane] / bytesPerSample,
+                   mOutput.rows[plane], mOutput.stride[plane]);
     }
     return true;
 }
 
-void CSysAsfPictureScaler::ScalePlane(const uint8_t* source, int sourceWidth, int sourceHeight, int sourceStride,
-                                      int channels, uint8_t* target, int targetWidth, int targetHeight,
-                                      int targetStride)
+void CSysAsfPictureScaler::ScalePlane(const uint8_t* source, int sourceWidth, int sourceHeight,
+                                      int sourceStride, int channels, uint8_t* target,
+                                      int targetWidth, int targetHeight, int targetStride)
 {
     if (sourceWidth <= 0 || sourceHeight <= 0 || targetWidth <= 0 || targetHeight <= 0)
         return;
@@ -103,9 +117,12 @@ void CSysAsfPictureScaler::ScalePlane(const uint8_t* source, int sourceWidth, in
             const STap& column = columns[static_cast<size_t>(x)];
             const int left = column.low * channels, right = column.high * channels;
             for (int c = 0; c < channels; ++c) {
-                const int upper = top[left + c] * (256 - column.weight) + top[right + c] * column.weight;
-                const int lower = bottom[left + c] * (256 - column.weight) + bottom[right + c] * column.weight;
-                line[x * channels + c] = static_cast<uint8_t>((upper * (256 - row.weight) + lower * row.weight + 32768) >> 16);
+                const int upper =
+                    top[left + c] * (256 - column.weight) + top[right + c] * column.weight;
+                const int lower =
+                    bottom[left + c] * (256 - column.weight) + bottom[right + c] * column.weight;
+                line[x * channels + c] = static_cast<uint8_t>(
+                    (upper * (256 - row.weight) + lower * row.weight + 32768) >> 16);
             }
         }
     }

@@ -18,8 +18,9 @@ public:
 
     // A scaler from width x height pictures of a layout to targetWidth x targetHeight; null, with a
     // reason, when the layout or a size cannot be carried.
-    static std::unique_ptr<CSysAsfPictureScaler> Open(av::RawVideo input, bool bottomUp, int width, int height,
-                                                      int targetWidth, int targetHeight, std::string* error);
+    static std::unique_ptr<CSysAsfPictureScaler> Open(av::RawVideo input, bool bottomUp, int width,
+                                                      int height, int targetWidth, int targetHeight,
+                                                      std::string* error);
 
     // The layout of the scaled pictures (always top row first).
     av::RawVideo OutputLayout() const { return mOutputLayout; }
@@ -31,17 +32,18 @@ public:
     bool Scale(const uint8_t* picture, size_t size, std::vector<uint8_t>* out);
 
     // Bilinear scaling of one plane of 8-bit samples, `channels` interleaved per pixel.
-    static void ScalePlane(const uint8_t* source, int sourceWidth, int sourceHeight, int sourceStride, int channels,
-                           uint8_t* target, int targetWidth, int targetHeight, int targetStride);
+    static void ScalePlane(const uint8_t* source, int sourceWidth, int sourceHeight,
+                           int sourceStride, int channels, uint8_t* target, int targetWidth,
+                           int targetHeight, int targetStride);
 
 private:
     CSysAsfPictureScaler() = default;
 
-    std::unique_ptr<av::PictureConverter> mConverter;  // null when the input is scaled as it is
-    std::vector<uint8_t> mConverted;                   // the converted picture (mConverter only)
+    std::unique_ptr<av::PictureConverter> mConverter; // null when the input is scaled as it is
+    std::vector<uint8_t> mConverted;                  // the converted picture (mConverter only)
     av::RawVideo mOutputLayout = av::RawVideo::None;
-    av::PictureLayout mInput;                          // of the pictures handed in
-    av::PictureLayout mScaled;                         // of the pictures scaled (before the target size)
-    av::PictureLayout mOutput;                         // of the pictures handed out
+    av::PictureLayout mInput;  // of the pictures handed in
+    av::PictureLayout mScaled; // of the pictures scaled (before the target size)
+    av::PictureLayout mOutput; // of the pictures handed out
     int mChannels = 1;
 };

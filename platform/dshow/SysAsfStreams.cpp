@@ -18,7 +18,8 @@ bool Known(const std::string& codec, const char* const (&names)[N])
     return std::find(std::begin(names), std::end(names), codec) != std::end(names);
 }
 
-av::VideoEncoderSettings VideoSettings(const wmf::StreamData& stream, av::RawVideo input, bool bottomUp)
+av::VideoEncoderSettings VideoSettings(const wmf::StreamData& stream, av::RawVideo input,
+                                       bool bottomUp)
 {
     av::VideoEncoderSettings settings;
     settings.input = input;
@@ -43,7 +44,7 @@ av::AudioEncoderSettings AudioSettings(const wmf::StreamData& stream, const av::
     return settings;
 }
 
-}  // namespace
+} // namespace
 
 bool SysAsfCheckStream(const wmf::StreamData& stream, std::string* error)
 {
@@ -51,7 +52,8 @@ bool SysAsfCheckStream(const wmf::StreamData& stream, std::string* error)
     if (stream.kind == wmf::StreamKind::Video) {
         if (!Known(stream.codec, kVideoCodecs)) {
             reason = "not a Windows Media video encoder: " + stream.codec;
-        } else if (av::VideoEncoder::Open(stream.codec, VideoSettings(stream, av::RawVideo::Iyuv, false), &reason)) {
+        } else if (av::VideoEncoder::Open(
+                       stream.codec, VideoSettings(stream, av::RawVideo::Iyuv, false), &reason)) {
             return true;
         }
     } else {
@@ -113,27 +115,30 @@ namespace {
 
 class CVideoStream final : public CSysAsfStream {
 public:
-    static std::unique_ptr<CVideoStream> Open(const wmf::StreamData& target, const av::StreamInfo& input,
-                                              std::string* error)
+    static std::unique_ptr<CVideoStream> Open(const wmf::StreamData& target,
+                                              const av::StreamInfo& input, std::string* error)
     {
         std::unique_ptr<CVideoStream> stream(new CVideoStream);
         av::RawVideo layout = input.rawVideo;
         bool bottomUp = input.bottomUp;
         if (input.width != target.width || input.height != target.height) {
-            stream->mScaler = CSysAsfPictureScaler::Open(input.rawVideo, input.bottomUp, input.width, input.height,
-                                                         target.width, target.height, error);
+            stream->mScaler =
+                CSysAsfPictureScaler::Open(input.rawVideo, input.bottomUp, input.width,
+                                           input.height, target.width, target.height, error);
             if (!stream->mScaler)
                 return nullptr;
             layout = stream->mScaler->OutputLayout();
             bottomUp = false;
         }
-        stream->mEncoder = av::VideoEncoder::Open(target.codec, VideoSettings(target, layout, bottomUp), error);
+        stream->mEncoder =
+            av::VideoEncoder::Open(target.codec, VideoSettings(target, layout, bottomUp), error);
         if (!stream->mEncoder)
             return nullptr;
         stream->mRateNumerator = target.rateNumerator;
         stream->mRateDenominator = target.rateDenominator;
         if (input.rateNumerator > 0 && input.rateDenominator > 0)
-            stream->mInputFrameTime = av::kUnitsPerSecond * input.rateDenominator / input.rateNumerator;
+            stream->mInputFrameTime =
+                av::kUnitsPerSecond * input.rateDenominator / input.rateNumerator;
         else
             stream->mInputFrameTime = stream->FrameTime(1);
         return stream;
@@ -175,7 +180,10 @@ private:
     CVideoStream() = default;
 
     // The start of output frame n, in 100 ns.
-    int64_t FrameTime(int64_t n) const { return n * av::kUnitsPerSecond * mRateDenominator / mRateNumerator; }
+    int64_t FrameTime(int64_t n) const
+    {
+        return n * av::kUnitsPerSecond * mRateDenominator / mRateNumerator;
+    }
     int64_t FirstFrameAtOrAfter(int64_t time) const
     {
         if (time <= 0)
@@ -198,20 +206,21 @@ private:
         return true;
     }
 
-    std::unique_ptr<CSysAsfPictureScaler> mScaler;  // null: the input has the stream's size
+    std::unique_ptr<CSysAsfPictureScaler> mScaler; // null: the input has the stream's size
     std::unique_ptr<av::VideoEncoder> mEncoder;
     int mRateNumerator = 25, mRateDenominator = 1;
     int64_t mInputFrameTime = 0;
-    std::vector<uint8_t> mHeld;  // the latest picture, in the encoder's input layout; empty: none yet
+    std::vector<uint8_t>
+        mHeld; // the latest picture, in the encoder's input layout; empty: none yet
     int64_t mHeldStart = 0;
     int64_t mHeldStop = 0;
-    int64_t mNextFrame = 0;      // the next output frame to encode
+    int64_t mNextFrame = 0; // the next output frame to encode
 };
 
 class CAudioStream final : public CSysAsfStream {
 public:
-    static std::unique_ptr<CAudioStream> Open(const wmf::StreamData& target, const av::StreamInfo& input,
-                                              std::string* error)
+    static std::unique_ptr<CAudioStream> Open(const wmf::StreamData& target,
+                                              const av::StreamInfo& input, std::string* error)
     {
         std::unique_ptr<CAudioStream> stream(new CAudioStream);
         stream->mInput.formatTag = input.formatTag;
@@ -223,7 +232,8 @@ public:
                 *error = "no sound format";
             return nullptr;
         }
-        stream->mEncoder = av::AudioEncoder::Open(target.codec, AudioSettings(target, stream->mInput), error);
+        stream->mEncoder =
+            av::AudioEncoder::Open(target.codec, AudioSettings(target, stream->mInput), error);
         if (!stream->mEncoder)
             return nullptr;
         return stream;
@@ -234,11 +244,12 @@ public:
     bool Send(const uint8_t* data, size_t size, int64_t start, int64_t) override
     {
         const size_t block = static_cast<size_t>(mInput.BlockAlign());
-        size -= size % block;  // a torn last block is dropped
+        size -= size % block; // a torn last block is dropped
         if (size == 0)
             return true;
         // Only the first start is passed: the sound runs on without gaps from there.
-        const int64_t at = mStarted ? av::kNoTime : (start == av::kNoTime ? 0 : std::max<int64_t>(start, 0));
+        const int64_t at =
+            mStarted ? av::kNoTime : (start == av::kNoTime ? 0 : std::max<int64_t>(start, 0));
         mStarted = true;
         if (!mEncoder->Send(data, size, at))
             return Fail(mEncoder->LastError());
@@ -259,7 +270,7 @@ private:
     bool mStarted = false;
 };
 
-}  // namespace
+} // namespace
 
 // ---- the file
 
@@ -267,9 +278,9 @@ CSysAsfFile::CSysAsfFile() = default;
 
 CSysAsfFile::~CSysAsfFile() = default;
 
-std::unique_ptr<CSysAsfFile> CSysAsfFile::Create(const std::string& path, const wmf::ProfileData& profile,
-                                                 const std::vector<std::optional<av::StreamInfo>>& inputs,
-                                                 std::string* error)
+std::unique_ptr<CSysAsfFile>
+CSysAsfFile::Create(const std::string& path, const wmf::ProfileData& profile,
+                    const std::vector<std::optional<av::StreamInfo>>& inputs, std::string* error)
 {
     auto fail = [error](const std::string& reason) {
         if (error)
@@ -307,7 +318,9 @@ std::unique_ptr<CSysAsfFile> CSysAsfFile::Create(const std::string& path, const 
         if (index < 0)
             return fail("the container refused a stream");
         CSysAsfFile* self = file.get();
-        stream->SetWriter([self, index](const av::MediaPacket& packet) { return self->WritePacket(index, packet); });
+        stream->SetWriter([self, index](const av::MediaPacket& packet) {
+            return self->WritePacket(index, packet);
+        });
     }
     return file;
 }
@@ -320,7 +333,7 @@ bool CSysAsfFile::WritePacket(int muxStream, const av::MediaPacket& packet)
     if (!mBegun) {
         mBegun = true;
         if (!mMuxer->Begin()) {
-            mFinished = true;  // nothing more goes into a file without a header
+            mFinished = true; // nothing more goes into a file without a header
             return false;
         }
     }

@@ -32,9 +32,9 @@ public:
     // stream i, or nothing when that stream's input is not connected (the stream is then left
     // out). Null, with a reason, when no stream has an input, an encoder refuses its settings or
     // the file cannot be made.
-    static std::unique_ptr<CSysAsfFile> Create(const std::string& path, const wmf::ProfileData& profile,
-                                               const std::vector<std::optional<av::StreamInfo>>& inputs,
-                                               std::string* error);
+    static std::unique_ptr<CSysAsfFile>
+    Create(const std::string& path, const wmf::ProfileData& profile,
+           const std::vector<std::optional<av::StreamInfo>>& inputs, std::string* error);
 
     // One sample of stream i (data borrowed for the call); times in 100 ns, kNoTime when
     // unknown. False on an encoder or write failure.
@@ -55,8 +55,8 @@ private:
     // Keeps the first failure's reason (takes mMuxLock).
     void RecordError(const std::string& reason);
 
-    std::vector<std::unique_ptr<CSysAsfStream>> mStreams;  // by profile stream; null: left out
-    std::mutex mMuxLock;                                   // guards mMuxer, mBegun, mFinished, mLastError
+    std::vector<std::unique_ptr<CSysAsfStream>> mStreams; // by profile stream; null: left out
+    std::mutex mMuxLock; // guards mMuxer, mBegun, mFinished, mLastError
     std::unique_ptr<av::Muxer> mMuxer;
     bool mBegun = false;
     bool mFinished = false;

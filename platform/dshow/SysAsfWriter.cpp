@@ -17,22 +17,23 @@ bool UsableSound(const av::StreamInfo& stream)
     if (stream.sampleRate <= 0 || stream.channels <= 0)
         return false;
     if (stream.formatTag == av::kWaveFormatPcm)
-        return stream.bitsPerSample == 8 || stream.bitsPerSample == 16 || stream.bitsPerSample == 24 ||
-               stream.bitsPerSample == 32;
+        return stream.bitsPerSample == 8 || stream.bitsPerSample == 16 ||
+               stream.bitsPerSample == 24 || stream.bitsPerSample == 32;
     if (stream.formatTag == av::kWaveFormatIeeeFloat)
         return stream.bitsPerSample == 32 || stream.bitsPerSample == 64;
     return false;
 }
 
-}  // namespace
+} // namespace
 
 // ---- input pins
 
-CSysAsfWriterInputPin::CSysAsfWriterInputPin(CSysAsfWriter* filter, CCritSec* lock, HRESULT* result, LPCWSTR name,
-                                             const wmf::StreamData& stream, size_t index)
-    : CBaseInputPin("ASF writer input", filter, lock, result, name), mWriter(filter), mStream(stream), mIndex(index)
-{
-}
+CSysAsfWriterInputPin::CSysAsfWriterInputPin(CSysAsfWriter* filter, CCritSec* lock, HRESULT* result,
+                                             LPCWSTR name, const wmf::StreamData& stream,
+                                             size_t index)
+    : CBaseInputPin("ASF writer input", filter, lock, result, name), mWriter(filter),
+      mStream(stream), mIndex(index)
+{}
 
 CSysAsfWriterInputPin::~CSysAsfWriterInputPin() = default;
 
@@ -43,7 +44,8 @@ HRESULT CSysAsfWriterInputPin::CheckMediaType(const CMediaType* type)
         return S_FALSE;
     if (mStream.kind == wmf::StreamKind::Video)
         return stream.kind == av::MediaKind::Video && stream.rawVideo != av::RawVideo::None &&
-                       av::CanConvertFrom(stream.rawVideo) && av::UsablePictureSize(stream.width, stream.height)
+                       av::CanConvertFrom(stream.rawVideo) &&
+                       av::UsablePictureSize(stream.width, stream.height)
                    ? S_OK
                    : S_FALSE;
     return stream.kind == av::MediaKind::Audio && UsableSound(stream) ? S_OK : S_FALSE;
@@ -69,12 +71,15 @@ HRESULT CSysAsfWriterInputPin::EndOfStream()
 
 // ---- filter
 
-CUnknown* CSysAsfWriter::CreateInstance(LPUNKNOWN outer, HRESULT* result) { return new CSysAsfWriter(outer, result); }
+CUnknown* CSysAsfWriter::CreateInstance(LPUNKNOWN outer, HRESULT* result)
+{
+    return new CSysAsfWriter(outer, result);
+}
 
 CSysAsfWriter::CSysAsfWriter(LPUNKNOWN outer, HRESULT* result)
-    : CBaseFilter("WM ASF writer", outer, &mLock, CLSID_WMAsfWriter, result), CSysFileSinkName(&mLock)
-{
-}
+    : CBaseFilter("WM ASF writer", outer, &mLock, CLSID_WMAsfWriter, result),
+      CSysFileSinkName(&mLock)
+{}
 
 CSysAsfWriter::~CSysAsfWriter() = default;
 
@@ -102,8 +107,9 @@ int CSysAsfWriter::GetPinCount()
 CBasePin* CSysAsfWriter::GetPin(int index)
 {
     CAutoLock lock(&mLock);
-    return index >= 0 && index < static_cast<int>(mInputs.size()) ? mInputs[static_cast<size_t>(index)].get()
-                                                                    : nullptr;
+    return index >= 0 && index < static_cast<int>(mInputs.size())
+               ? mInputs[static_cast<size_t>(index)].get()
+               : nullptr;
 }
 
 // ---- file sink
@@ -133,7 +139,8 @@ HRESULT CSysAsfWriter::ConfigureFilterUsingProfile(IWMProfile* profile)
     CheckPointer(profile, E_POINTER);
     // The profile's plain description: only profiles of this runtime carry it.
     IKtWmProfileData* data = nullptr;
-    if (FAILED(profile->QueryInterface(IID_IKtWmProfileData, reinterpret_cast<void**>(&data))) || data == nullptr)
+    if (FAILED(profile->QueryInterface(IID_IKtWmProfileData, reinterpret_cast<void**>(&data))) ||
+        data == nullptr)
         return E_INVALIDARG;
     wmf::ProfileData described;
     const HRESULT read = data->GetProfileData(&described);
@@ -160,10 +167,12 @@ HRESULT CSysAsfWriter::ConfigureFilterUsingProfile(IWMProfile* profile)
         const wmf::StreamData& stream = described.streams[i];
         const bool video = stream.kind == wmf::StreamKind::Video;
         char text[32];
-        std::snprintf(text, sizeof text, "%s Input %02d", video ? "Video" : "Audio", video ? ++videos : ++sounds);
+        std::snprintf(text, sizeof text, "%s Input %02d", video ? "Video" : "Audio",
+                      video ? ++videos : ++sounds);
         const std::u16string name(text, text + std::strlen(text));
         HRESULT hr = S_OK;
-        mInputs.push_back(std::make_unique<CSysAsfWriterInputPin>(this, &mLock, &hr, name.c_str(), stream, i));
+        mInputs.push_back(
+            std::make_unique<CSysAsfWriterInputPin>(this, &mLock, &hr, name.c_str(), stream, i));
     }
     mProfile = std::move(described);
     IncrementPinVersion();
@@ -245,7 +254,8 @@ HRESULT CSysAsfWriter::Pause()
         if (SinkPath().empty())
             return E_UNEXPECTED;
         std::string error;
-        std::unique_ptr<CSysAsfFile> file = CSysAsfFile::Create(WideToAnsi(SinkPath()), mProfile, inputs, &error);
+        std::unique_ptr<CSysAsfFile> file =
+            CSysAsfFile::Create(WideToAnsi(SinkPath()), mProfile, inputs, &error);
         if (!file)
             return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
         mFile = std::move(file);
@@ -264,7 +274,7 @@ HRESULT CSysAsfWriter::Stop()
     std::vector<std::unique_lock<std::recursive_mutex>> held;
     for (auto& pin : mInputs)
         held.emplace_back(pin->receiveLock);
-    mFile.reset();  // an unfinished file stays as far as it was written
+    mFile.reset(); // an unfinished file stays as far as it was written
     return hr;
 }
 
@@ -288,8 +298,7 @@ HRESULT CSysAsfWriter::ReceiveSample(CSysAsfWriterInputPin* pin, IMediaSample* s
     const REFERENCE_TIME reached = stop != av::kNoTime ? stop : start;
     if (reached != av::kNoTime) {
         LONGLONG seen = mPosition.load();
-        while (reached > seen && !mPosition.compare_exchange_weak(seen, reached)) {
-        }
+        while (reached > seen && !mPosition.compare_exchange_weak(seen, reached)) {}
     }
     if (!mFile->Send(pin->Index(), data, static_cast<size_t>(length), start, stop)) {
         FailRun();
@@ -317,6 +326,6 @@ HRESULT CSysAsfWriter::InputEnded(CSysAsfWriterInputPin* pin)
 
 bool CSysAsfWriter::SeekingDuration(LONGLONG* duration)
 {
-    CAutoLock lock(&mLock);  // guards the pin list
+    CAutoLock lock(&mLock); // guards the pin list
     return SysLongestUpstreamDuration(mInputs, duration);
 }

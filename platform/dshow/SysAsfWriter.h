@@ -5,10 +5,10 @@
 // Input 01"... and "Audio Input 01"..., in the profile's order; a video input takes any
 // uncompressed picture layout the scaler reads, a sound input PCM or IEEE float. The output file
 // is named through IFileSinkFilter and created when the filter pauses, with a stream for each
-// connected input (an unconnected one is left out; with none connected nothing is written). When every connected input has ended the
-// file is finished and EC_COMPLETE raised; an encoder or write failure raises EC_ERRORABORT
-// instead and the inputs refuse further samples. IMediaSeeking reports the furthest input time
-// (progress) and the longest upstream duration.
+// connected input (an unconnected one is left out; with none connected nothing is written). When
+// every connected input has ended the file is finished and EC_COMPLETE raised; an encoder or write
+// failure raises EC_ERRORABORT instead and the inputs refuse further samples. IMediaSeeking reports
+// the furthest input time (progress) and the longest upstream duration.
 //
 // Threads: configuration and state changes on the graph's thread under the filter lock (mLock);
 // each input receives on its own upstream thread, under its pin's receive lock, which Stop takes
@@ -45,10 +45,10 @@ public:
     // Held while a sample or the end is handled; Stop takes it. Recursive: the base's refusal of
     // a changed type ends the stream from inside Receive.
     std::recursive_mutex receiveLock;
-    bool ended = false;      // end of stream seen in this run (receiveLock)
+    bool ended = false; // end of stream seen in this run (receiveLock)
 
 private:
-    CSysAsfWriter* mWriter;  // borrowed: the owner
+    CSysAsfWriter* mWriter; // borrowed: the owner
     const wmf::StreamData mStream;
     const size_t mIndex;
 };
@@ -102,14 +102,15 @@ private:
     // CSysFileSinkName
     bool SinkIsStopped() override { return IsStopped(); }
 
-    CCritSec mLock;  // the filter lock; guards the pins, the profile, the path and the modes
-    std::vector<std::unique_ptr<CSysAsfWriterInputPin>> mInputs;   // mLock
-    std::vector<std::unique_ptr<CSysAsfWriterInputPin>> mRetired;  // earlier profiles' pins, kept while the filter lives
-    wmf::ProfileData mProfile;                                     // mLock
-    BOOL mIndexMode = TRUE;                                        // mLock
+    CCritSec mLock; // the filter lock; guards the pins, the profile, the path and the modes
+    std::vector<std::unique_ptr<CSysAsfWriterInputPin>> mInputs; // mLock
+    std::vector<std::unique_ptr<CSysAsfWriterInputPin>>
+        mRetired;              // earlier profiles' pins, kept while the filter lives
+    wmf::ProfileData mProfile; // mLock
+    BOOL mIndexMode = TRUE;    // mLock
     // The run's file: made in Pause, dropped in Stop once every input's receive lock is taken.
     std::unique_ptr<CSysAsfFile> mFile;
-    std::atomic<bool> mFailed{false};    // this run ended on an error
-    std::atomic<int> mEndsLeft{0};       // connected inputs that have not ended in this run
-    std::atomic<LONGLONG> mPosition{0};  // the furthest input time of this run, 100 ns
+    std::atomic<bool> mFailed{false};   // this run ended on an error
+    std::atomic<int> mEndsLeft{0};      // connected inputs that have not ended in this run
+    std::atomic<LONGLONG> mPosition{0}; // the furthest input time of this run, 100 ns
 };

@@ -15,7 +15,8 @@ CSysAudioDecoding::~CSysAudioDecoding() = default;
 bool CSysAudioDecoding::OutputFormat(av::PcmFormat* format) const
 {
     av::StreamInfo stream;
-    if (!mHost->InputPin() || !mHost->InputPin()->IsConnected() || !SysMediaTypeToStream(mHost->InputPin()->CurrentMediaType(), &stream))
+    if (!mHost->InputPin() || !mHost->InputPin()->IsConnected() ||
+        !SysMediaTypeToStream(mHost->InputPin()->CurrentMediaType(), &stream))
         return false;
     format->formatTag = av::kWaveFormatPcm;
     format->sampleRate = stream.sampleRate;
@@ -36,7 +37,8 @@ HRESULT CSysAudioDecoding::CheckTransform(const CMediaType*, const CMediaType* o
 {
     av::PcmFormat format;
     av::StreamInfo out;
-    if (!OutputFormat(&format) || output->majortype != MEDIATYPE_Audio || !SysMediaTypeToStream(*output, &out))
+    if (!OutputFormat(&format) || output->majortype != MEDIATYPE_Audio ||
+        !SysMediaTypeToStream(*output, &out))
         return VFW_E_TYPE_NOT_ACCEPTED;
     const bool same = out.formatTag == av::kWaveFormatPcm && out.sampleRate == format.sampleRate &&
                       out.channels == format.channels && out.bitsPerSample == 16 &&
@@ -78,15 +80,9 @@ HRESULT CSysAudioDecoding::OpenDecoder()
     return mDecoder ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
 }
 
-HRESULT CSysAudioDecoding::Open()
-{
-    return OpenDecoder();
-}
+HRESULT CSysAudioDecoding::Open() { return OpenDecoder(); }
 
-void CSysAudioDecoding::Close()
-{
-    mDecoder.reset();
-}
+void CSysAudioDecoding::Close() { mDecoder.reset(); }
 
 HRESULT CSysAudioDecoding::DeliverSamples()
 {
@@ -99,7 +95,8 @@ HRESULT CSysAudioDecoding::DeliverSamples()
         }
         if (got != av::AudioDecoder::Receive::Samples)
             return S_OK;
-        const HRESULT hr = SysDeliverPcm(mHost, mBlock.data(), mBlock.size(), mDecoder->Output(), start, &mFirst);
+        const HRESULT hr =
+            SysDeliverPcm(mHost, mBlock.data(), mBlock.size(), mDecoder->Output(), start, &mFirst);
         if (hr != S_OK)
             return hr;
     }
@@ -115,7 +112,8 @@ HRESULT CSysAudioDecoding::Receive(IMediaSample* sample)
     SysSampleTimes(sample, &start, &stop);
     if (sample->IsDiscontinuity() == S_OK)
         mFirst = true;
-    mDecoder->Send(data, static_cast<size_t>(std::max<LONG>(sample->GetActualDataLength(), 0)), start, stop);
+    mDecoder->Send(data, static_cast<size_t>(std::max<LONG>(sample->GetActualDataLength(), 0)),
+                   start, stop);
     return DeliverSamples();
 }
 

@@ -31,8 +31,8 @@ private:
     // The PCM the input decodes to (16-bit, the stream's rate and channels).
     bool OutputFormat(av::PcmFormat* format) const;
 
-    CTransformFilter* mHost;                     // borrowed: the filter this decodes for
-    std::unique_ptr<av::AudioDecoder> mDecoder;  // while streaming
-    std::vector<uint8_t> mBlock;                 // the block being delivered
+    CTransformFilter* mHost;                    // borrowed: the filter this decodes for
+    std::unique_ptr<av::AudioDecoder> mDecoder; // while streaming
+    std::vector<uint8_t> mBlock;                // the block being delivered
     bool mFirst = true;
 };

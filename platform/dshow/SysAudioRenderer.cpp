@@ -22,7 +22,7 @@ void WaveCallback(HWAVEOUT, UINT message, DWORD_PTR instance, DWORD_PTR param, D
         reinterpret_cast<CSysAudioRenderer*>(instance)->Played(reinterpret_cast<void*>(param));
 }
 
-}  // namespace
+} // namespace
 
 CUnknown* CSysAudioRenderer::CreateInstance(LPUNKNOWN outer, HRESULT* result)
 {
@@ -31,8 +31,7 @@ CUnknown* CSysAudioRenderer::CreateInstance(LPUNKNOWN outer, HRESULT* result)
 
 CSysAudioRenderer::CSysAudioRenderer(LPUNKNOWN outer, HRESULT* result)
     : CSysNullRenderer(CLSID_DSoundRender, false, outer, result)
-{
-}
+{}
 
 CSysAudioRenderer::~CSysAudioRenderer() { CloseDevice(); }
 
@@ -73,7 +72,7 @@ void CSysAudioRenderer::OpenDevice()
     }
     IReferenceClock* clock = nullptr;
     if (FAILED(GetSyncSource(&clock)) || !clock)
-        return;  // unpaced: a conversion, never played aloud
+        return; // unpaced: a conversion, never played aloud
     clock->Release();
     const CMediaType& type = InputPin()->CurrentMediaType();
     if (!InputPin()->IsConnected() || type.FormatLength() < sizeof(WAVEFORMATEX) || !type.Format())
@@ -88,7 +87,7 @@ void CSysAudioRenderer::OpenDevice()
                     reinterpret_cast<DWORD_PTR>(this), CALLBACK_FUNCTION) != MMSYSERR_NOERROR)
         return;
     if (WaveOutIsNullDevice(device) && !WaveOutNullDeviceWanted()) {
-        waveOutClose(device);  // no sound device here
+        waveOutClose(device); // no sound device here
         return;
     }
     std::lock_guard<std::mutex> guard(mPlayLock);
@@ -103,7 +102,7 @@ void CSysAudioRenderer::CloseDevice()
     {
         std::lock_guard<std::mutex> guard(mPlayLock);
         device = mDevice;
-        mDevice = nullptr;  // no more writes from here on
+        mDevice = nullptr; // no more writes from here on
         ++mGeneration;
         mPlayChanged.notify_all();
     }
@@ -123,15 +122,17 @@ HRESULT CSysAudioRenderer::RenderSample(IMediaSample* sample)
     }
     const unsigned generation = mGeneration;
     const size_t limit = std::max<size_t>(mByteRate / 2, 1);
-    mPlayChanged.wait(lock, [&] { return !mDevice || mGeneration != generation || mQueuedBytes < limit; });
+    mPlayChanged.wait(
+        lock, [&] { return !mDevice || mGeneration != generation || mQueuedBytes < limit; });
     if (!mDevice || mGeneration != generation)
-        return S_OK;  // stopped or flushed meanwhile: dropped
+        return S_OK; // stopped or flushed meanwhile: dropped
     BYTE* data = nullptr;
     const LONG length = sample->GetActualDataLength();
     if (FAILED(sample->GetPointer(&data)) || !data || length <= 0)
         return S_OK;
     auto queued = std::make_unique<SQueuedSound>();
-    queued->bytes.assign(reinterpret_cast<const char*>(data), reinterpret_cast<const char*>(data) + length);
+    queued->bytes.assign(reinterpret_cast<const char*>(data),
+                         reinterpret_cast<const char*>(data) + length);
     if (!SampleEnd(sample, &queued->end))
         queued->end = SeekingPosition();
     queued->header.lpData = queued->bytes.data();
@@ -147,7 +148,7 @@ HRESULT CSysAudioRenderer::RenderSample(IMediaSample* sample)
     }
     mQueuedBytes += static_cast<size_t>(length);
     ++mQueued;
-    queued.release();  // Played deletes it
+    queued.release(); // Played deletes it
     return S_OK;
 }
 
@@ -184,7 +185,7 @@ void CSysAudioRenderer::EndOfStreamReached()
             if (now)
                 mCompleteSent = true;
             else
-                return;  // Played raises it once the queue has played out
+                return; // Played raises it once the queue has played out
         }
     }
     if (now)

@@ -42,14 +42,14 @@ private:
     void OpenDevice();
     void CloseDevice();
 
-    std::mutex mDeviceLock;  // serialises opening, resetting and closing mDevice
-    mutable std::mutex mPlayLock;  // guards the fields below
+    std::mutex mDeviceLock;       // serialises opening, resetting and closing mDevice
+    mutable std::mutex mPlayLock; // guards the fields below
     std::condition_variable mPlayChanged;
-    HWAVEOUT mDevice = nullptr;  // open wave output while playing
+    HWAVEOUT mDevice = nullptr; // open wave output while playing
     DWORD mByteRate = 0;
     size_t mQueuedBytes = 0;
-    size_t mQueued = 0;        // headers written and not yet completed
-    bool mEnded = false;       // end of stream came while playing
+    size_t mQueued = 0;  // headers written and not yet completed
+    bool mEnded = false; // end of stream came while playing
     bool mCompleteSent = false;
-    unsigned mGeneration = 0;  // moves on at every stop and flush
+    unsigned mGeneration = 0; // moves on at every stop and flush
 };

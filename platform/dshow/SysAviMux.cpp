@@ -8,15 +8,18 @@
 #include "platform/dshow/SysMediaTypes.h"
 
 namespace {
-const CSysStreamMux::Setup kAviSetup = {"AVI mux", &CLSID_AviDest, av::MuxFormat::Avi, u"AVI Out", &MEDIASUBTYPE_Avi,
-                                        false};
+const CSysStreamMux::Setup kAviSetup = {"AVI mux",  &CLSID_AviDest,    av::MuxFormat::Avi,
+                                        u"AVI Out", &MEDIASUBTYPE_Avi, false};
 }
 
-CUnknown* CSysAviMux::CreateInstance(LPUNKNOWN outer, HRESULT* result) { return new CSysAviMux(outer, result); }
+CUnknown* CSysAviMux::CreateInstance(LPUNKNOWN outer, HRESULT* result)
+{
+    return new CSysAviMux(outer, result);
+}
 
 CSysAviMux::CSysAviMux(LPUNKNOWN outer, HRESULT* result) : CSysStreamMux(kAviSetup, outer, result)
 {
-    InputConnected();  // the first free input
+    InputConnected(); // the first free input
 }
 
 CSysAviMux::~CSysAviMux() = default;
@@ -45,7 +48,7 @@ void CSysAviMux::InputConnected()
         CAutoLock lock(&mLock);
         for (auto& pin : InputsLocked())
             if (!pin->IsConnected())
-                return;  // a free one is left
+                return; // a free one is left
         count = InputsLocked().size();
     }
     char text[16];
@@ -71,7 +74,8 @@ HRESULT CSysAviMux::get_Mode(InterleavingMode* mode)
     return S_OK;
 }
 
-HRESULT CSysAviMux::put_Interleaving(const REFERENCE_TIME* interleave, const REFERENCE_TIME* preroll)
+HRESULT CSysAviMux::put_Interleaving(const REFERENCE_TIME* interleave,
+                                     const REFERENCE_TIME* preroll)
 {
     CAutoLock lock(&mLock);
     if ((interleave && *interleave <= 0) || (preroll && *preroll < 0))

@@ -23,11 +23,12 @@ public:
     // IConfigInterleaving
     HRESULT put_Mode(InterleavingMode mode) override;
     HRESULT get_Mode(InterleavingMode* mode) override;
-    HRESULT put_Interleaving(const REFERENCE_TIME* interleave, const REFERENCE_TIME* preroll) override;
+    HRESULT put_Interleaving(const REFERENCE_TIME* interleave,
+                             const REFERENCE_TIME* preroll) override;
     HRESULT get_Interleaving(REFERENCE_TIME* interleave, REFERENCE_TIME* preroll) override;
 
 private:
-    InterleavingMode mMode = INTERLEAVE_NONE;   // mLock
-    REFERENCE_TIME mInterleave = 10000000;      // mLock
-    REFERENCE_TIME mPreroll = 0;                // mLock
+    InterleavingMode mMode = INTERLEAVE_NONE; // mLock
+    REFERENCE_TIME mInterleave = 10000000;    // mLock
+    REFERENCE_TIME mPreroll = 0;              // mLock
 };

@@ -10,14 +10,17 @@
 
 namespace {
 
-DEFINE_GUID(kClsidSysCapture, 0x5A3C4E10, 0x7B2D, 0x4F61, 0x9C, 0x0E, 0x31, 0x8A, 0x52, 0x6D, 0x11, 0x40);
+DEFINE_GUID(kClsidSysCapture, 0x5A3C4E10, 0x7B2D, 0x4F61, 0x9C, 0x0E, 0x31, 0x8A, 0x52, 0x6D, 0x11,
+            0x40);
 
 std::u16string WideOf(const std::string& text)
 {
-    const int size = MultiByteToWideChar(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0);
+    const int size =
+        MultiByteToWideChar(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0);
     std::u16string wide(static_cast<size_t>(size > 0 ? size : 0), u'\0');
     if (size > 0)
-        MultiByteToWideChar(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), wide.data(), size);
+        MultiByteToWideChar(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), wide.data(),
+                            size);
     return wide;
 }
 
@@ -27,11 +30,11 @@ constexpr int kSoundBuffersPerSecond = 10;
 // An input line as a pin: it connects to nothing and carries the line's mixer.
 class CSysInputLinePin final : public CBasePin, public IAMAudioInputMixer {
 public:
-    CSysInputLinePin(CBaseFilter* filter, CCritSec* lock, HRESULT* result, std::unique_ptr<CSysInputLine> line,
-                     const std::u16string& name)
-        : CBasePin("Input line", filter, lock, result, name.c_str(), PINDIR_INPUT), mLine(std::move(line))
-    {
-    }
+    CSysInputLinePin(CBaseFilter* filter, CCritSec* lock, HRESULT* result,
+                     std::unique_ptr<CSysInputLine> line, const std::u16string& name)
+        : CBasePin("Input line", filter, lock, result, name.c_str(), PINDIR_INPUT),
+          mLine(std::move(line))
+    {}
     virtual ~CSysInputLinePin() = default;
 
     DECLARE_IUNKNOWN
@@ -46,7 +49,10 @@ public:
     HRESULT BeginFlush() override { return S_OK; }
     HRESULT EndFlush() override { return S_OK; }
 
-    HRESULT put_Enable(BOOL enable) override { return mLine->SetEnabled(enable != FALSE) ? S_OK : E_FAIL; }
+    HRESULT put_Enable(BOOL enable) override
+    {
+        return mLine->SetEnabled(enable != FALSE) ? S_OK : E_FAIL;
+    }
     HRESULT get_Enable(BOOL* enable) override
     {
         if (!enable)
@@ -93,12 +99,14 @@ public:
         : CSourceStream("Capture stream", result, filter, u"Capture"), mReader(std::move(reader))
     {
         if (mReader->Kind() == av::MediaKind::Video) {
-            SysRawVideoMediaType(mReader->Layout(), mReader->Width(), mReader->Height(), mReader->FrameTime(), &mType);
+            SysRawVideoMediaType(mReader->Layout(), mReader->Width(), mReader->Height(),
+                                 mReader->FrameTime(), &mType);
             mBufferSize = static_cast<LONG>(mReader->PictureSize());
         } else {
             SysPcmMediaType(mReader->Pcm(), &mType);
             const int block = mReader->Pcm().BlockAlign();
-            mBufferSize = static_cast<LONG>(block * (mReader->Pcm().sampleRate / kSoundBuffersPerSecond + 1));
+            mBufferSize =
+                static_cast<LONG>(block * (mReader->Pcm().sampleRate / kSoundBuffersPerSecond + 1));
         }
     }
     virtual ~CSysCaptureStream() = default;
@@ -138,7 +146,10 @@ public:
 
     // A read cut short by a stop ends the worker's loop without telling downstream the stream
     // ended.
-    HRESULT DeliverEndOfStream() override { return mStopping ? S_OK : CSourceStream::DeliverEndOfStream(); }
+    HRESULT DeliverEndOfStream() override
+    {
+        return mStopping ? S_OK : CSourceStream::DeliverEndOfStream();
+    }
 
     HRESULT FillBuffer(IMediaSample* sample) override
     {
@@ -156,7 +167,7 @@ public:
             read = mReader->ReadSound(data, capacity, &size, &start, &stop);
         }
         if (read == av::CaptureReader::Read::Interrupted) {
-            mStopping = true;  // the stream pauses for the stop; it has not ended
+            mStopping = true; // the stream pauses for the stop; it has not ended
             return S_FALSE;
         }
         if (read == av::CaptureReader::Read::End)
@@ -178,20 +189,24 @@ private:
     std::unique_ptr<av::CaptureReader> mReader;
     CMediaType mType;
     LONG mBufferSize = 0;
-    bool mFirst = true;      // worker thread only
-    int64_t mRunStart = av::kNoTime;  // the reader's time of this run's first unit (worker thread only)
-    bool mStopping = false;  // worker thread only
+    bool mFirst = true; // worker thread only
+    int64_t mRunStart =
+        av::kNoTime;        // the reader's time of this run's first unit (worker thread only)
+    bool mStopping = false; // worker thread only
 };
 
 class CSysCaptureFilter final : public CSource {
 public:
-    CSysCaptureFilter(std::unique_ptr<av::CaptureReader> reader, SysInputLines lines, HRESULT* result)
+    CSysCaptureFilter(std::unique_ptr<av::CaptureReader> reader, SysInputLines lines,
+                      HRESULT* result)
         : CSource("Capture", nullptr, kClsidSysCapture, result)
     {
-        new CSysCaptureStream(this, result, std::move(reader));  // registers itself; the filter owns it
+        new CSysCaptureStream(this, result,
+                              std::move(reader)); // registers itself; the filter owns it
         for (auto& line : lines) {
             const std::u16string wide = WideOf(line->Name());
-            mLines.push_back(std::make_unique<CSysInputLinePin>(this, &m_cStateLock, result, std::move(line), wide));
+            mLines.push_back(std::make_unique<CSysInputLinePin>(this, &m_cStateLock, result,
+                                                                std::move(line), wide));
         }
     }
     virtual ~CSysCaptureFilter() = default;
@@ -210,17 +225,18 @@ private:
     std::vector<std::unique_ptr<CSysInputLinePin>> mLines;
 };
 
-}  // namespace
+} // namespace
 
-HRESULT SysCreateCaptureFilter(const char* input, const char* url, bool video, SysInputLines lines, REFIID riid,
-                               void** ppv)
+HRESULT SysCreateCaptureFilter(const char* input, const char* url, bool video, SysInputLines lines,
+                               REFIID riid, void** ppv)
 {
     if (!ppv)
         return E_POINTER;
     *ppv = nullptr;
     if (!input || !url)
         return E_POINTER;
-    auto reader = av::CaptureReader::Open(input, url, video ? av::MediaKind::Video : av::MediaKind::Audio);
+    auto reader =
+        av::CaptureReader::Open(input, url, video ? av::MediaKind::Video : av::MediaKind::Audio);
     if (!reader)
         return E_FAIL;
     HRESULT hr = S_OK;

@@ -15,7 +15,8 @@ namespace {
 
 // Device classes: this GUID with the device's number in its last two bytes (video in the first
 // of the two ranges, sound in the second).
-DEFINE_GUID(kClsidCaptureDeviceBase, 0x7C1E0A52, 0x3D4B, 0x4A8F, 0xB6, 0x2D, 0x5E, 0x91, 0x0C, 0x47, 0x00, 0x00);
+DEFINE_GUID(kClsidCaptureDeviceBase, 0x7C1E0A52, 0x3D4B, 0x4A8F, 0xB6, 0x2D, 0x5E, 0x91, 0x0C, 0x47,
+            0x00, 0x00);
 constexpr unsigned kSoundDeviceOffset = 0x8000;
 
 struct PublishedDevice {
@@ -25,7 +26,7 @@ struct PublishedDevice {
 
 struct DeviceTable {
     std::mutex lock;
-    std::vector<PublishedDevice> devices;  // guarded by lock
+    std::vector<PublishedDevice> devices; // guarded by lock
 };
 
 DeviceTable& TheTable()
@@ -44,10 +45,12 @@ CLSID DeviceClsid(unsigned number)
 
 std::u16string WideOf(const std::string& text)
 {
-    const int size = MultiByteToWideChar(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0);
+    const int size =
+        MultiByteToWideChar(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0);
     std::u16string wide(static_cast<size_t>(size > 0 ? size : 0), u'\0');
     if (size > 0)
-        MultiByteToWideChar(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), wide.data(), size);
+        MultiByteToWideChar(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), wide.data(),
+                            size);
     return wide;
 }
 
@@ -72,7 +75,8 @@ HRESULT CreateDeviceFilter(REFCLSID clsid, IUnknown* outer, REFIID riid, void** 
         return REGDB_E_CLASSNOTREG;
     const bool video = device.kind == av::MediaKind::Video;
     SysInputLines lines = video ? SysInputLines() : SysAlsaInputLines(device.card);
-    return SysCreateCaptureFilter(device.input.c_str(), device.url.c_str(), video, std::move(lines), riid, ppv);
+    return SysCreateCaptureFilter(device.input.c_str(), device.url.c_str(), video, std::move(lines),
+                                  riid, ppv);
 }
 
 void Publish(av::MediaKind kind, REFCLSID category, unsigned firstNumber)
@@ -93,7 +97,7 @@ void Publish(av::MediaKind kind, REFCLSID category, unsigned firstNumber)
     }
 }
 
-}  // namespace
+} // namespace
 
 std::u16string SysCaptureDisplayName(REFCLSID category, const std::u16string& friendlyName)
 {

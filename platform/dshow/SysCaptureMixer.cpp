@@ -18,8 +18,8 @@ public:
             return;
         }
         const std::string device = "hw:CARD=" + card;
-        if (snd_mixer_attach(mMixer, device.c_str()) < 0 || snd_mixer_selem_register(mMixer, nullptr, nullptr) < 0 ||
-            snd_mixer_load(mMixer) < 0) {
+        if (snd_mixer_attach(mMixer, device.c_str()) < 0 ||
+            snd_mixer_selem_register(mMixer, nullptr, nullptr) < 0 || snd_mixer_load(mMixer) < 0) {
             snd_mixer_close(mMixer);
             mMixer = nullptr;
         }
@@ -50,7 +50,8 @@ private:
 
 bool IsRecordingLine(snd_mixer_elem_t* element)
 {
-    return snd_mixer_selem_has_capture_volume(element) || snd_mixer_selem_has_capture_switch(element);
+    return snd_mixer_selem_has_capture_volume(element) ||
+           snd_mixer_selem_has_capture_switch(element);
 }
 
 // Sets the card's automatic gain switch; false when it has none.
@@ -83,11 +84,13 @@ class CSysAlsaInputLine final : public CSysInputLine {
 public:
     CSysAlsaInputLine(std::string card, std::string element, unsigned index)
         : mCard(std::move(card)), mElement(std::move(element)), mIndex(index)
-    {
-    }
+    {}
     virtual ~CSysAlsaInputLine() = default;
 
-    std::string Name() const override { return mIndex == 0 ? mElement : mElement + " " + std::to_string(mIndex); }
+    std::string Name() const override
+    {
+        return mIndex == 0 ? mElement : mElement + " " + std::to_string(mIndex);
+    }
 
     bool SetEnabled(bool enabled) override
     {
@@ -114,7 +117,7 @@ public:
         snd_mixer_elem_t* element = mixer.Find(mElement, mIndex);
         if (!element || !snd_mixer_selem_has_capture_volume(element))
             return false;
-        SetAutoGain(mixer, false);  // a card without the switch has nothing to turn off
+        SetAutoGain(mixer, false); // a card without the switch has nothing to turn off
         long low = 0, high = 0;
         snd_mixer_selem_get_capture_volume_range(element, &low, &high);
         const long value = low + std::lround(static_cast<double>(high - low) * level);
@@ -131,7 +134,8 @@ public:
             return 0.0;
         snd_mixer_selem_get_capture_volume_range(element, &low, &high);
         snd_mixer_selem_get_capture_volume(element, SND_MIXER_SCHN_FRONT_LEFT, &value);
-        return high > low ? static_cast<double>(value - low) / static_cast<double>(high - low) : 0.0;
+        return high > low ? static_cast<double>(value - low) / static_cast<double>(high - low)
+                          : 0.0;
     }
 
 private:
@@ -140,7 +144,7 @@ private:
     unsigned mIndex;
 };
 
-}  // namespace
+} // namespace
 
 SysInputLines SysAlsaInputLines(const std::string& card)
 {
@@ -155,7 +159,8 @@ SysInputLines SysAlsaInputLines(const std::string& card)
         const std::string name = snd_mixer_selem_get_name(element);
         if (name == kAutoGainControl)
             continue;
-        lines.push_back(std::make_unique<CSysAlsaInputLine>(card, name, snd_mixer_selem_get_index(element)));
+        lines.push_back(
+            std::make_unique<CSysAlsaInputLine>(card, name, snd_mixer_selem_get_index(element)));
     }
     return lines;
 }

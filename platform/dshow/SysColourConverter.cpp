@@ -8,11 +8,15 @@
 
 namespace {
 
-const av::RawVideo kOutputs[] = {av::RawVideo::Rgb32, av::RawVideo::Rgb24, av::RawVideo::Rgb565, av::RawVideo::Rgb555};
+const av::RawVideo kOutputs[] = {av::RawVideo::Rgb32, av::RawVideo::Rgb24, av::RawVideo::Rgb565,
+                                 av::RawVideo::Rgb555};
 
-bool IsOutputLayout(av::RawVideo id) { return std::find(std::begin(kOutputs), std::end(kOutputs), id) != std::end(kOutputs); }
+bool IsOutputLayout(av::RawVideo id)
+{
+    return std::find(std::begin(kOutputs), std::end(kOutputs), id) != std::end(kOutputs);
+}
 
-}  // namespace
+} // namespace
 
 CUnknown* CSysColourConverter::CreateInstance(LPUNKNOWN outer, HRESULT* result)
 {
@@ -45,8 +49,8 @@ HRESULT CSysColourConverter::CheckTransform(const CMediaType* input, const CMedi
     av::StreamInfo in, out;
     if (!SysMediaTypeToStream(*input, &in) || !SysMediaTypeToStream(*output, &out))
         return VFW_E_TYPE_NOT_ACCEPTED;
-    if (output->majortype != MEDIATYPE_Video || !IsOutputLayout(out.rawVideo) || out.width != in.width ||
-        out.height != in.height)
+    if (output->majortype != MEDIATYPE_Video || !IsOutputLayout(out.rawVideo) ||
+        out.width != in.width || out.height != in.height)
         return VFW_E_TYPE_NOT_ACCEPTED;
     av::PictureLayout layout;
     const BITMAPINFOHEADER* header = MediaTypeBitmapHeader(*output);
@@ -69,17 +73,21 @@ HRESULT CSysColourConverter::GetMediaType(int position, CMediaType* type)
         return E_UNEXPECTED;
     const REFERENCE_TIME frameTime =
         in.rateNumerator > 0 ? av::kUnitsPerSecond * in.rateDenominator / in.rateNumerator : 0;
-    return SysRawVideoMediaType(kOutputs[position], in.width, in.height, frameTime, type) ? S_OK : E_UNEXPECTED;
+    return SysRawVideoMediaType(kOutputs[position], in.width, in.height, frameTime, type)
+               ? S_OK
+               : E_UNEXPECTED;
 }
 
-HRESULT CSysColourConverter::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request)
+HRESULT CSysColourConverter::DecideBufferSize(IMemAllocator* allocator,
+                                              ALLOCATOR_PROPERTIES* request)
 {
     av::StreamInfo out;
     av::PictureLayout layout;
     if (!SysMediaTypeToStream(m_pOutput->CurrentMediaType(), &out) ||
         !av::ComputePictureLayout(out.rawVideo, out.width, out.height, &layout))
         return E_UNEXPECTED;
-    return SysSetAllocator(allocator, *request, 2, static_cast<LONG>(layout.size), static_cast<LONG>(layout.size));
+    return SysSetAllocator(allocator, *request, 2, static_cast<LONG>(layout.size),
+                           static_cast<LONG>(layout.size));
 }
 
 HRESULT CSysColourConverter::StartStreaming()
@@ -89,7 +97,8 @@ HRESULT CSysColourConverter::StartStreaming()
     if (!SysMediaTypeToStream(m_pInput->CurrentMediaType(), &in) ||
         !SysMediaTypeToStream(m_pOutput->CurrentMediaType(), &out))
         return VFW_E_TYPE_NOT_ACCEPTED;
-    mConverter = av::PictureConverter::Open(in.rawVideo, in.bottomUp, out.rawVideo, out.bottomUp, in.width, in.height);
+    mConverter = av::PictureConverter::Open(in.rawVideo, in.bottomUp, out.rawVideo, out.bottomUp,
+                                            in.width, in.height);
     return mConverter ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
 }
 
@@ -108,8 +117,9 @@ HRESULT CSysColourConverter::Transform(IMediaSample* in, IMediaSample* out)
     BYTE* target = nullptr;
     in->GetPointer(&source);
     out->GetPointer(&target);
-    if (!mConverter->Convert(source, static_cast<size_t>(std::max<LONG>(in->GetActualDataLength(), 0)), target,
-                             static_cast<size_t>(std::max<LONG>(out->GetSize(), 0)))) {
+    if (!mConverter->Convert(source,
+                             static_cast<size_t>(std::max<LONG>(in->GetActualDataLength(), 0)),
+                             target, static_cast<size_t>(std::max<LONG>(out->GetSize(), 0)))) {
         // A picture shorter than its format says, or a buffer too short for the output.
         NotifyEvent(EC_ERRORABORT, VFW_E_BUFFER_OVERFLOW, 0);
         return VFW_E_BUFFER_OVERFLOW;

@@ -23,5 +23,5 @@ public:
     HRESULT Transform(IMediaSample* in, IMediaSample* out) override;
 
 private:
-    std::unique_ptr<av::PictureConverter> mConverter;  // while streaming; m_csReceive
+    std::unique_ptr<av::PictureConverter> mConverter; // while streaming; m_csReceive
 };

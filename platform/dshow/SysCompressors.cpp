@@ -11,7 +11,8 @@
 namespace {
 
 // Data1 carries the entry's number.
-constexpr GUID kEncoderClassBase = {0, 0x4C75, 0x4D65, {0x9A, 0x1E, 0x6B, 0x74, 0x43, 0x6F, 0x6D, 0x70}};
+constexpr GUID kEncoderClassBase = {
+    0, 0x4C75, 0x4D65, {0x9A, 0x1E, 0x6B, 0x74, 0x43, 0x6F, 0x6D, 0x70}};
 
 HRESULT CreateEncoder(REFCLSID clsid, IUnknown* outer, REFIID riid, void** ppv)
 {
@@ -33,7 +34,7 @@ HRESULT CreateEncoder(REFCLSID clsid, IUnknown* outer, REFIID riid, void** ppv)
 
 std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
-}  // namespace
+} // namespace
 
 CLSID SysEncoderClsid(size_t index)
 {
@@ -61,7 +62,8 @@ void SysPublishCompressors()
         const CLSID clsid = SysEncoderClsid(i);
         ComRegisterClassWithId(clsid, CreateEncoder);
         const bool video = entry.kind == av::MediaKind::Video;
-        const GUID& category = video ? CLSID_VideoCompressorCategory : CLSID_AudioCompressorCategory;
+        const GUID& category =
+            video ? CLSID_VideoCompressorCategory : CLSID_AudioCompressorCategory;
         DeviceEntry device;
         device.friendlyName = Wide(entry.name);
         // Video monikers end in "\FOURCC", audio ones in "\<tag><name>".

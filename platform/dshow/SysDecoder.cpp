@@ -39,7 +39,7 @@ HRESULT CSysDecoder::Init(REFCLSID, REFCLSID category)
     else if (category == DMOCATEGORY_AUDIO_DECODER)
         MakeDecoding(Kind::Audio);
     else
-        return E_INVALIDARG;  // no encoders or effects as DMOs here
+        return E_INVALIDARG; // no encoders or effects as DMOs here
     return S_OK;
 }
 
@@ -98,7 +98,7 @@ HRESULT CSysDecoder::EndFlush()
     {
         CAutoLock lock(&m_csReceive);
         if (mDecoding && mDecoding->IsOpen())
-            mDecoding->Open();  // a fresh decoder: nothing from before the flush comes out
+            mDecoding->Open(); // a fresh decoder: nothing from before the flush comes out
     }
     return CTransformFilter::EndFlush();
 }

@@ -13,7 +13,8 @@ constexpr DWORD kSystem50 = 0x20u << 16;
 // In the fourth byte of the sound pack: the sampling frequency (0 48 kHz, 1 44.1 kHz, 2 32 kHz).
 constexpr int kRateShift = 24 + 3;
 constexpr int kDvAudioRate = 48000;
-const CSysStreamMux::Setup kDvSetup = {"DV mux", &CLSID_DVMux, av::MuxFormat::Dv, u"DV Out", &MEDIASUBTYPE_dvsd, true};
+const CSysStreamMux::Setup kDvSetup = {"DV mux",  &CLSID_DVMux,       av::MuxFormat::Dv,
+                                       u"DV Out", &MEDIASUBTYPE_dvsd, true};
 
 // The DV system a picture size stands for; false for any size DV does not have.
 bool SystemOfPicture(int width, int height, bool* system50)
@@ -30,7 +31,7 @@ bool IsDvVideo(const CMediaType& type, const av::StreamInfo& stream)
     return subtypeFits && stream.fourCC == MEDIASUBTYPE_dvsd.Data1;
 }
 
-}  // namespace
+} // namespace
 
 void SysDvInterleavedType(const SysDvLayout& layout, CMediaType* type)
 {
@@ -61,7 +62,10 @@ bool SysDvLayoutOfType(const AM_MEDIA_TYPE& type, SysDvLayout* layout)
     layout->sampleRate = 0;
     if (info.dwDVAAuxSrc != kNoPack) {
         const DWORD rateCode = (info.dwDVAAuxSrc >> kRateShift) & 7;
-        layout->sampleRate = rateCode == 0 ? 48000 : rateCode == 1 ? 44100 : rateCode == 2 ? 32000 : 0;
+        layout->sampleRate = rateCode == 0   ? 48000
+                             : rateCode == 1 ? 44100
+                             : rateCode == 2 ? 32000
+                                             : 0;
     }
     return true;
 }
@@ -77,7 +81,8 @@ bool SysDvVideoType(const SysDvLayout& layout, CMediaType* type)
     stream.rateNumerator = layout.RateNumerator();
     stream.rateDenominator = layout.RateDenominator();
     stream.bitsPerSample = 24;
-    stream.bitRate = static_cast<int64_t>(layout.FrameBytes()) * 8 * layout.RateNumerator() / layout.RateDenominator();
+    stream.bitRate = static_cast<int64_t>(layout.FrameBytes()) * 8 * layout.RateNumerator() /
+                     layout.RateDenominator();
     LONG buffer = 0;
     if (!SysStreamToMediaType(stream, type, &buffer))
         return false;
@@ -95,7 +100,10 @@ void SysDvAudioType(const SysDvLayout& layout, CMediaType* type)
     SysPcmMediaType(pcm, type);
 }
 
-CUnknown* CSysDvMux::CreateInstance(LPUNKNOWN outer, HRESULT* result) { return new CSysDvMux(outer, result); }
+CUnknown* CSysDvMux::CreateInstance(LPUNKNOWN outer, HRESULT* result)
+{
+    return new CSysDvMux(outer, result);
+}
 
 CSysDvMux::CSysDvMux(LPUNKNOWN outer, HRESULT* result) : CSysStreamMux(kDvSetup, outer, result)
 {
@@ -119,9 +127,11 @@ HRESULT CSysDvMux::CheckInputType(CSysStreamMuxInputPin* pin, const CMediaType* 
     }
     // DV keeps 16-bit stereo sound at the one rate FFmpeg's DV muxer writes.
     const bool pcm = (type->subtype == MEDIASUBTYPE_PCM || type->subtype == GUID_NULL) &&
-                     stream.formatTag == av::kWaveFormatPcm && stream.bitsPerSample == 16 && stream.channels == 2 &&
-                     stream.sampleRate == kDvAudioRate;
-    return type->majortype == MEDIATYPE_Audio && pcm && SysMuxerHolds(av::MuxFormat::Dv, stream) ? S_OK : S_FALSE;
+                     stream.formatTag == av::kWaveFormatPcm && stream.bitsPerSample == 16 &&
+                     stream.channels == 2 && stream.sampleRate == kDvAudioRate;
+    return type->majortype == MEDIATYPE_Audio && pcm && SysMuxerHolds(av::MuxFormat::Dv, stream)
+               ? S_OK
+               : S_FALSE;
 }
 
 HRESULT CSysDvMux::GetInputType(CSysStreamMuxInputPin* pin, int position, CMediaType* type)
@@ -153,7 +163,9 @@ bool CSysDvMux::ConnectedLayout(SysDvLayout* layout)
         return false;
     av::StreamInfo audio;
     layout->sampleRate =
-        mAudio->IsConnected() && SysMediaTypeToStream(mAudio->CurrentMediaType(), &audio) ? audio.sampleRate : 0;
+        mAudio->IsConnected() && SysMediaTypeToStream(mAudio->CurrentMediaType(), &audio)
+            ? audio.sampleRate
+            : 0;
     return true;
 }
 

@@ -14,8 +14,8 @@
 
 // What the DV format block says, in plain terms.
 struct SysDvLayout {
-    bool system50 = true;   // 625 lines at 25 frames a second (else 525 at 29.97)
-    int sampleRate = 0;     // 48000, 44100 or 32000; 0 without sound
+    bool system50 = true; // 625 lines at 25 frames a second (else 525 at 29.97)
+    int sampleRate = 0;   // 48000, 44100 or 32000; 0 without sound
     int Height() const { return system50 ? 576 : 480; }
     size_t FrameBytes() const { return system50 ? 144000 : 120000; }
     int RateNumerator() const { return system50 ? 25 : 30000; }
@@ -49,6 +49,6 @@ private:
     // The layout of the connected inputs; false while the video input is not connected.
     bool ConnectedLayout(SysDvLayout* layout);
 
-    CSysStreamMuxInputPin* mVideo;  // owned by the base
-    CSysStreamMuxInputPin* mAudio;  // owned by the base
+    CSysStreamMuxInputPin* mVideo; // owned by the base
+    CSysStreamMuxInputPin* mAudio; // owned by the base
 };

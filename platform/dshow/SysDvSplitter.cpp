@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr LONG kAudioBufferSize = 1 << 14;  // more than one frame's sound at any DV rate
+constexpr LONG kAudioBufferSize = 1 << 14; // more than one frame's sound at any DV rate
 
 // One DV frame, borrowed, as the demuxer's byte source.
 class FrameSource final : public av::ByteSource {
@@ -33,14 +33,14 @@ private:
     size_t mSize;
 };
 
-}  // namespace
+} // namespace
 
 // ---- input ----
 
-CSysDvSplitterInputPin::CSysDvSplitterInputPin(CSysDvSplitter* filter, CCritSec* lock, HRESULT* result)
+CSysDvSplitterInputPin::CSysDvSplitterInputPin(CSysDvSplitter* filter, CCritSec* lock,
+                                               HRESULT* result)
     : CBaseInputPin("DV splitter input", filter, lock, result, u"Input"), mSplitter(filter)
-{
-}
+{}
 
 CSysDvSplitterInputPin::~CSysDvSplitterInputPin() = default;
 
@@ -93,11 +93,11 @@ HRESULT CSysDvSplitterInputPin::NewSegment(REFERENCE_TIME start, REFERENCE_TIME 
 
 // ---- outputs ----
 
-CSysDvSplitterOutputPin::CSysDvSplitterOutputPin(CSysDvSplitter* filter, CCritSec* lock, HRESULT* result,
-                                                 LPCWSTR name, bool video)
-    : CBaseOutputPin("DV splitter output", filter, lock, result, name), mSplitter(filter), mVideo(video)
-{
-}
+CSysDvSplitterOutputPin::CSysDvSplitterOutputPin(CSysDvSplitter* filter, CCritSec* lock,
+                                                 HRESULT* result, LPCWSTR name, bool video)
+    : CBaseOutputPin("DV splitter output", filter, lock, result, name), mSplitter(filter),
+      mVideo(video)
+{}
 
 CSysDvSplitterOutputPin::~CSysDvSplitterOutputPin() = default;
 
@@ -124,7 +124,8 @@ HRESULT CSysDvSplitterOutputPin::CheckMediaType(const CMediaType* type)
     return *type == own ? S_OK : S_FALSE;
 }
 
-HRESULT CSysDvSplitterOutputPin::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request)
+HRESULT CSysDvSplitterOutputPin::DecideBufferSize(IMemAllocator* allocator,
+                                                  ALLOCATOR_PROPERTIES* request)
 {
     SysDvLayout layout;
     if (!mSplitter->InputLayout(&layout))
@@ -157,7 +158,10 @@ HRESULT CSysDvSplitterOutputPin::DeliverData(const uint8_t* data, size_t size, R
 
 // ---- filter ----
 
-CUnknown* CSysDvSplitter::CreateInstance(LPUNKNOWN outer, HRESULT* result) { return new CSysDvSplitter(outer, result); }
+CUnknown* CSysDvSplitter::CreateInstance(LPUNKNOWN outer, HRESULT* result)
+{
+    return new CSysDvSplitter(outer, result);
+}
 
 CSysDvSplitter::CSysDvSplitter(LPUNKNOWN outer, HRESULT* result)
     : CBaseFilter("DV splitter", outer, &mLock, CLSID_DVSplitter, result)
@@ -173,10 +177,14 @@ CSysDvSplitter::~CSysDvSplitter() = default;
 CBasePin* CSysDvSplitter::GetPin(int index)
 {
     switch (index) {
-    case 0: return mInput.get();
-    case 1: return mVideo.get();
-    case 2: return mAudio.get();
-    default: return nullptr;
+    case 0:
+        return mInput.get();
+    case 1:
+        return mVideo.get();
+    case 2:
+        return mAudio.get();
+    default:
+        return nullptr;
     }
 }
 
@@ -209,7 +217,8 @@ HRESULT CSysDvSplitter::SplitSample(IMediaSample* sample)
         return VFW_E_NOT_CONNECTED;
     BYTE* data = nullptr;
     sample->GetPointer(&data);
-    const size_t length = static_cast<size_t>(std::clamp<LONG>(sample->GetActualDataLength(), 0, sample->GetSize()));
+    const size_t length =
+        static_cast<size_t>(std::clamp<LONG>(sample->GetActualDataLength(), 0, sample->GetSize()));
     const size_t frameBytes = layout.FrameBytes();
     // Only whole frames can be taken apart; anything else is a broken stream.
     if (length == 0 || length % frameBytes != 0) {
@@ -240,8 +249,8 @@ HRESULT CSysDvSplitter::SplitSample(IMediaSample* sample)
     return S_OK;
 }
 
-HRESULT CSysDvSplitter::SplitFrame(const uint8_t* frame, const SysDvLayout& layout, REFERENCE_TIME start,
-                                   REFERENCE_TIME stop)
+HRESULT CSysDvSplitter::SplitFrame(const uint8_t* frame, const SysDvLayout& layout,
+                                   REFERENCE_TIME start, REFERENCE_TIME stop)
 {
     const size_t frameBytes = layout.FrameBytes();
     if (mVideo->IsConnected()) {
@@ -255,13 +264,13 @@ HRESULT CSysDvSplitter::SplitFrame(const uint8_t* frame, const SysDvLayout& layo
     FrameSource source(frame, frameBytes);
     std::unique_ptr<av::Demuxer> demuxer = av::Demuxer::Open(&source, av::Container::Dv);
     if (!demuxer)
-        return S_OK;  // a frame whose sound cannot be read leaves a gap, as a dropout does
+        return S_OK; // a frame whose sound cannot be read leaves a gap, as a dropout does
     const av::StreamInfo* audio = demuxer->FirstStream(av::MediaKind::Audio);
     av::MediaPacket packet;
     while (audio && demuxer->ReadPacket(&packet) == av::Demuxer::Read::Packet) {
         if (packet.stream != audio->index || packet.data.empty())
             continue;
-        const int blockAlign = 4;  // 16-bit stereo
+        const int blockAlign = 4; // 16-bit stereo
         const LONGLONG samples = static_cast<LONGLONG>(packet.data.size() / blockAlign);
         const REFERENCE_TIME from = mAudioSamples * av::kUnitsPerSecond / layout.sampleRate;
         mAudioSamples += samples;

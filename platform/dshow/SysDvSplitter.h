@@ -28,21 +28,23 @@ public:
     HRESULT NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate) override;
 
 private:
-    CSysDvSplitter* mSplitter;  // borrowed: the owner
+    CSysDvSplitter* mSplitter; // borrowed: the owner
 };
 
 class CSysDvSplitterOutputPin final : public CBaseOutputPin {
 public:
-    CSysDvSplitterOutputPin(CSysDvSplitter* filter, CCritSec* lock, HRESULT* result, LPCWSTR name, bool video);
+    CSysDvSplitterOutputPin(CSysDvSplitter* filter, CCritSec* lock, HRESULT* result, LPCWSTR name,
+                            bool video);
     virtual ~CSysDvSplitterOutputPin();
     HRESULT CheckMediaType(const CMediaType* type) override;
     HRESULT GetMediaType(int position, CMediaType* type) override;
     HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) override;
     // Streaming: one sample of `size` bytes with its times; S_OK when taken.
-    HRESULT DeliverData(const uint8_t* data, size_t size, REFERENCE_TIME start, REFERENCE_TIME stop);
+    HRESULT DeliverData(const uint8_t* data, size_t size, REFERENCE_TIME start,
+                        REFERENCE_TIME stop);
 
 private:
-    CSysDvSplitter* mSplitter;  // borrowed: the owner
+    CSysDvSplitter* mSplitter; // borrowed: the owner
     bool mVideo;
 };
 
@@ -64,13 +66,14 @@ public:
     std::vector<CSysDvSplitterOutputPin*> ConnectedOutputs();
 
 private:
-    HRESULT SplitFrame(const uint8_t* frame, const SysDvLayout& layout, REFERENCE_TIME start, REFERENCE_TIME stop);
+    HRESULT SplitFrame(const uint8_t* frame, const SysDvLayout& layout, REFERENCE_TIME start,
+                       REFERENCE_TIME stop);
 
-    CCritSec mLock;  // the filter lock
+    CCritSec mLock; // the filter lock
     std::unique_ptr<CSysDvSplitterInputPin> mInput;
     std::unique_ptr<CSysDvSplitterOutputPin> mVideo;
     std::unique_ptr<CSysDvSplitterOutputPin> mAudio;
     // Streaming state (the input's receive lock; one streaming thread at a time).
-    LONGLONG mFrames = 0;          // frames split in this run
-    LONGLONG mAudioSamples = 0;    // sound samples delivered in this run
+    LONGLONG mFrames = 0;       // frames split in this run
+    LONGLONG mAudioSamples = 0; // sound samples delivered in this run
 };

@@ -19,14 +19,13 @@ int64_t SampleStart(IMediaSample* sample)
     return SUCCEEDED(sample->GetTime(&start, &stop)) ? start : av::kNoTime;
 }
 
-}  // namespace
+} // namespace
 
 // ---- output pin ----
 
 CSysEncoderOutputPin::CSysEncoderOutputPin(CSysEncoder* filter, HRESULT* result)
     : CTransformOutputPin("Encoder output", filter, result, u"XForm Out"), mEncoder(filter)
-{
-}
+{}
 
 CSysEncoderOutputPin::~CSysEncoderOutputPin() = default;
 
@@ -59,7 +58,7 @@ HRESULT CSysEncoderOutputPin::put_Quality(double quality)
 {
     if (quality > 1.0)
         return E_INVALIDARG;
-    mEncoder->quality = quality;  // negative: the encoder's default
+    mEncoder->quality = quality; // negative: the encoder's default
     return S_OK;
 }
 
@@ -73,8 +72,9 @@ HRESULT CSysEncoderOutputPin::get_Quality(double* quality)
 HRESULT CSysEncoderOutputPin::put_WindowSize(DWORDLONG) { return E_NOTIMPL; }
 HRESULT CSysEncoderOutputPin::get_WindowSize(DWORDLONG*) { return E_NOTIMPL; }
 
-HRESULT CSysEncoderOutputPin::GetInfo(LPWSTR version, int* versionSize, LPWSTR description, int* descriptionSize,
-                                      LONG* defaultKeyFrameRate, LONG* defaultPFrames, double* defaultQuality,
+HRESULT CSysEncoderOutputPin::GetInfo(LPWSTR version, int* versionSize, LPWSTR description,
+                                      int* descriptionSize, LONG* defaultKeyFrameRate,
+                                      LONG* defaultPFrames, double* defaultQuality,
                                       LONG* capabilities)
 {
     const std::u16string name(mEncoder->Entry().name.begin(), mEncoder->Entry().name.end());
@@ -97,7 +97,7 @@ HRESULT CSysEncoderOutputPin::GetInfo(LPWSTR version, int* versionSize, LPWSTR d
     if (defaultQuality)
         *defaultQuality = -1.0;
     if (capabilities)
-        *capabilities = 0x1 | 0x2;  // quality and key-frame rate can be set
+        *capabilities = 0x1 | 0x2; // quality and key-frame rate can be set
     return S_OK;
 }
 
@@ -114,22 +114,21 @@ uint8_t* CSysEncoderSamples::Acquire(size_t size, void** token)
     if (FAILED(mPin->GetDeliveryBuffer(&sample, nullptr, nullptr, 0)) || !sample)
         return nullptr;
     BYTE* buffer = nullptr;
-    if (size > static_cast<size_t>(std::max<LONG>(sample->GetSize(), 0)) || FAILED(sample->GetPointer(&buffer))) {
+    if (size > static_cast<size_t>(std::max<LONG>(sample->GetSize(), 0)) ||
+        FAILED(sample->GetPointer(&buffer))) {
         sample->Release();
-        return nullptr;  // the encoder then makes the packet in its own memory
+        return nullptr; // the encoder then makes the packet in its own memory
     }
     *token = sample;
     return buffer;
 }
 
-void CSysEncoderSamples::Drop(void* token)
-{
-    static_cast<IMediaSample*>(token)->Release();
-}
+void CSysEncoderSamples::Drop(void* token) { static_cast<IMediaSample*>(token)->Release(); }
 
 // ---- filter ----
 
-CSysEncoder::CSysEncoder(const av::EncoderEntry& entry, REFCLSID clsid, LPUNKNOWN outer, HRESULT* result)
+CSysEncoder::CSysEncoder(const av::EncoderEntry& entry, REFCLSID clsid, LPUNKNOWN outer,
+                         HRESULT* result)
     : CTransformFilter("Encoder", outer, clsid), mEntry(entry)
 {
     if (result)
@@ -168,12 +167,15 @@ HRESULT CSysEncoder::CheckInputType(const CMediaType* input)
     if (IsVideo())
         return stream.kind == av::MediaKind::Video && stream.rawVideo != av::RawVideo::None &&
                        av::CanConvertFrom(stream.rawVideo) &&
-                       av::VideoEncoder::CodesPictureSize(mEntry.encoder, stream.width, stream.height)
+                       av::VideoEncoder::CodesPictureSize(mEntry.encoder, stream.width,
+                                                          stream.height)
                    ? S_OK
                    : VFW_E_TYPE_NOT_ACCEPTED;
     return stream.kind == av::MediaKind::Audio &&
-                   (stream.formatTag == av::kWaveFormatPcm || stream.formatTag == av::kWaveFormatIeeeFloat) &&
-                   av::SampleFormatOfPcm(stream.formatTag, stream.bitsPerSample) != AV_SAMPLE_FMT_NONE
+                   (stream.formatTag == av::kWaveFormatPcm ||
+                    stream.formatTag == av::kWaveFormatIeeeFloat) &&
+                   av::SampleFormatOfPcm(stream.formatTag, stream.bitsPerSample) !=
+                       AV_SAMPLE_FMT_NONE
                ? S_OK
                : VFW_E_TYPE_NOT_ACCEPTED;
 }
@@ -194,7 +196,8 @@ bool CSysEncoder::ProbeOutput(av::StreamInfo* output, LONG* bufferSize)
             settings.width = in.width;
             settings.height = in.height;
             if (in.rateNumerator > 0 && in.rateDenominator > 0)
-                settings.rateNumerator = in.rateNumerator, settings.rateDenominator = in.rateDenominator;
+                settings.rateNumerator = in.rateNumerator,
+                settings.rateDenominator = in.rateDenominator;
             auto encoder = av::VideoEncoder::Open(mEntry.encoder, settings);
             if (!encoder)
                 return false;
@@ -258,7 +261,8 @@ HRESULT CSysEncoder::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPER
     if (!ProbeOutput(&output, &size))
         return E_UNEXPECTED;
     // Room for FFmpeg's padding too, so that the encoder can write a packet into the sample.
-    return SysSetAllocator(allocator, *request, 4, size + static_cast<LONG>(av::VideoEncoder::kPacketPadding), 1);
+    return SysSetAllocator(allocator, *request, 4,
+                           size + static_cast<LONG>(av::VideoEncoder::kPacketPadding), 1);
 }
 
 HRESULT CSysEncoder::StartStreaming()
@@ -274,7 +278,8 @@ HRESULT CSysEncoder::StartStreaming()
         settings.width = in.width;
         settings.height = in.height;
         if (in.rateNumerator > 0 && in.rateDenominator > 0)
-            settings.rateNumerator = in.rateNumerator, settings.rateDenominator = in.rateDenominator;
+            settings.rateNumerator = in.rateNumerator,
+            settings.rateDenominator = in.rateDenominator;
         settings.quality = quality;
         settings.keyFrameInterval = keyFrameRate;
         mVideo.reset();
@@ -295,7 +300,7 @@ HRESULT CSysEncoder::StartStreaming()
 HRESULT CSysEncoder::StopStreaming()
 {
     CAutoLock lock(&m_csReceive);
-    mVideo.reset();  // drops the samples it still holds, before they go
+    mVideo.reset(); // drops the samples it still holds, before they go
     mSamples.reset();
     mAudio.reset();
     return S_OK;
@@ -313,7 +318,8 @@ HRESULT CSysEncoder::DeliverPackets()
             if (FAILED(refused))
                 return nullptr;
             BYTE* buffer = nullptr;
-            if (size > static_cast<size_t>(std::max<LONG>(out->GetSize(), 0)) || FAILED(out->GetPointer(&buffer))) {
+            if (size > static_cast<size_t>(std::max<LONG>(out->GetSize(), 0)) ||
+                FAILED(out->GetPointer(&buffer))) {
                 refused = VFW_E_BUFFER_OVERFLOW;
                 return nullptr;
             }
@@ -321,10 +327,11 @@ HRESULT CSysEncoder::DeliverPackets()
         };
         av::MediaPacket packet;
         size_t size = 0;
-        void* written = nullptr;  // a sample the encoder wrote the packet into, with its reference
+        void* written = nullptr; // a sample the encoder wrote the packet into, with its reference
         const bool video = mVideo != nullptr;
-        const int got = video ? static_cast<int>(mVideo->ReceivePacketInto(target, &size, &packet, &written))
-                              : static_cast<int>(mAudio->ReceivePacketInto(target, &size, &packet));
+        const int got =
+            video ? static_cast<int>(mVideo->ReceivePacketInto(target, &size, &packet, &written))
+                  : static_cast<int>(mAudio->ReceivePacketInto(target, &size, &packet));
         if (written)
             out = static_cast<IMediaSample*>(written);
         const bool isPacket = video ? got == static_cast<int>(av::VideoEncoder::Receive::Packet)
@@ -335,7 +342,7 @@ HRESULT CSysEncoder::DeliverPackets()
             out->Release();
         if (isError) {
             if (FAILED(refused) && refused != VFW_E_BUFFER_OVERFLOW)
-                return refused;  // no sample to deliver into (stopping or flushing)
+                return refused; // no sample to deliver into (stopping or flushing)
             const HRESULT hr = FAILED(refused) ? refused : E_FAIL;
             NotifyEvent(EC_ERRORABORT, hr, 0);
             return hr;
@@ -344,7 +351,8 @@ HRESULT CSysEncoder::DeliverPackets()
             return S_OK;
         out->SetActualDataLength(static_cast<LONG>(size));
         if (packet.start != av::kNoTime) {
-            REFERENCE_TIME s = packet.start, e = packet.stop != av::kNoTime ? packet.stop : packet.start + 1;
+            REFERENCE_TIME s = packet.start,
+                           e = packet.stop != av::kNoTime ? packet.stop : packet.start + 1;
             out->SetTime(&s, &e);
         }
         out->SetSyncPoint(packet.keyFrame || !video ? TRUE : FALSE);
@@ -397,7 +405,7 @@ HRESULT CSysEncoder::GetState(void* state, int* size)
 {
     CheckPointer(size, E_POINTER);
     (void)state;
-    *size = 0;  // no settings to keep
+    *size = 0; // no settings to keep
     return S_OK;
 }
 
@@ -405,13 +413,15 @@ HRESULT CSysEncoder::SetState(void*, int size) { return size == 0 ? S_OK : E_INV
 
 HRESULT CSysEncoder::SendDriverMessage(int, LONG, LONG) { return E_NOTIMPL; }
 
-HRESULT CSysEncoder::get_IFormatResolution(int* videoFormat, int* dvFormat, int* resolution, BYTE, DVINFO*)
+HRESULT CSysEncoder::get_IFormatResolution(int* videoFormat, int* dvFormat, int* resolution, BYTE,
+                                           DVINFO*)
 {
     av::StreamInfo output;
     LONG size = 0;
     const bool known = ProbeOutput(&output, &size);
     if (videoFormat)
-        *videoFormat = known && output.height == 480 ? DVENCODERVIDEOFORMAT_NTSC : DVENCODERVIDEOFORMAT_PAL;
+        *videoFormat =
+            known && output.height == 480 ? DVENCODERVIDEOFORMAT_NTSC : DVENCODERVIDEOFORMAT_PAL;
     if (dvFormat)
         *dvFormat = DVENCODERFORMAT_DVSD;
     if (resolution)
@@ -419,7 +429,8 @@ HRESULT CSysEncoder::get_IFormatResolution(int* videoFormat, int* dvFormat, int*
     return S_OK;
 }
 
-HRESULT CSysEncoder::put_IFormatResolution(int videoFormat, int dvFormat, int resolution, BYTE, DVINFO*)
+HRESULT CSysEncoder::put_IFormatResolution(int videoFormat, int dvFormat, int resolution, BYTE,
+                                           DVINFO*)
 {
     // The format written follows the input's real frame rate (a PAL-rate input asked to be NTSC
     // would otherwise be written at the wrong rate); the request is checked, not obeyed.

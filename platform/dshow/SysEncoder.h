@@ -41,7 +41,7 @@ public:
     HRESULT OverrideFrameSize(LONG frame, LONG size) override;
 
 private:
-    CSysEncoder* mEncoder;  // borrowed: the owner
+    CSysEncoder* mEncoder; // borrowed: the owner
 };
 
 // The encoder filter's delivery samples as buffers its video encoder writes packets into; a
@@ -54,7 +54,7 @@ public:
     void Drop(void* token) override;
 
 private:
-    CBaseOutputPin* mPin;  // borrowed: the filter's output pin, which outlives the encoder
+    CBaseOutputPin* mPin; // borrowed: the filter's output pin, which outlives the encoder
 };
 
 class CSysEncoder final : public CTransformFilter, public IAMVfwCompressDialogs, public IDVEnc {
@@ -91,8 +91,8 @@ public:
     const av::EncoderEntry& Entry() const { return mEntry; }
     bool IsVideo() const { return mEntry.kind == av::MediaKind::Video; }
     bool IsDv() const;
-    std::atomic<double> quality{-1.0};      // 0..1; negative: the encoder's default
-    std::atomic<LONG> keyFrameRate{0};      // 0: the encoder's default
+    std::atomic<double> quality{-1.0}; // 0..1; negative: the encoder's default
+    std::atomic<LONG> keyFrameRate{0}; // 0: the encoder's default
 
 private:
     // What the encoder writes for the connected input (an encoder opened to find out); false
@@ -101,10 +101,10 @@ private:
     HRESULT DeliverPackets();
 
     const av::EncoderEntry& mEntry;
-    std::unique_ptr<CSysEncoderSamples> mSamples;  // lent to mVideo; outlives it; m_csReceive
-    std::unique_ptr<av::VideoEncoder> mVideo;  // while streaming; m_csReceive
-    std::unique_ptr<av::AudioEncoder> mAudio;  // while streaming; m_csReceive
-    bool mProbed = false;                      // m_csFilter: mOutput is for the connected input
+    std::unique_ptr<CSysEncoderSamples> mSamples; // lent to mVideo; outlives it; m_csReceive
+    std::unique_ptr<av::VideoEncoder> mVideo;     // while streaming; m_csReceive
+    std::unique_ptr<av::AudioEncoder> mAudio;     // while streaming; m_csReceive
+    bool mProbed = false;                         // m_csFilter: mOutput is for the connected input
     av::StreamInfo mOutput;
     LONG mBufferSize = 0;
 };

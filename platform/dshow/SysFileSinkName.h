@@ -25,6 +25,6 @@ protected:
 
 private:
     CCritSec* mFilterLock;
-    std::u16string mPath;  // *mFilterLock
-    DWORD mMode = 0;       // *mFilterLock
+    std::u16string mPath; // *mFilterLock
+    DWORD mMode = 0;      // *mFilterLock
 };

@@ -44,10 +44,10 @@ public:
     }
 
 private:
-    CSysFileSource* mSource;  // borrowed
+    CSysFileSource* mSource; // borrowed
 };
 
-}  // namespace
+} // namespace
 
 GUID SysContainerSubtype(av::Container kind)
 {
@@ -73,12 +73,11 @@ std::optional<av::Container> SysContainerOfSubtype(REFGUID subtype)
 
 CSysAsyncOutputPin::CSysAsyncOutputPin(CSysFileSource* filter, CCritSec* lock, HRESULT* result)
     : CBasePin("Async output pin", filter, lock, result, u"Output", PINDIR_OUTPUT), mSource(filter)
-{
-}
+{}
 
 CSysAsyncOutputPin::~CSysAsyncOutputPin()
 {
-    BeginFlush();  // releases whatever is still queued
+    BeginFlush(); // releases whatever is still queued
 }
 
 HRESULT CSysAsyncOutputPin::NonDelegatingQueryInterface(REFIID riid, void** ppv)
@@ -113,7 +112,8 @@ HRESULT CSysAsyncOutputPin::GetMediaType(int position, CMediaType* type)
     return S_OK;
 }
 
-HRESULT CSysAsyncOutputPin::RequestAllocator(IMemAllocator* preferred, ALLOCATOR_PROPERTIES* properties,
+HRESULT CSysAsyncOutputPin::RequestAllocator(IMemAllocator* preferred,
+                                             ALLOCATOR_PROPERTIES* properties,
                                              IMemAllocator** actual)
 {
     CheckPointer(properties, E_POINTER);
@@ -155,7 +155,8 @@ HRESULT CSysAsyncOutputPin::ReadSample(IMediaSample* sample)
     const LONGLONG position = start / kUnits;
     const LONGLONG wanted = (stop - start) / kUnits;
     BYTE* buffer = nullptr;
-    if (FAILED(sample->GetPointer(&buffer)) || position < 0 || wanted < 0 || wanted > sample->GetSize())
+    if (FAILED(sample->GetPointer(&buffer)) || position < 0 || wanted < 0 ||
+        wanted > sample->GetSize())
         return E_INVALIDARG;
     size_t done = 0;
     if (!mSource->ReadAt(position, buffer, static_cast<size_t>(wanted), &done))
@@ -188,13 +189,13 @@ HRESULT CSysAsyncOutputPin::WaitForNext(DWORD, IMediaSample** sample, DWORD_PTR*
             return mFlushing ? VFW_E_WRONG_STATE : VFW_E_TIMEOUT;
         next = mQueue.front();
         mQueue.pop_front();
-        if (mFlushing) {  // handed back unread
+        if (mFlushing) { // handed back unread
             *sample = next.sample;
             *user = next.user;
             return VFW_E_WRONG_STATE;
         }
     }
-    *sample = next.sample;  // the queue's reference passes to the caller
+    *sample = next.sample; // the queue's reference passes to the caller
     *user = next.user;
     return ReadSample(next.sample);
 }
@@ -256,8 +257,7 @@ CUnknown* CSysFileSource::CreateInstance(LPUNKNOWN outer, HRESULT* result)
 
 CSysFileSource::CSysFileSource(LPUNKNOWN outer, HRESULT* result)
     : CBaseFilter("File source", outer, &mLock, CLSID_AsyncReader, result)
-{
-}
+{}
 
 CSysFileSource::~CSysFileSource() = default;
 
@@ -268,15 +268,9 @@ HRESULT CSysFileSource::NonDelegatingQueryInterface(REFIID riid, void** ppv)
     return CBaseFilter::NonDelegatingQueryInterface(riid, ppv);
 }
 
-int CSysFileSource::GetPinCount()
-{
-    return mPin ? 1 : 0;
-}
+int CSysFileSource::GetPinCount() { return mPin ? 1 : 0; }
 
-CBasePin* CSysFileSource::GetPin(int index)
-{
-    return index == 0 ? mPin.get() : nullptr;
-}
+CBasePin* CSysFileSource::GetPin(int index) { return index == 0 ? mPin.get() : nullptr; }
 
 HRESULT CSysFileSource::Load(LPCOLESTR file, const AM_MEDIA_TYPE*)
 {

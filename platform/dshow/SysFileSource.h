@@ -34,7 +34,8 @@ public:
     HRESULT GetMediaType(int position, CMediaType* type) override;
 
     // IAsyncReader: requests are served in order, each read when WaitForNext hands it back.
-    HRESULT RequestAllocator(IMemAllocator* preferred, ALLOCATOR_PROPERTIES* properties, IMemAllocator** actual) override;
+    HRESULT RequestAllocator(IMemAllocator* preferred, ALLOCATOR_PROPERTIES* properties,
+                             IMemAllocator** actual) override;
     HRESULT Request(IMediaSample* sample, DWORD_PTR user) override;
     HRESULT WaitForNext(DWORD timeout, IMediaSample** sample, DWORD_PTR* user) override;
     HRESULT SyncReadAligned(IMediaSample* sample) override;
@@ -48,12 +49,12 @@ public:
 
 private:
     struct Pending {
-        IMediaSample* sample;  // a reference while queued
+        IMediaSample* sample; // a reference while queued
         DWORD_PTR user;
     };
     HRESULT ReadSample(IMediaSample* sample);
-    CSysFileSource* mSource;  // borrowed: the owner
-    std::mutex mQueueLock;    // guards mQueue and mFlushing
+    CSysFileSource* mSource; // borrowed: the owner
+    std::mutex mQueueLock;   // guards mQueue and mFlushing
     std::deque<Pending> mQueue;
     bool mFlushing = false;
     friend class CSysFileSource;
@@ -83,10 +84,10 @@ public:
     int64_t FileSize();
 
 private:
-    CCritSec mLock;                              // the filter lock
-    std::unique_ptr<CSysAsyncOutputPin> mPin;    // made by Load
+    CCritSec mLock;                           // the filter lock
+    std::unique_ptr<CSysAsyncOutputPin> mPin; // made by Load
     std::u16string mPath;
-    std::mutex mReadLock;                        // guards mFile
+    std::mutex mReadLock; // guards mFile
     std::unique_ptr<av::ByteSource> mFile;
     std::optional<av::Container> mContainer;
 };

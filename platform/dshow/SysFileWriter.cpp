@@ -13,7 +13,8 @@ class CSysFileWriter::File {
 public:
     static std::unique_ptr<File> Open(const std::string& path, bool keepExisting)
     {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (keepExisting ? 0 : O_TRUNC), 0666);
+        const int fd = ::open(path.c_str(),
+                              O_WRONLY | O_CREAT | O_CLOEXEC | (keepExisting ? 0 : O_TRUNC), 0666);
         return fd < 0 ? nullptr : std::unique_ptr<File>(new File(fd, keepExisting));
     }
     ~File() { ::close(mFd); }
@@ -24,7 +25,8 @@ public:
             offset = mAppendAt;
         size_t done = 0;
         while (done < size) {
-            const ssize_t n = ::pwrite(mFd, data + done, size - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+            const ssize_t n = ::pwrite(mFd, data + done, size - done,
+                                       static_cast<off_t>(offset) + static_cast<off_t>(done));
             if (n <= 0)
                 return false;
             done += static_cast<size_t>(n);
@@ -36,25 +38,31 @@ public:
     }
     // A kept file that was written to ends where the writing ended, so nothing of a longer old
     // file remains; one never written to is left as it was.
-    bool Cut() { return !mKeepExisting || !mWritten || ::ftruncate(mFd, static_cast<off_t>(mEnd)) == 0; }
+    bool Cut()
+    {
+        return !mKeepExisting || !mWritten || ::ftruncate(mFd, static_cast<off_t>(mEnd)) == 0;
+    }
 
 private:
     File(int fd, bool keepExisting) : mFd(fd), mKeepExisting(keepExisting) {}
     int mFd;
     bool mKeepExisting;
-    int64_t mAppendAt = 0;  // where a sample without an offset goes
-    int64_t mEnd = 0;       // the furthest byte written
+    int64_t mAppendAt = 0; // where a sample without an offset goes
+    int64_t mEnd = 0;      // the furthest byte written
     bool mWritten = false;
 };
 
-CSysFileWriterPin::CSysFileWriterPin(CSysFileWriter* filter, CCritSec* lock, HRESULT* result, LPCWSTR name)
+CSysFileWriterPin::CSysFileWriterPin(CSysFileWriter* filter, CCritSec* lock, HRESULT* result,
+                                     LPCWSTR name)
     : CBaseInputPin("File writer input", filter, lock, result, name), mWriter(filter)
-{
-}
+{}
 
 CSysFileWriterPin::~CSysFileWriterPin() = default;
 
-HRESULT CSysFileWriterPin::CheckMediaType(const CMediaType* type) { return type->IsValid() ? S_OK : S_FALSE; }
+HRESULT CSysFileWriterPin::CheckMediaType(const CMediaType* type)
+{
+    return type->IsValid() ? S_OK : S_FALSE;
+}
 
 HRESULT CSysFileWriterPin::Receive(IMediaSample* sample)
 {
@@ -94,12 +102,12 @@ CUnknown* CSysFileWriter::CreateInstance(LPUNKNOWN outer, HRESULT* result)
 
 CSysFileWriter::CSysFileWriter(LPUNKNOWN outer, HRESULT* result)
     : CSysFileWriter("File writer", CLSID_FileWriter, u"in", false, outer, result)
-{
-}
+{}
 
-CSysFileWriter::CSysFileWriter(const char* objectName, REFCLSID clsid, const char16_t* pinName, bool keepExisting,
-                               LPUNKNOWN outer, HRESULT* result)
-    : CBaseFilter(objectName, outer, &mLock, clsid, result), CSysFileSinkName(&mLock), mKeepExisting(keepExisting)
+CSysFileWriter::CSysFileWriter(const char* objectName, REFCLSID clsid, const char16_t* pinName,
+                               bool keepExisting, LPUNKNOWN outer, HRESULT* result)
+    : CBaseFilter(objectName, outer, &mLock, clsid, result), CSysFileSinkName(&mLock),
+      mKeepExisting(keepExisting)
 {
     HRESULT hr = S_OK;
     mPin = std::make_unique<CSysFileWriterPin>(this, &mLock, &hr, pinName);
@@ -146,15 +154,15 @@ HRESULT CSysFileWriter::Stop()
 void CSysFileWriter::CloseLocked()
 {
     if (mFile)
-        mFile->Cut();  // a failed cut was reported at the end of the stream, if there was one
-    mFile.reset();     // closes the file
+        mFile->Cut(); // a failed cut was reported at the end of the stream, if there was one
+    mFile.reset();    // closes the file
 }
 
 HRESULT CSysFileWriter::Write(int64_t offset, const uint8_t* data, size_t size)
 {
     std::lock_guard<std::mutex> guard(mFileLock);
     if (!mFile)
-        return VFW_E_WRONG_STATE;  // stopped while the sample was on its way
+        return VFW_E_WRONG_STATE; // stopped while the sample was on its way
     return mFile->WriteAt(offset, data, size) ? S_OK : E_FAIL;
 }
 
@@ -174,4 +182,7 @@ void CSysFileWriter::EndOfStreamReached()
 
 LONGLONG CSysFileWriter::SeekingPosition() { return SysUpstreamPosition(mPin->GetConnected()); }
 
-bool CSysFileWriter::SeekingDuration(LONGLONG* duration) { return SysUpstreamDuration(mPin->GetConnected(), duration); }
+bool CSysFileWriter::SeekingDuration(LONGLONG* duration)
+{
+    return SysUpstreamDuration(mPin->GetConnected(), duration);
+}

@@ -28,7 +28,7 @@ public:
     HRESULT EndOfStream() override;
 
 private:
-    CSysFileWriter* mWriter;  // borrowed: the owner
+    CSysFileWriter* mWriter; // borrowed: the owner
 };
 
 class CSysFileWriter : public CBaseFilter, public CSysFileSinkName, public CSysPositionSeeking {
@@ -56,8 +56,8 @@ public:
 
 protected:
     // keepExisting: the sink writer's way with an existing file (see above).
-    CSysFileWriter(const char* objectName, REFCLSID clsid, const char16_t* pinName, bool keepExisting,
-                   LPUNKNOWN outer, HRESULT* result);
+    CSysFileWriter(const char* objectName, REFCLSID clsid, const char16_t* pinName,
+                   bool keepExisting, LPUNKNOWN outer, HRESULT* result);
 
 private:
     class File;
@@ -68,8 +68,8 @@ private:
     // CSysFileSinkName
     bool SinkIsStopped() override { return IsStopped(); }
 
-    CCritSec mLock;  // the filter lock; guards the path and the mode
+    CCritSec mLock; // the filter lock; guards the path and the mode
     std::unique_ptr<CSysFileWriterPin> mPin;
-    std::mutex mFileLock;  // guards mFile
+    std::mutex mFileLock; // guards mFile
     std::unique_ptr<File> mFile;
 };

@@ -32,8 +32,8 @@ template <size_t... Index>
 const CFactoryTemplate* SplitterTemplates(std::index_sequence<Index...>)
 {
     static const CFactoryTemplate templates[] = {
-        {SysSplitterKinds()[Index].name, SysSplitterKinds()[Index].clsid, &CSysSplitter::CreateInstance<Index>,
-         nullptr, nullptr}...};
+        {SysSplitterKinds()[Index].name, SysSplitterKinds()[Index].clsid,
+         &CSysSplitter::CreateInstance<Index>, nullptr, nullptr}...};
     return templates;
 }
 
@@ -43,57 +43,79 @@ void RegisterSystemFilters()
 {
     {
         static const CFactoryTemplate filterTemplates[] = {
-            {u"File Source (Async.)", &CLSID_AsyncReader, CSysFileSource::CreateInstance, nullptr, nullptr},
-            {u"AVI Decompressor", &CLSID_AVIDec, CSysDecoder::CreateInstance<&CLSID_AVIDec, CSysDecoder::Kind::Video>, nullptr, nullptr},
-            {u"DV Video Decoder", &CLSID_DVVideoCodec, CSysDecoder::CreateInstance<&CLSID_DVVideoCodec, CSysDecoder::Kind::Video>, nullptr,
+            {u"File Source (Async.)", &CLSID_AsyncReader, CSysFileSource::CreateInstance, nullptr,
              nullptr},
-            {u"MJPEG Decompressor", &CLSID_MjpegDec, CSysDecoder::CreateInstance<&CLSID_MjpegDec, CSysDecoder::Kind::Video>, nullptr,
+            {u"AVI Decompressor", &CLSID_AVIDec,
+             CSysDecoder::CreateInstance<&CLSID_AVIDec, CSysDecoder::Kind::Video>, nullptr,
              nullptr},
-            {u"MPEG Video Decoder", &CLSID_CMpegVideoCodec, CSysDecoder::CreateInstance<&CLSID_CMpegVideoCodec, CSysDecoder::Kind::Video>,
-             nullptr, nullptr},
-            {u"MPEG Audio Decoder", &CLSID_CMpegAudioCodec, CSysDecoder::CreateInstance<&CLSID_CMpegAudioCodec, CSysDecoder::Kind::Audio>,
-             nullptr, nullptr},
-            {u"MPEG Layer-3 Decoder", &CLSID_Mp3Decoder, CSysDecoder::CreateInstance<&CLSID_Mp3Decoder, CSysDecoder::Kind::Audio>, nullptr,
+            {u"DV Video Decoder", &CLSID_DVVideoCodec,
+             CSysDecoder::CreateInstance<&CLSID_DVVideoCodec, CSysDecoder::Kind::Video>, nullptr,
              nullptr},
-            {u"Speech Decoder", &CLSID_SpeechDecoder, CSysDecoder::CreateInstance<&CLSID_SpeechDecoder, CSysDecoder::Kind::Audio>, nullptr,
+            {u"MJPEG Decompressor", &CLSID_MjpegDec,
+             CSysDecoder::CreateInstance<&CLSID_MjpegDec, CSysDecoder::Kind::Video>, nullptr,
+             nullptr},
+            {u"MPEG Video Decoder", &CLSID_CMpegVideoCodec,
+             CSysDecoder::CreateInstance<&CLSID_CMpegVideoCodec, CSysDecoder::Kind::Video>, nullptr,
+             nullptr},
+            {u"MPEG Audio Decoder", &CLSID_CMpegAudioCodec,
+             CSysDecoder::CreateInstance<&CLSID_CMpegAudioCodec, CSysDecoder::Kind::Audio>, nullptr,
+             nullptr},
+            {u"MPEG Layer-3 Decoder", &CLSID_Mp3Decoder,
+             CSysDecoder::CreateInstance<&CLSID_Mp3Decoder, CSysDecoder::Kind::Audio>, nullptr,
+             nullptr},
+            {u"Speech Decoder", &CLSID_SpeechDecoder,
+             CSysDecoder::CreateInstance<&CLSID_SpeechDecoder, CSysDecoder::Kind::Audio>, nullptr,
              nullptr},
             {u"DMO Wrapper Filter", &CLSID_DMOWrapperFilter,
-             CSysDecoder::CreateInstance<&CLSID_DMOWrapperFilter, CSysDecoder::Kind::None>, nullptr, nullptr},
+             CSysDecoder::CreateInstance<&CLSID_DMOWrapperFilter, CSysDecoder::Kind::None>, nullptr,
+             nullptr},
             {u"ACM Wrapper", &CLSID_ACMWrapper, CSysAcmWrapper::CreateInstance, nullptr, nullptr},
-            {u"Color Space Converter", &CLSID_Colour, CSysColourConverter::CreateInstance, nullptr, nullptr},
-            {u"Audio Renderer", &CLSID_DSoundRender, CSysAudioRenderer::CreateInstance, nullptr, nullptr},
+            {u"Color Space Converter", &CLSID_Colour, CSysColourConverter::CreateInstance, nullptr,
+             nullptr},
+            {u"Audio Renderer", &CLSID_DSoundRender, CSysAudioRenderer::CreateInstance, nullptr,
+             nullptr},
             {u"Video Renderer", &CLSID_VideoRendererDefault,
              CSysVideoRenderer::CreateInstance<&CLSID_VideoRendererDefault>, nullptr, nullptr},
-            {u"Video Renderer", &CLSID_VideoRenderer, CSysVideoRenderer::CreateInstance<&CLSID_VideoRenderer>,
-             nullptr, nullptr},
-            {u"Audio Test", &CLSID_AudioTestSource, CSysTestSource::CreateInstance<&CLSID_AudioTestSource, false>,
-             nullptr, nullptr},
-            {u"Video Test", &CLSID_VideoTestSource, CSysTestSource::CreateInstance<&CLSID_VideoTestSource, true>,
-             nullptr, nullptr},
+            {u"Video Renderer", &CLSID_VideoRenderer,
+             CSysVideoRenderer::CreateInstance<&CLSID_VideoRenderer>, nullptr, nullptr},
+            {u"Audio Test", &CLSID_AudioTestSource,
+             CSysTestSource::CreateInstance<&CLSID_AudioTestSource, false>, nullptr, nullptr},
+            {u"Video Test", &CLSID_VideoTestSource,
+             CSysTestSource::CreateInstance<&CLSID_VideoTestSource, true>, nullptr, nullptr},
             {u"AVI Mux", &CLSID_AviDest, CSysAviMux::CreateInstance, nullptr, nullptr},
-            {u"WM Video Decoder", &CLSID_WMVideoDecoder, CSysUnavailableFilter::CreateInstance<&CLSID_WMVideoDecoder>, nullptr, nullptr},
-            {u"WM Video Decoder", &CLSID_WMVideoDecoder2, CSysUnavailableFilter::CreateInstance<&CLSID_WMVideoDecoder2>, nullptr, nullptr},
-            {u"WM Audio Decoder", &CLSID_WMAudioDecoder, CSysUnavailableFilter::CreateInstance<&CLSID_WMAudioDecoder>, nullptr, nullptr},
+            {u"WM Video Decoder", &CLSID_WMVideoDecoder,
+             CSysUnavailableFilter::CreateInstance<&CLSID_WMVideoDecoder>, nullptr, nullptr},
+            {u"WM Video Decoder", &CLSID_WMVideoDecoder2,
+             CSysUnavailableFilter::CreateInstance<&CLSID_WMVideoDecoder2>, nullptr, nullptr},
+            {u"WM Audio Decoder", &CLSID_WMAudioDecoder,
+             CSysUnavailableFilter::CreateInstance<&CLSID_WMAudioDecoder>, nullptr, nullptr},
             // The older Windows Media source's decoders: each takes its own media kind only.
-            {u"ACM Handler", &CLSID_AsfAcmHandler, CSysDecoder::CreateInstance<&CLSID_AsfAcmHandler, CSysDecoder::Kind::Audio>,
-             nullptr, nullptr},
-            {u"ICM Handler", &CLSID_AsfIcmHandler, CSysDecoder::CreateInstance<&CLSID_AsfIcmHandler, CSysDecoder::Kind::Video>,
-             nullptr, nullptr},
+            {u"ACM Handler", &CLSID_AsfAcmHandler,
+             CSysDecoder::CreateInstance<&CLSID_AsfAcmHandler, CSysDecoder::Kind::Audio>, nullptr,
+             nullptr},
+            {u"ICM Handler", &CLSID_AsfIcmHandler,
+             CSysDecoder::CreateInstance<&CLSID_AsfIcmHandler, CSysDecoder::Kind::Video>, nullptr,
+             nullptr},
             {u"WM ASF Writer", &CLSID_WMAsfWriter, CSysAsfWriter::CreateInstance, nullptr, nullptr},
             {u"DV Splitter", &CLSID_DVSplitter, CSysDvSplitter::CreateInstance, nullptr, nullptr},
             {u"DV Mux", &CLSID_DVMux, CSysDvMux::CreateInstance, nullptr, nullptr},
-            {u"Ogg Mux", &CLSID_OggMux, CSysAudioMux::CreateInstance<&CLSID_OggMux>, nullptr, nullptr},
-            {u"Wav Mux", &CLSID_WavMux, CSysAudioMux::CreateInstance<&CLSID_WavMux>, nullptr, nullptr},
-            {u"Mp3 Mux", &CLSID_Mp3Mux, CSysAudioMux::CreateInstance<&CLSID_Mp3Mux>, nullptr, nullptr},
+            {u"Ogg Mux", &CLSID_OggMux, CSysAudioMux::CreateInstance<&CLSID_OggMux>, nullptr,
+             nullptr},
+            {u"Wav Mux", &CLSID_WavMux, CSysAudioMux::CreateInstance<&CLSID_WavMux>, nullptr,
+             nullptr},
+            {u"Mp3 Mux", &CLSID_Mp3Mux, CSysAudioMux::CreateInstance<&CLSID_Mp3Mux>, nullptr,
+             nullptr},
             {u"Smart Tee", &CLSID_SmartTee, CSysSmartTee::CreateInstance, nullptr, nullptr},
             {u"Infinite Pin Tee", &CLSID_InfTee, CSysInfTee::CreateInstance, nullptr, nullptr},
-            {u"QuickTime Movie Parser", &CLSID_QuickTimeParser, CSysUnavailableFilter::CreateInstance<&CLSID_QuickTimeParser>, nullptr, nullptr},
+            {u"QuickTime Movie Parser", &CLSID_QuickTimeParser,
+             CSysUnavailableFilter::CreateInstance<&CLSID_QuickTimeParser>, nullptr, nullptr},
             {u"File writer", &CLSID_FileWriter, CSysFileWriter::CreateInstance, nullptr, nullptr},
             {u"File sink", &CLSID_SinkWriter, CSysSinkWriter::CreateInstance, nullptr, nullptr},
         };
         TemplatesRegisterInProcess(filterTemplates, static_cast<int>(std::size(filterTemplates)));
-        TemplatesRegisterInProcess(SplitterTemplates(std::make_index_sequence<kSplitterCount>()),
-                                   static_cast<int>(std::min(kSplitterCount, SysSplitterKinds().size())));
+        TemplatesRegisterInProcess(
+            SplitterTemplates(std::make_index_sequence<kSplitterCount>()),
+            static_cast<int>(std::min(kSplitterCount, SysSplitterKinds().size())));
     }
     static std::once_flag once;
     std::call_once(once, [] {
@@ -108,6 +130,6 @@ struct SystemFilterRegistrar {
 };
 const SystemFilterRegistrar kRegistrar;
 
-}  // namespace
+} // namespace
 
 void SysFiltersInitialize() { RegisterSystemFilters(); }

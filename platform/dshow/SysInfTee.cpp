@@ -9,12 +9,14 @@
 
 CSysTeeInputPin::CSysTeeInputPin(CSysTee* filter, CCritSec* lock, HRESULT* result)
     : CBaseInputPin("Tee input", filter, lock, result, u"Input"), mTee(filter)
-{
-}
+{}
 
 CSysTeeInputPin::~CSysTeeInputPin() = default;
 
-HRESULT CSysTeeInputPin::CheckMediaType(const CMediaType* type) { return type->IsValid() ? S_OK : S_FALSE; }
+HRESULT CSysTeeInputPin::CheckMediaType(const CMediaType* type)
+{
+    return type->IsValid() ? S_OK : S_FALSE;
+}
 
 HRESULT CSysTeeInputPin::Receive(IMediaSample* sample)
 {
@@ -88,8 +90,7 @@ HRESULT CSysTeeInputPin::NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, d
 
 CSysTeeOutputPin::CSysTeeOutputPin(CSysTee* filter, CCritSec* lock, HRESULT* result, LPCWSTR name)
     : CBaseOutputPin("Tee output", filter, lock, result, name), mTee(filter)
-{
-}
+{}
 
 CSysTeeOutputPin::~CSysTeeOutputPin() = default;
 
@@ -155,8 +156,9 @@ CBasePin* CSysTee::GetPin(int index)
     CAutoLock lock(&mLock);
     if (index == 0)
         return mInput.get();
-    return index > 0 && index <= static_cast<int>(mOutputs.size()) ? mOutputs[static_cast<size_t>(index - 1)].get()
-                                                                    : nullptr;
+    return index > 0 && index <= static_cast<int>(mOutputs.size())
+               ? mOutputs[static_cast<size_t>(index - 1)].get()
+               : nullptr;
 }
 
 void CSysTee::AddOutput(std::unique_ptr<CSysTeeOutputPin> pin)
@@ -186,11 +188,15 @@ std::vector<CSysTeeOutputPin*> CSysTee::ConnectedOutputs()
     return connected;
 }
 
-CUnknown* CSysInfTee::CreateInstance(LPUNKNOWN outer, HRESULT* result) { return new CSysInfTee(outer, result); }
-
-CSysInfTee::CSysInfTee(LPUNKNOWN outer, HRESULT* result) : CSysTee("Infinite pin tee", CLSID_InfTee, outer, result)
+CUnknown* CSysInfTee::CreateInstance(LPUNKNOWN outer, HRESULT* result)
 {
-    OutputConnected();  // the first free output
+    return new CSysInfTee(outer, result);
+}
+
+CSysInfTee::CSysInfTee(LPUNKNOWN outer, HRESULT* result)
+    : CSysTee("Infinite pin tee", CLSID_InfTee, outer, result)
+{
+    OutputConnected(); // the first free output
 }
 
 CSysInfTee::~CSysInfTee() = default;
@@ -199,7 +205,7 @@ void CSysInfTee::OutputConnected()
 {
     size_t count = 0;
     if (AllOutputsConnected(&count) == false)
-        return;  // a free one is left
+        return; // a free one is left
     char text[16];
     std::snprintf(text, sizeof text, "Output%d", static_cast<int>(count + 1));
     const std::u16string name(text, text + std::strlen(text));

@@ -26,7 +26,7 @@ public:
     HRESULT NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate) override;
 
 private:
-    CSysTee* mTee;  // borrowed: the owner
+    CSysTee* mTee; // borrowed: the owner
 };
 
 class CSysTeeOutputPin : public CBaseOutputPin {
@@ -39,7 +39,7 @@ public:
     HRESULT CompleteConnect(IPin* receivePin) override;
 
 private:
-    CSysTee* mTee;  // borrowed: the owner
+    CSysTee* mTee; // borrowed: the owner
 };
 
 class CSysTee : public CBaseFilter {
@@ -62,7 +62,7 @@ protected:
     // Whether every output is connected (filter lock taken here); the count of outputs.
     bool AllOutputsConnected(size_t* count);
 
-    CCritSec mLock;  // the filter lock; guards mOutputs
+    CCritSec mLock; // the filter lock; guards mOutputs
 
 private:
     std::unique_ptr<CSysTeeInputPin> mInput;

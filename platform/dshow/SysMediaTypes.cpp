@@ -36,18 +36,24 @@ void FillVideoHeader(const av::StreamInfo& stream, VIDEOINFOHEADER* video)
         header.biBitCount = raw->bitCount;
         header.biSizeImage = static_cast<DWORD>(layout.size);
     } else {
-        header.biSizeImage = static_cast<DWORD>(std::max(stream.width, 0)) * std::max(stream.height, 0) * 3;
+        header.biSizeImage =
+            static_cast<DWORD>(std::max(stream.width, 0)) * std::max(stream.height, 0) * 3;
     }
 }
 
 GUID RawSubtypeOf(av::RawVideo id)
 {
     switch (id) {
-    case av::RawVideo::Rgb555: return MEDIASUBTYPE_RGB555;
-    case av::RawVideo::Rgb565: return MEDIASUBTYPE_RGB565;
-    case av::RawVideo::Rgb24: return MEDIASUBTYPE_RGB24;
-    case av::RawVideo::Rgb32: return MEDIASUBTYPE_RGB32;
-    case av::RawVideo::Argb32: return MEDIASUBTYPE_ARGB32;
+    case av::RawVideo::Rgb555:
+        return MEDIASUBTYPE_RGB555;
+    case av::RawVideo::Rgb565:
+        return MEDIASUBTYPE_RGB565;
+    case av::RawVideo::Rgb24:
+        return MEDIASUBTYPE_RGB24;
+    case av::RawVideo::Rgb32:
+        return MEDIASUBTYPE_RGB32;
+    case av::RawVideo::Argb32:
+        return MEDIASUBTYPE_ARGB32;
     default: {
         const av::RawVideoFormat* raw = av::FindRawVideo(id);
         return raw ? FourCCMediaSubtype(raw->compression) : GUID_NULL;
@@ -56,7 +62,7 @@ GUID RawSubtypeOf(av::RawVideo id)
 }
 
 // The media type a stream's packets travel in, and a buffer size that holds its largest one.
-}  // namespace
+} // namespace
 
 bool SysStreamToMediaType(const av::StreamInfo& stream, CMediaType* type, LONG* bufferSize)
 {
@@ -73,7 +79,8 @@ bool SysStreamToMediaType(const av::StreamInfo& stream, CMediaType* type, LONG* 
             type->SetSubtype(two ? &MEDIASUBTYPE_MPEG2_VIDEO : &MEDIASUBTYPE_MPEG1Payload);
             type->SetFormatType(two ? &FORMAT_MPEG2Video : &FORMAT_MPEGVideo);
             if (two) {
-                const ULONG size = static_cast<ULONG>(offsetof(MPEG2VIDEOINFO, dwSequenceHeader) + extra);
+                const ULONG size =
+                    static_cast<ULONG>(offsetof(MPEG2VIDEOINFO, dwSequenceHeader) + extra);
                 auto* info = reinterpret_cast<MPEG2VIDEOINFO*>(type->AllocFormatBuffer(size));
                 if (!info)
                     return false;
@@ -88,7 +95,8 @@ bool SysStreamToMediaType(const av::StreamInfo& stream, CMediaType* type, LONG* 
                 if (extra)
                     std::memcpy(info->dwSequenceHeader, stream.extradata.data(), extra);
             } else {
-                const ULONG size = static_cast<ULONG>(offsetof(MPEG1VIDEOINFO, bSequenceHeader) + extra);
+                const ULONG size =
+                    static_cast<ULONG>(offsetof(MPEG1VIDEOINFO, bSequenceHeader) + extra);
                 auto* info = reinterpret_cast<MPEG1VIDEOINFO*>(type->AllocFormatBuffer(size));
                 if (!info)
                     return false;
@@ -98,9 +106,11 @@ bool SysStreamToMediaType(const av::StreamInfo& stream, CMediaType* type, LONG* 
                     std::memcpy(info->bSequenceHeader, stream.extradata.data(), extra);
             }
         } else {
-            const GUID subtype = stream.rawVideo != av::RawVideo::None ? RawSubtypeOf(stream.rawVideo)
-                                                                     : FourCCMediaSubtype(stream.fourCC);
-            if (subtype == GUID_NULL || (stream.rawVideo == av::RawVideo::None && stream.fourCC == 0))
+            const GUID subtype = stream.rawVideo != av::RawVideo::None
+                                     ? RawSubtypeOf(stream.rawVideo)
+                                     : FourCCMediaSubtype(stream.fourCC);
+            if (subtype == GUID_NULL ||
+                (stream.rawVideo == av::RawVideo::None && stream.fourCC == 0))
                 return false;
             type->SetSubtype(&subtype);
             type->SetFormatType(&FORMAT_VideoInfo);
@@ -110,7 +120,8 @@ bool SysStreamToMediaType(const av::StreamInfo& stream, CMediaType* type, LONG* 
                 return false;
             FillVideoHeader(stream, info);
             if (extra)
-                std::memcpy(reinterpret_cast<BYTE*>(info) + sizeof(VIDEOINFOHEADER), stream.extradata.data(), extra);
+                std::memcpy(reinterpret_cast<BYTE*>(info) + sizeof(VIDEOINFOHEADER),
+                            stream.extradata.data(), extra);
             if (stream.rawVideo != av::RawVideo::None) {
                 type->SetSampleSize(info->bmiHeader.biSizeImage);
                 *bufferSize = std::max<LONG>(static_cast<LONG>(info->bmiHeader.biSizeImage), 4096);
@@ -120,11 +131,13 @@ bool SysStreamToMediaType(const av::StreamInfo& stream, CMediaType* type, LONG* 
         return true;
     }
     if (stream.kind == av::MediaKind::Audio) {
-        if (stream.formatTag == 0 || stream.sampleRate <= 0 || stream.channels <= 0 || stream.channels > 0xFFFF)
+        if (stream.formatTag == 0 || stream.sampleRate <= 0 || stream.channels <= 0 ||
+            stream.channels > 0xFFFF)
             return false;
         type->SetType(&MEDIATYPE_Audio);
-        const GUID subtype =
-            stream.formatTag == av::kWaveFormatAc3 ? MEDIASUBTYPE_DOLBY_AC3 : FourCCMediaSubtype(stream.formatTag);
+        const GUID subtype = stream.formatTag == av::kWaveFormatAc3
+                                 ? MEDIASUBTYPE_DOLBY_AC3
+                                 : FourCCMediaSubtype(stream.formatTag);
         type->SetSubtype(&subtype);
         type->SetFormatType(&FORMAT_WaveFormatEx);
         const size_t extra = std::min<size_t>(stream.extradata.size(), 0xFFFF);
@@ -136,31 +149,34 @@ bool SysStreamToMediaType(const av::StreamInfo& stream, CMediaType* type, LONG* 
         wave->nChannels = static_cast<WORD>(stream.channels);
         wave->nSamplesPerSec = static_cast<DWORD>(stream.sampleRate);
         wave->wBitsPerSample = static_cast<WORD>(std::max(stream.bitsPerSample, 0));
-        wave->nBlockAlign = static_cast<WORD>(stream.blockAlign > 0 ? stream.blockAlign
-                                                                    : stream.channels * stream.bitsPerSample / 8);
-        wave->nAvgBytesPerSec = stream.formatTag == av::kWaveFormatPcm
-                                    ? wave->nBlockAlign * wave->nSamplesPerSec
-                                    : static_cast<DWORD>(std::clamp<int64_t>(stream.bitRate / 8, 0, 0xFFFFFFFF));
+        wave->nBlockAlign = static_cast<WORD>(
+            stream.blockAlign > 0 ? stream.blockAlign : stream.channels * stream.bitsPerSample / 8);
+        wave->nAvgBytesPerSec =
+            stream.formatTag == av::kWaveFormatPcm
+                ? wave->nBlockAlign * wave->nSamplesPerSec
+                : static_cast<DWORD>(std::clamp<int64_t>(stream.bitRate / 8, 0, 0xFFFFFFFF));
         wave->cbSize = static_cast<WORD>(extra);
         if (extra)
-            std::memcpy(reinterpret_cast<BYTE*>(wave) + sizeof(WAVEFORMATEX), stream.extradata.data(), extra);
+            std::memcpy(reinterpret_cast<BYTE*>(wave) + sizeof(WAVEFORMATEX),
+                        stream.extradata.data(), extra);
         type->SetTemporalCompression(FALSE);
         if (stream.formatTag == av::kWaveFormatPcm && wave->nBlockAlign)
             type->SetSampleSize(wave->nBlockAlign);
         // A second of sound at the coded rate holds any packet a demuxer hands out.
-        *bufferSize = std::max<LONG>(static_cast<LONG>(std::min<int64_t>(
-                                         std::max<int64_t>(wave->nAvgBytesPerSec, stream.sampleRate * stream.channels * 4),
-                                         64 << 20)),
-                                     1 << 18);
+        *bufferSize = std::max<LONG>(
+            static_cast<LONG>(std::min<int64_t>(
+                std::max<int64_t>(wave->nAvgBytesPerSec, stream.sampleRate * stream.channels * 4),
+                64 << 20)),
+            1 << 18);
         return true;
     }
     return false;
 }
 
-
 GUID SysRawVideoSubtype(av::RawVideo id) { return RawSubtypeOf(id); }
 
-bool SysRawVideoMediaType(av::RawVideo id, int width, int height, REFERENCE_TIME frameTime, CMediaType* type)
+bool SysRawVideoMediaType(av::RawVideo id, int width, int height, REFERENCE_TIME frameTime,
+                          CMediaType* type)
 {
     const av::RawVideoFormat* raw = av::FindRawVideo(id);
     av::PictureLayout layout;
@@ -172,7 +188,8 @@ bool SysRawVideoMediaType(av::RawVideo id, int width, int height, REFERENCE_TIME
     type->SetSubtype(&subtype);
     type->SetFormatType(&FORMAT_VideoInfo);
     const bool masks = raw->compression == av::kBiBitfields;
-    const ULONG size = static_cast<ULONG>(sizeof(VIDEOINFOHEADER) + (masks ? 3 * sizeof(DWORD) : 0));
+    const ULONG size =
+        static_cast<ULONG>(sizeof(VIDEOINFOHEADER) + (masks ? 3 * sizeof(DWORD) : 0));
     auto* info = reinterpret_cast<VIDEOINFOHEADER*>(type->AllocFormatBuffer(size));
     if (!info)
         return false;
@@ -193,7 +210,8 @@ bool SysRawVideoMediaType(av::RawVideo id, int width, int height, REFERENCE_TIME
     }
     if (frameTime > 0)
         info->dwBitRate = static_cast<DWORD>(std::min<double>(
-            static_cast<double>(layout.size) * 8 * 1e7 / static_cast<double>(frameTime), 4294967295.0));
+            static_cast<double>(layout.size) * 8 * 1e7 / static_cast<double>(frameTime),
+            4294967295.0));
     type->SetSampleSize(static_cast<ULONG>(layout.size));
     type->SetTemporalCompression(FALSE);
     return true;
@@ -228,33 +246,36 @@ bool SysMediaTypeToStream(const AM_MEDIA_TYPE& type, av::StreamInfo* stream)
         REFERENCE_TIME frameTime = 0;
         const BYTE* extra = nullptr;
         size_t extraSize = 0;
-        if (type.formattype == FORMAT_VideoInfo && type.cbFormat >= sizeof(VIDEOINFOHEADER) && type.pbFormat) {
+        if (type.formattype == FORMAT_VideoInfo && type.cbFormat >= sizeof(VIDEOINFOHEADER) &&
+            type.pbFormat) {
             const auto* info = reinterpret_cast<const VIDEOINFOHEADER*>(type.pbFormat);
             header = &info->bmiHeader;
             frameTime = info->AvgTimePerFrame;
             extra = type.pbFormat + sizeof(VIDEOINFOHEADER);
             extraSize = type.cbFormat - sizeof(VIDEOINFOHEADER);
-        } else if (type.formattype == FORMAT_VideoInfo2 && type.cbFormat >= sizeof(VIDEOINFOHEADER2) && type.pbFormat) {
+        } else if (type.formattype == FORMAT_VideoInfo2 &&
+                   type.cbFormat >= sizeof(VIDEOINFOHEADER2) && type.pbFormat) {
             const auto* info = reinterpret_cast<const VIDEOINFOHEADER2*>(type.pbFormat);
             header = &info->bmiHeader;
             frameTime = info->AvgTimePerFrame;
             extra = type.pbFormat + sizeof(VIDEOINFOHEADER2);
             extraSize = type.cbFormat - sizeof(VIDEOINFOHEADER2);
-        } else if (type.formattype == FORMAT_MPEGVideo && type.cbFormat >= offsetof(MPEG1VIDEOINFO, bSequenceHeader) &&
-                   type.pbFormat) {
+        } else if (type.formattype == FORMAT_MPEGVideo &&
+                   type.cbFormat >= offsetof(MPEG1VIDEOINFO, bSequenceHeader) && type.pbFormat) {
             const auto* info = reinterpret_cast<const MPEG1VIDEOINFO*>(type.pbFormat);
             header = &info->hdr.bmiHeader;
             frameTime = info->hdr.AvgTimePerFrame;
             extra = info->bSequenceHeader;
-            extraSize = std::min<size_t>(info->cbSequenceHeader, type.cbFormat - offsetof(MPEG1VIDEOINFO, bSequenceHeader));
+            extraSize = std::min<size_t>(info->cbSequenceHeader,
+                                         type.cbFormat - offsetof(MPEG1VIDEOINFO, bSequenceHeader));
         } else if (type.formattype == FORMAT_MPEG2Video &&
                    type.cbFormat >= offsetof(MPEG2VIDEOINFO, dwSequenceHeader) && type.pbFormat) {
             const auto* info = reinterpret_cast<const MPEG2VIDEOINFO*>(type.pbFormat);
             header = &info->hdr.bmiHeader;
             frameTime = info->hdr.AvgTimePerFrame;
             extra = reinterpret_cast<const BYTE*>(info->dwSequenceHeader);
-            extraSize = std::min<size_t>(info->cbSequenceHeader,
-                                         type.cbFormat - offsetof(MPEG2VIDEOINFO, dwSequenceHeader));
+            extraSize = std::min<size_t>(
+                info->cbSequenceHeader, type.cbFormat - offsetof(MPEG2VIDEOINFO, dwSequenceHeader));
         }
         if (!header)
             return false;
@@ -281,14 +302,16 @@ bool SysMediaTypeToStream(const AM_MEDIA_TYPE& type, av::StreamInfo* stream)
         if (frameTime > 0) {
             const int64_t divisor = std::gcd<int64_t>(av::kUnitsPerSecond, frameTime);
             stream->rateNumerator = static_cast<int>(av::kUnitsPerSecond / divisor);
-            stream->rateDenominator = static_cast<int>(std::min<int64_t>(frameTime / divisor, INT32_MAX));
+            stream->rateDenominator =
+                static_cast<int>(std::min<int64_t>(frameTime / divisor, INT32_MAX));
         }
         if (extra && extraSize)
             stream->extradata.assign(extra, extra + extraSize);
         return true;
     }
     if (type.majortype == MEDIATYPE_Audio) {
-        if (type.formattype != FORMAT_WaveFormatEx || type.cbFormat < sizeof(WAVEFORMATEX) - 2 || !type.pbFormat)
+        if (type.formattype != FORMAT_WaveFormatEx || type.cbFormat < sizeof(WAVEFORMATEX) - 2 ||
+            !type.pbFormat)
             return false;
         WAVEFORMATEX wave{};
         std::memcpy(&wave, type.pbFormat, std::min<size_t>(type.cbFormat, sizeof(WAVEFORMATEX)));
@@ -303,9 +326,11 @@ bool SysMediaTypeToStream(const AM_MEDIA_TYPE& type, av::StreamInfo* stream)
         stream->bitsPerSample = wave.wBitsPerSample;
         stream->blockAlign = wave.nBlockAlign;
         stream->bitRate = static_cast<int64_t>(wave.nAvgBytesPerSec) * 8;
-        const size_t extra = std::min<size_t>(wave.cbSize, type.cbFormat - std::min<size_t>(type.cbFormat, sizeof(WAVEFORMATEX)));
+        const size_t extra = std::min<size_t>(
+            wave.cbSize, type.cbFormat - std::min<size_t>(type.cbFormat, sizeof(WAVEFORMATEX)));
         if (extra)
-            stream->extradata.assign(type.pbFormat + sizeof(WAVEFORMATEX), type.pbFormat + sizeof(WAVEFORMATEX) + extra);
+            stream->extradata.assign(type.pbFormat + sizeof(WAVEFORMATEX),
+                                     type.pbFormat + sizeof(WAVEFORMATEX) + extra);
         return true;
     }
     return false;

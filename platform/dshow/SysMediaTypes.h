@@ -16,7 +16,8 @@ bool SysMediaTypeToStream(const AM_MEDIA_TYPE& type, av::StreamInfo* stream);
 // The subtype of an uncompressed layout (RGB subtypes for RGB, FourCC subtypes for YUV).
 GUID SysRawVideoSubtype(av::RawVideo id);
 // A complete uncompressed video type of a layout at a size (RGB bottom-up), with its frame time.
-bool SysRawVideoMediaType(av::RawVideo id, int width, int height, REFERENCE_TIME frameTime, CMediaType* type);
+bool SysRawVideoMediaType(av::RawVideo id, int width, int height, REFERENCE_TIME frameTime,
+                          CMediaType* type);
 // A PCM type.
 void SysPcmMediaType(const av::PcmFormat& format, CMediaType* type);
 

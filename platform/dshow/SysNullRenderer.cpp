@@ -7,8 +7,7 @@
 
 CSysNullRendererPin::CSysNullRendererPin(CSysNullRenderer* filter, CCritSec* lock, HRESULT* result)
     : CBaseInputPin("Renderer input", filter, lock, result, u"In"), mRenderer(filter)
-{
-}
+{}
 
 CSysNullRendererPin::~CSysNullRendererPin() = default;
 
@@ -18,9 +17,11 @@ HRESULT CSysNullRendererPin::CheckMediaType(const CMediaType* type)
     if (!SysMediaTypeToStream(*type, &stream))
         return S_FALSE;
     if (mRenderer->IsVideo())
-        return stream.kind == av::MediaKind::Video && stream.rawVideo != av::RawVideo::None ? S_OK : S_FALSE;
-    return stream.kind == av::MediaKind::Audio &&
-                   (stream.formatTag == av::kWaveFormatPcm || stream.formatTag == av::kWaveFormatIeeeFloat)
+        return stream.kind == av::MediaKind::Video && stream.rawVideo != av::RawVideo::None
+                   ? S_OK
+                   : S_FALSE;
+    return stream.kind == av::MediaKind::Audio && (stream.formatTag == av::kWaveFormatPcm ||
+                                                   stream.formatTag == av::kWaveFormatIeeeFloat)
                ? S_OK
                : S_FALSE;
 }
@@ -58,7 +59,8 @@ HRESULT CSysNullRendererPin::BeginFlush()
 }
 
 CSysNullRenderer::CSysNullRenderer(REFCLSID clsid, bool video, LPUNKNOWN outer, HRESULT* result)
-    : CBaseFilter(video ? "Video renderer" : "Audio renderer", outer, &mLock, clsid, result), mVideo(video)
+    : CBaseFilter(video ? "Video renderer" : "Audio renderer", outer, &mLock, clsid, result),
+      mVideo(video)
 {
     HRESULT hr = S_OK;
     mPin = std::make_unique<CSysNullRendererPin>(this, &mLock, &hr);
@@ -95,8 +97,7 @@ bool CSysNullRenderer::SampleEnd(IMediaSample* sample, LONGLONG* end) const
 void CSysNullRenderer::AdvancePosition(LONGLONG end)
 {
     LONGLONG now = mPosition.load();
-    while (end > now && !mPosition.compare_exchange_weak(now, end)) {
-    }
+    while (end > now && !mPosition.compare_exchange_weak(now, end)) {}
 }
 
 HRESULT CSysNullRenderer::RenderSample(IMediaSample* sample)
@@ -109,4 +110,7 @@ HRESULT CSysNullRenderer::RenderSample(IMediaSample* sample)
 
 void CSysNullRenderer::EndOfStreamReached() { NotifyEvent(EC_COMPLETE, S_OK, 0); }
 
-bool CSysNullRenderer::SeekingDuration(LONGLONG* duration) { return SysUpstreamDuration(mPin->GetConnected(), duration); }
+bool CSysNullRenderer::SeekingDuration(LONGLONG* duration)
+{
+    return SysUpstreamDuration(mPin->GetConnected(), duration);
+}

@@ -27,7 +27,7 @@ public:
     HRESULT BeginFlush() override;
 
 private:
-    CSysNullRenderer* mRenderer;  // borrowed: the owner
+    CSysNullRenderer* mRenderer; // borrowed: the owner
 };
 
 class CSysNullRenderer : public CBaseFilter, public CSysPositionSeeking {
@@ -62,7 +62,7 @@ protected:
     void AdvancePosition(LONGLONG end);
     CSysNullRendererPin* InputPin() const { return mPin.get(); }
 
-    CCritSec mLock;  // the filter lock
+    CCritSec mLock; // the filter lock
 
 private:
     bool mVideo;

@@ -5,11 +5,12 @@
 
 #include "platform/dshow/DShowResults.h"
 
-HRESULT SysDeliverPcm(CTransformFilter* host, const uint8_t* data, size_t size, const av::PcmFormat& format,
-                      int64_t start, bool* first)
+HRESULT SysDeliverPcm(CTransformFilter* host, const uint8_t* data, size_t size,
+                      const av::PcmFormat& format, int64_t start, bool* first)
 {
     const size_t block = static_cast<size_t>(std::max(format.BlockAlign(), 1));
-    const int64_t perSecond = static_cast<int64_t>(std::max(format.sampleRate, 1)) * static_cast<int64_t>(block);
+    const int64_t perSecond =
+        static_cast<int64_t>(std::max(format.sampleRate, 1)) * static_cast<int64_t>(block);
     size_t done = 0;
     while (done < size) {
         IMediaSample* out = nullptr;
@@ -28,7 +29,8 @@ HRESULT SysDeliverPcm(CTransformFilter* host, const uint8_t* data, size_t size, 
         std::memcpy(buffer, data + done, chunk);
         out->SetActualDataLength(static_cast<LONG>(chunk));
         REFERENCE_TIME s = start + static_cast<int64_t>(done) * av::kUnitsPerSecond / perSecond;
-        REFERENCE_TIME e = start + static_cast<int64_t>(done + chunk) * av::kUnitsPerSecond / perSecond;
+        REFERENCE_TIME e =
+            start + static_cast<int64_t>(done + chunk) * av::kUnitsPerSecond / perSecond;
         out->SetTime(&s, &e);
         out->SetSyncPoint(TRUE);
         out->SetDiscontinuity(*first ? TRUE : FALSE);

@@ -10,5 +10,5 @@
 
 // *first marks the next sample as a discontinuity and is cleared once one goes out. A buffer
 // too short for one sample frame stops the stream with EC_ERRORABORT.
-HRESULT SysDeliverPcm(CTransformFilter* host, const uint8_t* data, size_t size, const av::PcmFormat& format,
-                      int64_t start, bool* first);
+HRESULT SysDeliverPcm(CTransformFilter* host, const uint8_t* data, size_t size,
+                      const av::PcmFormat& format, int64_t start, bool* first);

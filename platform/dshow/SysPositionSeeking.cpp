@@ -34,7 +34,10 @@ HRESULT CSysPositionSeeking::QueryPreferredFormat(GUID* format)
 }
 
 HRESULT CSysPositionSeeking::GetTimeFormat(GUID* format) { return QueryPreferredFormat(format); }
-HRESULT CSysPositionSeeking::IsUsingTimeFormat(const GUID* format) { return IsFormatSupported(format); }
+HRESULT CSysPositionSeeking::IsUsingTimeFormat(const GUID* format)
+{
+    return IsFormatSupported(format);
+}
 
 HRESULT CSysPositionSeeking::SetTimeFormat(const GUID* format)
 {
@@ -57,8 +60,8 @@ HRESULT CSysPositionSeeking::GetCurrentPosition(LONGLONG* current)
     return S_OK;
 }
 
-HRESULT CSysPositionSeeking::ConvertTimeFormat(LONGLONG* target, const GUID* targetFormat, LONGLONG source,
-                                               const GUID* sourceFormat)
+HRESULT CSysPositionSeeking::ConvertTimeFormat(LONGLONG* target, const GUID* targetFormat,
+                                               LONGLONG source, const GUID* sourceFormat)
 {
     CheckPointer(target, E_POINTER);
     if ((targetFormat && *targetFormat != TIME_FORMAT_MEDIA_TIME) ||
@@ -107,7 +110,8 @@ HRESULT CSysPositionSeeking::GetPreroll(LONGLONG* preroll)
 bool SysUpstreamDuration(IPin* upstream, LONGLONG* duration)
 {
     IMediaSeeking* seeking = nullptr;
-    if (!upstream || FAILED(upstream->QueryInterface(IID_IMediaSeeking, reinterpret_cast<void**>(&seeking))))
+    if (!upstream ||
+        FAILED(upstream->QueryInterface(IID_IMediaSeeking, reinterpret_cast<void**>(&seeking))))
         return false;
     const bool known = SUCCEEDED(seeking->GetDuration(duration));
     seeking->Release();
@@ -118,7 +122,8 @@ LONGLONG SysUpstreamPosition(IPin* upstream)
 {
     LONGLONG position = 0;
     IMediaSeeking* seeking = nullptr;
-    if (upstream && SUCCEEDED(upstream->QueryInterface(IID_IMediaSeeking, reinterpret_cast<void**>(&seeking)))) {
+    if (upstream && SUCCEEDED(upstream->QueryInterface(IID_IMediaSeeking,
+                                                       reinterpret_cast<void**>(&seeking)))) {
         seeking->GetCurrentPosition(&position);
         seeking->Release();
     }

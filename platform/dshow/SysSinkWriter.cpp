@@ -1,11 +1,13 @@
 #include "platform/dshow/SysSinkWriter.h"
 
-CUnknown* CSysSinkWriter::CreateInstance(LPUNKNOWN outer, HRESULT* result) { return new CSysSinkWriter(outer, result); }
+CUnknown* CSysSinkWriter::CreateInstance(LPUNKNOWN outer, HRESULT* result)
+{
+    return new CSysSinkWriter(outer, result);
+}
 
 CSysSinkWriter::CSysSinkWriter(LPUNKNOWN outer, HRESULT* result)
     : CSysFileWriter("File sink", CLSID_SinkWriter, u"Input", true, outer, result)
-{
-}
+{}
 
 CSysSinkWriter::~CSysSinkWriter() = default;
 

@@ -7,12 +7,11 @@ namespace {
 constexpr DWORD kStartDefined = 0x01;
 constexpr DWORD kStopDefined = 0x02;
 constexpr DWORD kStopSendExtra = 0x10;
-}  // namespace
+} // namespace
 
 CSysSmartTeeCapturePin::CSysSmartTeeCapturePin(CSysTee* filter, CCritSec* lock, HRESULT* result)
     : CSysTeeOutputPin(filter, lock, result, u"Capture")
-{
-}
+{}
 
 CSysSmartTeeCapturePin::~CSysSmartTeeCapturePin() = default;
 
@@ -63,9 +62,13 @@ HRESULT CSysSmartTeeCapturePin::GetInfo(AM_STREAM_INFO* info)
     return S_OK;
 }
 
-CUnknown* CSysSmartTee::CreateInstance(LPUNKNOWN outer, HRESULT* result) { return new CSysSmartTee(outer, result); }
+CUnknown* CSysSmartTee::CreateInstance(LPUNKNOWN outer, HRESULT* result)
+{
+    return new CSysSmartTee(outer, result);
+}
 
-CSysSmartTee::CSysSmartTee(LPUNKNOWN outer, HRESULT* result) : CSysTee("Smart tee", CLSID_SmartTee, outer, result)
+CSysSmartTee::CSysSmartTee(LPUNKNOWN outer, HRESULT* result)
+    : CSysTee("Smart tee", CLSID_SmartTee, outer, result)
 {
     HRESULT hr = S_OK;
     AddOutput(std::make_unique<CSysTeeOutputPin>(this, &mLock, &hr, u"Preview"));

@@ -22,7 +22,7 @@ public:
     HRESULT GetInfo(AM_STREAM_INFO* info) override;
 
 private:
-    std::mutex mInfoLock;     // guards mInfo
+    std::mutex mInfoLock; // guards mInfo
     AM_STREAM_INFO mInfo{};
 };
 

@@ -33,7 +33,8 @@ public:
         if (offset >= total)
             return true;
         // A pull read tells no count: ask only for what the file holds.
-        const size_t wanted = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(size), total - offset));
+        const size_t wanted =
+            static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(size), total - offset));
         size_t got = 0;
         while (got < wanted) {
             const LONG chunk = static_cast<LONG>(std::min<size_t>(wanted - got, 1 << 20));
@@ -49,7 +50,7 @@ private:
     IAsyncReader* mReader;
 };
 
-}  // namespace
+} // namespace
 
 const std::vector<SysSplitterKind>& SysSplitterKinds()
 {
@@ -57,7 +58,8 @@ const std::vector<SysSplitterKind>& SysSplitterKinds()
         {&CLSID_AviSplitter, u"AVI Splitter", av::Container::Avi, false, true},
         {&CLSID_MPEG1Splitter, u"MPEG-1 Splitter", av::Container::Mpeg1System, false, false},
         {&CLSID_MMSPLITTER, u"MPEG-2 Splitter", av::Container::Mpeg2Program, false, false},
-        {&CLSID_MPEG2Demultiplexer, u"MPEG-2 Demultiplexer", av::Container::Mpeg2Program, false, false},
+        {&CLSID_MPEG2Demultiplexer, u"MPEG-2 Demultiplexer", av::Container::Mpeg2Program, false,
+         false},
         {&CLSID_WAVEParser, u"Wave Parser", av::Container::Wav, false, false},
         {&CLSID_OggSplitter, u"Ogg Splitter", av::Container::Ogg, false, false},
         {&CLSID_Ac3Parser, u"AC-3 Parser", av::Container::Ac3, false, false},
@@ -71,8 +73,7 @@ const std::vector<SysSplitterKind>& SysSplitterKinds()
 
 CSysSplitterInputPin::CSysSplitterInputPin(CSysSplitter* filter, CCritSec* lock, HRESULT* result)
     : CBasePin("Splitter input", filter, lock, result, u"Input", PINDIR_INPUT), mSplitter(filter)
-{
-}
+{}
 
 CSysSplitterInputPin::~CSysSplitterInputPin()
 {
@@ -109,7 +110,9 @@ HRESULT CSysSplitterInputPin::CompleteConnect(IPin* receivePin)
     HRESULT hr = CBasePin::CompleteConnect(receivePin);
     if (FAILED(hr) || !mReader)
         return FAILED(hr) ? hr : E_UNEXPECTED;
-    return mSplitter->OpenStreams(std::make_unique<PullByteSource>(mReader)) ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+    return mSplitter->OpenStreams(std::make_unique<PullByteSource>(mReader))
+               ? S_OK
+               : VFW_E_TYPE_NOT_ACCEPTED;
 }
 
 HRESULT CSysSplitterInputPin::BreakConnect()
@@ -124,12 +127,12 @@ HRESULT CSysSplitterInputPin::BreakConnect()
 
 // ---- output pin ----
 
-CSysSplitterOutputPin::CSysSplitterOutputPin(CSysSplitter* filter, CCritSec* lock, HRESULT* result, LPCWSTR name,
-                                             int stream, const CMediaType& type, LONG bufferSize)
-    : CBaseOutputPin("Splitter output", filter, lock, result, name), mSplitter(filter), mStream(stream),
-      mType(type), mBufferSize(bufferSize)
-{
-}
+CSysSplitterOutputPin::CSysSplitterOutputPin(CSysSplitter* filter, CCritSec* lock, HRESULT* result,
+                                             LPCWSTR name, int stream, const CMediaType& type,
+                                             LONG bufferSize)
+    : CBaseOutputPin("Splitter output", filter, lock, result, name), mSplitter(filter),
+      mStream(stream), mType(type), mBufferSize(bufferSize)
+{}
 
 CSysSplitterOutputPin::~CSysSplitterOutputPin() = default;
 
@@ -154,7 +157,8 @@ HRESULT CSysSplitterOutputPin::GetMediaType(int position, CMediaType* type)
     return type->Set(mType);
 }
 
-HRESULT CSysSplitterOutputPin::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request)
+HRESULT CSysSplitterOutputPin::DecideBufferSize(IMemAllocator* allocator,
+                                                ALLOCATOR_PROPERTIES* request)
 {
     return SysSetAllocator(allocator, *request, 4, mBufferSize, 1);
 }
@@ -162,7 +166,7 @@ HRESULT CSysSplitterOutputPin::DecideBufferSize(IMemAllocator* allocator, ALLOCA
 HRESULT CSysSplitterOutputPin::DeliverPacket(const av::MediaPacket& packet, bool discontinuity)
 {
     if (!IsConnected())
-        return S_OK;  // nobody takes this stream
+        return S_OK; // nobody takes this stream
     IMediaSample* sample = nullptr;
     HRESULT hr = GetDeliveryBuffer(&sample, nullptr, nullptr, 0);
     if (FAILED(hr))
@@ -179,7 +183,8 @@ HRESULT CSysSplitterOutputPin::DeliverPacket(const av::MediaPacket& packet, bool
     sample->SetActualDataLength(static_cast<LONG>(packet.data.size()));
     if (packet.start != av::kNoTime) {
         REFERENCE_TIME start = packet.start - mSplitter->SegmentStart();
-        REFERENCE_TIME stop = packet.stop != av::kNoTime ? packet.stop - mSplitter->SegmentStart() : start + 1;
+        REFERENCE_TIME stop =
+            packet.stop != av::kNoTime ? packet.stop - mSplitter->SegmentStart() : start + 1;
         sample->SetTime(&start, packet.stop != av::kNoTime ? &stop : nullptr);
     }
     sample->SetSyncPoint(packet.keyFrame ? TRUE : FALSE);
@@ -200,8 +205,9 @@ bool CSysSplitterOutputPin::SeekingDuration(LONGLONG* duration)
 HRESULT CSysSplitterOutputPin::GetCapabilities(DWORD* capabilities)
 {
     CheckPointer(capabilities, E_POINTER);
-    *capabilities = AM_SEEKING_CanSeekAbsolute | AM_SEEKING_CanSeekForwards | AM_SEEKING_CanSeekBackwards |
-                    AM_SEEKING_CanGetCurrentPos | AM_SEEKING_CanGetStopPos | AM_SEEKING_CanGetDuration;
+    *capabilities = AM_SEEKING_CanSeekAbsolute | AM_SEEKING_CanSeekForwards |
+                    AM_SEEKING_CanSeekBackwards | AM_SEEKING_CanGetCurrentPos |
+                    AM_SEEKING_CanGetStopPos | AM_SEEKING_CanGetDuration;
     return S_OK;
 }
 
@@ -213,7 +219,8 @@ HRESULT CSysSplitterOutputPin::GetStopPosition(LONGLONG* stop)
     return S_OK;
 }
 
-HRESULT CSysSplitterOutputPin::SetPositions(LONGLONG* current, DWORD currentFlags, LONGLONG* stop, DWORD stopFlags)
+HRESULT CSysSplitterOutputPin::SetPositions(LONGLONG* current, DWORD currentFlags, LONGLONG* stop,
+                                            DWORD stopFlags)
 {
     return mSplitter->SetPositions(current, currentFlags, stop, stopFlags);
 }
@@ -279,8 +286,9 @@ CBasePin* CSysSplitter::GetPin(int index)
             return mInput.get();
         --index;
     }
-    return index >= 0 && index < static_cast<int>(mOutputs.size()) ? mOutputs[static_cast<size_t>(index)].get()
-                                                                     : nullptr;
+    return index >= 0 && index < static_cast<int>(mOutputs.size())
+               ? mOutputs[static_cast<size_t>(index)].get()
+               : nullptr;
 }
 
 bool CSysSplitter::OpenStreams(std::unique_ptr<av::ByteSource> source)
@@ -313,8 +321,8 @@ bool CSysSplitter::OpenStreams(std::unique_ptr<av::ByteSource> source)
         }
         (video ? videos : audios) += 1;
         HRESULT hr = S_OK;
-        outputs.push_back(std::make_unique<CSysSplitterOutputPin>(this, &mLock, &hr, name.c_str(), stream.index, type,
-                                                                  bufferSize));
+        outputs.push_back(std::make_unique<CSysSplitterOutputPin>(this, &mLock, &hr, name.c_str(),
+                                                                  stream.index, type, bufferSize));
     }
     if (outputs.empty())
         return false;
@@ -347,10 +355,7 @@ void CSysSplitter::CloseStreams()
     IncrementPinVersion();
 }
 
-LONGLONG CSysSplitter::Duration() const
-{
-    return mDemuxer ? mDemuxer->Duration() : 0;
-}
+LONGLONG CSysSplitter::Duration() const { return mDemuxer ? mDemuxer->Duration() : 0; }
 
 HRESULT CSysSplitter::Load(LPCOLESTR file, const AM_MEDIA_TYPE*)
 {
@@ -453,7 +458,7 @@ void CSysSplitter::StreamLoop()
             continue;
         const LONGLONG stop = mStop.load();
         if (stop > 0 && packet.start != av::kNoTime && packet.start >= stop) {
-            ended[at] = true;  // this stream is past the stop position
+            ended[at] = true; // this stream is past the stop position
             --open;
             continue;
         }
@@ -485,11 +490,13 @@ void CSysSplitter::StreamLoop()
             pin->DeliverEndOfStream();
 }
 
-HRESULT CSysSplitter::SetPositions(LONGLONG* current, DWORD currentFlags, LONGLONG* stop, DWORD stopFlags)
+HRESULT CSysSplitter::SetPositions(LONGLONG* current, DWORD currentFlags, LONGLONG* stop,
+                                   DWORD stopFlags)
 {
     const DWORD currentMode = currentFlags & AM_SEEKING_PositioningBitsMask;
     const DWORD stopMode = stopFlags & AM_SEEKING_PositioningBitsMask;
-    if ((currentMode != AM_SEEKING_NoPositioning && !current) || (stopMode != AM_SEEKING_NoPositioning && !stop))
+    if ((currentMode != AM_SEEKING_NoPositioning && !current) ||
+        (stopMode != AM_SEEKING_NoPositioning && !stop))
         return E_POINTER;
     CAutoLock lock(&mLock);
     if (!mDemuxer)
@@ -500,7 +507,8 @@ HRESULT CSysSplitter::SetPositions(LONGLONG* current, DWORD currentFlags, LONGLO
         mStop = std::max<LONGLONG>(mStop.load() + *stop, 0);
     if (currentMode == AM_SEEKING_NoPositioning)
         return S_OK;
-    LONGLONG target = currentMode == AM_SEEKING_RelativePositioning ? mCurrent.load() + *current : *current;
+    LONGLONG target =
+        currentMode == AM_SEEKING_RelativePositioning ? mCurrent.load() + *current : *current;
     target = std::clamp<LONGLONG>(target, 0, std::max<LONGLONG>(Duration(), 0));
     mSeekTo = target;
     mCurrent = target;

@@ -21,10 +21,10 @@
 
 struct SysSplitterKind {
     const CLSID* clsid;
-    const char16_t* name;     // the object name
-    av::Container container;  // the one container it opens
-    bool reader;              // a file reader (IFileSourceFilter) rather than a pull splitter
-    bool pinsByStream;        // outputs named "Stream 00", "Stream 01"... (else "Video", "Audio")
+    const char16_t* name;    // the object name
+    av::Container container; // the one container it opens
+    bool reader;             // a file reader (IFileSourceFilter) rather than a pull splitter
+    bool pinsByStream;       // outputs named "Stream 00", "Stream 01"... (else "Video", "Audio")
 };
 
 // Every personality, in registration order.
@@ -45,15 +45,15 @@ public:
     HRESULT EndFlush() override { return S_OK; }
 
 private:
-    CSysSplitter* mSplitter;          // borrowed: the owner
-    IAsyncReader* mReader = nullptr;  // a reference between CheckConnect and BreakConnect
+    CSysSplitter* mSplitter;         // borrowed: the owner
+    IAsyncReader* mReader = nullptr; // a reference between CheckConnect and BreakConnect
 };
 
 class CSysSplitterOutputPin final : public CBaseOutputPin, public CSysPositionSeeking {
 public:
     // stream: the demuxer's stream this pin carries; type: its media type.
-    CSysSplitterOutputPin(CSysSplitter* filter, CCritSec* lock, HRESULT* result, LPCWSTR name, int stream,
-                          const CMediaType& type, LONG bufferSize);
+    CSysSplitterOutputPin(CSysSplitter* filter, CCritSec* lock, HRESULT* result, LPCWSTR name,
+                          int stream, const CMediaType& type, LONG bufferSize);
     virtual ~CSysSplitterOutputPin();
 
     DECLARE_IUNKNOWN
@@ -69,7 +69,8 @@ public:
     bool SeekingDuration(LONGLONG* duration) override;
     HRESULT GetCapabilities(DWORD* capabilities) override;
     HRESULT GetStopPosition(LONGLONG* stop) override;
-    HRESULT SetPositions(LONGLONG* current, DWORD currentFlags, LONGLONG* stop, DWORD stopFlags) override;
+    HRESULT SetPositions(LONGLONG* current, DWORD currentFlags, LONGLONG* stop,
+                         DWORD stopFlags) override;
     HRESULT GetPositions(LONGLONG* current, LONGLONG* stop) override;
     HRESULT GetAvailable(LONGLONG* earliest, LONGLONG* latest) override;
     HRESULT SetRate(double rate) override;
@@ -80,7 +81,7 @@ public:
     HRESULT DeliverPacket(const av::MediaPacket& packet, bool discontinuity);
 
 private:
-    CSysSplitter* mSplitter;  // borrowed: the owner
+    CSysSplitter* mSplitter; // borrowed: the owner
     int mStream;
     CMediaType mType;
     LONG mBufferSize;
@@ -131,17 +132,18 @@ private:
     void StreamLoop();
 
     const SysSplitterKind& mKind;
-    CCritSec mLock;  // the filter lock
-    std::unique_ptr<CSysSplitterInputPin> mInput;   // pull splitters only
-    std::vector<std::unique_ptr<CSysSplitterOutputPin>> mOutputs;  // guarded by mLock
-    std::vector<std::unique_ptr<CSysSplitterOutputPin>> mRetired;  // pins of an earlier input (mLock)
-    std::unique_ptr<av::ByteSource> mSource;        // the demuxer reads it
+    CCritSec mLock;                                               // the filter lock
+    std::unique_ptr<CSysSplitterInputPin> mInput;                 // pull splitters only
+    std::vector<std::unique_ptr<CSysSplitterOutputPin>> mOutputs; // guarded by mLock
+    std::vector<std::unique_ptr<CSysSplitterOutputPin>>
+        mRetired;                            // pins of an earlier input (mLock)
+    std::unique_ptr<av::ByteSource> mSource; // the demuxer reads it
     std::unique_ptr<av::Demuxer> mDemuxer;
-    std::u16string mPath;                           // readers: the loaded file
-    std::thread mThread;                            // the streaming thread while active
-    std::atomic<bool> mQuit{false};                 // asks the streaming thread to end
-    std::atomic<LONGLONG> mCurrent{0};              // the start of the next delivery
-    std::atomic<LONGLONG> mStop{0};                 // 0: the end of the file
+    std::u16string mPath;              // readers: the loaded file
+    std::thread mThread;               // the streaming thread while active
+    std::atomic<bool> mQuit{false};    // asks the streaming thread to end
+    std::atomic<LONGLONG> mCurrent{0}; // the start of the next delivery
+    std::atomic<LONGLONG> mStop{0};    // 0: the end of the file
     std::atomic<LONGLONG> mSegmentStart{0};
-    LONGLONG mSeekTo = 0;                           // where the next streaming starts (mLock)
+    LONGLONG mSeekTo = 0; // where the next streaming starts (mLock)
 };

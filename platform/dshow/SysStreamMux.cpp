@@ -17,7 +17,7 @@ public:
     bool WriteAt(int64_t, const uint8_t*, size_t) override { return true; }
 };
 
-}  // namespace
+} // namespace
 
 bool SysMuxerHolds(av::MuxFormat format, const av::StreamInfo& stream)
 {
@@ -36,19 +36,22 @@ public:
     }
 
 private:
-    CSysStreamMux* mMux;  // borrowed: the owner
+    CSysStreamMux* mMux; // borrowed: the owner
 };
 
 // ---- input pins ----
 
-CSysStreamMuxInputPin::CSysStreamMuxInputPin(CSysStreamMux* filter, CCritSec* lock, HRESULT* result, LPCWSTR name)
+CSysStreamMuxInputPin::CSysStreamMuxInputPin(CSysStreamMux* filter, CCritSec* lock, HRESULT* result,
+                                             LPCWSTR name)
     : CBaseInputPin("Multiplexer input", filter, lock, result, name), mMux(filter)
-{
-}
+{}
 
 CSysStreamMuxInputPin::~CSysStreamMuxInputPin() = default;
 
-HRESULT CSysStreamMuxInputPin::CheckMediaType(const CMediaType* type) { return mMux->CheckInputType(this, type); }
+HRESULT CSysStreamMuxInputPin::CheckMediaType(const CMediaType* type)
+{
+    return mMux->CheckInputType(this, type);
+}
 
 HRESULT CSysStreamMuxInputPin::GetMediaType(int position, CMediaType* type)
 {
@@ -83,10 +86,10 @@ HRESULT CSysStreamMuxInputPin::EndOfStream()
 
 // ---- output pin ----
 
-CSysStreamMuxOutputPin::CSysStreamMuxOutputPin(CSysStreamMux* filter, CCritSec* lock, HRESULT* result, LPCWSTR name)
+CSysStreamMuxOutputPin::CSysStreamMuxOutputPin(CSysStreamMux* filter, CCritSec* lock,
+                                               HRESULT* result, LPCWSTR name)
     : CBaseOutputPin("Multiplexer output", filter, lock, result, name), mMux(filter)
-{
-}
+{}
 
 CSysStreamMuxOutputPin::~CSysStreamMuxOutputPin() = default;
 
@@ -103,7 +106,8 @@ HRESULT CSysStreamMuxOutputPin::CheckMediaType(const CMediaType* type)
     CMediaType own;
     if (FAILED(mMux->GetOutputType(&own)))
         return S_FALSE;
-    return type->majortype == own.majortype && (type->subtype == own.subtype || type->subtype == GUID_NULL)
+    return type->majortype == own.majortype &&
+                   (type->subtype == own.subtype || type->subtype == GUID_NULL)
                ? S_OK
                : S_FALSE;
 }
@@ -117,7 +121,8 @@ HRESULT CSysStreamMuxOutputPin::GetMediaType(int position, CMediaType* type)
     return mMux->GetOutputType(type);
 }
 
-HRESULT CSysStreamMuxOutputPin::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request)
+HRESULT CSysStreamMuxOutputPin::DecideBufferSize(IMemAllocator* allocator,
+                                                 ALLOCATOR_PROPERTIES* request)
 {
     size_t frame = 0;
     int numerator = 0, denominator = 0;
@@ -125,7 +130,8 @@ HRESULT CSysStreamMuxOutputPin::DecideBufferSize(IMemAllocator* allocator, ALLOC
         return VFW_E_NOT_CONNECTED;
     // A framed sample is never split, so each buffer must hold a whole frame.
     const LONG size = frame ? static_cast<LONG>(frame) : kStreamBufferSize;
-    return SysSetAllocator(allocator, *request, 4, size, frame ? std::max(request->cbBuffer, size) : 1);
+    return SysSetAllocator(allocator, *request, 4, size,
+                           frame ? std::max(request->cbBuffer, size) : 1);
 }
 
 // ---- filter ----
@@ -148,7 +154,10 @@ HRESULT CSysStreamMux::NonDelegatingQueryInterface(REFIID riid, void** ppv)
     return CBaseFilter::NonDelegatingQueryInterface(riid, ppv);
 }
 
-HRESULT CSysStreamMux::GetInputType(CSysStreamMuxInputPin*, int, CMediaType*) { return VFW_S_NO_MORE_ITEMS; }
+HRESULT CSysStreamMux::GetInputType(CSysStreamMuxInputPin*, int, CMediaType*)
+{
+    return VFW_S_NO_MORE_ITEMS;
+}
 
 bool CSysStreamMux::DescribeInput(CSysStreamMuxInputPin* pin, av::StreamInfo* stream)
 {
@@ -236,21 +245,22 @@ HRESULT CSysStreamMux::Stop()
 {
     HRESULT hr = CBaseFilter::Stop();
     std::lock_guard<std::mutex> guard(mMuxLock);
-    mMuxer.reset();  // an unfinished file stays as far as it was written
+    mMuxer.reset(); // an unfinished file stays as far as it was written
     mSink.reset();
     return hr;
 }
 
 bool CSysStreamMux::SeekingDuration(LONGLONG* duration)
 {
-    CAutoLock lock(&mLock);  // guards the pin list
+    CAutoLock lock(&mLock); // guards the pin list
     return SysLongestUpstreamDuration(mInputs, duration);
 }
 
 HRESULT CSysStreamMux::FailLocked()
 {
     mFailed = true;
-    // A writer that stopped first refuses what is still on its way: the graph is stopping, no error.
+    // A writer that stopped first refuses what is still on its way: the graph is stopping, no
+    // error.
     if (mDownstreamStopped)
         return VFW_E_WRONG_STATE;
     NotifyEvent(EC_ERRORABORT, E_FAIL, 0);
@@ -287,7 +297,8 @@ HRESULT CSysStreamMux::WritePacket(CSysStreamMuxInputPin* pin, IMediaSample* sam
     BYTE* data = nullptr;
     sample->GetPointer(&data);
     packet.data = data;
-    packet.size = static_cast<size_t>(std::clamp<LONG>(sample->GetActualDataLength(), 0, sample->GetSize()));
+    packet.size =
+        static_cast<size_t>(std::clamp<LONG>(sample->GetActualDataLength(), 0, sample->GetSize()));
     REFERENCE_TIME start = 0, stop = 0;
     const HRESULT timed = sample->GetTime(&start, &stop);
     if (SUCCEEDED(timed)) {
@@ -336,7 +347,8 @@ HRESULT CSysStreamMux::FinishLocked()
     return hr;
 }
 
-bool CSysStreamMux::DeliverSampleLocked(const uint8_t* data, size_t size, REFERENCE_TIME start, REFERENCE_TIME stop)
+bool CSysStreamMux::DeliverSampleLocked(const uint8_t* data, size_t size, REFERENCE_TIME start,
+                                        REFERENCE_TIME stop)
 {
     IMediaSample* sample = nullptr;
     if (!DeliveredLocked(mOutput->GetDeliveryBuffer(&sample, nullptr, nullptr, 0)))
@@ -360,7 +372,8 @@ bool CSysStreamMux::DeliverBytesLocked(int64_t offset, const uint8_t* data, size
 {
     if (mSetup.framed) {
         // A framed container is written front to back; whole frames leave as they fill.
-        const int64_t expected = mFramesOut * static_cast<int64_t>(mFrameBytes) + static_cast<int64_t>(mFrame.size());
+        const int64_t expected =
+            mFramesOut * static_cast<int64_t>(mFrameBytes) + static_cast<int64_t>(mFrame.size());
         if (offset != expected)
             return false;
         mFrame.insert(mFrame.end(), data, data + size);
@@ -387,7 +400,8 @@ bool CSysStreamMux::DeliverBytesLocked(int64_t offset, const uint8_t* data, size
             return false;
         BYTE* buffer = nullptr;
         sample->GetPointer(&buffer);
-        const size_t chunk = std::min(size - done, static_cast<size_t>(std::max<LONG>(sample->GetSize(), 1)));
+        const size_t chunk =
+            std::min(size - done, static_cast<size_t>(std::max<LONG>(sample->GetSize(), 1)));
         std::memcpy(buffer, data + done, chunk);
         sample->SetActualDataLength(static_cast<LONG>(chunk));
         REFERENCE_TIME start = offset + static_cast<int64_t>(done);
@@ -417,7 +431,8 @@ const CSysStreamMux::Setup* SysAudioMuxSetup(REFCLSID clsid)
     return nullptr;
 }
 
-CSysAudioMux::CSysAudioMux(const Setup& setup, LPUNKNOWN outer, HRESULT* result) : CSysStreamMux(setup, outer, result)
+CSysAudioMux::CSysAudioMux(const Setup& setup, LPUNKNOWN outer, HRESULT* result)
+    : CSysStreamMux(setup, outer, result)
 {
     AddInput(u"Audio In");
 }

@@ -35,11 +35,11 @@ public:
     HRESULT Receive(IMediaSample* sample) override;
     HRESULT EndOfStream() override;
 
-    int muxStream = -1;     // the muxer's stream while streaming (mMuxLock)
-    bool ended = false;     // end of stream seen in this run (mMuxLock)
+    int muxStream = -1; // the muxer's stream while streaming (mMuxLock)
+    bool ended = false; // end of stream seen in this run (mMuxLock)
 
 private:
-    CSysStreamMux* mMux;  // borrowed: the owner
+    CSysStreamMux* mMux; // borrowed: the owner
 };
 
 class CSysStreamMuxOutputPin final : public CBaseOutputPin {
@@ -53,7 +53,7 @@ public:
     HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) override;
 
 private:
-    CSysStreamMux* mMux;  // borrowed: the owner
+    CSysStreamMux* mMux; // borrowed: the owner
 };
 
 class CSysStreamMux : public CBaseFilter, public CSysPositionSeeking, public IPassTime {
@@ -64,8 +64,8 @@ public:
         const CLSID* clsid;
         av::MuxFormat format;
         const char16_t* outputName;
-        const GUID* outputSubtype;   // MEDIATYPE_Stream of this subtype, or the framed type's
-        bool framed;                 // one sample per container frame (DV) instead of a byte stream
+        const GUID* outputSubtype; // MEDIATYPE_Stream of this subtype, or the framed type's
+        bool framed;               // one sample per container frame (DV) instead of a byte stream
     };
 
     CSysStreamMux(const Setup& setup, LPUNKNOWN outer, HRESULT* result);
@@ -112,34 +112,38 @@ protected:
     // Adds an input pin named `name` (filter lock taken here).
     CSysStreamMuxInputPin* AddInput(const char16_t* name);
     // The inputs (filter lock held by the caller).
-    const std::vector<std::unique_ptr<CSysStreamMuxInputPin>>& InputsLocked() const { return mInputs; }
+    const std::vector<std::unique_ptr<CSysStreamMuxInputPin>>& InputsLocked() const
+    {
+        return mInputs;
+    }
 
-    CCritSec mLock;  // the filter lock; guards the pin list
+    CCritSec mLock; // the filter lock; guards the pin list
 
 private:
     class Sink;
     HRESULT BeginLocked();
     HRESULT FinishLocked();
     HRESULT FailLocked();
-    bool DeliverSampleLocked(const uint8_t* data, size_t size, REFERENCE_TIME start, REFERENCE_TIME stop);
+    bool DeliverSampleLocked(const uint8_t* data, size_t size, REFERENCE_TIME start,
+                             REFERENCE_TIME stop);
     // Whether a delivery step succeeded; notes a downstream pin that has stopped.
     bool DeliveredLocked(HRESULT hr);
 
     const Setup mSetup;
-    std::vector<std::unique_ptr<CSysStreamMuxInputPin>> mInputs;  // mLock
+    std::vector<std::unique_ptr<CSysStreamMuxInputPin>> mInputs; // mLock
     std::unique_ptr<CSysStreamMuxOutputPin> mOutput;
-    std::mutex mMuxLock;  // guards everything below and the pins' muxStream/ended
+    std::mutex mMuxLock; // guards everything below and the pins' muxStream/ended
     std::unique_ptr<Sink> mSink;
     std::unique_ptr<av::Muxer> mMuxer;
     bool mBegun = false;
     bool mFinished = false;
     bool mFailed = false;
-    bool mDownstreamStopped = false;   // the writer refused for being stopped: no error to raise
-    std::vector<uint8_t> mFrame;       // framed output: the bytes of the frame being gathered
-    size_t mFrameBytes = 0;            // framed output: the size of one frame
-    int mRateNumerator = 0;            // framed output: frames per second
+    bool mDownstreamStopped = false; // the writer refused for being stopped: no error to raise
+    std::vector<uint8_t> mFrame;     // framed output: the bytes of the frame being gathered
+    size_t mFrameBytes = 0;          // framed output: the size of one frame
+    int mRateNumerator = 0;          // framed output: frames per second
     int mRateDenominator = 0;
-    LONGLONG mFramesOut = 0;           // framed output: frames delivered in this run
+    LONGLONG mFramesOut = 0; // framed output: frames delivered in this run
     std::atomic<LONGLONG> mPosition{0};
 };
 

@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr REFERENCE_TIME kPalFrame = 400000;   // 25 pictures a second
-constexpr REFERENCE_TIME kNtscFrame = 333667;  // 29.97 pictures a second
-constexpr int kSoundChunksPerSecond = 10;      // one sample holds a tenth of a second
+constexpr REFERENCE_TIME kPalFrame = 400000;  // 25 pictures a second
+constexpr REFERENCE_TIME kNtscFrame = 333667; // 29.97 pictures a second
+constexpr int kSoundChunksPerSecond = 10;     // one sample holds a tenth of a second
 
 bool TypeAt(bool video, int position, CMediaType* type)
 {
@@ -20,7 +20,8 @@ bool TypeAt(bool video, int position, CMediaType* type)
         if (position < 0 || position >= static_cast<int>(sizes.size()))
             return false;
         const SSysTestPictureSize& size = sizes[static_cast<size_t>(position)];
-        return SysRawVideoMediaType(av::RawVideo::Rgb24, size.width, size.height, size.frameTime, type);
+        return SysRawVideoMediaType(av::RawVideo::Rgb24, size.width, size.height, size.frameTime,
+                                    type);
     }
     const auto& formats = SysTestPcmFormats();
     if (position < 0 || position >= static_cast<int>(formats.size()))
@@ -34,7 +35,7 @@ bool TypeAt(bool video, int position, CMediaType* type)
     return type->pbFormat != nullptr;
 }
 
-}  // namespace
+} // namespace
 
 const std::vector<SSysTestPictureSize>& SysTestPictureSizes()
 {
@@ -68,7 +69,7 @@ const std::vector<SSysTestPcmFormat>& SysTestPcmFormats()
 unsigned SysTestBarColour(int x, int width)
 {
     static const unsigned bars[kSysTestBarCount] = {0xBFBFBF, 0xBFBF00, 0x00BFBF, 0x00BF00,
-                                                     0xBF00BF, 0xBF0000, 0x0000BF};
+                                                    0xBF00BF, 0xBF0000, 0x0000BF};
     const int barWidth = std::max(1, width / kSysTestBarCount);
     return bars[std::clamp(x / barWidth, 0, kSysTestBarCount - 1)];
 }
@@ -77,15 +78,15 @@ CSysTestSource::CSysTestSource(REFCLSID clsid, bool video, LPUNKNOWN outer, HRES
     : CSource(video ? "Video Test" : "Audio Test", outer, clsid, result)
 {
     HRESULT hr = S_OK;
-    new CSysTestStream(this, video, &hr);  // registers itself; the filter deletes it
+    new CSysTestStream(this, video, &hr); // registers itself; the filter deletes it
 }
 
 CSysTestSource::~CSysTestSource() = default;
 
 CSysTestStream::CSysTestStream(CSysTestSource* filter, bool video, HRESULT* result)
-    : CSourceStream(video ? "Video test stream" : "Audio test stream", result, filter, u"Output"), mVideo(video)
-{
-}
+    : CSourceStream(video ? "Video test stream" : "Audio test stream", result, filter, u"Output"),
+      mVideo(video)
+{}
 
 CSysTestStream::~CSysTestStream() = default;
 
@@ -101,7 +102,7 @@ HRESULT CSysTestStream::CheckMediaType(const CMediaType* type)
 {
     CheckPointer(type, E_POINTER);
     for (int position = 0;; ++position) {
-        CMediaType offered;  // one per position: the type helpers start from an empty type
+        CMediaType offered; // one per position: the type helpers start from an empty type
         if (!TypeAt(mVideo, position, &offered))
             return VFW_E_TYPE_NOT_ACCEPTED;
         if (offered == *type)
@@ -121,7 +122,8 @@ HRESULT CSysTestStream::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PRO
         const auto* wave = reinterpret_cast<const WAVEFORMATEX*>(m_mt.Format());
         if (!wave || m_mt.FormatLength() < sizeof(WAVEFORMATEX))
             return E_FAIL;
-        size = static_cast<LONG>((wave->nSamplesPerSec / kSoundChunksPerSecond + 1) * wave->nBlockAlign);
+        size = static_cast<LONG>((wave->nSamplesPerSec / kSoundChunksPerSecond + 1) *
+                                 wave->nBlockAlign);
     }
     request->cBuffers = std::max<LONG>(request->cBuffers, 2);
     request->cbBuffer = std::max<LONG>(request->cbBuffer, size);

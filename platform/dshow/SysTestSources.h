@@ -66,6 +66,6 @@ private:
     HRESULT FillSound(IMediaSample* sample);
 
     bool mVideo;
-    REFERENCE_TIME mNext = 0;   // worker thread: the start of the next sample
-    long long mFrames = 0;      // worker thread: audio frames (or pictures) delivered
+    REFERENCE_TIME mNext = 0; // worker thread: the start of the next sample
+    long long mFrames = 0;    // worker thread: audio frames (or pictures) delivered
 };

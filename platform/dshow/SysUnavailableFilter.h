@@ -14,12 +14,11 @@ public:
     }
     CSysUnavailableFilter(REFCLSID clsid, LPUNKNOWN outer, HRESULT* result)
         : CBaseFilter("Unavailable filter", outer, &mLock, clsid, result)
-    {
-    }
+    {}
     virtual ~CSysUnavailableFilter() = default;
     int GetPinCount() override { return 0; }
     CBasePin* GetPin(int) override { return nullptr; }
 
 private:
-    CCritSec mLock;  // the filter lock
+    CCritSec mLock; // the filter lock
 };

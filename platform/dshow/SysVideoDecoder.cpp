@@ -20,7 +20,8 @@ bool ReadOutput(const CMediaType& input, const CMediaType& output, OutputChoice*
     av::StreamInfo in, out;
     if (!SysMediaTypeToStream(input, &in) || !SysMediaTypeToStream(output, &out))
         return false;
-    if (output.majortype != MEDIATYPE_Video || out.rawVideo == av::RawVideo::None || !av::CanConvertTo(out.rawVideo))
+    if (output.majortype != MEDIATYPE_Video || out.rawVideo == av::RawVideo::None ||
+        !av::CanConvertTo(out.rawVideo))
         return false;
     if (out.width != in.width || out.height != in.height)
         return false;
@@ -29,7 +30,7 @@ bool ReadOutput(const CMediaType& input, const CMediaType& output, OutputChoice*
         return false;
     const BITMAPINFOHEADER* header = MediaTypeBitmapHeader(output);
     if (!header || (header->biSizeImage != 0 && header->biSizeImage < layout.size))
-        return false;  // a buffer shorter than the picture would be overrun
+        return false; // a buffer shorter than the picture would be overrun
     choice->layout = out.rawVideo;
     choice->bottomUp = out.bottomUp;
     choice->width = out.width;
@@ -56,12 +57,12 @@ bool CodesIn420(const av::StreamInfo& stream)
     }
 }
 
-}  // namespace
+} // namespace
 
 const std::vector<av::RawVideo>& CSysVideoDecoding::OutputLayouts()
 {
     static const std::vector<av::RawVideo> layouts = {
-        av::RawVideo::Yuy2, av::RawVideo::Rgb32, av::RawVideo::Rgb24, av::RawVideo::Uyvy,
+        av::RawVideo::Yuy2, av::RawVideo::Rgb32, av::RawVideo::Rgb24,  av::RawVideo::Uyvy,
         av::RawVideo::Yv12, av::RawVideo::Iyuv,  av::RawVideo::Rgb565, av::RawVideo::Rgb555,
     };
     return layouts;
@@ -91,7 +92,7 @@ HRESULT CSysVideoDecoding::CheckInputType(const CMediaType* input)
     if (input->majortype != MEDIATYPE_Video || !SysMediaTypeToStream(*input, &stream))
         return VFW_E_TYPE_NOT_ACCEPTED;
     if (stream.rawVideo != av::RawVideo::None)
-        return VFW_E_TYPE_NOT_ACCEPTED;  // nothing to decode
+        return VFW_E_TYPE_NOT_ACCEPTED; // nothing to decode
     return av::VideoDecoder::CanDecode(stream) ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
 }
 
@@ -111,7 +112,9 @@ HRESULT CSysVideoDecoding::GetMediaType(int position, CMediaType* type)
     if (!SysMediaTypeToStream(mHost->InputPin()->CurrentMediaType(), &stream))
         return E_UNEXPECTED;
     const REFERENCE_TIME frameTime =
-        stream.rateNumerator > 0 ? av::kUnitsPerSecond * stream.rateDenominator / stream.rateNumerator : 0;
+        stream.rateNumerator > 0
+            ? av::kUnitsPerSecond * stream.rateDenominator / stream.rateNumerator
+            : 0;
     int index = 0;
     for (av::RawVideo layout : OutputLayoutsFor(stream)) {
         CMediaType candidate;
@@ -127,18 +130,21 @@ HRESULT CSysVideoDecoding::GetMediaType(int position, CMediaType* type)
 HRESULT CSysVideoDecoding::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request)
 {
     OutputChoice choice;
-    if (!ReadOutput(mHost->InputPin()->CurrentMediaType(), mHost->OutputPin()->CurrentMediaType(), &choice))
+    if (!ReadOutput(mHost->InputPin()->CurrentMediaType(), mHost->OutputPin()->CurrentMediaType(),
+                    &choice))
         return E_UNEXPECTED;
     av::PictureLayout layout;
     av::ComputePictureLayout(choice.layout, choice.width, choice.height, &layout);
-    return SysSetAllocator(allocator, *request, 2, static_cast<LONG>(layout.size), static_cast<LONG>(layout.size));
+    return SysSetAllocator(allocator, *request, 2, static_cast<LONG>(layout.size),
+                           static_cast<LONG>(layout.size));
 }
 
 HRESULT CSysVideoDecoding::OpenDecoder()
 {
     OutputChoice choice;
     av::StreamInfo stream;
-    if (!ReadOutput(mHost->InputPin()->CurrentMediaType(), mHost->OutputPin()->CurrentMediaType(), &choice) ||
+    if (!ReadOutput(mHost->InputPin()->CurrentMediaType(), mHost->OutputPin()->CurrentMediaType(),
+                    &choice) ||
         !SysMediaTypeToStream(mHost->InputPin()->CurrentMediaType(), &stream))
         return VFW_E_TYPE_NOT_ACCEPTED;
     mDecoder = av::VideoDecoder::Open(stream, choice.layout, choice.bottomUp);
@@ -146,15 +152,9 @@ HRESULT CSysVideoDecoding::OpenDecoder()
     return mDecoder ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
 }
 
-HRESULT CSysVideoDecoding::Open()
-{
-    return OpenDecoder();
-}
+HRESULT CSysVideoDecoding::Open() { return OpenDecoder(); }
 
-void CSysVideoDecoding::Close()
-{
-    mDecoder.reset();
-}
+void CSysVideoDecoding::Close() { mDecoder.reset(); }
 
 HRESULT CSysVideoDecoding::DeliverPictures()
 {
@@ -166,8 +166,8 @@ HRESULT CSysVideoDecoding::DeliverPictures()
         BYTE* buffer = nullptr;
         out->GetPointer(&buffer);
         int64_t start = 0, stop = 0;
-        const av::VideoDecoder::Receive got =
-            mDecoder->ReceivePicture(buffer, static_cast<size_t>(std::max<LONG>(out->GetSize(), 0)), &start, &stop);
+        const av::VideoDecoder::Receive got = mDecoder->ReceivePicture(
+            buffer, static_cast<size_t>(std::max<LONG>(out->GetSize(), 0)), &start, &stop);
         if (got != av::VideoDecoder::Receive::Picture) {
             out->Release();
             if (got == av::VideoDecoder::Receive::Error) {
@@ -200,8 +200,8 @@ HRESULT CSysVideoDecoding::Receive(IMediaSample* sample)
     if (sample->IsDiscontinuity() == S_OK)
         mFirst = true;
     // A packet the decoder refuses (damaged data) is dropped; the stream goes on.
-    mDecoder->Send(data, static_cast<size_t>(std::max<LONG>(sample->GetActualDataLength(), 0)), start, stop,
-                   sample->IsSyncPoint() == S_OK);
+    mDecoder->Send(data, static_cast<size_t>(std::max<LONG>(sample->GetActualDataLength(), 0)),
+                   start, stop, sample->IsSyncPoint() == S_OK);
     return DeliverPictures();
 }
 

@@ -38,7 +38,7 @@ private:
     // Delivers every picture the decoder has ready; an error stops the stream.
     HRESULT DeliverPictures();
 
-    CTransformFilter* mHost;                     // borrowed: the filter this decodes for
-    std::unique_ptr<av::VideoDecoder> mDecoder;  // while streaming
-    bool mFirst = true;                          // the next picture follows a break
+    CTransformFilter* mHost;                    // borrowed: the filter this decodes for
+    std::unique_ptr<av::VideoDecoder> mDecoder; // while streaming
+    bool mFirst = true;                         // the next picture follows a break
 };

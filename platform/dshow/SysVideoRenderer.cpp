@@ -21,23 +21,24 @@
 // `latest` until the window takes it into `shown`. The window's procedure holds one reference
 // (deleted at WM_NCDESTROY), so a window that outlives its renderer still finds its slot.
 struct SVideoFrameSlot {
-    std::mutex lock;     // guards the fields below
-    QImage latest;       // written by the streaming thread
+    std::mutex lock;      // guards the fields below
+    QImage latest;        // written by the streaming thread
     bool posted = false;  // a picture message is on its way to the window
-    QImage shown;        // what the window paints (user-interface thread)
-    HWND drain = nullptr;  // where mouse and key messages go, null: nowhere
+    QImage shown;         // what the window paints (user-interface thread)
+    HWND drain = nullptr; // where mouse and key messages go, null: nowhere
 };
 
 namespace {
 
-constexpr UINT kMsgPicture = WM_USER + 0x101;  // a new picture waits in the slot
-constexpr UINT kMsgDestroy = WM_USER + 0x102;  // the renderer went away on another thread
+constexpr UINT kMsgPicture = WM_USER + 0x101; // a new picture waits in the slot
+constexpr UINT kMsgDestroy = WM_USER + 0x102; // the renderer went away on another thread
 constexpr char kWindowClass[] = "LumetraVideoRenderer";
-constexpr LONG kDefaultWidth = 320, kDefaultHeight = 240;  // before a picture size is known
+constexpr LONG kDefaultWidth = 320, kDefaultHeight = 240; // before a picture size is known
 
 SVideoFrameSlot* SlotOf(HWND hwnd)
 {
-    auto* held = reinterpret_cast<std::shared_ptr<SVideoFrameSlot>*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    auto* held =
+        reinterpret_cast<std::shared_ptr<SVideoFrameSlot>*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
     return held ? held->get() : nullptr;
 }
 
@@ -80,12 +81,13 @@ LRESULT VideoWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         DestroyWindow(hwnd);
         return 0;
     case WM_ERASEBKGND:
-        return 1;  // the picture covers the whole client area
+        return 1; // the picture covers the whole client area
     case WM_PAINT:
         PaintPicture(hwnd, slot);
         return 0;
     case WM_NCDESTROY: {
-        delete reinterpret_cast<std::shared_ptr<SVideoFrameSlot>*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+        delete reinterpret_cast<std::shared_ptr<SVideoFrameSlot>*>(
+            GetWindowLongPtrA(hwnd, GWLP_USERDATA));
         SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
         break;
     }
@@ -123,20 +125,20 @@ std::string Narrow(const std::u16string& text)
 {
     if (text.empty())
         return {};
-    const int size = WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                         nullptr);
+    const int size = WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<size_t>(std::max(size, 0)), '\0');
     if (size > 0)
-        WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
+        WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), out.data(),
+                            size, nullptr, nullptr);
     return out;
 }
 
-}  // namespace
+} // namespace
 
 CSysVideoRenderer::CSysVideoRenderer(REFCLSID clsid, LPUNKNOWN outer, HRESULT* result)
     : CSysNullRenderer(clsid, true, outer, result), mSlot(std::make_shared<SVideoFrameSlot>())
-{
-}
+{}
 
 CSysVideoRenderer::~CSysVideoRenderer()
 {
@@ -242,7 +244,8 @@ bool CSysVideoRenderer::WaitForStartTime(IMediaSample* sample)
         const REFERENCE_TIME due = mPaceStart + start;
         if (now >= due)
             return true;
-        const auto wait = std::chrono::microseconds(std::min<REFERENCE_TIME>((due - now) / 10, 50000));
+        const auto wait =
+            std::chrono::microseconds(std::min<REFERENCE_TIME>((due - now) / 10, 50000));
         mPaceChanged.wait_for(lock, wait);
     }
     return mPaceGeneration == generation && !IsStopped();
@@ -260,7 +263,8 @@ void CSysVideoRenderer::InputConnected(const CMediaType& type)
         picture.layout = static_cast<int>(stream.rawVideo);
         picture.bottomUp = stream.bottomUp;
         if (stream.rateNumerator > 0 && stream.rateDenominator > 0)
-            picture.frameTime = static_cast<REFERENCE_TIME>(10000000.0 * stream.rateDenominator / stream.rateNumerator);
+            picture.frameTime = static_cast<REFERENCE_TIME>(10000000.0 * stream.rateDenominator /
+                                                            stream.rateNumerator);
     }
     std::lock_guard<std::mutex> guard(mSettingsLock);
     mPicture = picture;
@@ -270,7 +274,7 @@ void CSysVideoRenderer::InputConnected(const CMediaType& type)
 HRESULT CSysVideoRenderer::RenderSample(IMediaSample* sample)
 {
     if (!WaitForStartTime(sample))
-        return S_OK;  // stopped or flushed while it waited: dropped
+        return S_OK; // stopped or flushed while it waited: dropped
     CSysNullRenderer::RenderSample(sample);
 
     // A changed type travels with its first sample.
@@ -290,8 +294,9 @@ HRESULT CSysVideoRenderer::RenderSample(IMediaSample* sample)
     if (!window || !IsWindowVisible(window) || picture.width <= 0 || picture.height <= 0)
         return S_OK;
     if (!mConverter) {
-        mConverter = av::PictureConverter::Open(static_cast<av::RawVideo>(picture.layout), picture.bottomUp,
-                                                av::RawVideo::Rgb32, false, picture.width, picture.height);
+        mConverter =
+            av::PictureConverter::Open(static_cast<av::RawVideo>(picture.layout), picture.bottomUp,
+                                       av::RawVideo::Rgb32, false, picture.width, picture.height);
         if (!mConverter)
             return S_OK;
     }
@@ -302,7 +307,7 @@ HRESULT CSysVideoRenderer::RenderSample(IMediaSample* sample)
     if (image.isNull() || static_cast<size_t>(image.sizeInBytes()) < mConverter->OutputSize() ||
         !mConverter->Convert(data, static_cast<size_t>(sample->GetActualDataLength()), image.bits(),
                              static_cast<size_t>(image.sizeInBytes())))
-        return S_OK;  // a picture shorter than its format: not shown
+        return S_OK; // a picture shorter than its format: not shown
     bool post = false;
     {
         std::lock_guard<std::mutex> guard(mSlot->lock);
@@ -349,11 +354,13 @@ bool CSysVideoRenderer::EnsureWindow()
         rect = WantedRect(settings);
     }
     HWND parent = settings.fullScreen == OATRUE ? nullptr : settings.owner;
-    const DWORD style = parent ? ((static_cast<DWORD>(settings.style) | WS_CHILD) & ~(WS_POPUP | WS_VISIBLE))
-                               : (settings.fullScreen == OATRUE ? WS_POPUP : WS_OVERLAPPEDWINDOW);
-    HWND window = CreateWindowExA(static_cast<DWORD>(settings.styleEx), windowClass, Narrow(settings.caption).c_str(),
-                                  style, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, parent,
-                                  nullptr, nullptr, nullptr);
+    const DWORD style =
+        parent ? ((static_cast<DWORD>(settings.style) | WS_CHILD) & ~(WS_POPUP | WS_VISIBLE))
+               : (settings.fullScreen == OATRUE ? WS_POPUP : WS_OVERLAPPEDWINDOW);
+    HWND window = CreateWindowExA(static_cast<DWORD>(settings.styleEx), windowClass,
+                                  Narrow(settings.caption).c_str(), style, rect.left, rect.top,
+                                  rect.right - rect.left, rect.bottom - rect.top, parent, nullptr,
+                                  nullptr, nullptr);
     if (!window)
         return false;
     SetWindowLongPtrA(window, GWLP_USERDATA,
@@ -376,8 +383,9 @@ void CSysVideoRenderer::ApplySettings()
     }
     HWND parent = settings.fullScreen == OATRUE ? nullptr : settings.owner;
     const DWORD visible = static_cast<DWORD>(GetWindowLongA(mWindow, GWL_STYLE)) & WS_VISIBLE;
-    const DWORD style = parent ? ((static_cast<DWORD>(settings.style) | WS_CHILD) & ~(WS_POPUP | WS_VISIBLE))
-                               : (settings.fullScreen == OATRUE ? WS_POPUP : WS_OVERLAPPEDWINDOW);
+    const DWORD style =
+        parent ? ((static_cast<DWORD>(settings.style) | WS_CHILD) & ~(WS_POPUP | WS_VISIBLE))
+               : (settings.fullScreen == OATRUE ? WS_POPUP : WS_OVERLAPPEDWINDOW);
     if (GetParent(mWindow) != parent)
         SetParent(mWindow, parent);
     SetWindowLongA(mWindow, GWL_STYLE, static_cast<LONG>(style | visible));
@@ -432,14 +440,38 @@ HRESULT CSysVideoRenderer::put_WindowStyle(LONG style)
     return Store(&SSettings::style, style & ~static_cast<LONG>(WS_VISIBLE), true);
 }
 HRESULT CSysVideoRenderer::get_WindowStyle(LONG* style) { return Read(&SSettings::style, style); }
-HRESULT CSysVideoRenderer::put_WindowStyleEx(LONG style) { return Store(&SSettings::styleEx, style, true); }
-HRESULT CSysVideoRenderer::get_WindowStyleEx(LONG* style) { return Read(&SSettings::styleEx, style); }
-HRESULT CSysVideoRenderer::put_AutoShow(LONG autoShow) { return Store(&SSettings::autoShow, autoShow, false); }
-HRESULT CSysVideoRenderer::get_AutoShow(LONG* autoShow) { return Read(&SSettings::autoShow, autoShow); }
-HRESULT CSysVideoRenderer::put_WindowState(LONG state) { return Store(&SSettings::windowState, state, false); }
-HRESULT CSysVideoRenderer::get_WindowState(LONG* state) { return Read(&SSettings::windowState, state); }
-HRESULT CSysVideoRenderer::put_BackgroundPalette(LONG palette) { return Store(&SSettings::palette, palette, false); }
-HRESULT CSysVideoRenderer::get_BackgroundPalette(LONG* palette) { return Read(&SSettings::palette, palette); }
+HRESULT CSysVideoRenderer::put_WindowStyleEx(LONG style)
+{
+    return Store(&SSettings::styleEx, style, true);
+}
+HRESULT CSysVideoRenderer::get_WindowStyleEx(LONG* style)
+{
+    return Read(&SSettings::styleEx, style);
+}
+HRESULT CSysVideoRenderer::put_AutoShow(LONG autoShow)
+{
+    return Store(&SSettings::autoShow, autoShow, false);
+}
+HRESULT CSysVideoRenderer::get_AutoShow(LONG* autoShow)
+{
+    return Read(&SSettings::autoShow, autoShow);
+}
+HRESULT CSysVideoRenderer::put_WindowState(LONG state)
+{
+    return Store(&SSettings::windowState, state, false);
+}
+HRESULT CSysVideoRenderer::get_WindowState(LONG* state)
+{
+    return Read(&SSettings::windowState, state);
+}
+HRESULT CSysVideoRenderer::put_BackgroundPalette(LONG palette)
+{
+    return Store(&SSettings::palette, palette, false);
+}
+HRESULT CSysVideoRenderer::get_BackgroundPalette(LONG* palette)
+{
+    return Read(&SSettings::palette, palette);
+}
 
 HRESULT CSysVideoRenderer::put_Visible(LONG visible)
 {
@@ -456,7 +488,10 @@ HRESULT CSysVideoRenderer::put_Top(LONG top) { return Store(&SSettings::top, top
 HRESULT CSysVideoRenderer::get_Top(LONG* top) { return Read(&SSettings::top, top); }
 
 HRESULT CSysVideoRenderer::put_Width(LONG width) { return Store(&SSettings::width, width, true); }
-HRESULT CSysVideoRenderer::put_Height(LONG height) { return Store(&SSettings::height, height, true); }
+HRESULT CSysVideoRenderer::put_Height(LONG height)
+{
+    return Store(&SSettings::height, height, true);
+}
 
 HRESULT CSysVideoRenderer::get_Width(LONG* width)
 {
@@ -511,9 +546,18 @@ HRESULT CSysVideoRenderer::get_MessageDrain(OAHWND* drain)
     return S_OK;
 }
 
-HRESULT CSysVideoRenderer::get_BorderColor(LONG* color) { return Read(&SSettings::borderColor, color); }
-HRESULT CSysVideoRenderer::put_BorderColor(LONG color) { return Store(&SSettings::borderColor, color, false); }
-HRESULT CSysVideoRenderer::get_FullScreenMode(LONG* mode) { return Read(&SSettings::fullScreen, mode); }
+HRESULT CSysVideoRenderer::get_BorderColor(LONG* color)
+{
+    return Read(&SSettings::borderColor, color);
+}
+HRESULT CSysVideoRenderer::put_BorderColor(LONG color)
+{
+    return Store(&SSettings::borderColor, color, false);
+}
+HRESULT CSysVideoRenderer::get_FullScreenMode(LONG* mode)
+{
+    return Read(&SSettings::fullScreen, mode);
+}
 
 HRESULT CSysVideoRenderer::put_FullScreenMode(LONG mode)
 {
@@ -574,10 +618,22 @@ HRESULT CSysVideoRenderer::GetRestorePosition(LONG* left, LONG* top, LONG* width
     return S_OK;
 }
 
-HRESULT CSysVideoRenderer::GetMinIdealImageSize(LONG* width, LONG* height) { return GetVideoSize(width, height); }
-HRESULT CSysVideoRenderer::GetMaxIdealImageSize(LONG* width, LONG* height) { return GetVideoSize(width, height); }
-HRESULT CSysVideoRenderer::HideCursor(LONG hide) { return Store(&SSettings::hideCursor, hide ? OATRUE : OAFALSE, false); }
-HRESULT CSysVideoRenderer::IsCursorHidden(LONG* hidden) { return Read(&SSettings::hideCursor, hidden); }
+HRESULT CSysVideoRenderer::GetMinIdealImageSize(LONG* width, LONG* height)
+{
+    return GetVideoSize(width, height);
+}
+HRESULT CSysVideoRenderer::GetMaxIdealImageSize(LONG* width, LONG* height)
+{
+    return GetVideoSize(width, height);
+}
+HRESULT CSysVideoRenderer::HideCursor(LONG hide)
+{
+    return Store(&SSettings::hideCursor, hide ? OATRUE : OAFALSE, false);
+}
+HRESULT CSysVideoRenderer::IsCursorHidden(LONG* hidden)
+{
+    return Read(&SSettings::hideCursor, hidden);
+}
 
 // ---- IBasicVideo
 

@@ -84,7 +84,8 @@ public:
     HRESULT get_FullScreenMode(LONG* mode) override;
     HRESULT put_FullScreenMode(LONG mode) override;
     HRESULT SetWindowForeground(LONG focus) override;
-    HRESULT NotifyOwnerMessage(OAHWND window, LONG message, LONG_PTR wParam, LONG_PTR lParam) override;
+    HRESULT NotifyOwnerMessage(OAHWND window, LONG message, LONG_PTR wParam,
+                               LONG_PTR lParam) override;
     HRESULT SetWindowPosition(LONG left, LONG top, LONG width, LONG height) override;
     HRESULT GetWindowPosition(LONG* left, LONG* top, LONG* width, LONG* height) override;
     HRESULT GetMinIdealImageSize(LONG* width, LONG* height) override;
@@ -104,13 +105,13 @@ private:
     // What IVideoWindow was told; guarded by mSettingsLock.
     struct SSettings {
         std::u16string caption = u"Video Renderer";
-        LONG style = 0;      // as given; WS_CHILD is added while there is an owner
+        LONG style = 0; // as given; WS_CHILD is added while there is an owner
         LONG styleEx = 0;
         LONG autoShow = OATRUE;
-        LONG windowState = 1;  // SW_SHOWNORMAL
+        LONG windowState = 1; // SW_SHOWNORMAL
         LONG palette = OATRUE;
         LONG visible = OAFALSE;
-        LONG left = 0, top = 0, width = 0, height = 0;  // 0 x 0: the picture's size
+        LONG left = 0, top = 0, width = 0, height = 0; // 0 x 0: the picture's size
         HWND owner = nullptr;
         LONG borderColor = 0;
         LONG fullScreen = OAFALSE;
@@ -119,7 +120,7 @@ private:
     // The input's picture; set at connection (streaming stopped), read by the streaming thread.
     struct SPicture {
         int width = 0, height = 0;
-        int layout = 0;  // av::RawVideo
+        int layout = 0; // av::RawVideo
         bool bottomUp = true;
         REFERENCE_TIME frameTime = 0;
     };
@@ -138,17 +139,17 @@ private:
     HRESULT Store(LONG SSettings::*field, LONG value, bool apply);
     HRESULT Read(LONG SSettings::*field, LONG* value) const;
 
-    mutable std::mutex mSettingsLock;  // guards mSettings and mPicture
+    mutable std::mutex mSettingsLock; // guards mSettings and mPicture
     SSettings mSettings;
     SPicture mPicture;
-    std::shared_ptr<SVideoFrameSlot> mSlot;  // shared with the window's procedure
-    HWND mWindow = nullptr;                  // user-interface thread; read under mSettingsLock elsewhere
-    std::unique_ptr<av::PictureConverter> mConverter;  // streaming thread (reset at connection)
+    std::shared_ptr<SVideoFrameSlot> mSlot; // shared with the window's procedure
+    HWND mWindow = nullptr; // user-interface thread; read under mSettingsLock elsewhere
+    std::unique_ptr<av::PictureConverter> mConverter; // streaming thread (reset at connection)
 
-    std::mutex mPaceLock;  // guards the pacing state below
+    std::mutex mPaceLock; // guards the pacing state below
     std::condition_variable mPaceChanged;
-    IReferenceClock* mPaceClock = nullptr;  // a reference while the graph has a clock
+    IReferenceClock* mPaceClock = nullptr; // a reference while the graph has a clock
     REFERENCE_TIME mPaceStart = 0;
     bool mPaceRunning = false;
-    unsigned mPaceGeneration = 0;  // moves on at every stop and flush, ending waits
+    unsigned mPaceGeneration = 0; // moves on at every stop and flush, ending waits
 };

@@ -10,8 +10,8 @@ namespace {
 
 struct Catalogue {
     std::mutex lock;
-    std::map<GUID, std::vector<DeviceEntry>> categories;  // guarded by lock
-    std::vector<void (*)()> pendingProviders;             // guarded by lock
+    std::map<GUID, std::vector<DeviceEntry>> categories; // guarded by lock
+    std::vector<void (*)()> pendingProviders;            // guarded by lock
 };
 
 Catalogue& TheCatalogue()
@@ -31,7 +31,10 @@ void RunPendingProviders()
         provider();
 }
 
-BSTR ToBstr(const std::u16string& text) { return SysAllocStringLen(text.data(), static_cast<UINT>(text.size())); }
+BSTR ToBstr(const std::u16string& text)
+{
+    return SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+}
 
 std::u16string GuidText(REFGUID guid)
 {
@@ -58,7 +61,10 @@ public:
         *ppv = nullptr;
         return E_NOINTERFACE;
     }
-    ULONG AddRef() override { return static_cast<ULONG>(__atomic_add_fetch(&mRefs, 1, __ATOMIC_SEQ_CST)); }
+    ULONG AddRef() override
+    {
+        return static_cast<ULONG>(__atomic_add_fetch(&mRefs, 1, __ATOMIC_SEQ_CST));
+    }
     ULONG Release() override
     {
         LONG refs = __atomic_sub_fetch(&mRefs, 1, __ATOMIC_SEQ_CST);
@@ -83,7 +89,10 @@ public:
         mTexts[u"CLSID"] = GuidText(entry.filterClsid);
     }
     virtual ~DevicePropertyBag() = default;
-    bool Answers(REFIID riid) const override { return riid == IID_IUnknown || riid == IID_IPropertyBag; }
+    bool Answers(REFIID riid) const override
+    {
+        return riid == IID_IUnknown || riid == IID_IPropertyBag;
+    }
     HRESULT Read(LPCOLESTR name, VARIANT* value, IErrorLog*) override
     {
         if (!name || !value)
@@ -157,10 +166,12 @@ class DeviceMonikerEnum final : public RefCounted<IEnumMoniker> {
 public:
     explicit DeviceMonikerEnum(std::vector<DeviceEntry> entries, size_t position = 0)
         : mEntries(std::move(entries)), mPosition(position)
-    {
-    }
+    {}
     virtual ~DeviceMonikerEnum() = default;
-    bool Answers(REFIID riid) const override { return riid == IID_IUnknown || riid == IID_IEnumMoniker; }
+    bool Answers(REFIID riid) const override
+    {
+        return riid == IID_IUnknown || riid == IID_IEnumMoniker;
+    }
     HRESULT Next(ULONG count, IMoniker** monikers, ULONG* fetched) override
     {
         if (!monikers)
@@ -202,7 +213,10 @@ private:
 class SystemDeviceEnum final : public RefCounted<ICreateDevEnum> {
 public:
     virtual ~SystemDeviceEnum() = default;
-    bool Answers(REFIID riid) const override { return riid == IID_IUnknown || riid == IID_ICreateDevEnum; }
+    bool Answers(REFIID riid) const override
+    {
+        return riid == IID_IUnknown || riid == IID_ICreateDevEnum;
+    }
     HRESULT CreateClassEnumerator(REFCLSID category, IEnumMoniker** monikers, DWORD) override
     {
         if (!monikers)
@@ -220,7 +234,8 @@ public:
         for (const FilterRecord& record : FilterRecordsOf(category)) {
             DeviceEntry entry;
             entry.friendlyName = record.name;
-            entry.displayName = u"@device:sw:" + GuidText(category) + u"\\" + GuidText(record.clsid);
+            entry.displayName =
+                u"@device:sw:" + GuidText(category) + u"\\" + GuidText(record.clsid);
             entry.filterClsid = record.clsid;
             entries.push_back(std::move(entry));
         }
@@ -233,7 +248,7 @@ public:
 private:
 };
 
-}  // namespace
+} // namespace
 
 void DShowPublishDevice(REFCLSID category, const DeviceEntry& entry)
 {

@@ -10,14 +10,15 @@
 #include "platform/com/ComRuntime.h"
 #include "platform/dshow/DShowInterfaces.h"
 
-DEFINE_GUID(CLSID_CDeviceMoniker, 0x4315D437, 0x5B8C, 0x11D0, 0xBD, 0x3B, 0x00, 0xA0, 0xC9, 0x11, 0xCE, 0x86);
+DEFINE_GUID(CLSID_CDeviceMoniker, 0x4315D437, 0x5B8C, 0x11D0, 0xBD, 0x3B, 0x00, 0xA0, 0xC9, 0x11,
+            0xCE, 0x86);
 
 struct DeviceEntry {
     std::u16string friendlyName;
-    std::u16string displayName;  // the moniker's display name
-    CLSID filterClsid;           // made with CoCreateInstance when create is null
+    std::u16string displayName; // the moniker's display name
+    CLSID filterClsid;          // made with CoCreateInstance when create is null
     ComCreateFunction create = nullptr;
-    std::map<std::u16string, std::u16string> texts;  // more property-bag values (VT_BSTR)
+    std::map<std::u16string, std::u16string> texts; // more property-bag values (VT_BSTR)
 };
 
 // Adds an entry to a category (entries keep the order they were published in).

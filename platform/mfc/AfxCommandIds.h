@@ -36,4 +36,4 @@ constexpr UINT ID_INDICATOR_SCRL = 0xE703;
 constexpr UINT ID_INDICATOR_OVR = 0xE704;
 constexpr UINT ID_INDICATOR_REC = 0xE705;
 constexpr UINT AFX_IDS_APP_TITLE = 0xE000;
-constexpr UINT AFX_IDS_IDLEMESSAGE = 0xE001;  // "Ready" in the program's string table
+constexpr UINT AFX_IDS_IDLEMESSAGE = 0xE001; // "Ready" in the program's string table

@@ -72,7 +72,8 @@ void CCmdUI::SetText(const char* lpszText)
     m_bTextChanged = TRUE;
     if (m_hMenu != nullptr) {
         const UINT state = GetMenuState(m_hMenu, m_nIndex, MF_BYPOSITION);
-        ModifyMenuA(m_hMenu, m_nIndex, MF_BYPOSITION | MF_STRING | (state & (MF_GRAYED | MF_CHECKED)), m_nID,
+        ModifyMenuA(m_hMenu, m_nIndex,
+                    MF_BYPOSITION | MF_STRING | (state & (MF_GRAYED | MF_CHECKED)), m_nID,
                     lpszText != nullptr ? lpszText : "");
     }
 }

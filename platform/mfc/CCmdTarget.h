@@ -32,7 +32,7 @@ public:
     virtual ~CCmdUI() = default;
 
     virtual void Enable(BOOL bOn = TRUE);
-    virtual void SetCheck(int nCheck = 1);  // 0 unchecked, 1 checked, 2 indeterminate
+    virtual void SetCheck(int nCheck = 1); // 0 unchecked, 1 checked, 2 indeterminate
     virtual void SetRadio(BOOL bOn = TRUE);
     virtual void SetText(const char* lpszText);
 
@@ -42,8 +42,8 @@ public:
 
     UINT m_nID = 0;
     UINT m_nIndex = 0;
-    HMENU m_hMenu = nullptr;    // the menu of a menu item
-    CWnd* m_pOther = nullptr;   // the bar or window of a tool button or pane; borrowed
+    HMENU m_hMenu = nullptr;  // the menu of a menu item
+    CWnd* m_pOther = nullptr; // the bar or window of a tool button or pane; borrowed
     BOOL m_bEnableChanged = FALSE;
     BOOL m_bContinueRouting = FALSE;
     UINT m_nIndexMax = 0;
@@ -53,5 +53,5 @@ public:
     int m_nCheck = 0;
     BOOL m_bCheckChanged = FALSE;
     BOOL m_bTextChanged = FALSE;
-    const char* m_pszText = nullptr;  // borrowed; valid during the update call only
+    const char* m_pszText = nullptr; // borrowed; valid during the update call only
 };

@@ -1,20 +1,19 @@
 #pragma once
 // Wrappers of the common controls: the list view (CListCtrl), the trackbar (CSliderCtrl), the tab
-// control (CTabCtrl), tool tips (CToolTipCtrl), and the owner-drawn bitmap button (CBitmapButton). Thin SendMessage
-// wrappers like CControls.h; UI thread only.
+// control (CTabCtrl), tool tips (CToolTipCtrl), and the owner-drawn bitmap button (CBitmapButton).
+// Thin SendMessage wrappers like CControls.h; UI thread only.
 #include "platform/mfc/CControls.h"
 #include "platform/mfc/CGdiObject.h"
 #include "platform/user/CommonControls.h"
 #include "platform/user/ListView.h"
-
 
 class CListCtrl : public CWnd {
     DECLARE_DYNAMIC(CListCtrl)
 
 public:
     BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
-    int InsertColumn(int nCol, LPCTSTR lpszColumnHeading, int nFormat = LVCFMT_LEFT, int nWidth = -1,
-                     int nSubItem = -1);
+    int InsertColumn(int nCol, LPCTSTR lpszColumnHeading, int nFormat = LVCFMT_LEFT,
+                     int nWidth = -1, int nSubItem = -1);
     BOOL DeleteColumn(int nCol);
     int GetColumnWidth(int nCol) const;
     BOOL SetColumnWidth(int nCol, int cx);
@@ -25,7 +24,7 @@ public:
     BOOL DeleteAllItems();
     int GetItemCount() const;
     BOOL SetItemText(int nItem, int nSubItem, LPCTSTR lpszText);
-    CString GetItemText(int nItem, int nSubItem) const;  // whole, whatever its length
+    CString GetItemText(int nItem, int nSubItem) const; // whole, whatever its length
     BOOL SetItemData(int nItem, DWORD_PTR dwData);
     DWORD_PTR GetItemData(int nItem) const;
     BOOL GetItem(LVITEM* pItem) const;
@@ -38,7 +37,7 @@ public:
     int GetNextItem(int nItem, int nFlags) const;
     UINT GetSelectedCount() const;
     POSITION GetFirstSelectedItemPosition() const;
-    int GetNextSelectedItem(POSITION& pos) const;  // pos becomes null after the last
+    int GetNextSelectedItem(POSITION& pos) const; // pos becomes null after the last
     DWORD GetExtendedStyle() const;
     DWORD SetExtendedStyle(DWORD dwNewStyle);
     HIMAGELIST SetImageList(CImageList* pImageList, int nImageListType);
@@ -55,7 +54,7 @@ class CSliderCtrl : public CWnd {
 public:
     BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
     int GetPos() const;
-    void SetPos(int nPos);  // redraws
+    void SetPos(int nPos); // redraws
     void SetRange(int nMin, int nMax, BOOL bRedraw = FALSE);
     void GetRange(int& nMin, int& nMax) const;
     int GetRangeMin() const;
@@ -90,7 +89,8 @@ public:
     BOOL Create(CWnd* pParentWnd, DWORD dwStyle = 0);
     // A tool for the whole of pWnd (nIDTool 0) or for a rectangle of it (nIDTool given).
     // lpszText may be LPSTR_TEXTCALLBACK: the owner is asked each time through TTN_NEEDTEXT.
-    BOOL AddTool(CWnd* pWnd, LPCTSTR lpszText = LPSTR_TEXTCALLBACK, LPCRECT lpRectTool = nullptr, UINT_PTR nIDTool = 0);
+    BOOL AddTool(CWnd* pWnd, LPCTSTR lpszText = LPSTR_TEXTCALLBACK, LPCRECT lpRectTool = nullptr,
+                 UINT_PTR nIDTool = 0);
     BOOL AddTool(CWnd* pWnd, UINT nIDText, LPCRECT lpRectTool = nullptr, UINT_PTR nIDTool = 0);
     void DelTool(CWnd* pWnd, UINT_PTR nIDTool = 0);
     void UpdateTipText(LPCTSTR lpszText, CWnd* pWnd, UINT_PTR nIDTool = 0);
@@ -110,8 +110,8 @@ class CBitmapButton : public CButton {
     DECLARE_DYNAMIC(CBitmapButton)
 
 public:
-    BOOL LoadBitmaps(UINT nIDBitmapResource, UINT nIDBitmapResourceSel = 0, UINT nIDBitmapResourceFocus = 0,
-                     UINT nIDBitmapResourceDisabled = 0);
+    BOOL LoadBitmaps(UINT nIDBitmapResource, UINT nIDBitmapResourceSel = 0,
+                     UINT nIDBitmapResourceFocus = 0, UINT nIDBitmapResourceDisabled = 0);
     void SizeToContent();
     void DrawItem(DRAWITEMSTRUCT* lpDIS) override;
 

@@ -10,14 +10,14 @@ IMPLEMENT_DYNAMIC(CControlBar, CWnd)
 IMPLEMENT_DYNAMIC(CReBar, CControlBar)
 
 BEGIN_MESSAGE_MAP(CControlBar, CWnd)
-ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
-ON_WM_PAINT()
-ON_WM_ERASEBKGND()
+    ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
+    ON_WM_PAINT()
+    ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
 BEGIN_MESSAGE_MAP(CReBar, CControlBar)
-ON_WM_PAINT()
-ON_WM_ERASEBKGND()
+    ON_WM_PAINT()
+    ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
 CControlBar::~CControlBar() { Unregister(); }
@@ -30,14 +30,16 @@ void CControlBar::Unregister()
     }
 }
 
-BOOL CControlBar::CreateBar(CWnd* pParentWnd, DWORD dwStyle, UINT nID, LPCTSTR className, DWORD controlStyle)
+BOOL CControlBar::CreateBar(CWnd* pParentWnd, DWORD dwStyle, UINT nID, LPCTSTR className,
+                            DWORD controlStyle)
 {
     if (pParentWnd == nullptr)
         return FALSE;
     m_dwStyle = dwStyle & CBRS_ALL;
     DWORD windowStyle = (dwStyle & ~CBRS_ALL) | controlStyle | WS_CHILD | WS_CLIPSIBLINGS;
     if (className != nullptr)
-        windowStyle |= CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER;  // the frame places its bars
+        windowStyle |=
+            CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER; // the frame places its bars
     if (!CWnd::CreateEx(0, className, "", windowStyle, 0, 0, 0, 0, pParentWnd->m_hWnd,
                         reinterpret_cast<HMENU>(static_cast<uintptr_t>(nID)), nullptr))
         return FALSE;
@@ -172,8 +174,8 @@ BOOL CReBar::AddBar(CWnd* pBar, LPCTSTR pszText, CBitmap* pbmp, DWORD dwStyle)
     }
     REBARBANDINFO band{};
     band.cbSize = sizeof(band);
-    band.fMask = RBBIM_STYLE | RBBIM_CHILD | RBBIM_CHILDSIZE | (pszText != nullptr ? RBBIM_TEXT : 0) |
-                 (pbmp != nullptr ? RBBIM_BACKGROUND : 0);
+    band.fMask = RBBIM_STYLE | RBBIM_CHILD | RBBIM_CHILDSIZE |
+                 (pszText != nullptr ? RBBIM_TEXT : 0) | (pbmp != nullptr ? RBBIM_BACKGROUND : 0);
     band.fStyle = dwStyle;
     band.hwndChild = pBar->m_hWnd;
     band.lpText = const_cast<LPSTR>(pszText);

@@ -84,10 +84,10 @@ public:
     BOOL IsFloating() const { return FALSE; }
     void EnableDocking(DWORD dwDockStyle) { m_dwDockStyle = dwDockStyle; }
 
-    DWORD m_dwStyle = 0;           // CBRS_ styles
+    DWORD m_dwStyle = 0; // CBRS_ styles
     DWORD m_dwDockStyle = 0;
-    CFrameWnd* m_pDockSite = nullptr;   // borrowed; the frame the bar lives in
-    CWnd* m_pDockBar = nullptr;         // no dock bars: always null
+    CFrameWnd* m_pDockSite = nullptr; // borrowed; the frame the bar lives in
+    CWnd* m_pDockBar = nullptr;       // no dock bars: always null
     CDockContext* m_pDockContext = nullptr;
     int m_cxLeftBorder = 6;
     int m_cxRightBorder = 0;
@@ -100,9 +100,10 @@ public:
 protected:
     // Creates the bar's window (className null: a plain window the bar paints itself) as a
     // child of pParentWnd; the CBRS_ bits of dwStyle are the bar's, the rest the window's.
-    BOOL CreateBar(CWnd* pParentWnd, DWORD dwStyle, UINT nID, LPCTSTR className = nullptr, DWORD controlStyle = 0);
+    BOOL CreateBar(CWnd* pParentWnd, DWORD dwStyle, UINT nID, LPCTSTR className = nullptr,
+                   DWORD controlStyle = 0);
     void PostNcDestroy() override;
-    void DrawBorders(CDC* pDC, CRect& rect);  // draws the CBRS_BORDER_ edges and shrinks rect
+    void DrawBorders(CDC* pDC, CRect& rect); // draws the CBRS_BORDER_ edges and shrinks rect
     LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
     void OnPaint();
     virtual void DoPaint(CDC* pDC);
@@ -121,8 +122,10 @@ public:
     CToolBar() = default;
     ~CToolBar() override = default;
 
-    BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP, UINT nID = AFX_IDW_TOOLBAR);
-    BOOL CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle = 0, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP,
+    BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP,
+                UINT nID = AFX_IDW_TOOLBAR);
+    BOOL CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle = 0,
+                  DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP,
                   CRect rcBorders = CRect(0, 0, 0, 0), UINT nID = AFX_IDW_TOOLBAR);
     // The toolbar resource (button size and ids) and the bitmap of the same id.
     BOOL LoadToolBar(UINT nIDResource);
@@ -141,7 +144,7 @@ public:
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
 
 protected:
-    void OnPaint() { Default(); }  // the control draws itself
+    void OnPaint() { Default(); } // the control draws itself
     BOOL OnEraseBkgnd(CDC*) { return static_cast<BOOL>(Default()); }
 
     DECLARE_MESSAGE_MAP()
@@ -150,7 +153,7 @@ private:
     bool GetButton(int nIndex, TBBUTTON& button) const;
     CSize m_sizeButton{23, 22};
     CSize m_sizeImage{16, 15};
-    CImageList m_images;  // the buttons' images, owned here
+    CImageList m_images; // the buttons' images, owned here
 };
 
 class CStatusBar : public CControlBar {
@@ -160,7 +163,8 @@ public:
     CStatusBar() = default;
     ~CStatusBar() override = default;
 
-    BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, UINT nID = AFX_IDW_STATUS_BAR);
+    BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM,
+                UINT nID = AFX_IDW_STATUS_BAR);
     // One pane per id; a pane's text and width come from the string resource of its id
     // (ID_SEPARATOR: empty). The first pane stretches.
     BOOL SetIndicators(const UINT* lpIDArray, int nIDCount);
@@ -181,7 +185,7 @@ public:
 
 protected:
     void OnSize(UINT nType, int cx, int cy);
-    void OnPaint() { Default(); }  // the control draws itself
+    void OnPaint() { Default(); } // the control draws itself
     BOOL OnEraseBkgnd(CDC*) { return static_cast<BOOL>(Default()); }
     DECLARE_MESSAGE_MAP()
 
@@ -193,8 +197,8 @@ private:
         std::string text;
     };
     std::vector<CPaneInfo> m_panes;
-    std::vector<int> RightEdges() const;  // of each pane, in client coordinates
-    void UpdateAllPanes();                // parts and texts to the control
+    std::vector<int> RightEdges() const; // of each pane, in client coordinates
+    void UpdateAllPanes();               // parts and texts to the control
     void UpdatePane(int nIndex);
     int TextWidth(const char* text) const;
 };
@@ -207,8 +211,8 @@ public:
     CReBar() = default;
     ~CReBar() override = default;
 
-    BOOL Create(CWnd* pParentWnd, DWORD dwCtrlStyle = 0, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP,
-                UINT nID = AFX_IDW_REBAR);
+    BOOL Create(CWnd* pParentWnd, DWORD dwCtrlStyle = 0,
+                DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP, UINT nID = AFX_IDW_REBAR);
     // pBar becomes a band (re-parented into the rebar); borrowed, it must outlive the rebar.
     BOOL AddBar(CWnd* pBar, LPCTSTR pszText = nullptr, CBitmap* pbmp = nullptr, DWORD dwStyle = 0);
     int GetBandCount() const;

@@ -9,7 +9,8 @@ IMPLEMENT_DYNAMIC(CListBox, CWnd)
 IMPLEMENT_DYNAMIC(CProgressCtrl, CWnd)
 
 namespace {
-BOOL CreateControl(CWnd& wnd, LPCTSTR className, LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id)
+BOOL CreateControl(CWnd& wnd, LPCTSTR className, LPCTSTR text, DWORD style, const RECT& rect,
+                   CWnd* parent, UINT id)
 {
     return wnd.CreateEx(0, className, text, style | WS_CHILD, rect, parent, id);
 }
@@ -42,7 +43,7 @@ BOOL OwnerDrawChildNotify(T& control, UINT message, LPARAM lParam, LRESULT* pRes
         *pResult = TRUE;
     return TRUE;
 }
-}  // namespace
+} // namespace
 
 // ---- static ----
 BOOL CStatic::Create(LPCTSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
@@ -56,31 +57,50 @@ HICON CStatic::SetIcon(HICON hIcon)
 HICON CStatic::GetIcon() const { return reinterpret_cast<HICON>(SendMessage(STM_GETICON, 0, 0)); }
 HBITMAP CStatic::SetBitmap(HBITMAP hBitmap)
 {
-    return reinterpret_cast<HBITMAP>(SendMessage(STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(hBitmap)));
+    return reinterpret_cast<HBITMAP>(
+        SendMessage(STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(hBitmap)));
 }
-HBITMAP CStatic::GetBitmap() const { return reinterpret_cast<HBITMAP>(SendMessage(STM_GETIMAGE, IMAGE_BITMAP, 0)); }
+HBITMAP CStatic::GetBitmap() const
+{
+    return reinterpret_cast<HBITMAP>(SendMessage(STM_GETIMAGE, IMAGE_BITMAP, 0));
+}
 
 // ---- button ----
-BOOL CButton::Create(LPCTSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
+BOOL CButton::Create(LPCTSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                     UINT nID)
 {
     return CreateControl(*this, WC_BUTTONA, lpszCaption, dwStyle, rect, pParentWnd, nID);
 }
 int CButton::GetCheck() const { return static_cast<int>(SendMessage(BM_GETCHECK, 0, 0)); }
 void CButton::SetCheck(int nCheck) { SendMessage(BM_SETCHECK, static_cast<WPARAM>(nCheck), 0); }
 UINT CButton::GetState() const { return static_cast<UINT>(SendMessage(BM_GETSTATE, 0, 0)); }
-void CButton::SetState(BOOL bHighlight) { SendMessage(BM_SETSTATE, static_cast<WPARAM>(bHighlight), 0); }
+void CButton::SetState(BOOL bHighlight)
+{
+    SendMessage(BM_SETSTATE, static_cast<WPARAM>(bHighlight), 0);
+}
 UINT CButton::GetButtonStyle() const { return GetStyle() & 0xFFFF; }
-void CButton::SetButtonStyle(UINT nStyle, BOOL bRedraw) { SendMessage(BM_SETSTYLE, nStyle, bRedraw); }
+void CButton::SetButtonStyle(UINT nStyle, BOOL bRedraw)
+{
+    SendMessage(BM_SETSTYLE, nStyle, bRedraw);
+}
 HICON CButton::SetIcon(HICON hIcon)
 {
-    return reinterpret_cast<HICON>(SendMessage(BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(hIcon)));
+    return reinterpret_cast<HICON>(
+        SendMessage(BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(hIcon)));
 }
-HICON CButton::GetIcon() const { return reinterpret_cast<HICON>(SendMessage(BM_GETIMAGE, IMAGE_ICON, 0)); }
+HICON CButton::GetIcon() const
+{
+    return reinterpret_cast<HICON>(SendMessage(BM_GETIMAGE, IMAGE_ICON, 0));
+}
 HBITMAP CButton::SetBitmap(HBITMAP hBitmap)
 {
-    return reinterpret_cast<HBITMAP>(SendMessage(BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(hBitmap)));
+    return reinterpret_cast<HBITMAP>(
+        SendMessage(BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(hBitmap)));
 }
-HBITMAP CButton::GetBitmap() const { return reinterpret_cast<HBITMAP>(SendMessage(BM_GETIMAGE, IMAGE_BITMAP, 0)); }
+HBITMAP CButton::GetBitmap() const
+{
+    return reinterpret_cast<HBITMAP>(SendMessage(BM_GETIMAGE, IMAGE_BITMAP, 0));
+}
 void CButton::DrawItem(DRAWITEMSTRUCT*) {}
 BOOL CButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
@@ -114,12 +134,18 @@ void CEdit::SetSel(int nStartChar, int nEndChar, BOOL bNoScroll)
 }
 void CEdit::SetSel(DWORD dwSelection, BOOL bNoScroll)
 {
-    SetSel(static_cast<int>(static_cast<short>(LOWORD(dwSelection))), static_cast<int>(static_cast<short>(HIWORD(dwSelection))),
-           bNoScroll);
+    SetSel(static_cast<int>(static_cast<short>(LOWORD(dwSelection))),
+           static_cast<int>(static_cast<short>(HIWORD(dwSelection))), bNoScroll);
 }
-void CEdit::ReplaceSel(LPCTSTR lpszNewText, BOOL bCanUndo) { SendMessage(EM_REPLACESEL, bCanUndo, Text(lpszNewText)); }
+void CEdit::ReplaceSel(LPCTSTR lpszNewText, BOOL bCanUndo)
+{
+    SendMessage(EM_REPLACESEL, bCanUndo, Text(lpszNewText));
+}
 void CEdit::SetLimitText(UINT nMax) { SendMessage(EM_SETLIMITTEXT, nMax, 0); }
-BOOL CEdit::SetReadOnly(BOOL bReadOnly) { return static_cast<BOOL>(SendMessage(EM_SETREADONLY, bReadOnly, 0)); }
+BOOL CEdit::SetReadOnly(BOOL bReadOnly)
+{
+    return static_cast<BOOL>(SendMessage(EM_SETREADONLY, bReadOnly, 0));
+}
 BOOL CEdit::GetModify() const { return static_cast<BOOL>(SendMessage(EM_GETMODIFY, 0, 0)); }
 void CEdit::SetModify(BOOL bModified) { SendMessage(EM_SETMODIFY, bModified, 0); }
 BOOL CEdit::CanUndo() const { return static_cast<BOOL>(SendMessage(EM_CANUNDO, 0, 0)); }
@@ -135,7 +161,10 @@ BOOL CComboBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT n
 {
     return CreateControl(*this, WC_COMBOBOXA, "", dwStyle, rect, pParentWnd, nID);
 }
-int CComboBox::AddString(LPCTSTR s) { return static_cast<int>(SendMessage(CB_ADDSTRING, 0, Text(s))); }
+int CComboBox::AddString(LPCTSTR s)
+{
+    return static_cast<int>(SendMessage(CB_ADDSTRING, 0, Text(s)));
+}
 int CComboBox::InsertString(int i, LPCTSTR s)
 {
     return static_cast<int>(SendMessage(CB_INSERTSTRING, static_cast<WPARAM>(i), Text(s)));
@@ -144,10 +173,14 @@ int CComboBox::DeleteString(UINT i) { return static_cast<int>(SendMessage(CB_DEL
 void CComboBox::ResetContent() { SendMessage(CB_RESETCONTENT, 0, 0); }
 int CComboBox::GetCount() const { return static_cast<int>(SendMessage(CB_GETCOUNT, 0, 0)); }
 int CComboBox::GetCurSel() const { return static_cast<int>(SendMessage(CB_GETCURSEL, 0, 0)); }
-int CComboBox::SetCurSel(int n) { return static_cast<int>(SendMessage(CB_SETCURSEL, static_cast<WPARAM>(n), 0)); }
+int CComboBox::SetCurSel(int n)
+{
+    return static_cast<int>(SendMessage(CB_SETCURSEL, static_cast<WPARAM>(n), 0));
+}
 int CComboBox::GetLBText(int i, LPTSTR buffer) const
 {
-    return static_cast<int>(SendMessage(CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer)));
+    return static_cast<int>(
+        SendMessage(CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer)));
 }
 void CComboBox::GetLBText(int i, CString& rString) const
 {
@@ -181,21 +214,33 @@ DWORD_PTR CComboBox::GetItemData(int i) const
 }
 int CComboBox::SetItemData(int i, DWORD_PTR data)
 {
-    return static_cast<int>(SendMessage(CB_SETITEMDATA, static_cast<WPARAM>(i), static_cast<LPARAM>(data)));
+    return static_cast<int>(
+        SendMessage(CB_SETITEMDATA, static_cast<WPARAM>(i), static_cast<LPARAM>(data)));
 }
 void* CComboBox::GetItemDataPtr(int i) const { return reinterpret_cast<void*>(GetItemData(i)); }
-int CComboBox::SetItemDataPtr(int i, void* p) { return SetItemData(i, reinterpret_cast<DWORD_PTR>(p)); }
-BOOL CComboBox::LimitText(int n) { return static_cast<BOOL>(SendMessage(CB_LIMITTEXT, static_cast<WPARAM>(n), 0)); }
+int CComboBox::SetItemDataPtr(int i, void* p)
+{
+    return SetItemData(i, reinterpret_cast<DWORD_PTR>(p));
+}
+BOOL CComboBox::LimitText(int n)
+{
+    return static_cast<BOOL>(SendMessage(CB_LIMITTEXT, static_cast<WPARAM>(n), 0));
+}
 DWORD CComboBox::GetEditSel() const { return static_cast<DWORD>(SendMessage(CB_GETEDITSEL, 0, 0)); }
 BOOL CComboBox::SetEditSel(int start, int end)
 {
-    return static_cast<BOOL>(SendMessage(CB_SETEDITSEL, 0, static_cast<LPARAM>(MAKELONG(start, end))));
+    return static_cast<BOOL>(
+        SendMessage(CB_SETEDITSEL, 0, static_cast<LPARAM>(MAKELONG(start, end))));
 }
 void CComboBox::ShowDropDown(BOOL bShowIt) { SendMessage(CB_SHOWDROPDOWN, bShowIt, 0); }
-BOOL CComboBox::GetDroppedState() const { return static_cast<BOOL>(SendMessage(CB_GETDROPPEDSTATE, 0, 0)); }
+BOOL CComboBox::GetDroppedState() const
+{
+    return static_cast<BOOL>(SendMessage(CB_GETDROPPEDSTATE, 0, 0));
+}
 int CComboBox::SetItemHeight(int i, UINT cy)
 {
-    return static_cast<int>(SendMessage(CB_SETITEMHEIGHT, static_cast<WPARAM>(i), static_cast<LPARAM>(cy)));
+    return static_cast<int>(
+        SendMessage(CB_SETITEMHEIGHT, static_cast<WPARAM>(i), static_cast<LPARAM>(cy)));
 }
 int CComboBox::GetItemHeight(int i) const
 {
@@ -220,7 +265,10 @@ BOOL CListBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nI
 {
     return CreateControl(*this, WC_LISTBOXA, "", dwStyle, rect, pParentWnd, nID);
 }
-int CListBox::AddString(LPCTSTR s) { return static_cast<int>(SendMessage(LB_ADDSTRING, 0, Text(s))); }
+int CListBox::AddString(LPCTSTR s)
+{
+    return static_cast<int>(SendMessage(LB_ADDSTRING, 0, Text(s)));
+}
 int CListBox::InsertString(int i, LPCTSTR s)
 {
     return static_cast<int>(SendMessage(LB_INSERTSTRING, static_cast<WPARAM>(i), Text(s)));
@@ -229,10 +277,14 @@ int CListBox::DeleteString(UINT i) { return static_cast<int>(SendMessage(LB_DELE
 void CListBox::ResetContent() { SendMessage(LB_RESETCONTENT, 0, 0); }
 int CListBox::GetCount() const { return static_cast<int>(SendMessage(LB_GETCOUNT, 0, 0)); }
 int CListBox::GetCurSel() const { return static_cast<int>(SendMessage(LB_GETCURSEL, 0, 0)); }
-int CListBox::SetCurSel(int n) { return static_cast<int>(SendMessage(LB_SETCURSEL, static_cast<WPARAM>(n), 0)); }
+int CListBox::SetCurSel(int n)
+{
+    return static_cast<int>(SendMessage(LB_SETCURSEL, static_cast<WPARAM>(n), 0));
+}
 int CListBox::GetText(int i, LPTSTR buffer) const
 {
-    return static_cast<int>(SendMessage(LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer)));
+    return static_cast<int>(
+        SendMessage(LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer)));
 }
 void CListBox::GetText(int i, CString& rString) const
 {
@@ -244,7 +296,10 @@ void CListBox::GetText(int i, CString& rString) const
     GetText(i, rString.GetBuffer(length));
     rString.ReleaseBuffer();
 }
-int CListBox::GetTextLen(int i) const { return static_cast<int>(SendMessage(LB_GETTEXTLEN, static_cast<WPARAM>(i), 0)); }
+int CListBox::GetTextLen(int i) const
+{
+    return static_cast<int>(SendMessage(LB_GETTEXTLEN, static_cast<WPARAM>(i), 0));
+}
 int CListBox::FindString(int after, LPCTSTR s) const
 {
     return static_cast<int>(SendMessage(LB_FINDSTRING, static_cast<WPARAM>(after), Text(s)));
@@ -263,10 +318,14 @@ DWORD_PTR CListBox::GetItemData(int i) const
 }
 int CListBox::SetItemData(int i, DWORD_PTR data)
 {
-    return static_cast<int>(SendMessage(LB_SETITEMDATA, static_cast<WPARAM>(i), static_cast<LPARAM>(data)));
+    return static_cast<int>(
+        SendMessage(LB_SETITEMDATA, static_cast<WPARAM>(i), static_cast<LPARAM>(data)));
 }
 void* CListBox::GetItemDataPtr(int i) const { return reinterpret_cast<void*>(GetItemData(i)); }
-int CListBox::SetItemDataPtr(int i, void* p) { return SetItemData(i, reinterpret_cast<DWORD_PTR>(p)); }
+int CListBox::SetItemDataPtr(int i, void* p)
+{
+    return SetItemData(i, reinterpret_cast<DWORD_PTR>(p));
+}
 void CListBox::DrawItem(DRAWITEMSTRUCT*) {}
 void CListBox::MeasureItem(MEASUREITEMSTRUCT*) {}
 int CListBox::CompareItem(COMPAREITEMSTRUCT*) { return 0; }
@@ -296,10 +355,16 @@ void CProgressCtrl::GetRange(int& nLower, int& nUpper) const
     nUpper = static_cast<int>(SendMessage(PBM_GETRANGE, FALSE, 0));
 }
 int CProgressCtrl::GetPos() const { return static_cast<int>(SendMessage(PBM_GETPOS, 0, 0)); }
-int CProgressCtrl::SetPos(int nPos) { return static_cast<int>(SendMessage(PBM_SETPOS, static_cast<WPARAM>(nPos), 0)); }
+int CProgressCtrl::SetPos(int nPos)
+{
+    return static_cast<int>(SendMessage(PBM_SETPOS, static_cast<WPARAM>(nPos), 0));
+}
 int CProgressCtrl::OffsetPos(int nPos)
 {
     return static_cast<int>(SendMessage(PBM_DELTAPOS, static_cast<WPARAM>(nPos), 0));
 }
-int CProgressCtrl::SetStep(int nStep) { return static_cast<int>(SendMessage(PBM_SETSTEP, static_cast<WPARAM>(nStep), 0)); }
+int CProgressCtrl::SetStep(int nStep)
+{
+    return static_cast<int>(SendMessage(PBM_SETSTEP, static_cast<WPARAM>(nStep), 0));
+}
 int CProgressCtrl::StepIt() { return static_cast<int>(SendMessage(PBM_STEPIT, 0, 0)); }

@@ -24,11 +24,11 @@ public:
     operator HDC() const { return m_hDC; }
     HDC GetSafeHdc() const { return m_hDC; }
 
-    static CDC* FromHandle(HDC hDC);  // temporary; borrowed until the thread goes idle
+    static CDC* FromHandle(HDC hDC); // temporary; borrowed until the thread goes idle
     static void DeleteTempMap();
-    BOOL Attach(HDC hDC);  // borrowed: the DC is not deleted by this object
+    BOOL Attach(HDC hDC); // borrowed: the DC is not deleted by this object
     HDC Detach();
-    BOOL CreateCompatibleDC(CDC* pDC);  // owned: deleted with the object
+    BOOL CreateCompatibleDC(CDC* pDC); // owned: deleted with the object
     BOOL DeleteDC();
     int SaveDC();
     BOOL RestoreDC(int nSavedDC);
@@ -77,9 +77,10 @@ public:
     COLORREF SetPixel(int x, int y, COLORREF crColor);
     COLORREF GetPixel(int x, int y) const;
     BOOL PatBlt(int x, int y, int nWidth, int nHeight, DWORD dwRop);
-    BOOL BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop);
-    BOOL StretchBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, int nSrcWidth,
-                    int nSrcHeight, DWORD dwRop);
+    BOOL BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc,
+                DWORD dwRop);
+    BOOL StretchBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc,
+                    int nSrcWidth, int nSrcHeight, DWORD dwRop);
     BOOL DrawIcon(int x, int y, HICON hIcon);
 
     BOOL TextOut(int x, int y, LPCSTR lpszString, int nCount);
@@ -91,7 +92,7 @@ public:
     BOOL GetTextMetrics(TEXTMETRIC* lpMetrics) const;
 
 protected:
-    bool m_bOwned = false;  // created by this object: deleted with it
+    bool m_bOwned = false; // created by this object: deleted with it
 };
 
 class CPaintDC : public CDC {

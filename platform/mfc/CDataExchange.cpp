@@ -96,12 +96,16 @@ template <typename T>
 std::string FormatReal(T value, int digits)
 {
     char buffer[64];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::general, digits);
+    const auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::general, digits);
     return error == std::errc() ? std::string(buffer, end) : std::string();
 }
 
 // The control an exchange works on; null when the exchange failed already or there is none.
-HWND ControlToExchange(CDataExchange* pDX, int nIDC) { return pDX->m_bFailed ? nullptr : pDX->PrepareCtrl(nIDC); }
+HWND ControlToExchange(CDataExchange* pDX, int nIDC)
+{
+    return pDX->m_bFailed ? nullptr : pDX->PrepareCtrl(nIDC);
+}
 
 // A whole number in an edit control, both ways; prompt names what a bad text should be.
 template <typename Whole>
@@ -118,7 +122,7 @@ void ExchangeWhole(CDataExchange* pDX, int nIDC, Whole& value, const char* promp
     }
 }
 
-}  // namespace
+} // namespace
 
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
 {
@@ -140,9 +144,15 @@ void DDX_Text(CDataExchange* pDX, int nIDC, CString& value)
         ::SetWindowTextA(control, value);
 }
 
-void DDX_Text(CDataExchange* pDX, int nIDC, int& value) { ExchangeWhole(pDX, nIDC, value, kAfxPromptInteger); }
+void DDX_Text(CDataExchange* pDX, int nIDC, int& value)
+{
+    ExchangeWhole(pDX, nIDC, value, kAfxPromptInteger);
+}
 
-void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value) { ExchangeWhole(pDX, nIDC, value, kAfxPromptUnsigned); }
+void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value)
+{
+    ExchangeWhole(pDX, nIDC, value, kAfxPromptUnsigned);
+}
 
 void DDX_Text(CDataExchange* pDX, int nIDC, double& value)
 {
@@ -164,7 +174,8 @@ void DDX_Text(CDataExchange* pDX, int nIDC, float& value)
         return;
     if (pDX->m_bSaveAndValidate) {
         double parsed = 0.0;
-        if (!ParseReal(Trimmed(ControlText(control)), parsed) || std::fabs(parsed) > std::numeric_limits<float>::max())
+        if (!ParseReal(Trimmed(ControlText(control)), parsed) ||
+            std::fabs(parsed) > std::numeric_limits<float>::max())
             pDX->Fail(kAfxPromptNumber);
         else
             value = static_cast<float>(parsed);
@@ -200,7 +211,8 @@ void DDX_Radio(CDataExchange* pDX, int nIDC, int& value)
         char name[16] = {0};
         ::GetClassNameA(button, name, sizeof(name));
         const DWORD type = static_cast<DWORD>(::GetWindowLongPtrA(button, GWL_STYLE)) & BS_TYPEMASK;
-        if (std::string_view(name) != WC_BUTTONA || (type != BS_RADIOBUTTON && type != BS_AUTORADIOBUTTON))
+        if (std::string_view(name) != WC_BUTTONA ||
+            (type != BS_RADIOBUTTON && type != BS_AUTORADIOBUTTON))
             continue;
         if (pDX->m_bSaveAndValidate) {
             if (::SendMessageA(button, BM_GETCHECK, 0, 0) == BST_CHECKED)
@@ -230,9 +242,9 @@ void DDX_CBString(CDataExchange* pDX, int nIDC, CString& value)
         return;
     if (pDX->m_bSaveAndValidate) {
         value = ControlText(control).c_str();
-    } else if (::SendMessageA(control, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.GetString())) ==
-               CB_ERR) {
-        ::SetWindowTextA(control, value);  // not in the list: the edit part shows it
+    } else if (::SendMessageA(control, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                              reinterpret_cast<LPARAM>(value.GetString())) == CB_ERR) {
+        ::SetWindowTextA(control, value); // not in the list: the edit part shows it
     }
 }
 

@@ -11,12 +11,14 @@ class CWnd;
 
 class CDataExchange {
 public:
-    CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate) : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd) {}
+    CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate)
+        : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd)
+    {}
     virtual ~CDataExchange() = default;
 
-    BOOL m_bSaveAndValidate;  // TRUE: controls to members
-    CWnd* m_pDlgWnd;          // borrowed; the dialog being exchanged
-    BOOL m_bFailed = FALSE;   // a value did not parse; the rest is skipped
+    BOOL m_bSaveAndValidate; // TRUE: controls to members
+    CWnd* m_pDlgWnd;         // borrowed; the dialog being exchanged
+    BOOL m_bFailed = FALSE;  // a value did not parse; the rest is skipped
     HWND m_hWndLastControl = nullptr;
 
     // The control of the id (null, and the exchange failed, when there is none).
@@ -40,6 +42,6 @@ void DDX_CBString(CDataExchange* pDX, int nIDC, CString& value);
 void DDX_LBIndex(CDataExchange* pDX, int nIDC, int& index);
 
 // Prompts of failed exchanges.
-extern const char* const kAfxPromptInteger;   // "Please enter an integer."
-extern const char* const kAfxPromptUnsigned;  // "Please enter a positive integer."
-extern const char* const kAfxPromptNumber;    // "Please enter a number."
+extern const char* const kAfxPromptInteger;  // "Please enter an integer."
+extern const char* const kAfxPromptUnsigned; // "Please enter a positive integer."
+extern const char* const kAfxPromptNumber;   // "Please enter a number."

@@ -7,12 +7,13 @@
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
-ON_COMMAND(IDOK, OnOK)
-ON_COMMAND(IDCANCEL, OnCancel)
+    ON_COMMAND(IDOK, OnOK)
+    ON_COMMAND(IDCANCEL, OnCancel)
 END_MESSAGE_MAP()
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
-    : m_lpszTemplateName(MAKEINTRESOURCEA(nIDTemplate)), m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd)
+    : m_lpszTemplateName(MAKEINTRESOURCEA(nIDTemplate)), m_nIDTemplate(nIDTemplate),
+      m_pParentWnd(pParentWnd)
 {
     m_nIDHelp = nIDTemplate;
 }
@@ -58,8 +59,8 @@ BOOL CDialog::Create(LPCTSTR lpszTemplateName, CWnd* pParentWnd)
     }
     m_bModal = false;
     HookWindowCreate(this);
-    HWND hwnd = ::CreateDialogParamA(AfxFindResourceHandle(lpszTemplateName, RT_DIALOG), lpszTemplateName, parent,
-                                     &AfxDlgProc, 0);
+    HWND hwnd = ::CreateDialogParamA(AfxFindResourceHandle(lpszTemplateName, RT_DIALOG),
+                                     lpszTemplateName, parent, &AfxDlgProc, 0);
     if (!UnhookWindowCreate())
         PostNcDestroy();
     if (hwnd == nullptr) {
@@ -82,8 +83,8 @@ INT_PTR CDialog::DoModal()
     m_bModal = true;
     m_nModalResult = -1;
     HookWindowCreate(this);
-    const INT_PTR result = ::DialogBoxParamA(AfxFindResourceHandle(m_lpszTemplateName, RT_DIALOG), m_lpszTemplateName,
-                                             owner, &AfxDlgProc, 0);
+    const INT_PTR result = ::DialogBoxParamA(AfxFindResourceHandle(m_lpszTemplateName, RT_DIALOG),
+                                             m_lpszTemplateName, owner, &AfxDlgProc, 0);
     UnhookWindowCreate();
     m_bModal = false;
     // The window is gone by now; an object that still holds it (not subclassed) lets it go.
@@ -129,9 +130,9 @@ BOOL CDialog::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pH
         return TRUE;
     const bool command = nCode == CN_COMMAND || nCode == CN_UPDATE_COMMAND_UI;
     if (!command || (nID & 0x8000) == 0 || nID >= 0xF000)
-        return FALSE;  // control notifications and system commands stay with the dialog
-    if (CWnd* owner = CWnd::FromHandlePermanent(::GetParent(m_hWnd)); owner != nullptr && owner != this &&
-                                                                     owner->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return FALSE; // control notifications and system commands stay with the dialog
+    if (CWnd* owner = CWnd::FromHandlePermanent(::GetParent(m_hWnd));
+        owner != nullptr && owner != this && owner->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
     CWinThread* thread = AfxGetThread();
     return thread != nullptr && thread->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);

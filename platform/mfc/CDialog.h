@@ -35,9 +35,9 @@ public:
     DWORD GetDefID() const;
 
     UINT m_nIDHelp = 0;
-    LPCTSTR m_lpszTemplateName = nullptr;  // MAKEINTRESOURCE(id) or a name; borrowed
+    LPCTSTR m_lpszTemplateName = nullptr; // MAKEINTRESOURCE(id) or a name; borrowed
     UINT m_nIDTemplate = 0;
-    CWnd* m_pParentWnd = nullptr;          // borrowed
+    CWnd* m_pParentWnd = nullptr; // borrowed
     INT_PTR m_nModalResult = -1;
 
 protected:

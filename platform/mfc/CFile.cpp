@@ -12,33 +12,44 @@
 
 namespace {
 
-constexpr DWORD kErrorSharingViolation = 32;  // ERROR_SHARING_VIOLATION
-constexpr int kSharingErrno = EWOULDBLOCK;    // the flock refusal stands for a sharing violation
+constexpr DWORD kErrorSharingViolation = 32; // ERROR_SHARING_VIOLATION
+constexpr int kSharingErrno = EWOULDBLOCK;   // the flock refusal stands for a sharing violation
 
 int CauseFromErrno(int error)
 {
     switch (error) {
-    case 0: return CFileException::none;
-    case ENOENT: return CFileException::fileNotFound;
+    case 0:
+        return CFileException::none;
+    case ENOENT:
+        return CFileException::fileNotFound;
     case ENOTDIR:
     case ELOOP:
-    case ENAMETOOLONG: return CFileException::badPath;
+    case ENAMETOOLONG:
+        return CFileException::badPath;
     case EMFILE:
-    case ENFILE: return CFileException::tooManyOpenFiles;
+    case ENFILE:
+        return CFileException::tooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
-    case ETXTBSY: return CFileException::accessDenied;
-    case EBADF: return CFileException::invalidFile;
+    case ETXTBSY:
+        return CFileException::accessDenied;
+    case EBADF:
+        return CFileException::invalidFile;
     case EINVAL:
-    case ESPIPE: return CFileException::badSeek;
-    case EIO: return CFileException::hardIO;
-    case kSharingErrno: return CFileException::sharingViolation;
+    case ESPIPE:
+        return CFileException::badSeek;
+    case EIO:
+        return CFileException::hardIO;
+    case kSharingErrno:
+        return CFileException::sharingViolation;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return CFileException::diskFull;
-    default: return CFileException::genericException;
+    case EFBIG:
+        return CFileException::diskFull;
+    default:
+        return CFileException::genericException;
     }
 }
 
@@ -46,13 +57,16 @@ int LockFor(UINT flags)
 {
     switch (flags & 0x0070) {
     case CFile::shareExclusive:
-    case CFile::shareDenyRead: return LOCK_EX;
-    case CFile::shareDenyWrite: return LOCK_SH;
-    default: return 0;
+    case CFile::shareDenyRead:
+        return LOCK_EX;
+    case CFile::shareDenyWrite:
+        return LOCK_SH;
+    default:
+        return 0;
     }
 }
 
-}  // namespace
+} // namespace
 
 CFile::CFile(const char* path, UINT openFlags) { Open(path, openFlags); }
 
@@ -87,10 +101,17 @@ bool CFile::Open(const char* path, UINT openFlags, CFileException* error)
     }
     int flags = O_CLOEXEC;
     switch (openFlags & 0x3) {
-    case modeWrite: flags |= O_WRONLY; break;
-    case modeReadWrite: flags |= O_RDWR; break;
-    case modeRead: flags |= O_RDONLY; break;
-    default: return Fail(EINVAL, error);
+    case modeWrite:
+        flags |= O_WRONLY;
+        break;
+    case modeReadWrite:
+        flags |= O_RDWR;
+        break;
+    case modeRead:
+        flags |= O_RDONLY;
+        break;
+    default:
+        return Fail(EINVAL, error);
     }
     if (openFlags & modeCreate) {
         flags |= O_CREAT;
@@ -143,7 +164,7 @@ UINT CFile::Read(void* buffer, UINT count)
             break;
         }
         if (n == 0) {
-            break;  // end of file
+            break; // end of file
         }
         done += static_cast<UINT>(n);
     }
@@ -169,7 +190,7 @@ bool CFile::Write(const void* buffer, UINT count)
             return Fail(errno);
         }
         if (n == 0) {
-            return Fail(ENOSPC);  // the device took nothing: treat it as full
+            return Fail(ENOSPC); // the device took nothing: treat it as full
         }
         done += static_cast<UINT>(n);
     }
@@ -185,10 +206,18 @@ ULONGLONG CFile::Seek(LONGLONG offset, UINT from)
     }
     int whence;
     switch (from) {
-    case begin: whence = SEEK_SET; break;
-    case current: whence = SEEK_CUR; break;
-    case end: whence = SEEK_END; break;
-    default: Fail(EINVAL); return kSeekFailed;
+    case begin:
+        whence = SEEK_SET;
+        break;
+    case current:
+        whence = SEEK_CUR;
+        break;
+    case end:
+        whence = SEEK_END;
+        break;
+    default:
+        Fail(EINVAL);
+        return kSeekFailed;
     }
     const off_t at = ::lseek(m_fd, static_cast<off_t>(offset), whence);
     if (at < 0) {

@@ -39,12 +39,11 @@ public:
     CFileException() = default;
     CFileException(int cause, LONG osError, const char* fileName)
         : m_cause(cause), m_lOsError(osError), m_strFileName(fileName)
-    {
-    }
+    {}
     virtual ~CFileException() = default;
 
     int m_cause = none;
-    LONG m_lOsError = 0;  // the errno value of the failure
+    LONG m_lOsError = 0; // the errno value of the failure
     CString m_strFileName;
 };
 
@@ -106,7 +105,7 @@ public:
     virtual void Abort();
 
     bool IsOpen() const { return m_fd >= 0; }
-    int GetDescriptor() const { return m_fd; }  // borrowed; valid until Close
+    int GetDescriptor() const { return m_fd; } // borrowed; valid until Close
     // The path given to Open, and its last component (the text after the last '/').
     const CString& GetFilePath() const { return m_path; }
     CString GetFileName() const;

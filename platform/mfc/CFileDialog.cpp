@@ -20,10 +20,10 @@ std::string LastComponent(const std::string& path)
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
-}  // namespace
+} // namespace
 
-CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszFileName, DWORD dwFlags,
-                         LPCTSTR lpszFilter, CWnd* pParentWnd)
+CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszFileName,
+                         DWORD dwFlags, LPCTSTR lpszFilter, CWnd* pParentWnd)
     : m_bOpenFileDialog(bOpenFileDialog), m_pParentWnd(pParentWnd)
 {
     if (lpszFilter != nullptr) {
@@ -31,7 +31,7 @@ CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszF
         for (char& c : m_filter)
             if (c == '|')
                 c = '\0';
-        m_filter.push_back('\0');  // the list ends with an empty part
+        m_filter.push_back('\0'); // the list ends with an empty part
     }
     if (lpszDefExt != nullptr)
         m_defExt = lpszDefExt;
@@ -55,7 +55,7 @@ std::vector<std::pair<std::string, std::string>> CFileDialog::FilterPairs() cons
         std::string description = p;
         p += description.size() + 1;
         if (*p == '\0')
-            break;  // a description without its pattern ends the list
+            break; // a description without its pattern ends the list
         std::string pattern = p;
         p += pattern.size() + 1;
         pairs.emplace_back(std::move(description), std::move(pattern));
@@ -96,24 +96,29 @@ INT_PTR CFileDialog::DoModal()
     } else if (QApplication::instance() != nullptr) {
         QStringList filters;
         for (const auto& [description, pattern] : pairs)
-            filters << QString::fromUtf8(description) + " (" + QString::fromUtf8(pattern).replace(';', ' ') + ")";
+            filters << QString::fromUtf8(description) + " (" +
+                           QString::fromUtf8(pattern).replace(';', ' ') + ")";
         const int index = m_ofn.nFilterIndex > 0 ? static_cast<int>(m_ofn.nFilterIndex) - 1 : 0;
         QString selected = index < filters.size() ? filters[index] : QString();
         QFileDialog::Options options;
         if ((m_ofn.Flags & OFN_OVERWRITEPROMPT) == 0)
             options |= QFileDialog::DontConfirmOverwrite;
         const QString title = QString::fromUtf8(request.text);
-        const QString start = QString::fromUtf8(request.paths.empty() ? std::string() : request.paths.front());
+        const QString start =
+            QString::fromUtf8(request.paths.empty() ? std::string() : request.paths.front());
         const QString filter = filters.join(";;");
         if (!m_bOpenFileDialog) {
-            const QString path = QFileDialog::getSaveFileName(nullptr, title, start, filter, &selected, options);
+            const QString path =
+                QFileDialog::getSaveFileName(nullptr, title, start, filter, &selected, options);
             if (!path.isEmpty())
                 chosen.push_back(path.toStdString());
         } else if ((m_ofn.Flags & OFN_ALLOWMULTISELECT) != 0) {
-            for (const QString& path : QFileDialog::getOpenFileNames(nullptr, title, start, filter, &selected, options))
+            for (const QString& path :
+                 QFileDialog::getOpenFileNames(nullptr, title, start, filter, &selected, options))
                 chosen.push_back(path.toStdString());
         } else {
-            const QString path = QFileDialog::getOpenFileName(nullptr, title, start, filter, &selected, options);
+            const QString path =
+                QFileDialog::getOpenFileName(nullptr, title, start, filter, &selected, options);
             if (!path.isEmpty())
                 chosen.push_back(path.toStdString());
         }
@@ -153,21 +158,25 @@ void CFileDialog::StoreResult()
     }
     layout.push_back('\0');
     if (layout.size() > m_ofn.nMaxFile) {
-        m_ofn.lpstrFile[0] = '\0';  // never a cut path: the object keeps the whole choice
+        m_ofn.lpstrFile[0] = '\0'; // never a cut path: the object keeps the whole choice
         return;
     }
     std::memcpy(m_ofn.lpstrFile, layout.data(), layout.size());
     const std::string& first = m_paths.front();
     const size_t slash = first.find_last_of('/');
-    m_ofn.nFileOffset = static_cast<WORD>(m_paths.size() == 1 ? (slash == std::string::npos ? 0 : slash + 1)
-                                                              : first.substr(0, slash).size() + 1);
+    m_ofn.nFileOffset =
+        static_cast<WORD>(m_paths.size() == 1 ? (slash == std::string::npos ? 0 : slash + 1)
+                                              : first.substr(0, slash).size() + 1);
     const std::string name = LastComponent(first);
     const size_t dot = name.find_last_of('.');
-    m_ofn.nFileExtension =
-        static_cast<WORD>(m_paths.size() == 1 && dot != std::string::npos ? m_ofn.nFileOffset + dot + 1 : 0);
+    m_ofn.nFileExtension = static_cast<WORD>(
+        m_paths.size() == 1 && dot != std::string::npos ? m_ofn.nFileOffset + dot + 1 : 0);
 }
 
-CString CFileDialog::GetPathName() const { return m_paths.empty() ? CString() : CString(m_paths.front().c_str()); }
+CString CFileDialog::GetPathName() const
+{
+    return m_paths.empty() ? CString() : CString(m_paths.front().c_str());
+}
 
 CString CFileDialog::GetFileName() const
 {
@@ -192,7 +201,9 @@ CString CFileDialog::GetFolderPath() const
     if (m_paths.empty())
         return CString();
     const size_t slash = m_paths.front().find_last_of('/');
-    return CString(slash == std::string::npos ? "" : m_paths.front().substr(0, slash == 0 ? 1 : slash).c_str());
+    return CString(slash == std::string::npos
+                       ? ""
+                       : m_paths.front().substr(0, slash == 0 ? 1 : slash).c_str());
 }
 
 POSITION CFileDialog::GetStartPosition() const
@@ -207,6 +218,7 @@ CString CFileDialog::GetNextPathName(POSITION& pos) const
         pos = nullptr;
         return CString();
     }
-    pos = index < m_paths.size() ? reinterpret_cast<POSITION>(static_cast<uintptr_t>(index + 1)) : nullptr;
+    pos = index < m_paths.size() ? reinterpret_cast<POSITION>(static_cast<uintptr_t>(index + 1))
+                                 : nullptr;
     return CString(m_paths[index - 1].c_str());
 }

@@ -13,11 +13,11 @@ struct OPENFILENAMEA {
     DWORD lStructSize;
     HWND hwndOwner;
     HINSTANCE hInstance;
-    LPCSTR lpstrFilter;  // "desc\0pattern\0...\0\0"; patterns separated by ';'
+    LPCSTR lpstrFilter; // "desc\0pattern\0...\0\0"; patterns separated by ';'
     LPSTR lpstrCustomFilter;
     DWORD nMaxCustFilter;
-    DWORD nFilterIndex;  // 1-based; 0: the first
-    LPSTR lpstrFile;     // in: the initial name; out: the choice (see CFileDialog)
+    DWORD nFilterIndex; // 1-based; 0: the first
+    LPSTR lpstrFile;    // in: the initial name; out: the choice (see CFileDialog)
     DWORD nMaxFile;
     LPSTR lpstrFileTitle;
     DWORD nMaxFileTitle;
@@ -47,15 +47,15 @@ constexpr DWORD OFN_NOREADONLYRETURN = 0x00008000;
 constexpr DWORD OFN_EXPLORER = 0x00080000;
 constexpr DWORD OFN_ENABLESIZING = 0x00800000;
 
-
 class CFileDialog : public CObject {
     DECLARE_DYNAMIC(CFileDialog)
 
 public:
     // lpszFilter in MFC's form: "desc|pattern|desc|pattern||" ('|' ends each part).
-    explicit CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt = nullptr, LPCTSTR lpszFileName = nullptr,
-                         DWORD dwFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, LPCTSTR lpszFilter = nullptr,
-                         CWnd* pParentWnd = nullptr);
+    explicit CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt = nullptr,
+                         LPCTSTR lpszFileName = nullptr,
+                         DWORD dwFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                         LPCTSTR lpszFilter = nullptr, CWnd* pParentWnd = nullptr);
     ~CFileDialog() override = default;
     CFileDialog(const CFileDialog&) = delete;
     CFileDialog& operator=(const CFileDialog&) = delete;
@@ -68,7 +68,7 @@ public:
     CString GetFileTitle() const; // its last component without the extension
     CString GetFolderPath() const;
     POSITION GetStartPosition() const;
-    CString GetNextPathName(POSITION& pos) const;  // pos becomes null after the last
+    CString GetNextPathName(POSITION& pos) const; // pos becomes null after the last
     const std::vector<std::string>& GetPaths() const { return m_paths; }
 
     OPENFILENAME m_ofn{};
@@ -78,9 +78,9 @@ private:
     // The Win32 filter ("a\0b\0\0") as the hook's "a|b" and as pairs.
     std::vector<std::pair<std::string, std::string>> FilterPairs() const;
     void StoreResult();
-    std::string m_filter;    // the Win32 form, owned; m_ofn.lpstrFilter points here by default
+    std::string m_filter; // the Win32 form, owned; m_ofn.lpstrFilter points here by default
     std::string m_defExt;
-    std::string m_fileName;  // the default buffer of lpstrFile
+    std::string m_fileName; // the default buffer of lpstrFile
     std::vector<std::string> m_paths;
-    CWnd* m_pParentWnd;      // borrowed
+    CWnd* m_pParentWnd; // borrowed
 };

@@ -14,21 +14,21 @@
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
-ON_WM_CREATE()
-ON_WM_SIZE()
-ON_WM_CLOSE()
-ON_WM_DESTROY()
-ON_WM_ERASEBKGND()
-ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
-ON_MESSAGE(WM_INITMENUPOPUP, OnInitMenuPopup)
-ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
-ON_UPDATE_COMMAND_UI(ID_INDICATOR_CAPS, OnUpdateKeyIndicator)
-ON_UPDATE_COMMAND_UI(ID_INDICATOR_NUM, OnUpdateKeyIndicator)
-ON_UPDATE_COMMAND_UI(ID_INDICATOR_SCRL, OnUpdateKeyIndicator)
-ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, OnUpdateControlBarMenu)
-ON_COMMAND_EX(ID_VIEW_STATUS_BAR, OnBarCheck)
-ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR, OnUpdateControlBarMenu)
-ON_COMMAND_EX(ID_VIEW_TOOLBAR, OnBarCheck)
+    ON_WM_CREATE()
+    ON_WM_SIZE()
+    ON_WM_CLOSE()
+    ON_WM_DESTROY()
+    ON_WM_ERASEBKGND()
+    ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
+    ON_MESSAGE(WM_INITMENUPOPUP, OnInitMenuPopup)
+    ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
+    ON_UPDATE_COMMAND_UI(ID_INDICATOR_CAPS, OnUpdateKeyIndicator)
+    ON_UPDATE_COMMAND_UI(ID_INDICATOR_NUM, OnUpdateKeyIndicator)
+    ON_UPDATE_COMMAND_UI(ID_INDICATOR_SCRL, OnUpdateKeyIndicator)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, OnUpdateControlBarMenu)
+    ON_COMMAND_EX(ID_VIEW_STATUS_BAR, OnBarCheck)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR, OnUpdateControlBarMenu)
+    ON_COMMAND_EX(ID_VIEW_TOOLBAR, OnBarCheck)
 END_MESSAGE_MAP()
 
 const CRect CFrameWnd::rectDefault(CW_USEDEFAULT, CW_USEDEFAULT, 0, 0);
@@ -42,14 +42,15 @@ CFrameWnd::~CFrameWnd()
 BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT& cs)
 {
     if (cs.lpszClass == nullptr) {
-        CWnd::PreCreateWindow(cs);  // registers the framework's classes
+        CWnd::PreCreateWindow(cs); // registers the framework's classes
         cs.lpszClass = kAfxFrameOrViewClassName;
     }
     return TRUE;
 }
 
-BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
-                       CWnd* pParentWnd, LPCTSTR lpszMenuName, DWORD dwExStyle, void*)
+BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
+                       const RECT& rect, CWnd* pParentWnd, LPCTSTR lpszMenuName, DWORD dwExStyle,
+                       void*)
 {
     HMENU menu = nullptr;
     if (lpszMenuName != nullptr) {
@@ -60,11 +61,11 @@ BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwSt
     const int width = rect.left == CW_USEDEFAULT ? CW_USEDEFAULT : rect.right - rect.left;
     const int height = rect.left == CW_USEDEFAULT ? CW_USEDEFAULT : rect.bottom - rect.top;
     HWND parent = pParentWnd != nullptr ? pParentWnd->m_hWnd : nullptr;
-    if (!CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle & ~FWS_ADDTOTITLE, rect.left, rect.top, width,
-                  height, parent, menu, nullptr)) {
+    if (!CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle & ~FWS_ADDTOTITLE, rect.left,
+                  rect.top, width, height, parent, menu, nullptr)) {
         if (menu != nullptr)
             ::DestroyMenu(menu);
-        return FALSE;  // PostNcDestroy has deleted the frame
+        return FALSE; // PostNcDestroy has deleted the frame
     }
     return TRUE;
 }
@@ -81,8 +82,8 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
     HINSTANCE menuModule = ::FindResourceModule(name, RT_MENU);
     HINSTANCE accelModule = ::FindResourceModule(name, MAKEINTRESOURCEA(9) /* RT_ACCELERATOR */);
     HACCEL accel = accelModule != nullptr ? ::LoadAcceleratorsA(accelModule, name) : nullptr;
-    if (!Create(nullptr, title.c_str(), dwDefaultStyle, rectDefault, pParentWnd, menuModule != nullptr ? name : nullptr,
-                0, pContext)) {
+    if (!Create(nullptr, title.c_str(), dwDefaultStyle, rectDefault, pParentWnd,
+                menuModule != nullptr ? name : nullptr, 0, pContext)) {
         if (accel != nullptr)
             DestroyAcceleratorTable(accel);
         return FALSE;
@@ -114,13 +115,10 @@ void CFrameWnd::OnSize(UINT nType, int, int)
 
 void CFrameWnd::OnClose()
 {
-    DestroyWindow();  // the main frame going ends the loop (WM_NCDESTROY)
+    DestroyWindow(); // the main frame going ends the loop (WM_NCDESTROY)
 }
 
-void CFrameWnd::OnDestroy()
-{
-    Default();
-}
+void CFrameWnd::OnDestroy() { Default(); }
 
 void CFrameWnd::PostNcDestroy() { delete this; }
 
@@ -172,9 +170,12 @@ CRect LayOutBars(const CFrameWnd& frame, const std::vector<CControlBar*>& bars, 
     }
     return client;
 }
-}  // namespace
+} // namespace
 
-void CFrameWnd::GetPaneRect(CRect& rect) const { rect = LayOutBars(*this, m_listControlBars, false); }
+void CFrameWnd::GetPaneRect(CRect& rect) const
+{
+    rect = LayOutBars(*this, m_listControlBars, false);
+}
 
 void CFrameWnd::RecalcLayout(BOOL)
 {
@@ -217,7 +218,10 @@ void CFrameWnd::GetMessageString(UINT nID, CString& rMessage) const
     rMessage = text.c_str();
 }
 
-void CFrameWnd::SetMessageText(LPCTSTR lpszText) { SendMessage(WM_SETMESSAGESTRING, 0, reinterpret_cast<LPARAM>(lpszText)); }
+void CFrameWnd::SetMessageText(LPCTSTR lpszText)
+{
+    SendMessage(WM_SETMESSAGESTRING, 0, reinterpret_cast<LPARAM>(lpszText));
+}
 void CFrameWnd::SetMessageText(UINT nID) { SendMessage(WM_SETMESSAGESTRING, nID, 0); }
 
 LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam)
@@ -243,9 +247,9 @@ void CFrameWnd::OnUpdateKeyIndicator(CCmdUI* pCmdUI)
     constexpr int kVkCapital = 0x14;
     constexpr int kVkNumLock = 0x90;
     constexpr int kVkScroll = 0x91;
-    const int key = pCmdUI->m_nID == ID_INDICATOR_CAPS ? kVkCapital
+    const int key = pCmdUI->m_nID == ID_INDICATOR_CAPS  ? kVkCapital
                     : pCmdUI->m_nID == ID_INDICATOR_NUM ? kVkNumLock
-                                                         : kVkScroll;
+                                                        : kVkScroll;
     pCmdUI->Enable((::GetKeyState(key) & 1) != 0);
 }
 
@@ -274,11 +278,12 @@ BOOL CFrameWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
     auto* header = reinterpret_cast<NMHDR*>(lParam);
     if (header != nullptr && header->code == TTN_NEEDTEXTA) {
         if (CWnd::OnNotify(wParam, lParam, pResult))
-            return TRUE;  // a handler of the frame's own gave the text
+            return TRUE; // a handler of the frame's own gave the text
         auto* tip = reinterpret_cast<TOOLTIPTEXTA*>(lParam);
-        const UINT id = (tip->uFlags & TTF_IDISHWND) != 0
-                            ? static_cast<UINT>(::GetDlgCtrlID(reinterpret_cast<HWND>(header->idFrom)))
-                            : static_cast<UINT>(header->idFrom);
+        const UINT id =
+            (tip->uFlags & TTF_IDISHWND) != 0
+                ? static_cast<UINT>(::GetDlgCtrlID(reinterpret_cast<HWND>(header->idFrom)))
+                : static_cast<UINT>(header->idFrom);
         const std::string text = LoadResourceString(AfxGetResourceHandle(), id);
         const size_t newline = text.find('\n');
         m_tipText = newline == std::string::npos ? std::string() : text.substr(newline + 1);
@@ -298,7 +303,7 @@ LRESULT CFrameWnd::OnInitMenuPopup(WPARAM wParam, LPARAM)
     for (int i = 0; i < count; ++i) {
         const UINT id = ::GetMenuItemID(menu, i);
         if (id == 0 || id == static_cast<UINT>(-1))
-            continue;  // separators and popups
+            continue; // separators and popups
         CCmdUI ui;
         ui.m_nID = id;
         ui.m_nIndex = static_cast<UINT>(i);

@@ -57,7 +57,7 @@ T* TempWrapper(HGDIOBJ handle)
     return raw;
 }
 
-}  // namespace
+} // namespace
 
 CGdiObject::~CGdiObject() { DeleteObject(); }
 
@@ -83,7 +83,10 @@ BOOL CGdiObject::DeleteObject()
     return ::DeleteObject(Detach());
 }
 
-int CGdiObject::GetObject(int nCount, LPVOID lpObject) const { return ::GetObjectA(m_hObject, nCount, lpObject); }
+int CGdiObject::GetObject(int nCount, LPVOID lpObject) const
+{
+    return ::GetObjectA(m_hObject, nCount, lpObject);
+}
 BOOL CGdiObject::CreateStockObject(int nIndex) { return Attach(::GetStockObject(nIndex)); }
 CGdiObject* CGdiObject::FromHandle(HGDIOBJ hObject) { return TempWrapper<CGdiObject>(hObject); }
 void CGdiObject::DeleteTempMap() { Temps().Clear(); }
@@ -95,18 +98,29 @@ BOOL CPen::CreatePen(int nPenStyle, int nWidth, COLORREF crColor)
 CPen* CPen::FromHandle(HPEN hPen) { return TempWrapper<CPen>(hPen); }
 
 BOOL CBrush::CreateSolidBrush(COLORREF crColor) { return Attach(::CreateSolidBrush(crColor)); }
-BOOL CBrush::CreateHatchBrush(int nIndex, COLORREF crColor) { return Attach(::CreateHatchBrush(nIndex, crColor)); }
-BOOL CBrush::CreateSysColorBrush(int nIndex) { return Attach(::CreateSolidBrush(::GetSysColor(nIndex))); }
+BOOL CBrush::CreateHatchBrush(int nIndex, COLORREF crColor)
+{
+    return Attach(::CreateHatchBrush(nIndex, crColor));
+}
+BOOL CBrush::CreateSysColorBrush(int nIndex)
+{
+    return Attach(::CreateSolidBrush(::GetSysColor(nIndex)));
+}
 CBrush* CBrush::FromHandle(HBRUSH hBrush) { return TempWrapper<CBrush>(hBrush); }
 
-BOOL CFont::CreateFont(int nHeight, int nWidth, int nEscapement, int nOrientation, int nWeight, BYTE bItalic,
-                       BYTE bUnderline, BYTE cStrikeOut, BYTE nCharSet, BYTE nOutPrecision, BYTE nClipPrecision,
-                       BYTE nQuality, BYTE nPitchAndFamily, LPCSTR lpszFacename)
+BOOL CFont::CreateFont(int nHeight, int nWidth, int nEscapement, int nOrientation, int nWeight,
+                       BYTE bItalic, BYTE bUnderline, BYTE cStrikeOut, BYTE nCharSet,
+                       BYTE nOutPrecision, BYTE nClipPrecision, BYTE nQuality, BYTE nPitchAndFamily,
+                       LPCSTR lpszFacename)
 {
-    return Attach(::CreateFontA(nHeight, nWidth, nEscapement, nOrientation, nWeight, bItalic, bUnderline, cStrikeOut,
-                                nCharSet, nOutPrecision, nClipPrecision, nQuality, nPitchAndFamily, lpszFacename));
+    return Attach(::CreateFontA(nHeight, nWidth, nEscapement, nOrientation, nWeight, bItalic,
+                                bUnderline, cStrikeOut, nCharSet, nOutPrecision, nClipPrecision,
+                                nQuality, nPitchAndFamily, lpszFacename));
 }
-BOOL CFont::CreateFontIndirect(const LOGFONT* lpLogFont) { return Attach(::CreateFontIndirectA(lpLogFont)); }
+BOOL CFont::CreateFontIndirect(const LOGFONT* lpLogFont)
+{
+    return Attach(::CreateFontIndirectA(lpLogFont));
+}
 BOOL CFont::CreatePointFont(int nPointSize, LPCSTR lpszFaceName, CDC* pDC)
 {
     LOGFONT lf{};
@@ -125,12 +139,16 @@ BOOL CFont::CreatePointFontIndirect(const LOGFONT* lpLogFont, CDC* pDC)
     if (lpLogFont == nullptr)
         return FALSE;
     LOGFONT lf = *lpLogFont;
-    const int dpi = pDC != nullptr && pDC->m_hDC != nullptr ? pDC->GetDeviceCaps(90 /* LOGPIXELSY */) : 96;
+    const int dpi =
+        pDC != nullptr && pDC->m_hDC != nullptr ? pDC->GetDeviceCaps(90 /* LOGPIXELSY */) : 96;
     // Tenths of a point to a character height in pixels (negative: character height).
     lf.lfHeight = -MulDivRounded(lf.lfHeight, dpi > 0 ? dpi : 96, 720);
     return Attach(::CreateFontIndirectA(&lf));
 }
-int CFont::GetLogFont(LOGFONT* pLogFont) const { return ::GetObjectA(m_hObject, sizeof(LOGFONT), pLogFont); }
+int CFont::GetLogFont(LOGFONT* pLogFont) const
+{
+    return ::GetObjectA(m_hObject, sizeof(LOGFONT), pLogFont);
+}
 CFont* CFont::FromHandle(HFONT hFont) { return TempWrapper<CFont>(hFont); }
 
 BOOL CBitmap::LoadBitmap(UINT nIDResource) { return LoadBitmap(MAKEINTRESOURCEA(nIDResource)); }
@@ -139,7 +157,8 @@ BOOL CBitmap::LoadBitmap(LPCSTR lpszResourceName)
     HINSTANCE module = FindResourceModule(lpszResourceName, RT_BITMAP);
     return Attach(::LoadBitmapA(module, lpszResourceName));
 }
-BOOL CBitmap::CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitcount, const void* lpBits)
+BOOL CBitmap::CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitcount,
+                           const void* lpBits)
 {
     return Attach(::CreateBitmap(nWidth, nHeight, nPlanes, nBitcount, lpBits));
 }
@@ -153,9 +172,13 @@ DWORD CBitmap::SetBitmapBits(DWORD dwCount, const void* lpBits)
 }
 DWORD CBitmap::GetBitmapBits(DWORD dwCount, LPVOID lpBits) const
 {
-    return static_cast<DWORD>(::GetBitmapBits(static_cast<HBITMAP>(m_hObject), static_cast<LONG>(dwCount), lpBits));
+    return static_cast<DWORD>(
+        ::GetBitmapBits(static_cast<HBITMAP>(m_hObject), static_cast<LONG>(dwCount), lpBits));
 }
-int CBitmap::GetBitmap(BITMAP* pBitMap) const { return ::GetObjectA(m_hObject, sizeof(BITMAP), pBitMap); }
+int CBitmap::GetBitmap(BITMAP* pBitMap) const
+{
+    return ::GetObjectA(m_hObject, sizeof(BITMAP), pBitMap);
+}
 CBitmap* CBitmap::FromHandle(HBITMAP hBitmap) { return TempWrapper<CBitmap>(hBitmap); }
 
 // ---- image lists ----
@@ -197,12 +220,14 @@ BOOL CImageList::DeleteImageList()
 }
 int CImageList::Add(CBitmap* pbmImage, CBitmap* pbmMask)
 {
-    return ::ImageList_Add(m_hImageList, pbmImage != nullptr ? static_cast<HBITMAP>(*pbmImage) : nullptr,
+    return ::ImageList_Add(m_hImageList,
+                           pbmImage != nullptr ? static_cast<HBITMAP>(*pbmImage) : nullptr,
                            pbmMask != nullptr ? static_cast<HBITMAP>(*pbmMask) : nullptr);
 }
 int CImageList::Add(CBitmap* pbmImage, COLORREF crMask)
 {
-    return ::ImageList_AddMasked(m_hImageList, pbmImage != nullptr ? static_cast<HBITMAP>(*pbmImage) : nullptr, crMask);
+    return ::ImageList_AddMasked(
+        m_hImageList, pbmImage != nullptr ? static_cast<HBITMAP>(*pbmImage) : nullptr, crMask);
 }
 int CImageList::Add(HICON hIcon) { return ::ImageList_ReplaceIcon(m_hImageList, -1, hIcon); }
 int CImageList::GetImageCount() const { return ::ImageList_GetImageCount(m_hImageList); }
@@ -255,11 +280,15 @@ UINT CMenu::CheckMenuItem(UINT nIDCheckItem, UINT nCheck)
 }
 UINT CMenu::GetMenuItemCount() const { return static_cast<UINT>(::GetMenuItemCount(m_hMenu)); }
 UINT CMenu::GetMenuItemID(int nPos) const { return ::GetMenuItemID(m_hMenu, nPos); }
-UINT CMenu::GetMenuState(UINT nID, UINT nFlags) const { return ::GetMenuState(m_hMenu, nID, nFlags); }
+UINT CMenu::GetMenuState(UINT nID, UINT nFlags) const
+{
+    return ::GetMenuState(m_hMenu, nID, nFlags);
+}
 CMenu* CMenu::GetSubMenu(int nPos) const { return FromHandle(::GetSubMenu(m_hMenu, nPos)); }
 BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT lpRect)
 {
-    return ::TrackPopupMenu(m_hMenu, nFlags, x, y, 0, pWnd != nullptr ? pWnd->m_hWnd : nullptr, lpRect);
+    return ::TrackPopupMenu(m_hMenu, nFlags, x, y, 0, pWnd != nullptr ? pWnd->m_hWnd : nullptr,
+                            lpRect);
 }
 CMenu* CMenu::FromHandle(HMENU hMenu)
 {

@@ -21,14 +21,14 @@ public:
     HGDIOBJ GetSafeHandle() const { return m_hObject; }
     operator HGDIOBJ() const { return m_hObject; }
 
-    BOOL Attach(HGDIOBJ hObject);  // takes ownership; FALSE when already holding one
-    HGDIOBJ Detach();              // caller owns the handle
+    BOOL Attach(HGDIOBJ hObject); // takes ownership; FALSE when already holding one
+    HGDIOBJ Detach();             // caller owns the handle
     BOOL DeleteObject();
     int GetObject(int nCount, LPVOID lpObject) const;
     BOOL CreateStockObject(int nIndex);
 
     static CGdiObject* FromHandle(HGDIOBJ hObject);
-    static void DeleteTempMap();  // this thread's temporary wrappers of every kind
+    static void DeleteTempMap(); // this thread's temporary wrappers of every kind
 };
 
 class CPen : public CGdiObject {
@@ -59,9 +59,10 @@ class CFont : public CGdiObject {
     DECLARE_DYNAMIC(CFont)
 
 public:
-    BOOL CreateFont(int nHeight, int nWidth, int nEscapement, int nOrientation, int nWeight, BYTE bItalic,
-                    BYTE bUnderline, BYTE cStrikeOut, BYTE nCharSet, BYTE nOutPrecision, BYTE nClipPrecision,
-                    BYTE nQuality, BYTE nPitchAndFamily, LPCSTR lpszFacename);
+    BOOL CreateFont(int nHeight, int nWidth, int nEscapement, int nOrientation, int nWeight,
+                    BYTE bItalic, BYTE bUnderline, BYTE cStrikeOut, BYTE nCharSet,
+                    BYTE nOutPrecision, BYTE nClipPrecision, BYTE nQuality, BYTE nPitchAndFamily,
+                    LPCSTR lpszFacename);
     BOOL CreateFontIndirect(const LOGFONT* lpLogFont);
     // Height in tenths of a point (at 96 dots per inch when pDC is null).
     BOOL CreatePointFont(int nPointSize, LPCSTR lpszFaceName, class CDC* pDC = nullptr);

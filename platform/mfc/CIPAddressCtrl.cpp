@@ -29,7 +29,10 @@ int CIPAddressCtrl::GetAddress(BYTE& nField0, BYTE& nField1, BYTE& nField2, BYTE
     return filled;
 }
 
-void CIPAddressCtrl::SetAddress(DWORD dwAddress) { SendMessage(IPM_SETADDRESS, 0, static_cast<LPARAM>(dwAddress)); }
+void CIPAddressCtrl::SetAddress(DWORD dwAddress)
+{
+    SendMessage(IPM_SETADDRESS, 0, static_cast<LPARAM>(dwAddress));
+}
 
 void CIPAddressCtrl::SetAddress(BYTE nField0, BYTE nField1, BYTE nField2, BYTE nField3)
 {

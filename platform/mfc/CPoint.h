@@ -15,8 +15,7 @@ public:
     constexpr explicit CPoint(LPARAM packed)
         : POINT{static_cast<SHORT>(LOWORD(static_cast<uintptr_t>(packed))),
                 static_cast<SHORT>(HIWORD(static_cast<uintptr_t>(packed)))}
-    {
-    }
+    {}
 
     void SetPoint(int newX, int newY)
     {
@@ -57,7 +56,10 @@ public:
     CPoint operator-(SIZE size) const { return CPoint(*this) -= size; }
     CPoint operator+(POINT point) const { return CPoint(*this) += point; }
     // The distance between two points is an extent.
-    CSize operator-(POINT point) const { return CSize(mfcvalue::WrapSub(x, point.x), mfcvalue::WrapSub(y, point.y)); }
+    CSize operator-(POINT point) const
+    {
+        return CSize(mfcvalue::WrapSub(x, point.x), mfcvalue::WrapSub(y, point.y));
+    }
     CPoint operator-() const { return CPoint(mfcvalue::WrapSub(0, x), mfcvalue::WrapSub(0, y)); }
 };
 

@@ -10,8 +10,7 @@ CRect::CRect(LPCRECT rect) : RECT(rect ? *rect : RECT{0, 0, 0, 0}) {}
 
 CRect::CRect(POINT topLeft, SIZE size)
     : RECT{topLeft.x, topLeft.y, WrapAdd(topLeft.x, size.cx), WrapAdd(topLeft.y, size.cy)}
-{
-}
+{}
 
 CPoint CRect::CenterPoint() const
 {
@@ -22,7 +21,8 @@ CPoint CRect::CenterPoint() const
 
 bool CRect::EqualRect(LPCRECT rect) const
 {
-    return rect && left == rect->left && top == rect->top && right == rect->right && bottom == rect->bottom;
+    return rect && left == rect->left && top == rect->top && right == rect->right &&
+           bottom == rect->bottom;
 }
 
 void CRect::CopyRect(LPCRECT source)
@@ -101,8 +101,8 @@ bool CRect::IntersectRect(LPCRECT a, LPCRECT b)
         SetRectEmpty();
         return false;
     }
-    const CRect overlap(std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right),
-                        std::min(a->bottom, b->bottom));
+    const CRect overlap(std::max(a->left, b->left), std::max(a->top, b->top),
+                        std::min(a->right, b->right), std::min(a->bottom, b->bottom));
     if (CRect(*a).IsRectEmpty() || CRect(*b).IsRectEmpty() || overlap.IsRectEmpty()) {
         SetRectEmpty();
         return false;
@@ -127,7 +127,7 @@ bool CRect::UnionRect(LPCRECT a, LPCRECT b)
         *this = aEmpty ? *b : *a;
         return true;
     }
-    *this = CRect(std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right),
-                  std::max(a->bottom, b->bottom));
+    *this = CRect(std::min(a->left, b->left), std::min(a->top, b->top),
+                  std::max(a->right, b->right), std::max(a->bottom, b->bottom));
     return true;
 }

@@ -16,9 +16,11 @@ public:
     constexpr CRect() : RECT{0, 0, 0, 0} {}
     constexpr CRect(int l, int t, int r, int b) : RECT{l, t, r, b} {}
     constexpr CRect(const RECT& rect) : RECT(rect) {}
-    CRect(LPCRECT rect);  // null gives (0, 0, 0, 0)
+    CRect(LPCRECT rect); // null gives (0, 0, 0, 0)
     CRect(POINT topLeft, SIZE size);
-    constexpr CRect(POINT topLeft, POINT bottomRight) : RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y} {}
+    constexpr CRect(POINT topLeft, POINT bottomRight)
+        : RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y}
+    {}
 
     int Width() const { return mfcvalue::WrapSub(right, left); }
     int Height() const { return mfcvalue::WrapSub(bottom, top); }
@@ -50,7 +52,10 @@ public:
         right = r;
         bottom = b;
     }
-    void SetRect(POINT topLeft, POINT bottomRight) { SetRect(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y); }
+    void SetRect(POINT topLeft, POINT bottomRight)
+    {
+        SetRect(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
+    }
     void SetRectEmpty() { SetRect(0, 0, 0, 0); }
     void CopyRect(LPCRECT source);
 

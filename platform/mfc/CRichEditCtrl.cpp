@@ -11,7 +11,7 @@ LPARAM Pointer(T& value)
 {
     return reinterpret_cast<LPARAM>(&value);
 }
-}  // namespace
+} // namespace
 
 BOOL AfxInitRichEdit()
 {
@@ -44,7 +44,8 @@ CString CRichEditCtrl::GetSelText() const
 {
     // The whole text's length bounds the selection's, so the buffer always holds it.
     std::string text(static_cast<size_t>(GetTextLength()) + 1, '\0');
-    text.resize(static_cast<size_t>(SendMessage(EM_GETSELTEXT, 0, reinterpret_cast<LPARAM>(text.data()))));
+    text.resize(
+        static_cast<size_t>(SendMessage(EM_GETSELTEXT, 0, reinterpret_cast<LPARAM>(text.data()))));
     return CString(text.c_str());
 }
 
@@ -53,17 +54,28 @@ WORD CRichEditCtrl::GetSelectionType() const
     CHARRANGE range{0, 0};
     GetSel(range);
     const LONG length = range.cpMax - range.cpMin;
-    return length == 0 ? SEL_EMPTY : static_cast<WORD>(length > 1 ? SEL_TEXT | SEL_MULTICHAR : SEL_TEXT);
+    return length == 0 ? SEL_EMPTY
+                       : static_cast<WORD>(length > 1 ? SEL_TEXT | SEL_MULTICHAR : SEL_TEXT);
 }
 
 void CRichEditCtrl::ReplaceSel(LPCTSTR lpszNewText, BOOL bCanUndo)
 {
-    SendMessage(EM_REPLACESEL, static_cast<WPARAM>(bCanUndo), reinterpret_cast<LPARAM>(lpszNewText));
+    SendMessage(EM_REPLACESEL, static_cast<WPARAM>(bCanUndo),
+                reinterpret_cast<LPARAM>(lpszNewText));
 }
-LONG CRichEditCtrl::GetTextLength() const { return static_cast<LONG>(SendMessage(WM_GETTEXTLENGTH, 0, 0)); }
-int CRichEditCtrl::GetLineCount() const { return static_cast<int>(SendMessage(EM_GETLINECOUNT, 0, 0)); }
+LONG CRichEditCtrl::GetTextLength() const
+{
+    return static_cast<LONG>(SendMessage(WM_GETTEXTLENGTH, 0, 0));
+}
+int CRichEditCtrl::GetLineCount() const
+{
+    return static_cast<int>(SendMessage(EM_GETLINECOUNT, 0, 0));
+}
 BOOL CRichEditCtrl::GetModify() const { return static_cast<BOOL>(SendMessage(EM_GETMODIFY, 0, 0)); }
-void CRichEditCtrl::SetModify(BOOL bModified) { SendMessage(EM_SETMODIFY, static_cast<WPARAM>(bModified), 0); }
+void CRichEditCtrl::SetModify(BOOL bModified)
+{
+    SendMessage(EM_SETMODIFY, static_cast<WPARAM>(bModified), 0);
+}
 
 DWORD CRichEditCtrl::GetDefaultCharFormat(CHARFORMAT& cf) const
 {
@@ -97,10 +109,14 @@ BOOL CRichEditCtrl::SetParaFormat(PARAFORMAT& pf)
 }
 COLORREF CRichEditCtrl::SetBackgroundColor(BOOL bSysColor, COLORREF cr)
 {
-    return static_cast<COLORREF>(SendMessage(EM_SETBKGNDCOLOR, static_cast<WPARAM>(bSysColor), static_cast<LPARAM>(cr)));
+    return static_cast<COLORREF>(
+        SendMessage(EM_SETBKGNDCOLOR, static_cast<WPARAM>(bSysColor), static_cast<LPARAM>(cr)));
 }
 
-DWORD CRichEditCtrl::GetEventMask() const { return static_cast<DWORD>(SendMessage(EM_GETEVENTMASK, 0, 0)); }
+DWORD CRichEditCtrl::GetEventMask() const
+{
+    return static_cast<DWORD>(SendMessage(EM_GETEVENTMASK, 0, 0));
+}
 DWORD CRichEditCtrl::SetEventMask(DWORD dwEventMask)
 {
     return static_cast<DWORD>(SendMessage(EM_SETEVENTMASK, 0, static_cast<LPARAM>(dwEventMask)));

@@ -45,7 +45,7 @@ public:
     COLORREF SetBackgroundColor(BOOL bSysColor, COLORREF cr);
 
     DWORD GetEventMask() const;
-    DWORD SetEventMask(DWORD dwEventMask);  // the previous mask
+    DWORD SetEventMask(DWORD dwEventMask); // the previous mask
 
     // Streams through the caller's callback (see EDITSTREAM); nFormat is SF_TEXT or SF_RTF,
     // with SFF_SELECTION for the selection only. The positions read or the bytes written.

@@ -7,9 +7,15 @@
 
 namespace mfcvalue {
 // The one wrapping 32-bit add and subtract of the value types.
-constexpr LONG WrapAdd(LONG a, LONG b) { return static_cast<LONG>(static_cast<ULONG>(a) + static_cast<ULONG>(b)); }
-constexpr LONG WrapSub(LONG a, LONG b) { return static_cast<LONG>(static_cast<ULONG>(a) - static_cast<ULONG>(b)); }
-}  // namespace mfcvalue
+constexpr LONG WrapAdd(LONG a, LONG b)
+{
+    return static_cast<LONG>(static_cast<ULONG>(a) + static_cast<ULONG>(b));
+}
+constexpr LONG WrapSub(LONG a, LONG b)
+{
+    return static_cast<LONG>(static_cast<ULONG>(a) - static_cast<ULONG>(b));
+}
+} // namespace mfcvalue
 
 class CSize : public SIZE {
 public:
@@ -20,8 +26,7 @@ public:
     // Low word cx, high word cy, each a signed 16-bit value (as packed in a message parameter).
     constexpr explicit CSize(DWORD packed)
         : SIZE{static_cast<SHORT>(LOWORD(packed)), static_cast<SHORT>(HIWORD(packed))}
-    {
-    }
+    {}
 
     void SetSize(int newCx, int newCy)
     {

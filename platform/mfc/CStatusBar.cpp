@@ -11,14 +11,14 @@
 IMPLEMENT_DYNAMIC(CStatusBar, CControlBar)
 
 BEGIN_MESSAGE_MAP(CStatusBar, CControlBar)
-ON_WM_SIZE()
-ON_WM_PAINT()
-ON_WM_ERASEBKGND()
+    ON_WM_SIZE()
+    ON_WM_PAINT()
+    ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
 namespace {
-constexpr int kPaneGap = 2;      // between panes
-constexpr int kPanePadding = 4;  // inside a pane's border, each side
+constexpr int kPaneGap = 2;     // between panes
+constexpr int kPanePadding = 4; // inside a pane's border, each side
 
 // What an update handler sets on one pane: its text, or no text while disabled.
 class CStatusCmdUI : public CCmdUI {
@@ -28,13 +28,15 @@ public:
     {
         CCmdUI::Enable(bOn);
         const UINT style = bar->GetPaneStyle(static_cast<int>(m_nIndex));
-        bar->SetPaneStyle(static_cast<int>(m_nIndex), bOn ? (style & ~SBPS_DISABLED) : (style | SBPS_DISABLED));
+        bar->SetPaneStyle(static_cast<int>(m_nIndex),
+                          bOn ? (style & ~SBPS_DISABLED) : (style | SBPS_DISABLED));
     }
     void SetCheck(int nCheck) override
     {
         CCmdUI::SetCheck(nCheck);
         const UINT style = bar->GetPaneStyle(static_cast<int>(m_nIndex));
-        bar->SetPaneStyle(static_cast<int>(m_nIndex), nCheck != 0 ? (style | SBPS_POPOUT) : (style & ~SBPS_POPOUT));
+        bar->SetPaneStyle(static_cast<int>(m_nIndex),
+                          nCheck != 0 ? (style | SBPS_POPOUT) : (style & ~SBPS_POPOUT));
     }
     void SetText(LPCTSTR text) override
     {
@@ -42,7 +44,7 @@ public:
         bar->SetPaneText(static_cast<int>(m_nIndex), text);
     }
 };
-}  // namespace
+} // namespace
 
 BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
 {
@@ -58,9 +60,11 @@ int CStatusBar::TextWidth(const char* text) const
 {
     HDC hdc = ::GetDC(m_hWnd);
     HFONT font = reinterpret_cast<HFONT>(::SendMessageA(m_hWnd, WM_GETFONT, 0, 0));
-    HGDIOBJ old = ::SelectObject(hdc, font != nullptr ? static_cast<HGDIOBJ>(font) : ::GetStockObject(DEFAULT_GUI_FONT));
+    HGDIOBJ old = ::SelectObject(hdc, font != nullptr ? static_cast<HGDIOBJ>(font)
+                                                      : ::GetStockObject(DEFAULT_GUI_FONT));
     SIZE size{0, 0};
-    ::GetTextExtentPoint32A(hdc, text, static_cast<int>(std::char_traits<char>::length(text)), &size);
+    ::GetTextExtentPoint32A(hdc, text, static_cast<int>(std::char_traits<char>::length(text)),
+                            &size);
     ::SelectObject(hdc, old);
     ::ReleaseDC(m_hWnd, hdc);
     return size.cx;
@@ -73,7 +77,7 @@ BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount)
         CPaneInfo pane{lpIDArray != nullptr ? lpIDArray[i] : ID_SEPARATOR, SBPS_NORMAL, 0, {}};
         if (pane.id != ID_SEPARATOR) {
             if (::FindResourceModule(MAKEINTRESOURCEA(pane.id), RT_STRING) == nullptr)
-                return FALSE;  // every indicator needs its string
+                return FALSE; // every indicator needs its string
             pane.text = LoadResourceString(AfxGetResourceHandle(), pane.id);
             pane.width = TextWidth(pane.text.c_str());
         }
@@ -138,7 +142,8 @@ void CStatusBar::UpdatePane(int nIndex)
         part |= SBT_NOBORDERS;
     if ((pane.style & SBPS_POPOUT) != 0)
         part |= SBT_POPOUT;
-    const char* text = (pane.style & SBPS_DISABLED) != 0 ? "" : pane.text.c_str();  // disabled: no text
+    const char* text =
+        (pane.style & SBPS_DISABLED) != 0 ? "" : pane.text.c_str(); // disabled: no text
     SendMessage(SB_SETTEXT, part, reinterpret_cast<LPARAM>(text));
 }
 
@@ -214,7 +219,8 @@ void CStatusBar::SetPaneStyle(int nIndex, UINT nStyle)
 {
     if (nIndex < 0 || nIndex >= GetCount() || m_panes[static_cast<size_t>(nIndex)].style == nStyle)
         return;
-    const bool widthMatters = ((m_panes[static_cast<size_t>(nIndex)].style ^ nStyle) & SBPS_STRETCH) != 0;
+    const bool widthMatters =
+        ((m_panes[static_cast<size_t>(nIndex)].style ^ nStyle) & SBPS_STRETCH) != 0;
     m_panes[static_cast<size_t>(nIndex)].style = nStyle;
     if (widthMatters)
         UpdateAllPanes();

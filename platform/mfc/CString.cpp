@@ -28,7 +28,7 @@ size_t ClampIndex(int index, size_t length)
     return std::min(static_cast<size_t>(index), length);
 }
 
-}  // namespace
+} // namespace
 
 CString::CString(const char* text) : m_text(OrEmpty(text)) {}
 
@@ -55,7 +55,8 @@ CString::CString(const WCHAR* text)
     const int needed = WideCharToMultiByte(CP_ACP, 0, text, units, nullptr, 0, nullptr, nullptr);
     if (needed > 0) {
         m_text.resize(static_cast<size_t>(needed));
-        const int written = WideCharToMultiByte(CP_ACP, 0, text, units, m_text.data(), needed, nullptr, nullptr);
+        const int written =
+            WideCharToMultiByte(CP_ACP, 0, text, units, m_text.data(), needed, nullptr, nullptr);
         m_text.resize(static_cast<size_t>(std::max(written, 0)));
     }
 }
@@ -90,7 +91,7 @@ void CString::SetAt(int index, char ch)
 
 CString& CString::operator+=(const CString& other)
 {
-    m_text += other.m_text;  // std::string handles self-append
+    m_text += other.m_text; // std::string handles self-append
     return *this;
 }
 
@@ -113,7 +114,10 @@ void CString::Append(const char* text, int length)
     }
 }
 
-int CString::Compare(const char* text) const { return Sign(std::strcmp(m_text.c_str(), OrEmpty(text))); }
+int CString::Compare(const char* text) const
+{
+    return Sign(std::strcmp(m_text.c_str(), OrEmpty(text)));
+}
 
 int CString::CompareNoCase(const char* text) const
 {
@@ -233,7 +237,7 @@ void TrimWith(std::string& text, bool left, bool right, Drop drop)
 // A zero byte is never a member of a set: strchr would find the terminator.
 bool InSet(const char* set, char c) { return c != 0 && set && std::strchr(set, c) != nullptr; }
 
-}  // namespace
+} // namespace
 
 CString& CString::TrimLeft()
 {

@@ -25,10 +25,12 @@ using LPCTSTR = const char*;
 class CString {
 public:
     CString() = default;
-    CString(const char* text);                    // null gives the empty text
-    CString(const char* text, int length);        // the first length bytes, which text must hold (length <= 0 or null: empty)
-    CString(char ch, int repeat = 1);             // repeat copies of ch (none for repeat <= 0)
-    CString(const WCHAR* text);                   // UTF-16 converted to UTF-8; null gives the empty text
+    CString(const char* text); // null gives the empty text
+    CString(
+        const char* text,
+        int length); // the first length bytes, which text must hold (length <= 0 or null: empty)
+    CString(char ch, int repeat = 1); // repeat copies of ch (none for repeat <= 0)
+    CString(const WCHAR* text);       // UTF-16 converted to UTF-8; null gives the empty text
     CString(const CString& other) = default;
     CString(CString&& other) noexcept = default;
     virtual ~CString() = default;

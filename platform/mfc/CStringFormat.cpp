@@ -18,7 +18,8 @@ locale_t CLocale()
 // other threads keep theirs.
 class ScopedCLocale {
 public:
-    ScopedCLocale() : m_previous(CLocale() ? uselocale(CLocale()) : static_cast<locale_t>(nullptr)) {}
+    ScopedCLocale() : m_previous(CLocale() ? uselocale(CLocale()) : static_cast<locale_t>(nullptr))
+    {}
     ~ScopedCLocale()
     {
         if (m_previous) {
@@ -53,7 +54,7 @@ bool AppendFormatted(std::string& text, const char* format, va_list args)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 void CString::FormatV(const char* format, va_list args)
 {

@@ -12,8 +12,8 @@
 IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
 
 BEGIN_MESSAGE_MAP(CToolBar, CControlBar)
-ON_WM_PAINT()
-ON_WM_ERASEBKGND()
+    ON_WM_PAINT()
+    ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
 namespace {
@@ -39,16 +39,17 @@ public:
             style |= TBBS_INDETERMINATE;
         bar->SetButtonStyle(index, style | TBBS_CHECKBOX);
     }
-    void SetText(LPCTSTR) override {}  // buttons have no text
+    void SetText(LPCTSTR) override {} // buttons have no text
 };
-}  // namespace
+} // namespace
 
 BOOL CToolBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
 {
     return CreateBar(pParentWnd, dwStyle, nID, TOOLBARCLASSNAMEA, 0);
 }
 
-BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, CRect rcBorders, UINT nID)
+BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, CRect rcBorders,
+                        UINT nID)
 {
     m_cxLeftBorder = rcBorders.left;
     m_cxRightBorder = rcBorders.right;
@@ -87,8 +88,9 @@ BOOL CToolBar::LoadBitmap(UINT nIDResource)
         return FALSE;
     BITMAP info{};
     bitmap.GetBitmap(&info);
-    if (m_sizeImage.cx <= 0 || !m_images.Create(m_sizeImage.cx, m_sizeImage.cy, ILC_COLOR24 | ILC_MASK,
-                                                info.bmWidth / m_sizeImage.cx, 4))
+    if (m_sizeImage.cx <= 0 ||
+        !m_images.Create(m_sizeImage.cx, m_sizeImage.cy, ILC_COLOR24 | ILC_MASK,
+                         info.bmWidth / m_sizeImage.cx, 4))
         return FALSE;
     // The classic light grey of tool bar bitmaps is their transparent colour.
     if (m_images.Add(&bitmap, RGB(192, 192, 192)) < 0)
@@ -119,7 +121,8 @@ BOOL CToolBar::SetButtons(const UINT* lpIDArray, int nIDCount)
     }
     if (buttons.empty())
         return TRUE;
-    return static_cast<BOOL>(SendMessage(TB_ADDBUTTONS, buttons.size(), reinterpret_cast<LPARAM>(buttons.data())));
+    return static_cast<BOOL>(
+        SendMessage(TB_ADDBUTTONS, buttons.size(), reinterpret_cast<LPARAM>(buttons.data())));
 }
 
 void CToolBar::SetSizes(SIZE sizeButton, SIZE sizeImage)
@@ -135,14 +138,16 @@ int CToolBar::GetCount() const { return static_cast<int>(SendMessage(TB_BUTTONCO
 bool CToolBar::GetButton(int nIndex, TBBUTTON& button) const
 {
     button = TBBUTTON{};
-    return nIndex >= 0 && SendMessage(TB_GETBUTTON, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(&button)) != 0;
+    return nIndex >= 0 && SendMessage(TB_GETBUTTON, static_cast<WPARAM>(nIndex),
+                                      reinterpret_cast<LPARAM>(&button)) != 0;
 }
 
 int CToolBar::CommandToIndex(UINT nIDFind) const
 {
     for (int i = 0; i < GetCount(); ++i) {
         TBBUTTON button;
-        if (GetButton(i, button) && (button.fsStyle & BTNS_SEP) == 0 && static_cast<UINT>(button.idCommand) == nIDFind)
+        if (GetButton(i, button) && (button.fsStyle & BTNS_SEP) == 0 &&
+            static_cast<UINT>(button.idCommand) == nIDFind)
             return i;
     }
     return -1;
@@ -151,7 +156,9 @@ int CToolBar::CommandToIndex(UINT nIDFind) const
 UINT CToolBar::GetItemID(int nIndex) const
 {
     TBBUTTON button;
-    return GetButton(nIndex, button) && (button.fsStyle & BTNS_SEP) == 0 ? static_cast<UINT>(button.idCommand) : 0;
+    return GetButton(nIndex, button) && (button.fsStyle & BTNS_SEP) == 0
+               ? static_cast<UINT>(button.idCommand)
+               : 0;
 }
 
 void CToolBar::GetItemRect(int nIndex, LPRECT lpRect) const
@@ -185,7 +192,8 @@ void CToolBar::SetButtonStyle(int nIndex, UINT nStyle)
     TBBUTTON button;
     if (!GetButton(nIndex, button) || (button.fsStyle & BTNS_SEP) != 0)
         return;
-    BYTE state = button.fsState & static_cast<BYTE>(~(TBSTATE_CHECKED | TBSTATE_PRESSED | TBSTATE_ENABLED));
+    BYTE state =
+        button.fsState & static_cast<BYTE>(~(TBSTATE_CHECKED | TBSTATE_PRESSED | TBSTATE_ENABLED));
     if ((nStyle & TBBS_CHECKED) != 0)
         state |= TBSTATE_CHECKED;
     if ((nStyle & TBBS_PRESSED) != 0)
@@ -195,10 +203,12 @@ void CToolBar::SetButtonStyle(int nIndex, UINT nStyle)
     const bool wantCheckBox = (nStyle & TBBS_CHECKBOX) != 0;
     if (wantCheckBox != ((button.fsStyle & BTNS_CHECK) != 0)) {
         // The kind of a button changes by putting a new one in its place.
-        button.fsStyle = wantCheckBox ? (button.fsStyle | BTNS_CHECK) : (button.fsStyle & ~BTNS_CHECK);
+        button.fsStyle =
+            wantCheckBox ? (button.fsStyle | BTNS_CHECK) : (button.fsStyle & ~BTNS_CHECK);
         button.fsState = state;
         SendMessage(TB_DELETEBUTTON, static_cast<WPARAM>(nIndex), 0);
-        SendMessage(TB_INSERTBUTTON, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(&button));
+        SendMessage(TB_INSERTBUTTON, static_cast<WPARAM>(nIndex),
+                    reinterpret_cast<LPARAM>(&button));
         return;
     }
     if (state != button.fsState)
@@ -214,7 +224,8 @@ CSize CToolBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
         for (int i = 0; i < GetCount(); ++i) {
             TBBUTTON button;
             if (GetButton(i, button))
-                size.cx += (button.fsStyle & BTNS_SEP) != 0 ? kToolbarSeparatorWidth : m_sizeButton.cx;
+                size.cx +=
+                    (button.fsStyle & BTNS_SEP) != 0 ? kToolbarSeparatorWidth : m_sizeButton.cx;
         }
     }
     return size;

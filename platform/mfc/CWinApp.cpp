@@ -19,14 +19,14 @@ IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
 IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
 
 BEGIN_MESSAGE_MAP(CWinApp, CWinThread)
-ON_COMMAND(ID_APP_EXIT, OnAppExit)
+    ON_COMMAND(ID_APP_EXIT, OnAppExit)
 END_MESSAGE_MAP()
 
 namespace {
 std::atomic<CWinApp*> gApp{nullptr};
 std::atomic<HINSTANCE> gResourceHandle{nullptr};
 thread_local CWinThread* tThread = nullptr;
-}  // namespace
+} // namespace
 
 CWinApp* AfxGetApp() { return gApp.load(); }
 
@@ -47,7 +47,9 @@ CWnd* AfxGetMainWnd()
 HINSTANCE AfxGetInstanceHandle()
 {
     CWinApp* app = AfxGetApp();
-    return app != nullptr && app->m_hInstance != nullptr ? app->m_hInstance : reinterpret_cast<HINSTANCE>(GetModuleHandleA(nullptr));
+    return app != nullptr && app->m_hInstance != nullptr
+               ? app->m_hInstance
+               : reinterpret_cast<HINSTANCE>(GetModuleHandleA(nullptr));
 }
 
 HINSTANCE AfxGetResourceHandle()
@@ -76,7 +78,7 @@ int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT)
     HWND owner = main != nullptr ? main->m_hWnd : nullptr;
     if ((nType & MB_ICONMASK) == 0) {
         const UINT buttons = nType & MB_TYPEMASK;
-        nType |= (buttons == MB_OK || buttons == MB_OKCANCEL) ? MB_ICONEXCLAMATION
+        nType |= (buttons == MB_OK || buttons == MB_OKCANCEL)         ? MB_ICONEXCLAMATION
                  : (buttons == MB_YESNO || buttons == MB_YESNOCANCEL) ? MB_ICONQUESTION
                                                                       : 0;
     }
@@ -86,7 +88,8 @@ int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT)
 int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp)
 {
     const std::string text = LoadResourceString(AfxGetResourceHandle(), nIDPrompt);
-    return AfxMessageBox(text.c_str(), nType, nIDHelp == static_cast<UINT>(-1) ? nIDPrompt : nIDHelp);
+    return AfxMessageBox(text.c_str(), nType,
+                         nIDHelp == static_cast<UINT>(-1) ? nIDPrompt : nIDHelp);
 }
 
 // ---- thread ----
@@ -108,7 +111,8 @@ BOOL CWinThread::PreTranslateMessage(MSG* pMsg)
     // Each window from the target up to the main window may take the message.
     HWND stop = m_pMainWnd != nullptr ? m_pMainWnd->m_hWnd : nullptr;
     for (HWND hwnd = pMsg->hwnd; hwnd != nullptr; hwnd = ::GetParent(hwnd)) {
-        if (CWnd* wnd = CWnd::FromHandlePermanent(hwnd); wnd != nullptr && wnd->PreTranslateMessage(pMsg))
+        if (CWnd* wnd = CWnd::FromHandlePermanent(hwnd);
+            wnd != nullptr && wnd->PreTranslateMessage(pMsg))
             return TRUE;
         if (hwnd == stop)
             break;
@@ -132,7 +136,8 @@ BOOL CWinThread::PumpMessage()
 BOOL CWinThread::IsIdleMessage(MSG* pMsg)
 {
     // Mouse moves and the timer of the caret do not restart idle processing.
-    return pMsg->message != WM_MOUSEMOVE && pMsg->message != 0x0118 /* WM_SYSTIMER */ && pMsg->message != WM_NULL;
+    return pMsg->message != WM_MOUSEMOVE && pMsg->message != 0x0118 /* WM_SYSTIMER */ &&
+           pMsg->message != WM_NULL;
 }
 
 BOOL CWinThread::OnIdle(LONG lCount)
@@ -180,7 +185,7 @@ int CWinThread::Run()
 CWinApp::CWinApp(LPCTSTR lpszAppName)
 {
     CWinApp* expected = nullptr;
-    gApp.compare_exchange_strong(expected, this);  // the first application object is the process's
+    gApp.compare_exchange_strong(expected, this); // the first application object is the process's
     std::string exe = GetModuleFileNameText(nullptr);
     const size_t slash = exe.find_last_of('/');
     if (slash != std::string::npos)
@@ -226,7 +231,7 @@ int CWinApp::ExitInstance() { return m_nExitCode; }
 int CWinApp::Run()
 {
     if (m_pMainWnd == nullptr)
-        ::PostQuitMessage(0);  // nothing to run for
+        ::PostQuitMessage(0); // nothing to run for
     return CWinThread::Run();
 }
 
@@ -284,8 +289,8 @@ HKEY CWinApp::OpenSectionKey(LPCTSTR lpszSection, bool create)
     path += lpszSection;
     HKEY key = nullptr;
     const LSTATUS status =
-        create ? RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                                 nullptr, &key, nullptr)
+        create ? RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr,
+                                 REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr)
                : RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key);
     return status == ERROR_SUCCESS ? key : nullptr;
 }
@@ -302,12 +307,13 @@ CString CWinApp::GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTST
         DWORD type = 0;
         DWORD size = 0;
         CString value = fallback;
-        if (RegQueryValueExA(key, lpszEntry, nullptr, &type, nullptr, &size) == ERROR_SUCCESS && type == REG_SZ) {
+        if (RegQueryValueExA(key, lpszEntry, nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
+            type == REG_SZ) {
             std::string data(size, '\0');
-            if (RegQueryValueExA(key, lpszEntry, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size) ==
-                ERROR_SUCCESS) {
+            if (RegQueryValueExA(key, lpszEntry, nullptr, &type,
+                                 reinterpret_cast<BYTE*>(data.data()), &size) == ERROR_SUCCESS) {
                 data.resize(std::min<size_t>(size, data.size()));
-                value = CString(data.c_str());  // up to the stored terminator
+                value = CString(data.c_str()); // up to the stored terminator
             }
         }
         RegCloseKey(key);
@@ -317,8 +323,9 @@ CString CWinApp::GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTST
     const CString file = GetProfileFilePath();
     std::string buffer(256, '\0');
     for (;;) {
-        const DWORD got = GetPrivateProfileStringA(lpszSection, lpszEntry, lpszDefault != nullptr ? lpszDefault : "",
-                                                   buffer.data(), static_cast<DWORD>(buffer.size()), file);
+        const DWORD got = GetPrivateProfileStringA(
+            lpszSection, lpszEntry, lpszDefault != nullptr ? lpszDefault : "", buffer.data(),
+            static_cast<DWORD>(buffer.size()), file);
         if (got + 1 < buffer.size())
             return CString(buffer.c_str(), static_cast<int>(got));
         buffer.assign(buffer.size() * 2, '\0');
@@ -333,7 +340,8 @@ BOOL CWinApp::WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR
         if (lpszEntry == nullptr) {
             // A null entry deletes the section.
             std::string path = std::string("Software\\") + m_pszRegistryKey + "\\" +
-                               (m_pszProfileName != nullptr ? m_pszProfileName : "") + "\\" + lpszSection;
+                               (m_pszProfileName != nullptr ? m_pszProfileName : "") + "\\" +
+                               lpszSection;
             const LSTATUS status = RegDeleteTreeA(HKEY_CURRENT_USER, path.c_str());
             if (status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND)
                 RegDeleteKeyA(HKEY_CURRENT_USER, path.c_str());
@@ -346,8 +354,9 @@ BOOL CWinApp::WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR
         if (lpszValue == nullptr)
             status = RegDeleteValueA(key, lpszEntry);
         else
-            status = RegSetValueExA(key, lpszEntry, 0, REG_SZ, reinterpret_cast<const BYTE*>(lpszValue),
-                                    static_cast<DWORD>(std::strlen(lpszValue) + 1));
+            status =
+                RegSetValueExA(key, lpszEntry, 0, REG_SZ, reinterpret_cast<const BYTE*>(lpszValue),
+                               static_cast<DWORD>(std::strlen(lpszValue) + 1));
         RegCloseKey(key);
         return status == ERROR_SUCCESS || (lpszValue == nullptr && status == ERROR_FILE_NOT_FOUND);
     }
@@ -365,10 +374,12 @@ UINT CWinApp::GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault
         DWORD type = 0;
         DWORD value = 0;
         DWORD size = sizeof(value);
-        const LSTATUS status = RegQueryValueExA(key, lpszEntry, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+        const LSTATUS status = RegQueryValueExA(key, lpszEntry, nullptr, &type,
+                                                reinterpret_cast<BYTE*>(&value), &size);
         RegCloseKey(key);
-        return status == ERROR_SUCCESS && type == REG_DWORD && size == sizeof(value) ? value
-                                                                                     : static_cast<UINT>(nDefault);
+        return status == ERROR_SUCCESS && type == REG_DWORD && size == sizeof(value)
+                   ? value
+                   : static_cast<UINT>(nDefault);
     }
     return GetPrivateProfileIntA(lpszSection, lpszEntry, nDefault, GetProfileFilePath());
 }
@@ -382,12 +393,13 @@ BOOL CWinApp::WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue
         if (key == nullptr)
             return FALSE;
         const DWORD value = static_cast<DWORD>(nValue);
-        const LSTATUS status =
-            RegSetValueExA(key, lpszEntry, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
+        const LSTATUS status = RegSetValueExA(key, lpszEntry, 0, REG_DWORD,
+                                              reinterpret_cast<const BYTE*>(&value), sizeof(value));
         RegCloseKey(key);
         return status == ERROR_SUCCESS;
     }
-    return WritePrivateProfileStringA(lpszSection, lpszEntry, std::to_string(nValue).c_str(), GetProfileFilePath());
+    return WritePrivateProfileStringA(lpszSection, lpszEntry, std::to_string(nValue).c_str(),
+                                      GetProfileFilePath());
 }
 
 HCURSOR CWinApp::LoadCursor(UINT nIDResource) const
@@ -395,10 +407,16 @@ HCURSOR CWinApp::LoadCursor(UINT nIDResource) const
     LPCSTR name = MAKEINTRESOURCEA(nIDResource);
     return LoadResourceCursor(AfxFindResourceHandle(name, RT_GROUP_CURSOR), name);
 }
-HCURSOR CWinApp::LoadStandardCursor(LPCTSTR lpszCursorName) const { return ::LoadCursorA(nullptr, lpszCursorName); }
+HCURSOR CWinApp::LoadStandardCursor(LPCTSTR lpszCursorName) const
+{
+    return ::LoadCursorA(nullptr, lpszCursorName);
+}
 HICON CWinApp::LoadIcon(UINT nIDResource) const
 {
     LPCSTR name = MAKEINTRESOURCEA(nIDResource);
     return LoadResourceIcon(AfxFindResourceHandle(name, RT_GROUP_ICON), name);
 }
-HICON CWinApp::LoadStandardIcon(LPCTSTR lpszIconName) const { return ::LoadIconA(nullptr, lpszIconName); }
+HICON CWinApp::LoadStandardIcon(LPCTSTR lpszIconName) const
+{
+    return ::LoadIconA(nullptr, lpszIconName);
+}

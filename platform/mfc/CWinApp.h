@@ -16,7 +16,7 @@ public:
     CWinThread();
     ~CWinThread() override;
 
-    CWnd* m_pMainWnd = nullptr;  // borrowed; the thread's main window
+    CWnd* m_pMainWnd = nullptr; // borrowed; the thread's main window
     BOOL m_bAutoDelete = FALSE;
     DWORD m_nThreadID = 0;
 
@@ -29,7 +29,7 @@ public:
     // user interface, 1 frees the thread's temporary objects. TRUE asks for more idle calls.
     virtual BOOL OnIdle(LONG lCount);
     virtual BOOL PreTranslateMessage(MSG* pMsg);
-    virtual BOOL PumpMessage();  // FALSE on WM_QUIT
+    virtual BOOL PumpMessage(); // FALSE on WM_QUIT
     virtual BOOL IsIdleMessage(MSG* pMsg);
     virtual CWnd* GetMainWnd();
     int m_nExitCode = 0;
@@ -45,7 +45,7 @@ public:
     explicit CWinApp(LPCTSTR lpszAppName = nullptr);
     ~CWinApp() override;
 
-    LPCTSTR m_pszAppName = nullptr;      // owned copies, released with the application
+    LPCTSTR m_pszAppName = nullptr; // owned copies, released with the application
     LPCTSTR m_pszExeName = nullptr;
     LPCTSTR m_pszRegistryKey = nullptr;
     LPCTSTR m_pszProfileName = nullptr;
@@ -58,7 +58,7 @@ public:
     int Run() override;
 
     void SetRegistryKey(LPCTSTR lpszRegistryKey);
-    void SetRegistryKey(UINT nIDRegistryKey);  // the text of a string resource
+    void SetRegistryKey(UINT nIDRegistryKey); // the text of a string resource
     CString GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszDefault = nullptr);
     BOOL WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszValue);
     UINT GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault);
@@ -75,7 +75,7 @@ public:
     BOOL Enable3dControlsStatic() { return TRUE; }
 
 protected:
-    void OnAppExit();  // ID_APP_EXIT: closes the main window
+    void OnAppExit(); // ID_APP_EXIT: closes the main window
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -87,7 +87,7 @@ private:
 inline void AfxEnableControlContainer() {}
 
 CWinApp* AfxGetApp();
-CWinThread* AfxGetThread();  // the calling thread's CWinThread (the application on its thread)
+CWinThread* AfxGetThread(); // the calling thread's CWinThread (the application on its thread)
 CWnd* AfxGetMainWnd();
 HINSTANCE AfxGetInstanceHandle();
 HINSTANCE AfxGetResourceHandle();

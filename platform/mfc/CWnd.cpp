@@ -14,14 +14,14 @@
 IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
 
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
-ON_WM_NCDESTROY()
-ON_WM_DRAWITEM()
-ON_WM_MEASUREITEM()
-ON_WM_COMPAREITEM()
-ON_WM_DELETEITEM()
-ON_WM_HSCROLL()
-ON_WM_VSCROLL()
-ON_WM_CTLCOLOR()
+    ON_WM_NCDESTROY()
+    ON_WM_DRAWITEM()
+    ON_WM_MEASUREITEM()
+    ON_WM_COMPAREITEM()
+    ON_WM_DELETEITEM()
+    ON_WM_HSCROLL()
+    ON_WM_VSCROLL()
+    ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
 const char* const kAfxWndClassName = "AfxWnd";
@@ -35,7 +35,7 @@ std::mutex& PermanentMutex()
     static auto* mutex = new std::mutex;
     return *mutex;
 }
-std::unordered_map<HWND, CWnd*>& PermanentMap()  // with PermanentMutex()
+std::unordered_map<HWND, CWnd*>& PermanentMap() // with PermanentMutex()
 {
     static auto* map = new std::unordered_map<HWND, CWnd*>;
     return *map;
@@ -47,7 +47,7 @@ struct CTempMap {
     virtual ~CTempMap()
     {
         for (auto& [hwnd, wnd] : windows)
-            wnd->m_hWnd = nullptr;  // never destroys a window it does not own
+            wnd->m_hWnd = nullptr; // never destroys a window it does not own
     }
 };
 CTempMap& TempMap()
@@ -95,15 +95,17 @@ void EnsureFrameworkClasses()
     });
 }
 
-}  // namespace
+} // namespace
 
 LPCTSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackground, HICON hIcon)
 {
     static std::mutex mutex;
-    static auto* names = new std::vector<std::unique_ptr<std::string>>;  // with mutex; names live for the process
+    static auto* names =
+        new std::vector<std::unique_ptr<std::string>>; // with mutex; names live for the process
     char buffer[96];
-    std::snprintf(buffer, sizeof(buffer), "Afx:%x:%p:%p:%p", nClassStyle, static_cast<void*>(hCursor),
-                  static_cast<void*>(hbrBackground), static_cast<void*>(hIcon));
+    std::snprintf(buffer, sizeof(buffer), "Afx:%x:%p:%p:%p", nClassStyle,
+                  static_cast<void*>(hCursor), static_cast<void*>(hbrBackground),
+                  static_cast<void*>(hIcon));
     std::lock_guard lock(mutex);
     for (const auto& name : *names)
         if (*name == buffer)
@@ -190,7 +192,8 @@ BOOL CWnd::SubclassWindow(HWND hwnd)
 {
     if (!::IsWindow(hwnd) || !Attach(hwnd))
         return FALSE;
-    auto old = reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
+    auto old = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
     if (old != &AfxWndProc)
         m_pfnSuper = old;
     return TRUE;
@@ -238,7 +241,8 @@ LRESULT AfxCbtHook(int code, WPARAM wParam, LPARAM)
 void CWnd::HookWindowCreate(CWnd* pWnd)
 {
     if (tCreateHook.hook == nullptr)
-        tCreateHook.hook = ::SetWindowsHookExA(WH_CBT, &AfxCbtHook, nullptr, GetCurrentThreadIdForWindows());
+        tCreateHook.hook =
+            ::SetWindowsHookExA(WH_CBT, &AfxCbtHook, nullptr, GetCurrentThreadIdForWindows());
     tWndInit = pWnd;
 }
 
@@ -258,8 +262,9 @@ BOOL CWnd::PreCreateWindow(CREATESTRUCT& cs)
     return TRUE;
 }
 
-BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, int x, int y,
-                    int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam)
+BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
+                    int x, int y, int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu,
+                    LPVOID lpParam)
 {
     if (m_hWnd != nullptr)
         return FALSE;
@@ -281,23 +286,26 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
         return FALSE;
     }
     HookWindowCreate(this);
-    HWND hwnd = ::CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x, cs.y,
-                                  cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
+    HWND hwnd = ::CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName,
+                                  static_cast<DWORD>(cs.style), cs.x, cs.y, cs.cx, cs.cy,
+                                  cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
     if (!UnhookWindowCreate())
-        PostNcDestroy();  // the window never reached this object (a failed creation ends the same way)
+        PostNcDestroy(); // the window never reached this object (a failed creation ends the same
+                         // way)
     return hwnd != nullptr;
 }
 
-BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
-                    CWnd* pParentWnd, UINT nID, LPVOID lpParam)
+BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
+                    const RECT& rect, CWnd* pParentWnd, UINT nID, LPVOID lpParam)
 {
-    return CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top, rect.right - rect.left,
-                    rect.bottom - rect.top, pParentWnd != nullptr ? pParentWnd->m_hWnd : nullptr,
+    return CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top,
+                    rect.right - rect.left, rect.bottom - rect.top,
+                    pParentWnd != nullptr ? pParentWnd->m_hWnd : nullptr,
                     reinterpret_cast<HMENU>(static_cast<uintptr_t>(nID)), lpParam);
 }
 
-BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
-                  UINT nID, void*)
+BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                  CWnd* pParentWnd, UINT nID, void*)
 {
     return CreateEx(0, lpszClassName, lpszWindowName, dwStyle | WS_CHILD, rect, pParentWnd, nID);
 }
@@ -332,11 +340,12 @@ void CWnd::OnNcDestroy()
     HWND hwnd = m_hWnd;
     AfxMainWindowGone(this);
     Default();
-    if (m_pfnSuper != nullptr && reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(hwnd, GWLP_WNDPROC)) == &AfxWndProc)
+    if (m_pfnSuper != nullptr &&
+        reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(hwnd, GWLP_WNDPROC)) == &AfxWndProc)
         ::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
     m_pfnSuper = nullptr;
     Detach();
-    PostNcDestroy();  // may delete this
+    PostNcDestroy(); // may delete this
 }
 
 BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
@@ -396,12 +405,16 @@ LRESULT CWnd::Default()
 {
     if (tCurrentMessage == nullptr || m_hWnd == nullptr)
         return 0;
-    return DefWindowProc(tCurrentMessage->message, tCurrentMessage->wParam, tCurrentMessage->lParam);
+    return DefWindowProc(tCurrentMessage->message, tCurrentMessage->wParam,
+                         tCurrentMessage->lParam);
 }
 
 namespace {
-bool IsCtlColorMessage(UINT message) { return message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC; }
-}  // namespace
+bool IsCtlColorMessage(UINT message)
+{
+    return message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC;
+}
+} // namespace
 
 BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
@@ -420,7 +433,8 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
     AFX_CTLCOLOR ctl{};
     UINT mapped = message;
     if (IsCtlColorMessage(message)) {
-        ctl = {reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam), message - WM_CTLCOLORMSGBOX};
+        ctl = {reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam),
+               message - WM_CTLCOLORMSGBOX};
         mapped = WM_CTLCOLOR;
         lParam = reinterpret_cast<LPARAM>(&ctl);
     }
@@ -444,7 +458,7 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
     if (hWndCtrl == nullptr) {
         if (nID == 0)
             return FALSE;
-        nCode = CN_COMMAND;  // menus and accelerators
+        nCode = CN_COMMAND; // menus and accelerators
     } else {
         LRESULT ignored = 0;
         if (ReflectLastMsg(hWndCtrl, WM_COMMAND, wParam, lParam, &ignored))
@@ -458,14 +472,16 @@ BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* pResult)
     auto* header = reinterpret_cast<NMHDR*>(lParam);
     if (header == nullptr)
         return FALSE;
-    if (header->hwndFrom != nullptr && ReflectLastMsg(header->hwndFrom, WM_NOTIFY, 0, lParam, pResult))
+    if (header->hwndFrom != nullptr &&
+        ReflectLastMsg(header->hwndFrom, WM_NOTIFY, 0, lParam, pResult))
         return TRUE;
     AFX_NOTIFY notify{pResult, header};
-    return OnCmdMsg(static_cast<UINT>(header->idFrom), static_cast<int>(MAKELONG(LOWORD(header->code), WM_NOTIFY)),
-                    &notify, nullptr);
+    return OnCmdMsg(static_cast<UINT>(header->idFrom),
+                    static_cast<int>(MAKELONG(LOWORD(header->code), WM_NOTIFY)), &notify, nullptr);
 }
 
-BOOL CWnd::ReflectLastMsg(HWND hWndChild, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+BOOL CWnd::ReflectLastMsg(HWND hWndChild, UINT message, WPARAM wParam, LPARAM lParam,
+                          LRESULT* pResult)
 {
     CWnd* child = FromHandlePermanent(hWndChild);
     if (child == nullptr)
@@ -482,13 +498,15 @@ BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
 {
     switch (message) {
     case WM_COMMAND:
-        return OnCmdMsg(0, static_cast<int>(MAKELONG(HIWORD(wParam), WM_REFLECT_BASE + WM_COMMAND)), nullptr, nullptr);
+        return OnCmdMsg(0, static_cast<int>(MAKELONG(HIWORD(wParam), WM_REFLECT_BASE + WM_COMMAND)),
+                        nullptr, nullptr);
     case WM_NOTIFY: {
         auto* header = reinterpret_cast<NMHDR*>(lParam);
         LRESULT scratch = 0;
         AFX_NOTIFY notify{pResult != nullptr ? pResult : &scratch, header};
-        return OnCmdMsg(0, static_cast<int>(MAKELONG(LOWORD(header->code), WM_REFLECT_BASE + WM_NOTIFY)), &notify,
-                        nullptr);
+        return OnCmdMsg(
+            0, static_cast<int>(MAKELONG(LOWORD(header->code), WM_REFLECT_BASE + WM_NOTIFY)),
+            &notify, nullptr);
     }
     case WM_CTLCOLOR:
     case WM_DRAWITEM:
@@ -508,8 +526,8 @@ void CWnd::OnDrawItem(int, DRAWITEMSTRUCT* item)
 {
     LRESULT result = 0;
     if (item == nullptr ||
-        !ReflectLastMsg(item->hwndItem, WM_DRAWITEM, static_cast<WPARAM>(item->CtlID), reinterpret_cast<LPARAM>(item),
-                        &result))
+        !ReflectLastMsg(item->hwndItem, WM_DRAWITEM, static_cast<WPARAM>(item->CtlID),
+                        reinterpret_cast<LPARAM>(item), &result))
         Default();
 }
 
@@ -517,16 +535,16 @@ void CWnd::OnMeasureItem(int nID, MEASUREITEMSTRUCT* item)
 {
     LRESULT result = 0;
     HWND control = nID != 0 ? ::GetDlgItem(m_hWnd, nID) : nullptr;
-    if (control == nullptr ||
-        !ReflectLastMsg(control, WM_MEASUREITEM, static_cast<WPARAM>(nID), reinterpret_cast<LPARAM>(item), &result))
+    if (control == nullptr || !ReflectLastMsg(control, WM_MEASUREITEM, static_cast<WPARAM>(nID),
+                                              reinterpret_cast<LPARAM>(item), &result))
         Default();
 }
 
 int CWnd::OnCompareItem(int nID, COMPAREITEMSTRUCT* item)
 {
     LRESULT result = 0;
-    if (item != nullptr &&
-        ReflectLastMsg(item->hwndItem, WM_COMPAREITEM, static_cast<WPARAM>(nID), reinterpret_cast<LPARAM>(item), &result))
+    if (item != nullptr && ReflectLastMsg(item->hwndItem, WM_COMPAREITEM, static_cast<WPARAM>(nID),
+                                          reinterpret_cast<LPARAM>(item), &result))
         return static_cast<int>(result);
     return static_cast<int>(Default());
 }
@@ -534,8 +552,8 @@ int CWnd::OnCompareItem(int nID, COMPAREITEMSTRUCT* item)
 void CWnd::OnDeleteItem(int nID, DELETEITEMSTRUCT* item)
 {
     LRESULT result = 0;
-    if (item == nullptr ||
-        !ReflectLastMsg(item->hwndItem, WM_DELETEITEM, static_cast<WPARAM>(nID), reinterpret_cast<LPARAM>(item), &result))
+    if (item == nullptr || !ReflectLastMsg(item->hwndItem, WM_DELETEITEM, static_cast<WPARAM>(nID),
+                                           reinterpret_cast<LPARAM>(item), &result))
         Default();
 }
 

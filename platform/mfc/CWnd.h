@@ -34,8 +34,8 @@ public:
     // valid until the thread goes idle); null for a null handle.
     static CWnd* FromHandle(HWND hwnd);
     static CWnd* FromHandlePermanent(HWND hwnd);
-    static void DeleteTempMap();  // frees this thread's temporary objects
-    BOOL Attach(HWND hwnd);       // FALSE when hwnd is null or already owned
+    static void DeleteTempMap(); // frees this thread's temporary objects
+    BOOL Attach(HWND hwnd);      // FALSE when hwnd is null or already owned
     HWND Detach();
     // Routes the window's messages through this object (it must not be owned by another).
     BOOL SubclassWindow(HWND hwnd);
@@ -43,15 +43,16 @@ public:
     HWND UnsubclassWindow();
 
     // Creation. className null: the framework's default window class.
-    virtual BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
-                        CWnd* pParentWnd, UINT nID, void* pContext = nullptr);
-    virtual BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, int x, int y,
-                          int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam = nullptr);
-    BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
-                  CWnd* pParentWnd, UINT nID, LPVOID lpParam = nullptr);
+    virtual BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
+                        const RECT& rect, CWnd* pParentWnd, UINT nID, void* pContext = nullptr);
+    virtual BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName,
+                          DWORD dwStyle, int x, int y, int nWidth, int nHeight, HWND hWndParent,
+                          HMENU nIDorHMenu, LPVOID lpParam = nullptr);
+    BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
+                  const RECT& rect, CWnd* pParentWnd, UINT nID, LPVOID lpParam = nullptr);
     virtual BOOL DestroyWindow();
     virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
-    virtual void PostNcDestroy();  // after WM_NCDESTROY; the object is detached. Default: nothing
+    virtual void PostNcDestroy(); // after WM_NCDESTROY; the object is detached. Default: nothing
     virtual BOOL PreTranslateMessage(MSG* pMsg);
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
@@ -64,11 +65,13 @@ public:
     // A control's part of its parent's message (reflection): TRUE when the control handled it.
     virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     BOOL ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
-    static BOOL ReflectLastMsg(HWND hWndChild, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
-    LRESULT Default();  // the current message to the window's own procedure
+    static BOOL ReflectLastMsg(HWND hWndChild, UINT message, WPARAM wParam, LPARAM lParam,
+                               LRESULT* pResult);
+    LRESULT Default(); // the current message to the window's own procedure
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
-    void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0, BOOL bDeep = TRUE) const;
+    void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0,
+                                  BOOL bDeep = TRUE) const;
     UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer = nullptr);
     BOOL KillTimer(UINT_PTR nIDEvent);
 
@@ -82,7 +85,10 @@ public:
     CWnd* GetParent() const;
     CWnd* SetParent(CWnd* pWndNewParent);
     CWnd* GetOwner() const;
-    void SetOwner(CWnd* pOwnerWnd) { m_hWndOwner = pOwnerWnd != nullptr ? pOwnerWnd->m_hWnd : nullptr; }
+    void SetOwner(CWnd* pOwnerWnd)
+    {
+        m_hWndOwner = pOwnerWnd != nullptr ? pOwnerWnd->m_hWnd : nullptr;
+    }
     CWnd* GetDlgItem(int nID) const;
     CWnd* GetTopLevelParent() const;
     class CFrameWnd* GetParentFrame() const;
@@ -110,7 +116,7 @@ public:
     void CheckRadioButton(int nIDFirstButton, int nIDLastButton, int nIDCheckButton);
     LRESULT SendDlgItemMessage(int nID, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
     void SetFont(CFont* pFont, BOOL bRedraw = TRUE);
-    CFont* GetFont() const;  // temporary object, or null when the window has no font
+    CFont* GetFont() const; // temporary object, or null when the window has no font
     CMenu* GetMenu() const;
     BOOL SetMenu(CMenu* pMenu);
 
@@ -193,19 +199,20 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    friend LRESULT AfxCallWndProc(CWnd* pWnd, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    friend LRESULT AfxCallWndProc(CWnd* pWnd, HWND hwnd, UINT message, WPARAM wParam,
+                                  LPARAM lParam);
     friend LRESULT AfxCbtHook(int code, WPARAM wParam, LPARAM lParam);
     static void HookWindowCreate(CWnd* pWnd);
-    static bool UnhookWindowCreate();  // true when the hook took the window
+    static bool UnhookWindowCreate(); // true when the hook took the window
     friend class CDialog;
 };
 
 // The framework's default window classes (registered on first use).
 extern const char* const kAfxWndClassName;         // "AfxWnd": CS_DBLCLKS, arrow, no background
-extern const char* const kAfxFrameOrViewClassName;  // "AfxFrameOrView": window background
+extern const char* const kAfxFrameOrViewClassName; // "AfxFrameOrView": window background
 // A class with the given style, cursor, background and icon (registered once); its name.
-LPCTSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = nullptr, HBRUSH hbrBackground = nullptr,
-                            HICON hIcon = nullptr);
+LPCTSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = nullptr,
+                            HBRUSH hbrBackground = nullptr, HICON hIcon = nullptr);
 
 // The procedure that routes a window's messages to its permanent CWnd.
 LRESULT AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -23,8 +23,8 @@ constexpr int kShellExecuteSuccess = 42;
 
 // target: an http/https address, or the path of an existing file or folder. operation: null or
 // "open". parameters must be null or empty. Returns a value above 32 when the desktop took it.
-HINSTANCE ShellExecuteA(HWND owner, const char* operation, const char* target, const char* parameters,
-                        const char* directory, int showCommand);
+HINSTANCE ShellExecuteA(HWND owner, const char* operation, const char* target,
+                        const char* parameters, const char* directory, int showCommand);
 
 // What ShellExecuteA hands to the desktop: an address ("https://..." or "file:///...").
 // Answer true when it was opened. Tests set one so that nothing is launched; an empty handler
@@ -50,8 +50,8 @@ constexpr UINT BFFM_SETSELECTIONA = 0x0466;
 
 struct BROWSEINFOA {
     HWND hwndOwner = nullptr;
-    LPCITEMIDLIST pidlRoot = nullptr;  // ignored: the chooser starts at the file system's root
-    char* pszDisplayName = nullptr;    // caller's buffer of MAX_PATH chars, or null
+    LPCITEMIDLIST pidlRoot = nullptr; // ignored: the chooser starts at the file system's root
+    char* pszDisplayName = nullptr;   // caller's buffer of MAX_PATH chars, or null
     const char* lpszTitle = nullptr;
     UINT ulFlags = 0;
     // Called once with BFFM_INITIALIZED and a window that takes BFFM_SETSELECTIONA (the

@@ -11,8 +11,8 @@ namespace {
 class CButtonState : public CControlBase {
 public:
     UINT check = BST_UNCHECKED;
-    bool pressed = false;   // drawn pushed in
-    bool tracking = false;  // the mouse button is down on it
+    bool pressed = false;  // drawn pushed in
+    bool tracking = false; // the mouse button is down on it
     HANDLE image = nullptr;
     UINT imageType = IMAGE_ICON;
 };
@@ -21,8 +21,8 @@ DWORD TypeOf(HWND hwnd) { return StyleOf(hwnd) & BS_TYPEMASK; }
 
 bool IsCheckType(DWORD type)
 {
-    return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON ||
-           type == BS_3STATE || type == BS_AUTO3STATE;
+    return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON ||
+           type == BS_AUTORADIOBUTTON || type == BS_3STATE || type == BS_AUTO3STATE;
 }
 
 void Click(HWND hwnd)
@@ -105,14 +105,19 @@ void Paint(HWND hwnd, HDC hdc, CButtonState* state)
     char text[512];
     GetWindowTextA(hwnd, text, sizeof(text));
     if (type == BS_OWNERDRAW) {
-        DRAWITEMSTRUCT item{ODT_BUTTON, static_cast<UINT>(GetDlgCtrlID(hwnd)), 0, ODA_DRAWENTIRE, 0, hwnd, hdc, client, 0};
+        DRAWITEMSTRUCT item{ODT_BUTTON, static_cast<UINT>(GetDlgCtrlID(hwnd)),
+                            0,          ODA_DRAWENTIRE,
+                            0,          hwnd,
+                            hdc,        client,
+                            0};
         if (state->pressed)
             item.itemState |= ODS_SELECTED;
         if (focused)
             item.itemState |= ODS_FOCUS;
         if (disabled)
             item.itemState |= ODS_DISABLED;
-        SendMessageA(GetParent(hwnd), WM_DRAWITEM, static_cast<WPARAM>(item.CtlID), reinterpret_cast<LPARAM>(&item));
+        SendMessageA(GetParent(hwnd), WM_DRAWITEM, static_cast<WPARAM>(item.CtlID),
+                     reinterpret_cast<LPARAM>(&item));
         return;
     }
     HGDIOBJ oldFont = SelectControlFont(hdc, state);
@@ -123,7 +128,8 @@ void Paint(HWND hwnd, HDC hdc, CButtonState* state)
         GetTextExtentPoint32A(hdc, text, static_cast<int>(std::strlen(text)), &extent);
         RECT frame{client.left, client.top + extent.cy / 2, client.right, client.bottom};
         DrawEdge(hdc, &frame, EDGE_ETCHED, BF_RECT);
-        RECT label{client.left + 8, client.top, client.left + 10 + extent.cx, client.top + extent.cy};
+        RECT label{client.left + 8, client.top, client.left + 10 + extent.cx,
+                   client.top + extent.cy};
         if (text[0] != 0) {
             FillRect(hdc, &label, ControlColors(hwnd, hdc, WM_CTLCOLORSTATIC));
             SetTextColor(hdc, GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
@@ -135,9 +141,11 @@ void Paint(HWND hwnd, HDC hdc, CButtonState* state)
         const int size = 13;
         const bool leftText = (style & BS_LEFTTEXT) != 0;
         const int top = (client.bottom - size) / 2;
-        RECT box = leftText ? RECT{client.right - size, top, client.right, top + size} : RECT{0, top, size, top + size};
+        RECT box = leftText ? RECT{client.right - size, top, client.right, top + size}
+                            : RECT{0, top, size, top + size};
         DrawCheckMark(hdc, box, type, state->check, disabled);
-        RECT label = leftText ? RECT{0, 0, client.right - size - 4, client.bottom} : RECT{size + 4, 0, client.right, client.bottom};
+        RECT label = leftText ? RECT{0, 0, client.right - size - 4, client.bottom}
+                              : RECT{size + 4, 0, client.right, client.bottom};
         SetTextColor(hdc, GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
         DrawTextA(hdc, text, -1, &label, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
         if (focused) {
@@ -172,7 +180,7 @@ void Paint(HWND hwnd, HDC hdc, CButtonState* state)
     SelectObject(hdc, oldFont);
 }
 
-}  // namespace
+} // namespace
 
 LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {

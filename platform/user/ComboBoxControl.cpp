@@ -29,7 +29,7 @@ namespace {
 struct CComboItem {
     std::string text;
     LPARAM data = 0;
-    int height = 0;  // CBS_OWNERDRAWVARIABLE: the item's measured height
+    int height = 0; // CBS_OWNERDRAWVARIABLE: the item's measured height
 };
 
 class CComboState : public CControlBase {
@@ -38,15 +38,18 @@ public:
     int selection = -1;
     int listHeight = 0;
     int droppedWidth = 0;
-    int itemHeight = 15;  // the rows', or with CBS_OWNERDRAWVARIABLE the selection field's
+    int itemHeight = 15; // the rows', or with CBS_OWNERDRAWVARIABLE the selection field's
     size_t editStart = 0, editEnd = 0;
     int syncing = 0;
 };
 
-constexpr int kClosedHeight = 21;  // the edit part with the 8-point dialog font
+constexpr int kClosedHeight = 21; // the edit part with the 8-point dialog font
 
 DWORD KindOf(HWND hwnd) { return StyleOf(hwnd) & 0x3; }
-bool IsOwnerDrawn(HWND hwnd) { return (StyleOf(hwnd) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0; }
+bool IsOwnerDrawn(HWND hwnd)
+{
+    return (StyleOf(hwnd) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0;
+}
 bool IsVariable(HWND hwnd) { return (StyleOf(hwnd) & CBS_OWNERDRAWVARIABLE) != 0; }
 // An owner-drawn combo without CBS_HASSTRINGS keeps the lParam of CB_ADDSTRING as item data.
 bool HasStrings(HWND hwnd) { return !IsOwnerDrawn(hwnd) || (StyleOf(hwnd) & CBS_HASSTRINGS) != 0; }
@@ -54,7 +57,8 @@ bool HasStrings(HWND hwnd) { return !IsOwnerDrawn(hwnd) || (StyleOf(hwnd) & CBS_
 int ClosedHeight(HWND hwnd, const CComboState* state)
 {
     constexpr int kFieldFrame = 6;
-    return IsOwnerDrawn(hwnd) ? std::max(kClosedHeight, state->itemHeight + kFieldFrame) : kClosedHeight;
+    return IsOwnerDrawn(hwnd) ? std::max(kClosedHeight, state->itemHeight + kFieldFrame)
+                              : kClosedHeight;
 }
 bool HasEdit(HWND hwnd) { return KindOf(hwnd) != CBS_DROPDOWNLIST; }
 
@@ -111,7 +115,8 @@ int Find(const CComboState* state, WPARAM start, const char* text, bool exact)
     for (int n = 0; n < count; ++n) {
         const int i = ((first < 0 ? -1 : first) + 1 + n) % count;
         const std::string& item = state->items[static_cast<size_t>(i)].text;
-        const bool hit = exact ? strcasecmp(item.c_str(), text) == 0 : strncasecmp(item.c_str(), text, length) == 0;
+        const bool hit = exact ? strcasecmp(item.c_str(), text) == 0
+                               : strncasecmp(item.c_str(), text, length) == 0;
         if (hit)
             return i;
     }
@@ -137,9 +142,14 @@ int Measure(HWND hwnd, const CComboState* state, UINT itemId, LPARAM data)
 {
     RECT r;
     GetWindowRect(hwnd, &r);
-    MEASUREITEMSTRUCT measure{ODT_COMBOBOX, static_cast<UINT>(GetDlgCtrlID(hwnd)), itemId, static_cast<UINT>(r.right - r.left),
-                              static_cast<UINT>(state->itemHeight), static_cast<ULONG_PTR>(data)};
-    SendMessageA(GetParent(hwnd), WM_MEASUREITEM, static_cast<WPARAM>(measure.CtlID), reinterpret_cast<LPARAM>(&measure));
+    MEASUREITEMSTRUCT measure{ODT_COMBOBOX,
+                              static_cast<UINT>(GetDlgCtrlID(hwnd)),
+                              itemId,
+                              static_cast<UINT>(r.right - r.left),
+                              static_cast<UINT>(state->itemHeight),
+                              static_cast<ULONG_PTR>(data)};
+    SendMessageA(GetParent(hwnd), WM_MEASUREITEM, static_cast<WPARAM>(measure.CtlID),
+                 reinterpret_cast<LPARAM>(&measure));
     if (!IsWindow(hwnd))
         return -1;
     return measure.itemHeight > 0 ? static_cast<int>(measure.itemHeight) : state->itemHeight;
@@ -153,16 +163,23 @@ int SortedIndexByCompare(HWND hwnd, CComboState* state, LPARAM data)
     size_t low = 0, high = state->items.size();
     while (low < high) {
         const size_t mid = low + (high - low) / 2;
-        COMPAREITEMSTRUCT compare{ODT_COMBOBOX, id, hwnd, static_cast<UINT>(-1), static_cast<ULONG_PTR>(data),
-                                  static_cast<UINT>(mid), static_cast<ULONG_PTR>(state->items[mid].data), 0};
-        const auto order = static_cast<int>(SendMessageA(GetParent(hwnd), WM_COMPAREITEM, id, reinterpret_cast<LPARAM>(&compare)));
+        COMPAREITEMSTRUCT compare{ODT_COMBOBOX,
+                                  id,
+                                  hwnd,
+                                  static_cast<UINT>(-1),
+                                  static_cast<ULONG_PTR>(data),
+                                  static_cast<UINT>(mid),
+                                  static_cast<ULONG_PTR>(state->items[mid].data),
+                                  0};
+        const auto order = static_cast<int>(
+            SendMessageA(GetParent(hwnd), WM_COMPAREITEM, id, reinterpret_cast<LPARAM>(&compare)));
         if (!IsWindow(hwnd))
             return -1;
         if (order < 0)
             high = mid;
         else
             low = mid + 1;
-        high = std::min(high, state->items.size());  // the parent may have changed the list
+        high = std::min(high, state->items.size()); // the parent may have changed the list
         low = std::min(low, high);
     }
     return static_cast<int>(low);
@@ -173,9 +190,11 @@ void AnnounceDeletion(HWND hwnd, UINT index, LPARAM data)
 {
     if (!IsOwnerDrawn(hwnd))
         return;
-    DELETEITEMSTRUCT item{ODT_COMBOBOX, static_cast<UINT>(GetDlgCtrlID(hwnd)), index, hwnd, static_cast<ULONG_PTR>(data)};
+    DELETEITEMSTRUCT item{ODT_COMBOBOX, static_cast<UINT>(GetDlgCtrlID(hwnd)), index, hwnd,
+                          static_cast<ULONG_PTR>(data)};
     if (HWND parent = GetParent(hwnd))
-        SendMessageA(parent, WM_DELETEITEM, static_cast<WPARAM>(item.CtlID), reinterpret_cast<LPARAM>(&item));
+        SendMessageA(parent, WM_DELETEITEM, static_cast<WPARAM>(item.CtlID),
+                     reinterpret_cast<LPARAM>(&item));
 }
 
 // Removes every item, announcing each (last first) to the parent of an owner-drawn combo.
@@ -216,16 +235,18 @@ void DrawOwnerItem(HWND hwnd, QPainter* painter, const QRect& rect, int index, U
     const bool valid = index >= 0 && index < static_cast<int>(state->items.size());
     HDC hdc = CreatePainterDc(hwnd, painter, QPoint(0, 0));
     SelectControlFont(hdc, state);
-    DRAWITEMSTRUCT item{ODT_COMBOBOX,
-                        static_cast<UINT>(GetDlgCtrlID(hwnd)),
-                        valid ? static_cast<UINT>(index) : static_cast<UINT>(-1),
-                        ODA_DRAWENTIRE,
-                        itemState,
-                        hwnd,
-                        hdc,
-                        RECT{rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()},
-                        valid ? static_cast<ULONG_PTR>(state->items[static_cast<size_t>(index)].data) : 0};
-    SendMessageA(GetParent(hwnd), WM_DRAWITEM, static_cast<WPARAM>(item.CtlID), reinterpret_cast<LPARAM>(&item));
+    DRAWITEMSTRUCT item{
+        ODT_COMBOBOX,
+        static_cast<UINT>(GetDlgCtrlID(hwnd)),
+        valid ? static_cast<UINT>(index) : static_cast<UINT>(-1),
+        ODA_DRAWENTIRE,
+        itemState,
+        hwnd,
+        hdc,
+        RECT{rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()},
+        valid ? static_cast<ULONG_PTR>(state->items[static_cast<size_t>(index)].data) : 0};
+    SendMessageA(GetParent(hwnd), WM_DRAWITEM, static_cast<WPARAM>(item.CtlID),
+                 reinterpret_cast<LPARAM>(&item));
     UnregisterDc(hdc);
 }
 
@@ -235,7 +256,8 @@ public:
     COwnerDrawDelegate(HWND hwnd, QObject* parent) : QAbstractItemDelegate(parent), mHwnd(hwnd) {}
     ~COwnerDrawDelegate() override = default;
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
     {
         UINT itemState = 0;
         if ((option.state & QStyle::State_Selected) != 0)
@@ -266,8 +288,10 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         // Keys typed into the edit part reach the combo's window as key messages.
-        if (watched == lineEdit() && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease))
-            ForwardKey(this, static_cast<QKeyEvent*>(event), event->type() == QEvent::KeyPress, false);
+        if (watched == lineEdit() &&
+            (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease))
+            ForwardKey(this, static_cast<QKeyEvent*>(event), event->type() == QEvent::KeyPress,
+                       false);
         return QComboBox::eventFilter(watched, event);
     }
 
@@ -287,7 +311,8 @@ protected:
         option.currentText.clear();
         option.currentIcon = QIcon();
         painter.drawComplexControl(QStyle::CC_ComboBox, option);
-        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                    QStyle::SC_ComboBoxEditField, this);
         UINT itemState = ODS_COMBOBOXEDIT;
         if (hasFocus())
             itemState |= ODS_SELECTED | ODS_FOCUS;
@@ -340,7 +365,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 QWidget* MakeComboBoxWidget(HWND hwnd, QWidget* parent)
 {
@@ -348,33 +373,36 @@ QWidget* MakeComboBoxWidget(HWND hwnd, QWidget* parent)
     combo->setEditable(HasEdit(hwnd));
     combo->setInsertPolicy(QComboBox::NoInsert);
     if (IsOwnerDrawn(hwnd))
-        combo->setItemDelegate(new COwnerDrawDelegate(hwnd, combo));  // the combo owns it
+        combo->setItemDelegate(new COwnerDrawDelegate(hwnd, combo)); // the combo owns it
     if (combo->lineEdit() != nullptr)
         combo->lineEdit()->installEventFilter(combo);
-    QObject::connect(combo, QOverload<int>::of(&QComboBox::activated), combo, [hwnd, combo](int index) {
-        CComboState* state = ControlStateOf<CComboState>(hwnd);
-        if (state == nullptr || state->syncing > 0 || index < 0 || index >= static_cast<int>(state->items.size()))
-            return;
-        CWidgetEventScope scope(combo);
-        state->selection = index;
-        StoreText(hwnd, state->items[static_cast<size_t>(index)].text);
-        NotifyParent(hwnd, CBN_SELCHANGE);
-        if (IsWindow(hwnd))
-            NotifyParent(hwnd, CBN_SELENDOK);
-    });
+    QObject::connect(combo, QOverload<int>::of(&QComboBox::activated), combo,
+                     [hwnd, combo](int index) {
+                         CComboState* state = ControlStateOf<CComboState>(hwnd);
+                         if (state == nullptr || state->syncing > 0 || index < 0 ||
+                             index >= static_cast<int>(state->items.size()))
+                             return;
+                         CWidgetEventScope scope(combo);
+                         state->selection = index;
+                         StoreText(hwnd, state->items[static_cast<size_t>(index)].text);
+                         NotifyParent(hwnd, CBN_SELCHANGE);
+                         if (IsWindow(hwnd))
+                             NotifyParent(hwnd, CBN_SELENDOK);
+                     });
     // Only what the user types: a choice from the list changes the edit text too, and that is
     // CBN_SELCHANGE alone.
     if (combo->lineEdit() != nullptr)
-        QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, combo, [hwnd, combo](const QString& text) {
-        CComboState* state = ControlStateOf<CComboState>(hwnd);
-        if (state == nullptr || state->syncing > 0)
-            return;
-        CWidgetEventScope scope(combo);
-        StoreText(hwnd, text.toUtf8().toStdString());
-        state->selection = -1;
-        NotifyParent(hwnd, CBN_EDITUPDATE);
-        NotifyParent(hwnd, CBN_EDITCHANGE);
-    });
+        QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, combo,
+                         [hwnd, combo](const QString& text) {
+                             CComboState* state = ControlStateOf<CComboState>(hwnd);
+                             if (state == nullptr || state->syncing > 0)
+                                 return;
+                             CWidgetEventScope scope(combo);
+                             StoreText(hwnd, text.toUtf8().toStdString());
+                             state->selection = -1;
+                             NotifyParent(hwnd, CBN_EDITUPDATE);
+                             NotifyParent(hwnd, CBN_EDITCHANGE);
+                         });
     if (CComboState* state = ControlStateOf<CComboState>(hwnd)) {
         combo->setFont(QtFontOf(state->font));
         ++state->syncing;
@@ -402,12 +430,14 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         state->listHeight = r.bottom - r.top;
         if (IsOwnerDrawn(hwnd)) {
             // Fixed: the one height of every row; variable: the selection field's.
-            const int height = Measure(hwnd, state, IsVariable(hwnd) ? static_cast<UINT>(-1) : 0, 0);
+            const int height =
+                Measure(hwnd, state, IsVariable(hwnd) ? static_cast<UINT>(-1) : 0, 0);
             if (height < 0)
                 return -1;
             state->itemHeight = height;
         }
-        SetWindowPos(hwnd, nullptr, 0, 0, r.right - r.left, state->listHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(hwnd, nullptr, 0, 0, r.right - r.left, state->listHeight,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         PushToWidget(hwnd, state);
         return 0;
     }
@@ -497,23 +527,27 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             if (wParam >= state->items.size())
                 return CB_ERR;
             if (lParam != 0)
-                std::memcpy(reinterpret_cast<void*>(lParam), &state->items[wParam].data, sizeof(LPARAM));
+                std::memcpy(reinterpret_cast<void*>(lParam), &state->items[wParam].data,
+                            sizeof(LPARAM));
             return sizeof(LPARAM);
         }
         return CopyItemText(state, wParam, lParam);
     case CB_GETLBTEXTLEN:
         if (wParam >= state->items.size())
             return CB_ERR;
-        return HasStrings(hwnd) ? static_cast<LRESULT>(state->items[wParam].text.size()) : static_cast<LRESULT>(sizeof(LPARAM));
+        return HasStrings(hwnd) ? static_cast<LRESULT>(state->items[wParam].text.size())
+                                : static_cast<LRESULT>(sizeof(LPARAM));
     case CB_FINDSTRING:
     case CB_FINDSTRINGEXACT:
         // Without text, lParam is an item's data, never a text to read.
         if (!HasStrings(hwnd))
             return FindData(state, wParam, lParam);
-        return Find(state, wParam, reinterpret_cast<const char*>(lParam), message == CB_FINDSTRINGEXACT);
+        return Find(state, wParam, reinterpret_cast<const char*>(lParam),
+                    message == CB_FINDSTRINGEXACT);
     case CB_SELECTSTRING: {
-        const int index = HasStrings(hwnd) ? Find(state, wParam, reinterpret_cast<const char*>(lParam), false)
-                                           : FindData(state, wParam, lParam);
+        const int index = HasStrings(hwnd)
+                              ? Find(state, wParam, reinterpret_cast<const char*>(lParam), false)
+                              : FindData(state, wParam, lParam);
         if (index >= 0)
             Select(hwnd, state, index);
         return index;
@@ -530,8 +564,11 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return CB_ERR;
         if (QComboBox* combo = WidgetOf(hwnd); combo != nullptr && combo->lineEdit() != nullptr) {
             QLineEdit* edit = combo->lineEdit();
-            const int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
-            const int end = edit->hasSelectedText() ? start + static_cast<int>(edit->selectedText().size()) : start;
+            const int start =
+                edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+            const int end = edit->hasSelectedText()
+                                ? start + static_cast<int>(edit->selectedText().size())
+                                : start;
             state->editStart = static_cast<size_t>(edit->text().left(start).toUtf8().size());
             state->editEnd = static_cast<size_t>(edit->text().left(end).toUtf8().size());
         }
@@ -547,12 +584,15 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         const size_t length = WindowText(hwnd).size();
         const auto start = static_cast<int16_t>(LOWORD(static_cast<uintptr_t>(lParam)));
         const auto end = static_cast<int16_t>(HIWORD(static_cast<uintptr_t>(lParam)));
-        state->editStart = start < 0 ? length : std::min<size_t>(static_cast<size_t>(start), length);
+        state->editStart =
+            start < 0 ? length : std::min<size_t>(static_cast<size_t>(start), length);
         state->editEnd = end < 0 ? length : std::min<size_t>(static_cast<size_t>(end), length);
         if (QComboBox* combo = WidgetOf(hwnd); combo != nullptr && combo->lineEdit() != nullptr) {
             const std::string text = WindowText(hwnd);
-            const int a = static_cast<int>(QString::fromUtf8(text.data(), static_cast<qsizetype>(state->editStart)).size());
-            const int b = static_cast<int>(QString::fromUtf8(text.data(), static_cast<qsizetype>(state->editEnd)).size());
+            const int a = static_cast<int>(
+                QString::fromUtf8(text.data(), static_cast<qsizetype>(state->editStart)).size());
+            const int b = static_cast<int>(
+                QString::fromUtf8(text.data(), static_cast<qsizetype>(state->editEnd)).size());
             combo->lineEdit()->setSelection(a, b - a);
         }
         return TRUE;
@@ -575,7 +615,8 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case CB_GETDROPPEDSTATE:
         return FALSE;
     case CB_SETITEMHEIGHT: {
-        // Variable: each item has its own height; -1 (and any index of a fixed combo) names the common one.
+        // Variable: each item has its own height; -1 (and any index of a fixed combo) names the
+        // common one.
         const int index = static_cast<int>(static_cast<int32_t>(wParam));
         if (IsVariable(hwnd) && index >= 0) {
             if (index >= static_cast<int>(state->items.size()))
@@ -585,13 +626,15 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             state->itemHeight = static_cast<int>(lParam);
         }
         if (IsOwnerDrawn(hwnd))
-            PushToWidget(hwnd, state);  // the list lays its rows out again
+            PushToWidget(hwnd, state); // the list lays its rows out again
         return 0;
     }
     case CB_GETITEMHEIGHT: {
         const int index = static_cast<int>(static_cast<int32_t>(wParam));
         if (IsVariable(hwnd) && index >= 0)
-            return index < static_cast<int>(state->items.size()) ? state->items[static_cast<size_t>(index)].height : CB_ERR;
+            return index < static_cast<int>(state->items.size())
+                       ? state->items[static_cast<size_t>(index)].height
+                       : CB_ERR;
         return state->itemHeight;
     }
     case WM_DESTROY:
@@ -623,7 +666,10 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CLEAR:
         if (QComboBox* combo = WidgetOf(hwnd); combo != nullptr && combo->lineEdit() != nullptr) {
             QLineEdit* edit = combo->lineEdit();
-            message == WM_CUT ? edit->cut() : message == WM_COPY ? edit->copy() : message == WM_PASTE ? edit->paste() : edit->del();
+            message == WM_CUT     ? edit->cut()
+            : message == WM_COPY  ? edit->copy()
+            : message == WM_PASTE ? edit->paste()
+                                  : edit->del();
         }
         return 0;
     case WM_PAINT: {

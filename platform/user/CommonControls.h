@@ -12,8 +12,8 @@ constexpr DWORD TBS_NOTICKS = 0x0010;
 constexpr UINT TBM_GETPOS = WM_USER;
 constexpr UINT TBM_GETRANGEMIN = WM_USER + 1;
 constexpr UINT TBM_GETRANGEMAX = WM_USER + 2;
-constexpr UINT TBM_SETPOS = WM_USER + 5;  // wParam: redraw
-constexpr UINT TBM_SETRANGE = WM_USER + 6;  // wParam: redraw; lParam: MAKELONG(min, max)
+constexpr UINT TBM_SETPOS = WM_USER + 5;   // wParam: redraw
+constexpr UINT TBM_SETRANGE = WM_USER + 6; // wParam: redraw; lParam: MAKELONG(min, max)
 constexpr UINT TBM_SETRANGEMIN = WM_USER + 7;
 constexpr UINT TBM_SETRANGEMAX = WM_USER + 8;
 constexpr UINT TBM_SETPAGESIZE = WM_USER + 21;
@@ -116,23 +116,29 @@ constexpr UINT TTN_NEEDTEXTW = TTN_FIRST - 10;
 // IP address control ("SysIPAddress32"): four fields of 0-255, each of which may be blank.
 // An address is one DWORD, the first field in the most significant byte.
 constexpr UINT IPM_CLEARADDRESS = WM_USER + 100;
-constexpr UINT IPM_SETADDRESS = WM_USER + 101;  // lParam: the address
-constexpr UINT IPM_GETADDRESS = WM_USER + 102;  // lParam: DWORD* (blank fields as 0); answers the non-blank fields
-constexpr UINT IPM_SETRANGE = WM_USER + 103;    // wParam: field; lParam: MAKEIPRANGE(low, high)
-constexpr UINT IPM_SETFOCUS = WM_USER + 104;    // wParam: field (beyond 3: the first blank one)
+constexpr UINT IPM_SETADDRESS = WM_USER + 101; // lParam: the address
+constexpr UINT IPM_GETADDRESS =
+    WM_USER + 102; // lParam: DWORD* (blank fields as 0); answers the non-blank fields
+constexpr UINT IPM_SETRANGE = WM_USER + 103; // wParam: field; lParam: MAKEIPRANGE(low, high)
+constexpr UINT IPM_SETFOCUS = WM_USER + 104; // wParam: field (beyond 3: the first blank one)
 constexpr UINT IPM_ISBLANK = WM_USER + 105;
-constexpr UINT IPM_SETFIELD = WM_USER + 106;    // wParam: field; lParam: 0-255, anything else blanks it
+constexpr UINT IPM_SETFIELD =
+    WM_USER + 106; // wParam: field; lParam: 0-255, anything else blanks it
 constexpr UINT IPN_FIRST = 0U - 860U;
 constexpr UINT IPN_FIELDCHANGED = IPN_FIRST - 0;
 struct NMIPADDRESS {
     NMHDR hdr;
     int iField;
-    int iValue;  // -1 for a blank field; the parent may change it
+    int iValue; // -1 for a blank field; the parent may change it
 };
-constexpr LPARAM MAKEIPRANGE(BYTE low, BYTE high) { return static_cast<LPARAM>((static_cast<WORD>(high) << 8) + low); }
+constexpr LPARAM MAKEIPRANGE(BYTE low, BYTE high)
+{
+    return static_cast<LPARAM>((static_cast<WORD>(high) << 8) + low);
+}
 constexpr DWORD MAKEIPADDRESS(BYTE b1, BYTE b2, BYTE b3, BYTE b4)
 {
-    return (static_cast<DWORD>(b1) << 24) + (static_cast<DWORD>(b2) << 16) + (static_cast<DWORD>(b3) << 8) + b4;
+    return (static_cast<DWORD>(b1) << 24) + (static_cast<DWORD>(b2) << 16) +
+           (static_cast<DWORD>(b3) << 8) + b4;
 }
 constexpr BYTE FIRST_IPADDRESS(DWORD x) { return static_cast<BYTE>((x >> 24) & 0xFF); }
 constexpr BYTE SECOND_IPADDRESS(DWORD x) { return static_cast<BYTE>((x >> 16) & 0xFF); }

@@ -36,12 +36,14 @@ void NotifyParent(HWND control, WORD code)
 {
     HWND parent = GetParent(control);
     if (parent != nullptr)
-        SendMessageA(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), code), reinterpret_cast<LPARAM>(control));
+        SendMessageA(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), code),
+                     reinterpret_cast<LPARAM>(control));
 }
 
 DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE)); }
 
-bool HandleFontMessage(CControlBase* state, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+bool HandleFontMessage(CControlBase* state, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                       LRESULT* result)
 {
     if (state == nullptr)
         return false;
@@ -73,8 +75,10 @@ HBRUSH ControlColors(HWND control, HDC hdc, UINT message)
     SetTextColor(hdc, GetSysColor(COLOR_BTNTEXT));
     SetBkColor(hdc, GetSysColor(COLOR_BTNFACE));
     HWND parent = GetParent(control);
-    HBRUSH brush = parent != nullptr ? reinterpret_cast<HBRUSH>(SendMessageA(
-                                           parent, message, reinterpret_cast<WPARAM>(hdc), reinterpret_cast<LPARAM>(control)))
-                                     : nullptr;
+    HBRUSH brush =
+        parent != nullptr
+            ? reinterpret_cast<HBRUSH>(SendMessageA(parent, message, reinterpret_cast<WPARAM>(hdc),
+                                                    reinterpret_cast<LPARAM>(control)))
+            : nullptr;
     return brush != nullptr ? brush : GetSysColorBrush(COLOR_BTNFACE);
 }

@@ -27,7 +27,7 @@ T* ControlStateOf(HWND hwnd)
 // State every control keeps.
 class CControlBase : public CWindowAttachment {
 public:
-    HFONT font = nullptr;  // borrowed; set by WM_SETFONT
+    HFONT font = nullptr; // borrowed; set by WM_SETFONT
 };
 
 // WM_COMMAND with the control's id and the code, sent to its parent.
@@ -35,14 +35,16 @@ void NotifyParent(HWND control, WORD code);
 // The style bits of the window.
 DWORD StyleOf(HWND hwnd);
 // Handles WM_SETFONT / WM_GETFONT for a control's state; true when the message was one of them.
-bool HandleFontMessage(CControlBase* state, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+bool HandleFontMessage(CControlBase* state, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                       LRESULT* result);
 // Selects the control's font (or the default GUI font) into the DC; returns the previous font.
 HGDIOBJ SelectControlFont(HDC hdc, const CControlBase* state);
 // Asks the parent for the colours of a static-like control (WM_CTLCOLORSTATIC and kin).
 HBRUSH ControlColors(HWND control, HDC hdc, UINT message);
 
 // Registers a built-in class (StandardControls.cpp).
-void RegisterBuiltInClass(const char* name, WNDPROC proc, WidgetFactory factory, int extraBytes, UINT style);
+void RegisterBuiltInClass(const char* name, WNDPROC proc, WidgetFactory factory, int extraBytes,
+                          UINT style);
 
 // The controls' procedures.
 LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -25,7 +25,8 @@ public:
 CIconObject* IconOf(HICON handle)
 {
     CGdiObject* object = GdiObjectOf(handle);
-    return object != nullptr && object->Type() == kObjIcon ? static_cast<CIconObject*>(object) : nullptr;
+    return object != nullptr && object->Type() == kObjIcon ? static_cast<CIconObject*>(object)
+                                                           : nullptr;
 }
 
 HICON StockCursor(Qt::CursorShape shape)
@@ -45,13 +46,14 @@ HICON SystemCursor(uintptr_t id)
         HICON handle;
     };
     static Entry* table = [] {
-        static Entry entries[] = {{32512, Qt::ArrowCursor, nullptr},    {32513, Qt::IBeamCursor, nullptr},
-                                  {32514, Qt::WaitCursor, nullptr},     {32515, Qt::CrossCursor, nullptr},
-                                  {32516, Qt::UpArrowCursor, nullptr},  {32642, Qt::SizeFDiagCursor, nullptr},
-                                  {32643, Qt::SizeBDiagCursor, nullptr}, {32644, Qt::SizeHorCursor, nullptr},
-                                  {32645, Qt::SizeVerCursor, nullptr},  {32646, Qt::SizeAllCursor, nullptr},
-                                  {32648, Qt::ForbiddenCursor, nullptr}, {32649, Qt::PointingHandCursor, nullptr},
-                                  {32650, Qt::BusyCursor, nullptr},     {0, Qt::ArrowCursor, nullptr}};
+        static Entry entries[] = {
+            {32512, Qt::ArrowCursor, nullptr},     {32513, Qt::IBeamCursor, nullptr},
+            {32514, Qt::WaitCursor, nullptr},      {32515, Qt::CrossCursor, nullptr},
+            {32516, Qt::UpArrowCursor, nullptr},   {32642, Qt::SizeFDiagCursor, nullptr},
+            {32643, Qt::SizeBDiagCursor, nullptr}, {32644, Qt::SizeHorCursor, nullptr},
+            {32645, Qt::SizeVerCursor, nullptr},   {32646, Qt::SizeAllCursor, nullptr},
+            {32648, Qt::ForbiddenCursor, nullptr}, {32649, Qt::PointingHandCursor, nullptr},
+            {32650, Qt::BusyCursor, nullptr},      {0, Qt::ArrowCursor, nullptr}};
         for (Entry* e = entries; e->id != 0; ++e)
             e->handle = StockCursor(e->shape);
         return entries;
@@ -85,10 +87,10 @@ HICON SystemIcon(uintptr_t id)
     return slot;
 }
 
-HCURSOR gCurrentCursor = nullptr;  // user-interface thread
+HCURSOR gCurrentCursor = nullptr; // user-interface thread
 bool gOverride = false;
 
-}  // namespace
+} // namespace
 
 HICON CreateIconFromImage(const QImage& image, bool cursor, int hotX, int hotY)
 {
@@ -131,16 +133,17 @@ HCURSOR SetCursor(HCURSOR cursor)
     gCurrentCursor = cursor;
     if (OnWidgetThread()) {
         CIconObject* icon = IconOf(cursor);
-        const bool arrow = icon == nullptr || (icon->shape == Qt::ArrowCursor && icon->image.isNull());
+        const bool arrow =
+            icon == nullptr || (icon->shape == Qt::ArrowCursor && icon->image.isNull());
         if (arrow) {
             if (gOverride) {
                 QApplication::restoreOverrideCursor();
                 gOverride = false;
             }
         } else {
-            const QCursor qc = icon->image.isNull()
-                                   ? QCursor(icon->shape)
-                                   : QCursor(QPixmap::fromImage(icon->image), icon->hotX, icon->hotY);
+            const QCursor qc = icon->image.isNull() ? QCursor(icon->shape)
+                                                    : QCursor(QPixmap::fromImage(icon->image),
+                                                              icon->hotX, icon->hotY);
             if (gOverride)
                 QApplication::changeOverrideCursor(qc);
             else
@@ -198,7 +201,10 @@ BOOL DrawIconEx(HDC hdc, int x, int y, HICON handle, int width, int height, UINT
     return TRUE;
 }
 
-BOOL DrawIcon(HDC hdc, int x, int y, HICON icon) { return DrawIconEx(hdc, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL); }
+BOOL DrawIcon(HDC hdc, int x, int y, HICON icon)
+{
+    return DrawIconEx(hdc, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL);
+}
 
 BOOL GetIconInfo(HICON handle, ICONINFO* info)
 {
@@ -211,7 +217,8 @@ BOOL GetIconInfo(HICON handle, ICONINFO* info)
     QImage mask(image.size(), QImage::Format_RGB32);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            mask.setPixel(x, y, qAlpha(image.pixel(x, y)) < 128 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+            mask.setPixel(x, y,
+                          qAlpha(image.pixel(x, y)) < 128 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
     info->fIcon = icon->cursor ? FALSE : TRUE;
     info->xHotspot = static_cast<DWORD>(icon->cursor ? icon->hotX : image.width() / 2);
     info->yHotspot = static_cast<DWORD>(icon->cursor ? icon->hotY : image.height() / 2);
@@ -234,7 +241,8 @@ HICON CreateIconIndirect(const ICONINFO* info)
             for (int x = 0; x < color.width(); ++x)
                 if (qRed(mask.pixel(x, y)) > 127)
                     color.setPixel(x, y, qRgba(0, 0, 0, 0));
-    return CreateIconFromImage(color, !info->fIcon, static_cast<int>(info->xHotspot), static_cast<int>(info->yHotspot));
+    return CreateIconFromImage(color, !info->fIcon, static_cast<int>(info->xHotspot),
+                               static_cast<int>(info->yHotspot));
 }
 
 HICON CopyIcon(HICON handle)
@@ -243,6 +251,6 @@ HICON CopyIcon(HICON handle)
     if (icon == nullptr)
         return nullptr;
     if (icon->image.isNull())
-        return handle;  // system cursors are shared
+        return handle; // system cursors are shared
     return CreateIconFromImage(icon->image, icon->cursor, icon->hotX, icon->hotY);
 }

@@ -24,7 +24,7 @@ void StoreText(HWND hwnd, const char* text)
         SyncWidgetTitle(window);
 }
 
-}  // namespace
+} // namespace
 
 LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -75,7 +75,8 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_ERASEBKGND: {
         WindowRef window = FindWindowObject(hwnd);
-        HBRUSH brush = window && window->windowClass ? window->windowClass->info.hbrBackground : nullptr;
+        HBRUSH brush =
+            window && window->windowClass ? window->windowClass->info.hbrBackground : nullptr;
         if (brush == nullptr)
             return 0;
         RECT client;
@@ -102,7 +103,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_SETCURSOR:
-        if (LOWORD(static_cast<uintptr_t>(lParam)) == 1) {  // HTCLIENT
+        if (LOWORD(static_cast<uintptr_t>(lParam)) == 1) { // HTCLIENT
             WindowRef window = FindWindowObject(hwnd);
             if (window && window->windowClass && window->windowClass->info.hCursor != nullptr) {
                 SetCursor(window->windowClass->info.hCursor);
@@ -111,9 +112,9 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         }
         return FALSE;
     case WM_NCHITTEST:
-        return 1;  // HTCLIENT
+        return 1; // HTCLIENT
     case WM_MOUSEACTIVATE:
-        return 1;  // MA_ACTIVATE
+        return 1; // MA_ACTIVATE
     case WM_CTLCOLORMSGBOX:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:

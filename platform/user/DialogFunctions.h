@@ -31,16 +31,18 @@ constexpr WORD DC_HASDEFID = 0x534B;
 #define WC_DIALOG MAKEINTATOM(0x8002)
 extern const char* const kDialogClassName;
 
-HWND CreateDialogIndirectParamA(HINSTANCE instance, const KtDialogTemplate* dialogTemplate, HWND parent,
-                                DLGPROC proc, LPARAM init);
-HWND CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC proc, LPARAM init);
+HWND CreateDialogIndirectParamA(HINSTANCE instance, const KtDialogTemplate* dialogTemplate,
+                                HWND parent, DLGPROC proc, LPARAM init);
+HWND CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC proc,
+                        LPARAM init);
 #define CreateDialogParam CreateDialogParamA
 #define CreateDialogA(i, t, p, f) CreateDialogParamA(i, t, p, f, 0)
 #define CreateDialog CreateDialogA
-INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, const KtDialogTemplate* dialogTemplate, HWND owner, DLGPROC proc,
-                                LPARAM init);
+INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, const KtDialogTemplate* dialogTemplate,
+                                HWND owner, DLGPROC proc, LPARAM init);
 // -1 when the template is missing or the dialog could not be made.
-INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM init);
+INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc,
+                        LPARAM init);
 #define DialogBoxParam DialogBoxParamA
 #define DialogBoxA(i, t, o, f) DialogBoxParamA(i, t, o, f, 0)
 #define DialogBox DialogBoxA

@@ -43,14 +43,16 @@ CDialogState* StateOf(HWND dialog)
 
 bool ReturnsDirectly(UINT message)
 {
-    return (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) || message == WM_COMPAREITEM ||
-           message == WM_INITDIALOG || message == 0x002E /* WM_VKEYTOITEM */ ||
-           message == 0x002F /* WM_CHARTOITEM */ || message == 0x0037 /* WM_QUERYDRAGICON */;
+    return (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) ||
+           message == WM_COMPAREITEM || message == WM_INITDIALOG ||
+           message == 0x002E /* WM_VKEYTOITEM */ || message == 0x002F /* WM_CHARTOITEM */ ||
+           message == 0x0037 /* WM_QUERYDRAGICON */;
 }
 
 WORD DefaultButtonId(HWND dialog)
 {
-    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
         const DWORD style = static_cast<DWORD>(GetWindowLongPtrA(child, GWL_STYLE));
         char name[16];
         GetClassNameA(child, name, sizeof(name));
@@ -62,10 +64,11 @@ WORD DefaultButtonId(HWND dialog)
 
 void Click(HWND dialog, int id)
 {
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
-}  // namespace
+} // namespace
 
 LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -120,7 +123,7 @@ LRESULT DialogClassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return DefDlgProcA(hwnd, message, wParam, lParam);
 }
-}  // namespace
+} // namespace
 
 void RegisterDialogClass()
 {
@@ -144,10 +147,13 @@ BOOL MapDialogRect(HWND, RECT* rect)
     return TRUE;
 }
 
-LONG GetDialogBaseUnits() { return static_cast<LONG>(MAKELONG(kDialogBaseUnitX, kDialogBaseUnitY)); }
+LONG GetDialogBaseUnits()
+{
+    return static_cast<LONG>(MAKELONG(kDialogBaseUnitX, kDialogBaseUnitY));
+}
 
-HWND CreateDialogIndirectParamA(HINSTANCE instance, const KtDialogTemplate* t, HWND parent, DLGPROC proc,
-                                LPARAM init)
+HWND CreateDialogIndirectParamA(HINSTANCE instance, const KtDialogTemplate* t, HWND parent,
+                                DLGPROC proc, LPARAM init)
 {
     if (t == nullptr)
         return nullptr;
@@ -177,8 +183,8 @@ HWND CreateDialogIndirectParamA(HINSTANCE instance, const KtDialogTemplate* t, H
         }
     }
     const char* className = t->className != nullptr ? t->className : kDialogClassName;
-    HWND dialog = CreateWindowExA(t->exStyle, className, t->caption != nullptr ? t->caption : "", style, x, y, width,
-                                  height, parent, nullptr, instance, nullptr);
+    HWND dialog = CreateWindowExA(t->exStyle, className, t->caption != nullptr ? t->caption : "",
+                                  style, x, y, width, height, parent, nullptr, instance, nullptr);
     if (dialog == nullptr)
         return nullptr;
     if (WindowRef window = FindWindowObject(dialog)) {
@@ -193,8 +199,9 @@ HWND CreateDialogIndirectParamA(HINSTANCE instance, const KtDialogTemplate* t, H
     HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     if ((t->style & DS_SETFONT) != 0 && t->face != nullptr) {
         // Points at 96 dots per inch.
-        font = CreateFontA(-MulDivRounded(t->pointSize, 96, 72), 0, 0, 0, t->weight != 0 ? t->weight : FW_NORMAL,
-                           t->italic, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, t->face);
+        font = CreateFontA(-MulDivRounded(t->pointSize, 96, 72), 0, 0, 0,
+                           t->weight != 0 ? t->weight : FW_NORMAL, t->italic, 0, 0, DEFAULT_CHARSET,
+                           0, 0, 0, 0, t->face);
         if (CDialogState* state = StateOf(dialog))
             state->ownedFont = font;
     }
@@ -205,24 +212,29 @@ HWND CreateDialogIndirectParamA(HINSTANCE instance, const KtDialogTemplate* t, H
         const KtDialogItem& item = t->items[i];
         RECT r{item.x, item.y, item.x + item.cx, item.y + item.cy};
         MapDialogRect(dialog, &r);
-        LPCSTR text = item.text != nullptr ? item.text : (item.textId != 0 ? MAKEINTRESOURCEA(item.textId) : "");
-        HWND control = CreateWindowExA(item.exStyle | WS_EX_NOPARENTNOTIFY, item.className, text, item.style | WS_CHILD,
-                                       r.left, r.top, r.right - r.left, r.bottom - r.top, dialog,
-                                       reinterpret_cast<HMENU>(static_cast<uintptr_t>(item.id)), instance, nullptr);
+        LPCSTR text = item.text != nullptr
+                          ? item.text
+                          : (item.textId != 0 ? MAKEINTRESOURCEA(item.textId) : "");
+        HWND control = CreateWindowExA(
+            item.exStyle | WS_EX_NOPARENTNOTIFY, item.className, text, item.style | WS_CHILD,
+            r.left, r.top, r.right - r.left, r.bottom - r.top, dialog,
+            reinterpret_cast<HMENU>(static_cast<uintptr_t>(item.id)), instance, nullptr);
         if (control == nullptr) {
             if ((t->style & DS_NOFAILCREATE) != 0)
                 continue;
             std::fprintf(stderr, "dialog control of class \"%s\" (id %u) could not be created\n",
-                         item.className != nullptr ? item.className : "?", static_cast<unsigned>(item.id));
+                         item.className != nullptr ? item.className : "?",
+                         static_cast<unsigned>(item.id));
             DestroyWindow(dialog);
             return nullptr;
         }
         SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-        if (firstTab == nullptr && (item.style & WS_TABSTOP) != 0 && (item.style & WS_DISABLED) == 0)
+        if (firstTab == nullptr && (item.style & WS_TABSTOP) != 0 &&
+            (item.style & WS_DISABLED) == 0)
             firstTab = control;
     }
-    if (SendMessageA(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(firstTab), init) != 0 && IsWindow(dialog) &&
-        firstTab != nullptr && IsWindow(firstTab))
+    if (SendMessageA(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(firstTab), init) != 0 &&
+        IsWindow(dialog) && firstTab != nullptr && IsWindow(firstTab))
         SetFocus(firstTab);
     if (!IsWindow(dialog))
         return nullptr;
@@ -236,7 +248,8 @@ HWND CreateDialogParamA(HINSTANCE instance, LPCSTR name, HWND parent, DLGPROC pr
     HRSRC resource = FindResourceA(instance, name, RT_DIALOG);
     if (resource == nullptr)
         return nullptr;
-    const auto* t = static_cast<const KtDialogTemplate*>(LockResource(LoadResource(instance, resource)));
+    const auto* t =
+        static_cast<const KtDialogTemplate*>(LockResource(LoadResource(instance, resource)));
     return CreateDialogIndirectParamA(instance, t, parent, proc, init);
 }
 
@@ -255,7 +268,7 @@ BOOL EndDialog(HWND dialog, INT_PTR result)
     state->ended = true;
     state->result = result;
     ShowWindow(dialog, SW_HIDE);
-    PostMessageA(dialog, WM_NULL, 0, 0);  // wakes a modal loop that waits
+    PostMessageA(dialog, WM_NULL, 0, 0); // wakes a modal loop that waits
     return TRUE;
 }
 
@@ -275,7 +288,7 @@ INT_PTR RunModalDialog(HWND dialog, HWND owner, UINT templateId)
         return -1;
     INT_PTR result = 0;
     if (IsDialogEnded(dialog, &result))
-        return result;  // ended in WM_INITDIALOG
+        return result; // ended in WM_INITDIALOG
     CModalRequest request;
     request.kind = EModalKind::DialogBox;
     request.owner = owner;
@@ -293,7 +306,8 @@ INT_PTR RunModalDialog(HWND dialog, HWND owner, UINT templateId)
     if (ownerWasEnabled)
         EnableWindow(owner, FALSE);
     ShowWindow(dialog, SW_SHOWNORMAL);
-    const bool normal = RunModalLoop([&] { return !IsWindow(dialog) || IsDialogEnded(dialog, &result); });
+    const bool normal =
+        RunModalLoop([&] { return !IsWindow(dialog) || IsDialogEnded(dialog, &result); });
     if (ownerWasEnabled && IsWindow(owner))
         EnableWindow(owner, TRUE);
     if (!normal && !IsDialogEnded(dialog, &result))
@@ -301,7 +315,8 @@ INT_PTR RunModalDialog(HWND dialog, HWND owner, UINT templateId)
     return result;
 }
 
-INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, const KtDialogTemplate* t, HWND owner, DLGPROC proc, LPARAM init)
+INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, const KtDialogTemplate* t, HWND owner,
+                                DLGPROC proc, LPARAM init)
 {
     if (t == nullptr)
         return -1;
@@ -322,7 +337,8 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC pro
     HRSRC resource = FindResourceA(instance, name, RT_DIALOG);
     if (resource == nullptr)
         return -1;
-    KtDialogTemplate hidden = *static_cast<const KtDialogTemplate*>(LockResource(LoadResource(instance, resource)));
+    KtDialogTemplate hidden =
+        *static_cast<const KtDialogTemplate*>(LockResource(LoadResource(instance, resource)));
     hidden.style &= ~WS_VISIBLE;
     HWND root = owner != nullptr ? GetAncestor(owner, GA_ROOT) : nullptr;
     HWND dialog = CreateDialogIndirectParamA(instance, &hidden, root, proc, init);
@@ -351,7 +367,10 @@ BOOL IsDialogMessageA(HWND dialog, MSG* msg)
     return FALSE;
 }
 
-BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text) { return SetWindowTextA(GetDlgItem(dialog, id), text); }
+BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text)
+{
+    return SetWindowTextA(GetDlgItem(dialog, id), text);
+}
 
 UINT GetDlgItemTextA(HWND dialog, int id, LPSTR buffer, int size)
 {
@@ -425,7 +444,8 @@ BOOL CheckRadioButton(HWND dialog, int first, int last, int check)
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous)
 {
     std::vector<HWND> stops;
-    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
         const DWORD style = static_cast<DWORD>(GetWindowLongPtrA(child, GWL_STYLE));
         if ((style & WS_TABSTOP) != 0 && (style & WS_VISIBLE) != 0 && (style & WS_DISABLED) == 0)
             stops.push_back(child);

@@ -32,7 +32,10 @@ std::vector<std::string> LocalPaths(const QMimeData* data)
     return paths;
 }
 
-bool AcceptsFiles(HWND hwnd) { return (GetWindowLongA(hwnd, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0; }
+bool AcceptsFiles(HWND hwnd)
+{
+    return (GetWindowLongA(hwnd, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0;
+}
 
 // Watches the widgets of windows that accept files. One per process, made on first use on
 // the user-interface thread and living as long as the process (widgets only borrow it).
@@ -64,11 +67,11 @@ public:
 
 CDropFilter* DropFilter()
 {
-    static CDropFilter* filter = new CDropFilter;  // process lifetime, see the class
+    static CDropFilter* filter = new CDropFilter; // process lifetime, see the class
     return filter;
 }
 
-}  // namespace
+} // namespace
 
 bool KtDropHandlesAvailable() { return &KtCreateDropHandle != nullptr && &DragFinish != nullptr; }
 
@@ -81,7 +84,8 @@ void KtFinishDropHandle(HDROP drop)
 void DragAcceptFiles(HWND hwnd, BOOL accept)
 {
     const LONG exStyle = GetWindowLongA(hwnd, GWL_EXSTYLE);
-    const LONG wanted = accept ? (exStyle | static_cast<LONG>(WS_EX_ACCEPTFILES)) : (exStyle & ~static_cast<LONG>(WS_EX_ACCEPTFILES));
+    const LONG wanted = accept ? (exStyle | static_cast<LONG>(WS_EX_ACCEPTFILES))
+                               : (exStyle & ~static_cast<LONG>(WS_EX_ACCEPTFILES));
     if (wanted != exStyle)
         SetWindowLongA(hwnd, GWL_EXSTYLE, wanted);
 }

@@ -17,16 +17,16 @@ namespace {
 
 class CEditState : public CControlBase {
 public:
-    size_t selStart = 0;  // bytes
+    size_t selStart = 0; // bytes
     size_t selEnd = 0;
-    size_t limit = 0;  // 0: none
+    size_t limit = 0; // 0: none
     bool modified = false;
-    int syncing = 0;   // > 0 while the control itself changes its widget
+    int syncing = 0; // > 0 while the control itself changes its widget
 };
 
 std::string& FallbackClipboard()
 {
-    static auto* text = new std::string;  // user-interface thread: the clipboard without a desktop
+    static auto* text = new std::string; // user-interface thread: the clipboard without a desktop
     return *text;
 }
 
@@ -50,7 +50,9 @@ void StoreText(HWND hwnd, const std::string& text)
 // Byte offsets of the UTF-8 text and character positions of Qt's UTF-16 text.
 int QtPosition(const std::string& text, size_t bytes)
 {
-    return static_cast<int>(QString::fromUtf8(text.data(), static_cast<qsizetype>(std::min(bytes, text.size()))).size());
+    return static_cast<int>(
+        QString::fromUtf8(text.data(), static_cast<qsizetype>(std::min(bytes, text.size())))
+            .size());
 }
 size_t BytePosition(const QString& text, int position)
 {
@@ -148,7 +150,9 @@ void ReplaceSelection(HWND hwnd, CEditState* state, const std::string& with)
     const size_t b = std::min(std::max(state->selStart, state->selEnd), text.size());
     std::string insert = with;
     if (state->limit > 0 && text.size() - (b - a) + insert.size() > state->limit)
-        insert.resize(CharacterStart(insert, state->limit > text.size() - (b - a) ? state->limit - (text.size() - (b - a)) : 0));
+        insert.resize(CharacterStart(insert, state->limit > text.size() - (b - a)
+                                                 ? state->limit - (text.size() - (b - a))
+                                                 : 0));
     text.replace(a, b - a, insert);
     StoreText(hwnd, text);
     state->selStart = state->selEnd = a + insert.size();
@@ -167,14 +171,16 @@ std::string Selected(HWND hwnd, CEditState* state)
 
 void SetClipboardText(const std::string& text)
 {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr && QApplication::clipboard() != nullptr)
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr &&
+        QApplication::clipboard() != nullptr)
         QApplication::clipboard()->setText(QString::fromUtf8(text.c_str()));
     FallbackClipboard() = text;
 }
 
 std::string ClipboardText()
 {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr && QApplication::clipboard() != nullptr) {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr &&
+        QApplication::clipboard() != nullptr) {
         const QString text = QApplication::clipboard()->text();
         if (!text.isEmpty())
             return text.toUtf8().toStdString();
@@ -195,7 +201,8 @@ protected:
         if (!IsWindow(hwnd))
             return;
         // Return and Escape go on to the dialog unless the field takes them.
-        const bool wantsReturn = (StyleOf(hwnd) & (ES_MULTILINE | ES_WANTRETURN)) == (ES_MULTILINE | ES_WANTRETURN);
+        const bool wantsReturn =
+            (StyleOf(hwnd) & (ES_MULTILINE | ES_WANTRETURN)) == (ES_MULTILINE | ES_WANTRETURN);
         if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !wantsReturn) {
             event->ignore();
             return;
@@ -220,10 +227,11 @@ protected:
 
 bool Bordered(HWND hwnd)
 {
-    return (StyleOf(hwnd) & WS_BORDER) != 0 || (GetWindowLongPtrA(hwnd, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) != 0;
+    return (StyleOf(hwnd) & WS_BORDER) != 0 ||
+           (GetWindowLongPtrA(hwnd, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) != 0;
 }
 
-}  // namespace
+} // namespace
 
 QWidget* MakeEditWidget(HWND hwnd, QWidget* parent)
 {
@@ -244,16 +252,18 @@ QWidget* MakeEditWidget(HWND hwnd, QWidget* parent)
         widget = edit;
     } else {
         auto* edit = new CEditWidget<QLineEdit>(hwnd, parent);
-        edit->setFrame(Bordered(hwnd));  // the widget covers the whole window, its border too
+        edit->setFrame(Bordered(hwnd)); // the widget covers the whole window, its border too
         const DWORD style = StyleOf(hwnd);
-        edit->setAlignment((style & ES_CENTER) != 0 ? Qt::AlignHCenter : (style & ES_RIGHT) != 0 ? Qt::AlignRight : Qt::AlignLeft);
+        edit->setAlignment((style & ES_CENTER) != 0  ? Qt::AlignHCenter
+                           : (style & ES_RIGHT) != 0 ? Qt::AlignRight
+                                                     : Qt::AlignLeft);
         if ((style & ES_PASSWORD) != 0)
             edit->setEchoMode(QLineEdit::Password);
         QObject::connect(edit, &QLineEdit::textEdited, edit, [hwnd, edit](const QString&) {
             CEditState* state = ControlStateOf<CEditState>(hwnd);
             if (state == nullptr || state->syncing > 0)
                 return;
-            CWidgetEventScope scope(edit);  // as above
+            CWidgetEventScope scope(edit); // as above
             PullFromWidget(hwnd, state);
             Changed(hwnd, state);
         });
@@ -281,7 +291,7 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return result;
     switch (message) {
     case WM_CREATE:
-        PushToWidget(hwnd, state);  // the widget was made before the window had its text
+        PushToWidget(hwnd, state); // the widget was made before the window had its text
         return 0;
     case WM_SETTEXT: {
         DefWindowProcA(hwnd, message, wParam, lParam);
@@ -304,14 +314,16 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             *reinterpret_cast<DWORD*>(wParam) = start;
         if (lParam != 0)
             *reinterpret_cast<DWORD*>(lParam) = end;
-        return static_cast<LRESULT>(MAKELONG(std::min<DWORD>(start, 0xFFFF), std::min<DWORD>(end, 0xFFFF)));
+        return static_cast<LRESULT>(
+            MAKELONG(std::min<DWORD>(start, 0xFFFF), std::min<DWORD>(end, 0xFFFF)));
     }
     case EM_SETSEL: {
         const size_t length = TextOf(hwnd).size();
         const auto start = static_cast<intptr_t>(static_cast<int32_t>(wParam));
         const auto end = static_cast<intptr_t>(static_cast<int32_t>(lParam));
         if (start < 0) {
-            state->selStart = state->selEnd = std::min<size_t>(state->selEnd, length);  // removes the selection
+            state->selStart = state->selEnd =
+                std::min<size_t>(state->selEnd, length); // removes the selection
         } else {
             state->selStart = std::min<size_t>(static_cast<size_t>(start), length);
             state->selEnd = end < 0 ? length : std::min<size_t>(static_cast<size_t>(end), length);
@@ -335,7 +347,9 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case EM_SETREADONLY: {
         const DWORD style = StyleOf(hwnd);
-        SetWindowLongPtrA(hwnd, GWL_STYLE, static_cast<LONG>(wParam != 0 ? (style | ES_READONLY) : (style & ~ES_READONLY)));
+        SetWindowLongPtrA(
+            hwnd, GWL_STYLE,
+            static_cast<LONG>(wParam != 0 ? (style | ES_READONLY) : (style & ~ES_READONLY)));
         PushToWidget(hwnd, state);
         return TRUE;
     }
@@ -369,7 +383,8 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (wParam == VK_BACK) {
             if (state->selStart == state->selEnd && state->selStart > 0) {
                 const std::string text = TextOf(hwnd);
-                state->selStart = CharacterStart(text, std::min(state->selStart, text.size()) - 1);  // the whole character
+                state->selStart = CharacterStart(text, std::min(state->selStart, text.size()) -
+                                                           1); // the whole character
             }
             ReplaceSelection(hwnd, state, "");
         } else if (wParam >= 0x20) {

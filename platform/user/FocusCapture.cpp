@@ -13,7 +13,7 @@ thread_local HWND tFocus = nullptr;
 thread_local HWND tCapture = nullptr;
 thread_local HWND tActive = nullptr;
 thread_local int tSettingFocus = 0;
-}  // namespace
+} // namespace
 
 HWND SetFocus(HWND hwnd)
 {

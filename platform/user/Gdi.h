@@ -33,8 +33,8 @@ constexpr int SIMPLEREGION = 2;
 constexpr int ERROR_REGION = 0;
 
 // Objects.
-HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object);  // the previous object of that kind
-BOOL DeleteObject(HGDIOBJ object);              // FALSE while selected into a DC; stock objects stay
+HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object); // the previous object of that kind
+BOOL DeleteObject(HGDIOBJ object);             // FALSE while selected into a DC; stock objects stay
 HGDIOBJ GetStockObject(int index);
 int GetObjectA(HGDIOBJ object, int size, LPVOID out);
 #define GetObject GetObjectA
@@ -46,8 +46,8 @@ HBRUSH CreateHatchBrush(int hatch, COLORREF color);
 HBRUSH CreatePatternBrush(HBITMAP bitmap);
 HBRUSH CreateBrushIndirect(const LOGBRUSH* brush);
 HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
-                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
-                  DWORD quality, DWORD pitchAndFamily, LPCSTR face);
+                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
+                  DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, LPCSTR face);
 #define CreateFont CreateFontA
 HFONT CreateFontIndirectA(const LOGFONTA* font);
 #define CreateFontIndirect CreateFontIndirectA
@@ -55,10 +55,12 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height);
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
 // 24- and 32-bit BI_RGB (32-bit also BI_BITFIELDS); *bits receives the pixel memory in DIB
 // layout (rows padded to 4 bytes, bottom-up for a positive height), owned by the bitmap.
-HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset);
+HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
+                         DWORD offset);
 LONG GetBitmapBits(HBITMAP bitmap, LONG size, LPVOID bits);
 LONG SetBitmapBits(HBITMAP bitmap, DWORD size, const void* bits);
-int GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITMAPINFO* info, UINT usage);
+int GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITMAPINFO* info,
+              UINT usage);
 BOOL GdiFlush();
 
 // Attributes.
@@ -74,10 +76,10 @@ COLORREF SetDCBrushColor(HDC hdc, COLORREF color);
 COLORREF SetDCPenColor(HDC hdc, COLORREF color);
 
 // Drawing.
-int FillRect(HDC hdc, const RECT* rect, HBRUSH brush);  // brush may be (HBRUSH)(COLOR_x + 1)
+int FillRect(HDC hdc, const RECT* rect, HBRUSH brush); // brush may be (HBRUSH)(COLOR_x + 1)
 int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush);
 BOOL InvertRect(HDC hdc, const RECT* rect);
-BOOL DrawFocusRect(HDC hdc, const RECT* rect);  // XOR: drawing twice restores
+BOOL DrawFocusRect(HDC hdc, const RECT* rect); // XOR: drawing twice restores
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom);
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom);
 BOOL Polygon(HDC hdc, const POINT* points, int count);
@@ -88,14 +90,15 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color);
 COLORREF GetPixel(HDC hdc, int x, int y);
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop);
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop);
-BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sw, int sh, DWORD rop);
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sw,
+                int sh, DWORD rop);
 BOOL DrawEdge(HDC hdc, RECT* rect, UINT edge, UINT flags);
 BOOL DrawFrameControl(HDC hdc, RECT* rect, UINT type, UINT state);
 
 // Text. Heights follow Windows: negative = character height in pixels, positive = cell height.
 BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int length);
 #define TextOut TextOutA
-int DrawTextA(HDC hdc, LPCSTR text, int length, RECT* rect, UINT format);  // the text height
+int DrawTextA(HDC hdc, LPCSTR text, int length, RECT* rect, UINT format); // the text height
 #define DrawText DrawTextA
 BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR text, int length, SIZE* size);
 #define GetTextExtentPoint32 GetTextExtentPoint32A
@@ -129,7 +132,7 @@ HBRUSH GetSysColorBrush(int index);
 #define IDI_INFORMATION MAKEINTRESOURCEA(32516)
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
 #define LoadCursor LoadCursorA
-HCURSOR SetCursor(HCURSOR cursor);  // the previous cursor
+HCURSOR SetCursor(HCURSOR cursor); // the previous cursor
 HCURSOR GetCursor();
 BOOL GetCursorPos(POINT* point);
 BOOL SetCursorPos(int x, int y);
@@ -138,8 +141,9 @@ HICON LoadIconA(HINSTANCE instance, LPCSTR name);
 #define LoadIcon LoadIconA
 BOOL DestroyIcon(HICON icon);
 BOOL DrawIcon(HDC hdc, int x, int y, HICON icon);
-BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int width, int height, UINT step, HBRUSH brush, UINT flags);
-BOOL GetIconInfo(HICON icon, ICONINFO* info);  // caller deletes hbmMask and hbmColor
+BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int width, int height, UINT step, HBRUSH brush,
+                UINT flags);
+BOOL GetIconInfo(HICON icon, ICONINFO* info); // caller deletes hbmMask and hbmColor
 HICON CreateIconIndirect(const ICONINFO* info);
 HICON CopyIcon(HICON icon);
 constexpr UINT DI_NORMAL = 0x0003;
@@ -158,7 +162,8 @@ constexpr UINT ILD_TRANSPARENT = 0x0001;
 constexpr UINT ILD_SELECTED = 0x0004;
 HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int grow);
 BOOL ImageList_Destroy(HIMAGELIST list);
-int ImageList_Add(HIMAGELIST list, HBITMAP image, HBITMAP mask);  // index of the first image added, -1
+int ImageList_Add(HIMAGELIST list, HBITMAP image,
+                  HBITMAP mask); // index of the first image added, -1
 int ImageList_AddMasked(HIMAGELIST list, HBITMAP image, COLORREF mask);
 int ImageList_ReplaceIcon(HIMAGELIST list, int index, HICON icon);
 #define ImageList_AddIcon(list, icon) ImageList_ReplaceIcon(list, -1, icon)

@@ -19,7 +19,7 @@ HDC MakeScratchDc(EDcKind kind, HWND hwnd, int width, int height)
     return RegisterDc(std::move(dc));
 }
 
-}  // namespace
+} // namespace
 
 CDcPainter::CDcPainter(HDC hdc)
 {
@@ -47,8 +47,8 @@ CDcPainter::CDcPainter(HDC hdc)
     }
     if (mDc->state.clipped) {
         const RECT& c = mDc->state.clip;
-        mPainter->setClipRect(QRect(c.left + mDc->state.origin.x, c.top + mDc->state.origin.y, c.right - c.left,
-                                    c.bottom - c.top),
+        mPainter->setClipRect(QRect(c.left + mDc->state.origin.x, c.top + mDc->state.origin.y,
+                                    c.right - c.left, c.bottom - c.top),
                               Qt::IntersectClip);
     }
     mPainter->translate(mDc->state.origin.x, mDc->state.origin.y);
@@ -107,8 +107,9 @@ QBrush QtBrushOf(HBRUSH handle, COLORREF)
     if (brush->style == BS_PATTERN)
         return QBrush(brush->pattern);
     if (brush->style == BS_HATCHED) {
-        static const Qt::BrushStyle hatches[] = {Qt::HorPattern,   Qt::VerPattern,   Qt::BDiagPattern,
-                                                 Qt::FDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
+        static const Qt::BrushStyle hatches[] = {Qt::HorPattern,   Qt::VerPattern,
+                                                 Qt::BDiagPattern, Qt::FDiagPattern,
+                                                 Qt::CrossPattern, Qt::DiagCrossPattern};
         const int h = brush->hatch >= 0 && brush->hatch <= 5 ? brush->hatch : 0;
         return QBrush(ToQColor(brush->color), hatches[h]);
     }
@@ -160,7 +161,9 @@ QImage* SurfaceOfDc(CDeviceContext& dc)
     }
     if (dc.borrowedPainter != nullptr) {
         QPaintDevice* device = dc.borrowedPainter->device();
-        return device != nullptr && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+        return device != nullptr && device->devType() == QInternal::Image
+                   ? static_cast<QImage*>(device)
+                   : nullptr;
     }
     return dc.scratch.isNull() ? nullptr : &dc.scratch;
 }
@@ -168,7 +171,8 @@ QImage* SurfaceOfDc(CDeviceContext& dc)
 HDC GetDC(HWND hwnd)
 {
     if (hwnd == nullptr || hwnd == GetDesktopWindow())
-        return MakeScratchDc(EDcKind::Screen, nullptr, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+        return MakeScratchDc(EDcKind::Screen, nullptr, GetSystemMetrics(SM_CXSCREEN),
+                             GetSystemMetrics(SM_CYSCREEN));
     RECT client;
     if (!GetClientRect(hwnd, &client))
         return nullptr;
@@ -255,8 +259,9 @@ BOOL RestoreDC(HDC hdc, int level)
         SelectObject(hdc, restored.font);
         if (dc->kind == EDcKind::Memory)
             SelectObject(hdc, restored.bitmap);
-        for (HGDIOBJ h : {static_cast<HGDIOBJ>(restored.pen), static_cast<HGDIOBJ>(restored.brush),
-                          static_cast<HGDIOBJ>(restored.font), static_cast<HGDIOBJ>(restored.bitmap)})
+        for (HGDIOBJ h :
+             {static_cast<HGDIOBJ>(restored.pen), static_cast<HGDIOBJ>(restored.brush),
+              static_cast<HGDIOBJ>(restored.font), static_cast<HGDIOBJ>(restored.bitmap)})
             if (CGdiObject* o = GdiObjectOf(h); o != nullptr && !o->stock && o->selectedCount > 0)
                 --o->selectedCount;
         const CDcState current = dc->state;
@@ -396,11 +401,12 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint)
         if (IsRectEmpty(&paint->rcPaint))
             paint->rcPaint = client;
         hdc = MakeScratchDc(EDcKind::Paint, hwnd, client.right, client.bottom);
-        paint->fRestore = TRUE;  // marks a DC that EndPaint releases
+        paint->fRestore = TRUE; // marks a DC that EndPaint releases
     }
     paint->hdc = hdc;
     if (erase)
-        paint->fErase = SendMessageA(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0) != 0 ? FALSE : TRUE;
+        paint->fErase =
+            SendMessageA(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0) != 0 ? FALSE : TRUE;
     return hdc;
 }
 
@@ -451,7 +457,7 @@ void DrawChildFrame(QPainter& painter, const CWindowObject& window, const QSize&
     }
 }
 
-}  // namespace
+} // namespace
 
 void PaintWindowWidget(QWidget* widget, const QRect&)
 {
@@ -521,11 +527,14 @@ void PaintTree(QPainter& painter, const WindowRef& window, const QPoint& origin)
     const QPoint offset(insets.left, insets.top);
     const SIZE client = ClientSizeOf(*window);
     painter.setClipRect(QRect(offset, QSize(client.cx, client.cy)), Qt::IntersectClip);
-    if (window->widget != nullptr && (window->widget->isVisible() || window->widget->parentWidget() != nullptr) &&
+    if (window->widget != nullptr &&
+        (window->widget->isVisible() || window->widget->parentWidget() != nullptr) &&
         window->windowClass && window->windowClass->makeWidget != nullptr) {
         // A control that is a Qt widget of its own paints itself.
-        painter.drawImage(offset, window->widget->grab(QRect(ClientOffsetInWidget(*window), QSize(client.cx, client.cy)))
-                                      .toImage());
+        painter.drawImage(
+            offset,
+            window->widget->grab(QRect(ClientOffsetInWidget(*window), QSize(client.cx, client.cy)))
+                .toImage());
     } else {
         HDC hdc = CreatePainterDc(hwnd, &painter, offset);
         {
@@ -556,7 +565,7 @@ void PaintTree(QPainter& painter, const WindowRef& window, const QPoint& origin)
     painter.restore();
 }
 
-}  // namespace
+} // namespace
 
 QImage RenderWindowToImage(HWND hwnd)
 {
@@ -567,7 +576,8 @@ QImage RenderWindowToImage(HWND hwnd)
     GetWindowRect(hwnd, &wr);
     const RECT insets = WindowInsets(*window);
     const SIZE client = ClientSizeOf(*window);
-    QImage image(std::max(1, static_cast<int>(client.cx)), std::max(1, static_cast<int>(client.cy)), QImage::Format_RGB32);
+    QImage image(std::max(1, static_cast<int>(client.cx)), std::max(1, static_cast<int>(client.cy)),
+                 QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     PaintTree(painter, window, QPoint(-insets.left, -insets.top));

@@ -28,7 +28,7 @@ QPainter::CompositionMode ModeOfRop(DWORD rop, bool* ok)
     }
 }
 
-}  // namespace
+} // namespace
 
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush)
 {
@@ -194,8 +194,10 @@ BOOL LineTo(HDC hdc, int x, int y)
     const int steps = std::max(std::abs(dx), std::abs(dy));
     if (pen.width() <= 1) {
         for (int i = 0; i < steps; ++i) {
-            const int px = from.x + static_cast<int>(std::lround(static_cast<double>(dx) * i / steps));
-            const int py = from.y + static_cast<int>(std::lround(static_cast<double>(dy) * i / steps));
+            const int px =
+                from.x + static_cast<int>(std::lround(static_cast<double>(dx) * i / steps));
+            const int py =
+                from.y + static_cast<int>(std::lround(static_cast<double>(dy) * i / steps));
             painter.drawPoint(px, py);
         }
     } else {
@@ -260,8 +262,8 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop)
     }
 }
 
-BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sw, int sh,
-                DWORD rop)
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sw,
+                int sh, DWORD rop)
 {
     CDeviceContext* src = DcOf(source);
     if (src == nullptr)
@@ -309,7 +311,8 @@ BOOL DrawEdge(HDC hdc, RECT* rect, UINT edge, UINT flags)
         if (flags & BF_LEFT)
             painter.fillRect(QRect(r.left, r.top, 1, r.bottom - r.top), ToQColor(topLeft));
         if (flags & BF_BOTTOM)
-            painter.fillRect(QRect(r.left, r.bottom - 1, r.right - r.left, 1), ToQColor(bottomRight));
+            painter.fillRect(QRect(r.left, r.bottom - 1, r.right - r.left, 1),
+                             ToQColor(bottomRight));
         if (flags & BF_RIGHT)
             painter.fillRect(QRect(r.right - 1, r.top, 1, r.bottom - r.top), ToQColor(bottomRight));
         InflateRect(&r, -1, -1);

@@ -9,8 +9,8 @@
 namespace {
 
 struct Registry {
-    std::unordered_set<const void*> objects;  // with GdiMutex()
-    std::unordered_set<const void*> dcs;      // with GdiMutex()
+    std::unordered_set<const void*> objects; // with GdiMutex()
+    std::unordered_set<const void*> dcs;     // with GdiMutex()
 };
 
 Registry& GetRegistry()
@@ -104,7 +104,7 @@ int MaskShift(DWORD mask)
     return shift;
 }
 
-}  // namespace
+} // namespace
 
 std::recursive_mutex& GdiMutex()
 {
@@ -132,7 +132,8 @@ void CGdiBitmap::LoadFromBits()
             } else if (fields) {
                 DWORD v;
                 std::memcpy(&v, row + 4 * x, 4);
-                out[x] = qRgb((v & masks[0]) >> MaskShift(masks[0]), (v & masks[1]) >> MaskShift(masks[1]),
+                out[x] = qRgb((v & masks[0]) >> MaskShift(masks[0]),
+                              (v & masks[1]) >> MaskShift(masks[1]),
                               (v & masks[2]) >> MaskShift(masks[2]));
             } else {
                 const BYTE* p = row + 4 * x;
@@ -161,9 +162,10 @@ void CGdiBitmap::StoreToBits()
                 p[1] = static_cast<BYTE>(qGreen(c));
                 p[2] = static_cast<BYTE>(qRed(c));
             } else if (fields) {
-                const DWORD v = ((static_cast<DWORD>(qRed(c)) << MaskShift(masks[0])) & masks[0]) |
-                                ((static_cast<DWORD>(qGreen(c)) << MaskShift(masks[1])) & masks[1]) |
-                                ((static_cast<DWORD>(qBlue(c)) << MaskShift(masks[2])) & masks[2]);
+                const DWORD v =
+                    ((static_cast<DWORD>(qRed(c)) << MaskShift(masks[0])) & masks[0]) |
+                    ((static_cast<DWORD>(qGreen(c)) << MaskShift(masks[1])) & masks[1]) |
+                    ((static_cast<DWORD>(qBlue(c)) << MaskShift(masks[2])) & masks[2]);
                 std::memcpy(row + 4 * x, &v, 4);
             } else {
                 BYTE* p = row + 4 * x;
@@ -222,7 +224,7 @@ CGdiObject* GdiObjectOf(HGDIOBJ handle)
         return nullptr;
     const auto value = reinterpret_cast<uintptr_t>(handle);
     if (value <= 64)
-        return BrushOf(handle);  // (HBRUSH)(COLOR_x + 1)
+        return BrushOf(handle); // (HBRUSH)(COLOR_x + 1)
     std::lock_guard lock(GdiMutex());
     return GetRegistry().objects.count(handle) != 0 ? static_cast<CGdiObject*>(handle) : nullptr;
 }
@@ -237,21 +239,25 @@ CGdiBrush* BrushOf(HGDIOBJ handle)
 {
     const auto value = reinterpret_cast<uintptr_t>(handle);
     if (value >= 1 && value <= 64)
-        return static_cast<CGdiBrush*>(static_cast<CGdiObject*>(static_cast<void*>(GetSysColorBrush(static_cast<int>(value) - 1))));
+        return static_cast<CGdiBrush*>(static_cast<CGdiObject*>(
+            static_cast<void*>(GetSysColorBrush(static_cast<int>(value) - 1))));
     CGdiObject* object = GdiObjectOf(handle);
-    return object != nullptr && object->Type() == OBJ_BRUSH ? static_cast<CGdiBrush*>(object) : nullptr;
+    return object != nullptr && object->Type() == OBJ_BRUSH ? static_cast<CGdiBrush*>(object)
+                                                            : nullptr;
 }
 
 CGdiFont* FontOf(HGDIOBJ handle)
 {
     CGdiObject* object = GdiObjectOf(handle);
-    return object != nullptr && object->Type() == OBJ_FONT ? static_cast<CGdiFont*>(object) : nullptr;
+    return object != nullptr && object->Type() == OBJ_FONT ? static_cast<CGdiFont*>(object)
+                                                           : nullptr;
 }
 
 CGdiBitmap* BitmapOf(HGDIOBJ handle)
 {
     CGdiObject* object = GdiObjectOf(handle);
-    return object != nullptr && object->Type() == OBJ_BITMAP ? static_cast<CGdiBitmap*>(object) : nullptr;
+    return object != nullptr && object->Type() == OBJ_BITMAP ? static_cast<CGdiBitmap*>(object)
+                                                             : nullptr;
 }
 
 CDeviceContext* DcOf(HDC hdc)
@@ -265,7 +271,7 @@ CDeviceContext* DcOf(HDC hdc)
 namespace {
 
 struct PendingDeletes {
-    std::unordered_set<const void*> handles;  // with GdiMutex(): deleted while selected
+    std::unordered_set<const void*> handles; // with GdiMutex(): deleted while selected
 };
 PendingDeletes& Pending()
 {
@@ -292,7 +298,7 @@ void Deselect(HGDIOBJ handle)
     }
 }
 
-}  // namespace
+} // namespace
 
 HGDIOBJ GetStockObject(int index)
 {
@@ -398,13 +404,15 @@ int GetObjectA(HGDIOBJ handle, int size, LPVOID out)
         BITMAP bm{0,
                   bitmap->image.width(),
                   bitmap->image.height(),
-                  static_cast<LONG>(bitmap->dib ? bitmap->stride
-                                                : ((bitmap->image.width() * bitmap->bitsPerPixel + 15) / 16) * 2),
+                  static_cast<LONG>(
+                      bitmap->dib ? bitmap->stride
+                                  : ((bitmap->image.width() * bitmap->bitsPerPixel + 15) / 16) * 2),
                   1,
                   static_cast<WORD>(bitmap->bitsPerPixel),
                   bitmap->dib ? bitmap->bits : nullptr};
         if (out == nullptr)
-            return bitmap->dib ? static_cast<int>(sizeof(DIBSECTION)) : static_cast<int>(sizeof(BITMAP));
+            return bitmap->dib ? static_cast<int>(sizeof(DIBSECTION))
+                               : static_cast<int>(sizeof(BITMAP));
         if (size >= static_cast<int>(sizeof(DIBSECTION)) && bitmap->dib) {
             DIBSECTION ds{};
             ds.dsBm = bm;
@@ -518,7 +526,8 @@ HBITMAP CreateBitmap(int width, int height, UINT, UINT bitsPerPixel, const void*
     bitmap->monochrome = bitsPerPixel == 1;
     HBITMAP handle = static_cast<HBITMAP>(RegisterGdiObject(std::move(bitmap)));
     if (bits != nullptr) {
-        const size_t lineBytes = bitsPerPixel == 1 ? ((width + 15) / 16) * 2 : static_cast<size_t>(width) * 4;
+        const size_t lineBytes =
+            bitsPerPixel == 1 ? ((width + 15) / 16) * 2 : static_cast<size_t>(width) * 4;
         SetBitmapBits(handle, static_cast<DWORD>(lineBytes * height), bits);
     }
     return handle;
@@ -587,8 +596,9 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT, void** bitsOut, HAND
         return nullptr;
     const BITMAPINFOHEADER& h = info->bmiHeader;
     const int bpp = h.biBitCount;
-    const bool supported = (bpp == 24 && h.biCompression == BI_RGB) ||
-                           (bpp == 32 && (h.biCompression == BI_RGB || h.biCompression == BI_BITFIELDS));
+    const bool supported =
+        (bpp == 24 && h.biCompression == BI_RGB) ||
+        (bpp == 32 && (h.biCompression == BI_RGB || h.biCompression == BI_BITFIELDS));
     if (!supported || h.biWidth <= 0 || h.biHeight == 0)
         return nullptr;
     const int width = h.biWidth;
@@ -600,7 +610,8 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT, void** bitsOut, HAND
     bitmap->stride = DibStride(width, bpp);
     if (h.biCompression == BI_BITFIELDS) {
         // The three masks follow the 40-byte header.
-        std::memcpy(bitmap->masks, reinterpret_cast<const BYTE*>(info) + h.biSize, sizeof(bitmap->masks));
+        std::memcpy(bitmap->masks, reinterpret_cast<const BYTE*>(info) + h.biSize,
+                    sizeof(bitmap->masks));
         if (bitmap->masks[0] == 0 || bitmap->masks[1] == 0 || bitmap->masks[2] == 0)
             return nullptr;
     }

@@ -22,7 +22,7 @@ public:
     virtual ~CGdiObject() = default;
     DWORD Type() const { return mType; }
     bool stock = false;
-    int selectedCount = 0;  // DCs that hold it selected; with GdiMutex()
+    int selectedCount = 0; // DCs that hold it selected; with GdiMutex()
 
 private:
     DWORD mType;
@@ -49,7 +49,7 @@ class CGdiFont : public CGdiObject {
 public:
     CGdiFont() : CGdiObject(OBJ_FONT) {}
     LOGFONTA logFont{};
-    QFont font;          // made on first use, once a QGuiApplication runs
+    QFont font; // made on first use, once a QGuiApplication runs
     bool hasFont = false;
 };
 
@@ -57,7 +57,7 @@ class CGdiBitmap : public CGdiObject {
 public:
     CGdiBitmap() : CGdiObject(OBJ_BITMAP) {}
     ~CGdiBitmap() override;
-    QImage image;  // the pixels (RGB32), except for a DIB section, whose bits are the truth
+    QImage image; // the pixels (RGB32), except for a DIB section, whose bits are the truth
     // DIB sections: the pixel memory handed to the caller, in DIB layout.
     bool dib = false;
     BITMAPINFOHEADER header{};
@@ -67,8 +67,8 @@ public:
     bool monochrome = false;
     int bitsPerPixel = 32;
 
-    void LoadFromBits();  // DIB bits -> image
-    void StoreToBits();   // image -> DIB bits
+    void LoadFromBits(); // DIB bits -> image
+    void StoreToBits();  // image -> DIB bits
 };
 
 // Device context kinds.
@@ -84,9 +84,9 @@ struct CDcState {
     int bkMode = OPAQUE;
     int rop2 = R2_COPYPEN;
     POINT position{0, 0};
-    POINT origin{0, 0};  // viewport origin
+    POINT origin{0, 0}; // viewport origin
     bool clipped = false;
-    RECT clip{};  // logical coordinates, when clipped
+    RECT clip{}; // logical coordinates, when clipped
     COLORREF dcBrushColor = 0xFFFFFF;
     COLORREF dcPenColor = 0;
 };
@@ -96,18 +96,18 @@ public:
     virtual ~CDeviceContext();
     EDcKind kind = EDcKind::Memory;
     HWND hwnd = nullptr;
-    QPainter* borrowedPainter = nullptr;  // a paint DC of a widget: Qt's painter, borrowed
-    QPoint painterOffset;                 // client origin inside the borrowed painter
-    QImage scratch;                       // window and screen DCs outside WM_PAINT
+    QPainter* borrowedPainter = nullptr; // a paint DC of a widget: Qt's painter, borrowed
+    QPoint painterOffset;                // client origin inside the borrowed painter
+    QImage scratch;                      // window and screen DCs outside WM_PAINT
     CDcState state;
     std::vector<CDcState> saved;
-    bool onSurface = false;  // a GetDC of a window with a widget: draws on the window's surface
+    bool onSurface = false; // a GetDC of a window with a widget: draws on the window's surface
 };
 
 // Handle checks: null when the handle is not a live object of that kind.
 CGdiObject* GdiObjectOf(HGDIOBJ handle);
 CGdiPen* PenOf(HGDIOBJ handle);
-CGdiBrush* BrushOf(HGDIOBJ handle);  // system-colour brush values (COLOR_x + 1) resolve too
+CGdiBrush* BrushOf(HGDIOBJ handle); // system-colour brush values (COLOR_x + 1) resolve too
 CGdiFont* FontOf(HGDIOBJ handle);
 CGdiBitmap* BitmapOf(HGDIOBJ handle);
 CDeviceContext* DcOf(HDC hdc);
@@ -118,9 +118,9 @@ void UnregisterDc(HDC hdc);
 // Bridges to Qt.
 inline QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 inline COLORREF FromQColor(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
-HBITMAP CreateBitmapFromImage(const QImage& image);  // a copy, as a compatible bitmap
-QImage ImageOfBitmap(HBITMAP bitmap);                // a copy of the pixels; null image if invalid
-QFont QtFontOf(HFONT font);                          // the default GUI font for null
+HBITMAP CreateBitmapFromImage(const QImage& image); // a copy, as a compatible bitmap
+QImage ImageOfBitmap(HBITMAP bitmap);               // a copy of the pixels; null image if invalid
+QFont QtFontOf(HFONT font);                         // the default GUI font for null
 // Qt's fonts need a QGuiApplication; without one, text is measured with fixed cell sizes
 // (kHeadlessCharWidth x kHeadlessCharHeight) and not drawn.
 bool FontsAvailable();
@@ -134,7 +134,6 @@ QFont QtFontFromLogFont(const LOGFONTA& logFont);
 // Qt cursor shape or picture.
 HICON CreateIconFromImage(const QImage& image, bool cursor = false, int hotX = 0, int hotY = 0);
 QImage ImageOfIcon(HICON icon);
-
 
 // Paint DC bridge: a DC over Qt's painter for one paint event (client origin at offset).
 HDC CreatePainterDc(HWND hwnd, QPainter* painter, const QPoint& offset);

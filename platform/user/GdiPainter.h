@@ -16,10 +16,10 @@ public:
     QPainter& Painter() { return *mPainter; }
     CDeviceContext& Dc() { return *mDc; }
 
-    QPen Pen() const;        // the selected pen (with the DC pen colour for DC_PEN)
-    QBrush Brush() const;    // the selected brush
-    QFont Font() const;      // the selected font
-    void ApplyRop2();        // the DC's binary raster operation for pen drawing
+    QPen Pen() const;     // the selected pen (with the DC pen colour for DC_PEN)
+    QBrush Brush() const; // the selected brush
+    QFont Font() const;   // the selected font
+    void ApplyRop2();     // the DC's binary raster operation for pen drawing
 
 private:
     CDeviceContext* mDc = nullptr;

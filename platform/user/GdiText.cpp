@@ -39,26 +39,29 @@ QFontMetrics MetricsOf(HDC hdc)
     return QFontMetrics(QtFontOf(dc != nullptr ? dc->state.font : nullptr));
 }
 
-}  // namespace
+} // namespace
 
 QFont QtFontFromLogFont(const LOGFONTA& lf)
 {
     const char* face = lf.lfFaceName;
     QFont font;
-    const bool fixed = (lf.lfPitchAndFamily & 0x03) == FIXED_PITCH || (lf.lfPitchAndFamily & 0xF0) == FF_MODERN ||
+    const bool fixed = (lf.lfPitchAndFamily & 0x03) == FIXED_PITCH ||
+                       (lf.lfPitchAndFamily & 0xF0) == FF_MODERN ||
                        strcasecmp(face, "Courier New") == 0 || strcasecmp(face, "Courier") == 0;
     if (fixed) {
         font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    } else if (face[0] == 0 || strcasecmp(face, "MS Sans Serif") == 0 || strcasecmp(face, "MS Shell Dlg") == 0 ||
-               strcasecmp(face, "MS Shell Dlg 2") == 0 || strcasecmp(face, "System") == 0 ||
-               strcasecmp(face, "Tahoma") == 0) {
+    } else if (face[0] == 0 || strcasecmp(face, "MS Sans Serif") == 0 ||
+               strcasecmp(face, "MS Shell Dlg") == 0 || strcasecmp(face, "MS Shell Dlg 2") == 0 ||
+               strcasecmp(face, "System") == 0 || strcasecmp(face, "Tahoma") == 0) {
         // The dialog faces map to the desktop's default sans-serif face.
         font = QFont();
         font.setStyleHint(QFont::SansSerif);
-        font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"), QStringLiteral("Sans Serif")});
+        font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
+                          QStringLiteral("Sans Serif")});
     } else {
         font = QFont(QString::fromUtf8(face));
-        font.setStyleHint((lf.lfPitchAndFamily & 0xF0) == FF_ROMAN ? QFont::Serif : QFont::SansSerif);
+        font.setStyleHint((lf.lfPitchAndFamily & 0xF0) == FF_ROMAN ? QFont::Serif
+                                                                   : QFont::SansSerif);
     }
     // Negative: character height in pixels; positive: cell height (character + internal leading).
     int pixels = 11;
@@ -73,12 +76,16 @@ QFont QtFontFromLogFont(const LOGFONTA& lf)
     font.setUnderline(lf.lfUnderline != 0);
     font.setStrikeOut(lf.lfStrikeOut != 0);
     // GDI's default quality draws text without smoothing; only an antialiased font asks for it.
-    font.setStyleStrategy(lf.lfQuality == ANTIALIASED_QUALITY || lf.lfQuality == 5 ? QFont::PreferAntialias
-                                                                                     : QFont::NoAntialias);
+    font.setStyleStrategy(lf.lfQuality == ANTIALIASED_QUALITY || lf.lfQuality == 5
+                              ? QFont::PreferAntialias
+                              : QFont::NoAntialias);
     return font;
 }
 
-bool FontsAvailable() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+bool FontsAvailable()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
 
 QFont QtFontOf(HFONT handle)
 {
@@ -104,8 +111,8 @@ HFONT CreateFontIndirectA(const LOGFONTA* lf)
 }
 
 HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
-                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
-                  DWORD quality, DWORD pitchAndFamily, LPCSTR face)
+                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
+                  DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, LPCSTR face)
 {
     LOGFONTA lf{};
     lf.lfHeight = height;
@@ -126,20 +133,20 @@ HFONT CreateFontA(int height, int width, int escapement, int orientation, int we
     return CreateFontIndirectA(&lf);
 }
 
-#define KT_DC_ATTRIBUTE(Setter, Getter, Type, field, failure) \
-    Type Setter(HDC hdc, Type value)                          \
-    {                                                         \
-        CDeviceContext* dc = DcOf(hdc);                       \
-        if (dc == nullptr)                                    \
-            return failure;                                   \
-        const Type old = dc->state.field;                     \
-        dc->state.field = value;                              \
-        return old;                                           \
-    }                                                         \
-    Type Getter(HDC hdc)                                      \
-    {                                                         \
-        CDeviceContext* dc = DcOf(hdc);                       \
-        return dc != nullptr ? dc->state.field : failure;     \
+#define KT_DC_ATTRIBUTE(Setter, Getter, Type, field, failure)                                      \
+    Type Setter(HDC hdc, Type value)                                                               \
+    {                                                                                              \
+        CDeviceContext* dc = DcOf(hdc);                                                            \
+        if (dc == nullptr)                                                                         \
+            return failure;                                                                        \
+        const Type old = dc->state.field;                                                          \
+        dc->state.field = value;                                                                   \
+        return old;                                                                                \
+    }                                                                                              \
+    Type Getter(HDC hdc)                                                                           \
+    {                                                                                              \
+        CDeviceContext* dc = DcOf(hdc);                                                            \
+        return dc != nullptr ? dc->state.field : failure;                                          \
     }
 KT_DC_ATTRIBUTE(SetTextColor, GetTextColor, COLORREF, textColor, CLR_INVALID)
 KT_DC_ATTRIBUTE(SetBkColor, GetBkColor, COLORREF, bkColor, CLR_INVALID)
@@ -190,7 +197,8 @@ BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int length)
     const QFontMetrics metrics(font);
     QPainter& painter = p.Painter();
     if (p.Dc().state.bkMode == OPAQUE)
-        painter.fillRect(QRect(x, y, metrics.horizontalAdvance(s), metrics.height()), ToQColor(p.Dc().state.bkColor));
+        painter.fillRect(QRect(x, y, metrics.horizontalAdvance(s), metrics.height()),
+                         ToQColor(p.Dc().state.bkColor));
     painter.setFont(font);
     painter.setPen(ToQColor(p.Dc().state.textColor));
     painter.drawText(QPoint(x, y + metrics.ascent()), s);
@@ -214,9 +222,13 @@ int DrawTextA(HDC hdc, LPCSTR text, int length, RECT* rect, UINT format)
     }
     const bool single = (format & DT_SINGLELINE) != 0;
     int flags = 0;
-    flags |= (format & DT_CENTER) != 0 ? Qt::AlignHCenter : (format & DT_RIGHT) != 0 ? Qt::AlignRight : Qt::AlignLeft;
+    flags |= (format & DT_CENTER) != 0  ? Qt::AlignHCenter
+             : (format & DT_RIGHT) != 0 ? Qt::AlignRight
+                                        : Qt::AlignLeft;
     if (single)
-        flags |= (format & DT_VCENTER) != 0 ? Qt::AlignVCenter : (format & DT_BOTTOM) != 0 ? Qt::AlignBottom : Qt::AlignTop;
+        flags |= (format & DT_VCENTER) != 0  ? Qt::AlignVCenter
+                 : (format & DT_BOTTOM) != 0 ? Qt::AlignBottom
+                                             : Qt::AlignTop;
     else
         flags |= Qt::AlignTop;
     if (single)
@@ -230,12 +242,15 @@ int DrawTextA(HDC hdc, LPCSTR text, int length, RECT* rect, UINT format)
     const QFontMetrics metrics(font);
     const QRect area(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
     if ((format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)) != 0 && single)
-        s = metrics.elidedText(s, (format & DT_PATH_ELLIPSIS) != 0 ? Qt::ElideMiddle : Qt::ElideRight, area.width());
-    const int wrapWidth = (format & DT_WORDBREAK) != 0 && !single ? std::max(1, area.width()) : 1 << 20;
-    const QRect needed = metrics.boundingRect(QRect(area.left(), area.top(), wrapWidth, 1 << 20),
-                                              (flags & ~(Qt::AlignHCenter | Qt::AlignRight | Qt::AlignVCenter |
-                                                         Qt::AlignBottom)) | Qt::AlignLeft | Qt::AlignTop,
-                                              s);
+        s = metrics.elidedText(
+            s, (format & DT_PATH_ELLIPSIS) != 0 ? Qt::ElideMiddle : Qt::ElideRight, area.width());
+    const int wrapWidth =
+        (format & DT_WORDBREAK) != 0 && !single ? std::max(1, area.width()) : 1 << 20;
+    const QRect needed = metrics.boundingRect(
+        QRect(area.left(), area.top(), wrapWidth, 1 << 20),
+        (flags & ~(Qt::AlignHCenter | Qt::AlignRight | Qt::AlignVCenter | Qt::AlignBottom)) |
+            Qt::AlignLeft | Qt::AlignTop,
+        s);
     const int height = s.isEmpty() ? metrics.height() : needed.height();
     if ((format & DT_CALCRECT) != 0) {
         rect->right = rect->left + (s.isEmpty() ? 0 : needed.width());
@@ -310,9 +325,10 @@ BOOL GetTextMetricsA(HDC hdc, TEXTMETRICA* tm)
     tm->tmItalic = font.italic() ? 1 : 0;
     tm->tmUnderlined = font.underline() ? 1 : 0;
     tm->tmStruckOut = font.strikeOut() ? 1 : 0;
-    tm->tmPitchAndFamily = font.fixedPitch() ? 0 : 1;  // the bit set means variable pitch
+    tm->tmPitchAndFamily = font.fixedPitch() ? 0 : 1; // the bit set means variable pitch
     if (CGdiFont* f = FontOf(dc->state.font))
-        tm->tmCharSet = f->logFont.lfCharSet == DEFAULT_CHARSET ? ANSI_CHARSET : f->logFont.lfCharSet;
+        tm->tmCharSet =
+            f->logFont.lfCharSet == DEFAULT_CHARSET ? ANSI_CHARSET : f->logFont.lfCharSet;
     return TRUE;
 }
 

@@ -11,13 +11,13 @@ struct CImageListObject {
     int cx = 16;
     int cy = 16;
     UINT flags = 0;
-    std::vector<QImage> images;  // ARGB32; masked images carry transparency
+    std::vector<QImage> images; // ARGB32; masked images carry transparency
     COLORREF background = CLR_NONE;
 };
 
 std::unordered_set<const void*>& Lists()
 {
-    static auto* lists = new std::unordered_set<const void*>;  // with GdiMutex()
+    static auto* lists = new std::unordered_set<const void*>; // with GdiMutex()
     return *lists;
 }
 
@@ -41,12 +41,14 @@ int AddStrip(CImageListObject* list, QImage strip, const QImage* mask, const COL
                 for (int x = 0; x < image.width(); ++x) {
                     bool transparent = false;
                     if (mask != nullptr && !mask->isNull())
-                        transparent = qRed(mask->pixel(std::min(mask->width() - 1, i * list->cx + x),
-                                                       std::min(mask->height() - 1, y))) > 127;
+                        transparent =
+                            qRed(mask->pixel(std::min(mask->width() - 1, i * list->cx + x),
+                                             std::min(mask->height() - 1, y))) > 127;
                     else if (maskColor != nullptr)
-                        transparent = (image.pixel(x, y) & 0xFFFFFF) == (qRgb(GetRValue(*maskColor), GetGValue(*maskColor),
-                                                                              GetBValue(*maskColor)) &
-                                                                         0xFFFFFF);
+                        transparent = (image.pixel(x, y) & 0xFFFFFF) ==
+                                      (qRgb(GetRValue(*maskColor), GetGValue(*maskColor),
+                                            GetBValue(*maskColor)) &
+                                       0xFFFFFF);
                     if (transparent)
                         image.setPixel(x, y, qRgba(0, 0, 0, 0));
                 }
@@ -56,7 +58,7 @@ int AddStrip(CImageListObject* list, QImage strip, const QImage* mask, const COL
     return first;
 }
 
-}  // namespace
+} // namespace
 
 HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int, int)
 {
@@ -111,8 +113,9 @@ int ImageList_ReplaceIcon(HIMAGELIST handle, int index, HICON icon)
     const QImage image = ImageOfIcon(icon);
     if (list == nullptr || image.isNull())
         return -1;
-    const QImage scaled = image.scaled(list->cx, list->cy, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                              .convertToFormat(QImage::Format_ARGB32);
+    const QImage scaled =
+        image.scaled(list->cx, list->cy, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .convertToFormat(QImage::Format_ARGB32);
     if (index < 0 || index >= static_cast<int>(list->images.size())) {
         list->images.push_back(scaled);
         return static_cast<int>(list->images.size()) - 1;

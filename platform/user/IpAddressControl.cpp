@@ -30,12 +30,13 @@ constexpr int kBlank = -1;
 
 class CIpAddressState : public CControlBase {
 public:
-    std::array<int, kFields> values{kBlank, kBlank, kBlank, kBlank};  // kBlank or 0-255 (0-999 while typed)
+    std::array<int, kFields> values{kBlank, kBlank, kBlank,
+                                    kBlank}; // kBlank or 0-255 (0-999 while typed)
     std::array<int, kFields> low{0, 0, 0, 0};
     std::array<int, kFields> high{255, 255, 255, 255};
-    int current = 0;   // the field that has, or last had, the caret
-    int syncing = 0;   // > 0 while the control itself changes its widget
-    bool finishing = false;  // inside FinishField (its notification may move the focus)
+    int current = 0;        // the field that has, or last had, the caret
+    int syncing = 0;        // > 0 while the control itself changes its widget
+    bool finishing = false; // inside FinishField (its notification may move the focus)
 };
 
 CIpAddressState* StateOf(HWND hwnd) { return ControlStateOf<CIpAddressState>(hwnd); }
@@ -47,13 +48,18 @@ std::string FieldText(int value) { return value == kBlank ? std::string() : std:
 
 // A field's byte of the address: 0 when blank; a value still being typed beyond 255 (it is
 // brought into range only when the field is left) counts as 255.
-BYTE AddressByte(int value) { return static_cast<BYTE>(value == kBlank ? 0 : std::min(value, 255)); }
+BYTE AddressByte(int value)
+{
+    return static_cast<BYTE>(value == kBlank ? 0 : std::min(value, 255));
+}
 
 // The window text: the dotted address, as IPM_GETADDRESS gives it.
 void StoreWindowText(HWND hwnd, const CIpAddressState* state)
 {
     char text[20];
-    const auto part = [&](int i) { return static_cast<int>(AddressByte(state->values[static_cast<size_t>(i)])); };
+    const auto part = [&](int i) {
+        return static_cast<int>(AddressByte(state->values[static_cast<size_t>(i)]));
+    };
     std::snprintf(text, sizeof text, "%d.%d.%d.%d", part(0), part(1), part(2), part(3));
     if (WindowRef window = FindWindowObject(hwnd)) {
         std::lock_guard lock(WindowsMutex());
@@ -93,7 +99,7 @@ public:
         setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
         setAutoFillBackground(true);
         setBackgroundRole(QPalette::Base);
-        auto* row = new QHBoxLayout(this);  // the frame owns the layout and the fields
+        auto* row = new QHBoxLayout(this); // the frame owns the layout and the fields
         row->setContentsMargins(2, 0, 2, 0);
         row->setSpacing(0);
         for (int i = 0; i < kFields; ++i) {
@@ -106,9 +112,11 @@ public:
             field->setFrame(false);
             field->setAlignment(Qt::AlignCenter);
             field->setMaxLength(3);
-            field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), field));
+            field->setValidator(new QRegularExpressionValidator(
+                QRegularExpression(QStringLiteral("[0-9]{0,3}")), field));
             field->installEventFilter(this);
-            QObject::connect(field, &QLineEdit::textEdited, this, [this, i](const QString& text) { Typed(i, text); });
+            QObject::connect(field, &QLineEdit::textEdited, this,
+                             [this, i](const QString& text) { Typed(i, text); });
             row->addWidget(field, 1);
             mFields[static_cast<size_t>(i)] = field;
         }
@@ -123,7 +131,8 @@ public:
     {
         ++state->syncing;
         for (int i = 0; i < kFields; ++i) {
-            const QString text = QString::fromStdString(FieldText(state->values[static_cast<size_t>(i)]));
+            const QString text =
+                QString::fromStdString(FieldText(state->values[static_cast<size_t>(i)]));
             if (Field(i)->text() != text)
                 Field(i)->setText(text);
         }
@@ -145,20 +154,23 @@ protected:
             auto* key = static_cast<QKeyEvent*>(event);
             QLineEdit* field = Field(index);
             const bool atStart = field->cursorPosition() == 0 && !field->hasSelectedText();
-            const bool atEnd = field->cursorPosition() == static_cast<int>(field->text().size()) && !field->hasSelectedText();
+            const bool atEnd = field->cursorPosition() == static_cast<int>(field->text().size()) &&
+                               !field->hasSelectedText();
             int next = -1;
-            if ((key->key() == Qt::Key_Period || key->key() == Qt::Key_Space) && !field->text().isEmpty())
+            if ((key->key() == Qt::Key_Period || key->key() == Qt::Key_Space) &&
+                !field->text().isEmpty())
                 next = index + 1;
             else if (key->key() == Qt::Key_Right && atEnd)
                 next = index + 1;
             else if ((key->key() == Qt::Key_Left || key->key() == Qt::Key_Backspace) && atStart)
                 next = index - 1;
-            if (key->key() == Qt::Key_Period || key->key() == Qt::Key_Space || (next >= 0 && next < kFields)) {
+            if (key->key() == Qt::Key_Period || key->key() == Qt::Key_Space ||
+                (next >= 0 && next < kFields)) {
                 if (next >= 0 && next < kFields) {
                     CWidgetEventScope scope(this);
                     Move(hwnd, next);
                 }
-                return true;  // a dot or a move is never text of the field
+                return true; // a dot or a move is never text of the field
             }
         }
         return QFrame::eventFilter(watched, event);
@@ -271,7 +283,7 @@ void CIpAddressWidget::Entered(HWND hwnd, int i)
     if (state == nullptr)
         return;
     if (GetFocus() == hwnd) {
-        MoveToField(hwnd, state, i);  // from one field to another
+        MoveToField(hwnd, state, i); // from one field to another
         return;
     }
     // From outside: no field was being edited, so none is finished.
@@ -286,7 +298,7 @@ void CIpAddressWidget::Move(HWND hwnd, int i)
         MoveToField(hwnd, state, i);
 }
 
-}  // namespace
+} // namespace
 
 QWidget* MakeIpAddressWidget(HWND hwnd, QWidget* parent)
 {
@@ -318,8 +330,9 @@ LRESULT IpAddressProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case IPM_SETADDRESS: {
         const auto address = static_cast<DWORD>(lParam);
-        SetValues(hwnd, state, {FIRST_IPADDRESS(address), SECOND_IPADDRESS(address), THIRD_IPADDRESS(address),
-                                FOURTH_IPADDRESS(address)});
+        SetValues(hwnd, state,
+                  {FIRST_IPADDRESS(address), SECOND_IPADDRESS(address), THIRD_IPADDRESS(address),
+                   FOURTH_IPADDRESS(address)});
         return TRUE;
     }
     case IPM_GETADDRESS: {
@@ -332,11 +345,15 @@ LRESULT IpAddressProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             }
         }
         if (lParam != 0)
-            *reinterpret_cast<DWORD*>(lParam) = MAKEIPADDRESS(bytes[0], bytes[1], bytes[2], bytes[3]);
+            *reinterpret_cast<DWORD*>(lParam) =
+                MAKEIPADDRESS(bytes[0], bytes[1], bytes[2], bytes[3]);
         return filled;
     }
     case IPM_ISBLANK:
-        return std::all_of(state->values.begin(), state->values.end(), [](int v) { return v == kBlank; }) ? TRUE : FALSE;
+        return std::all_of(state->values.begin(), state->values.end(),
+                           [](int v) { return v == kBlank; })
+                   ? TRUE
+                   : FALSE;
     case IPM_SETFIELD: {
         if (wParam >= kFields)
             return FALSE;
@@ -358,7 +375,8 @@ LRESULT IpAddressProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         int field = static_cast<int>(std::min<WPARAM>(wParam, kFields));
         if (field >= kFields) {
             const auto blank = std::find(state->values.begin(), state->values.end(), kBlank);
-            field = blank != state->values.end() ? static_cast<int>(blank - state->values.begin()) : 0;
+            field =
+                blank != state->values.end() ? static_cast<int>(blank - state->values.begin()) : 0;
         }
         if (GetFocus() == hwnd) {
             MoveToField(hwnd, state, field);

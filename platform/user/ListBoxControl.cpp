@@ -19,7 +19,7 @@ public:
     int top = 0;
 };
 
-constexpr int kItemHeight = 13;  // the 8-point dialog font's line
+constexpr int kItemHeight = 13; // the 8-point dialog font's line
 
 int VisibleRows(HWND hwnd)
 {
@@ -55,7 +55,7 @@ int Find(const CListState* state, WPARAM start, const char* text, bool exact)
     return static_cast<int>(LB_ERR);
 }
 
-}  // namespace
+} // namespace
 
 LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -72,7 +72,8 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         size_t index = state->items.size();
         if (message == LB_ADDSTRING && (StyleOf(hwnd) & LBS_SORT) != 0) {
             index = 0;
-            while (index < state->items.size() && strcasecmp(state->items[index].text.c_str(), item.text.c_str()) <= 0)
+            while (index < state->items.size() &&
+                   strcasecmp(state->items[index].text.c_str(), item.text.c_str()) <= 0)
                 ++index;
         } else if (message == LB_INSERTSTRING && static_cast<int32_t>(wParam) >= 0) {
             if (wParam > state->items.size())
@@ -116,13 +117,16 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (wParam >= state->items.size())
             return LB_ERR;
         if (lParam != 0)
-            std::memcpy(reinterpret_cast<char*>(lParam), state->items[wParam].text.c_str(), state->items[wParam].text.size() + 1);
+            std::memcpy(reinterpret_cast<char*>(lParam), state->items[wParam].text.c_str(),
+                        state->items[wParam].text.size() + 1);
         return static_cast<LRESULT>(state->items[wParam].text.size());
     case LB_GETTEXTLEN:
-        return wParam < state->items.size() ? static_cast<LRESULT>(state->items[wParam].text.size()) : LB_ERR;
+        return wParam < state->items.size() ? static_cast<LRESULT>(state->items[wParam].text.size())
+                                            : LB_ERR;
     case LB_FINDSTRING:
     case LB_FINDSTRINGEXACT:
-        return Find(state, wParam, reinterpret_cast<const char*>(lParam), message == LB_FINDSTRINGEXACT);
+        return Find(state, wParam, reinterpret_cast<const char*>(lParam),
+                    message == LB_FINDSTRINGEXACT);
     case LB_SELECTSTRING: {
         const int index = Find(state, wParam, reinterpret_cast<const char*>(lParam), false);
         if (index >= 0) {
@@ -164,7 +168,8 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             --index;
         else
             return 0;
-        if (index >= 0 && index < static_cast<int>(state->items.size()) && index != state->selection) {
+        if (index >= 0 && index < static_cast<int>(state->items.size()) &&
+            index != state->selection) {
             state->selection = index;
             ShowSelection(hwnd, state);
             InvalidateRect(hwnd, nullptr, TRUE);
@@ -182,7 +187,8 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         HGDIOBJ oldFont = SelectControlFont(hdc, state);
         SetBkMode(hdc, TRANSPARENT);
         for (int i = state->top; i < static_cast<int>(state->items.size()); ++i) {
-            RECT row{0, (i - state->top) * kItemHeight, client.right, (i - state->top + 1) * kItemHeight};
+            RECT row{0, (i - state->top) * kItemHeight, client.right,
+                     (i - state->top + 1) * kItemHeight};
             if (row.top >= client.bottom)
                 break;
             const bool selected = i == state->selection;

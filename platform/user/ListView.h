@@ -33,7 +33,8 @@ constexpr UINT LVM_GETNEXTITEM = LVM_FIRST + 12;
 constexpr UINT LVM_GETITEMRECT = LVM_FIRST + 14;
 constexpr UINT LVM_HITTEST = LVM_FIRST + 18;
 constexpr UINT LVM_ENSUREVISIBLE = LVM_FIRST + 19;
-constexpr UINT LVM_EDITLABELA = LVM_FIRST + 23;   // wParam: item (-1 cancels); answers the edit or null
+constexpr UINT LVM_EDITLABELA =
+    LVM_FIRST + 23; // wParam: item (-1 cancels); answers the edit or null
 constexpr UINT LVM_GETEDITCONTROL = LVM_FIRST + 24;
 constexpr UINT LVM_GETCOLUMNA = LVM_FIRST + 25;
 constexpr UINT LVM_SETCOLUMNA = LVM_FIRST + 26;
@@ -94,12 +95,12 @@ constexpr UINT LVN_ITEMCHANGED = LVN_FIRST - 1;
 constexpr UINT LVN_INSERTITEM = LVN_FIRST - 2;
 constexpr UINT LVN_DELETEITEM = LVN_FIRST - 3;
 constexpr UINT LVN_DELETEALLITEMS = LVN_FIRST - 4;
-constexpr UINT LVN_BEGINLABELEDITA = LVN_FIRST - 5;  // an answer of TRUE refuses the edit
-constexpr UINT LVN_ENDLABELEDITA = LVN_FIRST - 6;    // pszText null: cancelled; TRUE keeps the text
+constexpr UINT LVN_BEGINLABELEDITA = LVN_FIRST - 5; // an answer of TRUE refuses the edit
+constexpr UINT LVN_ENDLABELEDITA = LVN_FIRST - 6;   // pszText null: cancelled; TRUE keeps the text
 constexpr UINT LVN_COLUMNCLICK = LVN_FIRST - 8;
 constexpr UINT LVN_GETINFOTIPA = LVN_FIRST - 57;
 constexpr UINT LVN_GETINFOTIPW = LVN_FIRST - 58;
-constexpr DWORD LVGIT_UNFOLDED = 0x0001;  // the item's text is shown whole: pszText comes empty
+constexpr DWORD LVGIT_UNFOLDED = 0x0001; // the item's text is shown whole: pszText comes empty
 
 constexpr UINT HDM_FIRST = 0x1200;
 constexpr UINT HDM_GETITEMCOUNT = HDM_FIRST + 0;

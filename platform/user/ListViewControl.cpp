@@ -16,7 +16,9 @@ CListViewState* StateOf(HWND hwnd) { return ControlStateOf<CListViewState>(hwnd)
 int HeaderHeight(HWND hwnd)
 {
     const DWORD style = StyleOf(hwnd);
-    return (style & LVS_TYPEMASK) == LVS_REPORT && (style & LVS_NOCOLUMNHEADER) == 0 ? kListViewHeaderHeight : 0;
+    return (style & LVS_TYPEMASK) == LVS_REPORT && (style & LVS_NOCOLUMNHEADER) == 0
+               ? kListViewHeaderHeight
+               : 0;
 }
 
 RECT RowRect(HWND hwnd, const CListViewState* state, int index)
@@ -36,7 +38,9 @@ LRESULT Notify(HWND hwnd, NMHDR* header, UINT code)
     header->idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(hwnd));
     header->code = code;
     HWND parent = GetParent(hwnd);
-    return parent != nullptr ? SendMessageA(parent, WM_NOTIFY, header->idFrom, reinterpret_cast<LPARAM>(header)) : 0;
+    return parent != nullptr
+               ? SendMessageA(parent, WM_NOTIFY, header->idFrom, reinterpret_cast<LPARAM>(header))
+               : 0;
 }
 
 void HitTest(HWND hwnd, const CListViewState* state, LVHITTESTINFO* info)
@@ -60,7 +64,8 @@ void HitTest(HWND hwnd, const CListViewState* state, LVHITTESTINFO* info)
             const bool checks = (state->extended & LVS_EX_CHECKBOXES) != 0;
             if (c == 0 && checks && info->pt.x < 16)
                 info->flags = LVHT_ONITEMSTATEICON;
-            else if (c == 0 && state->images[LVSIL_SMALL] != nullptr && info->pt.x < (checks ? 32 : 16))
+            else if (c == 0 && state->images[LVSIL_SMALL] != nullptr &&
+                     info->pt.x < (checks ? 32 : 16))
                 info->flags = LVHT_ONITEMICON;
             else
                 info->flags = LVHT_ONITEMLABEL;
@@ -84,9 +89,12 @@ RECT ItemPart(HWND hwnd, const CListViewState* state, int index, int part)
     return r;
 }
 
-bool ValidItem(const CListViewState* state, int index) { return index >= 0 && index < static_cast<int>(state->items.size()); }
+bool ValidItem(const CListViewState* state, int index)
+{
+    return index >= 0 && index < static_cast<int>(state->items.size());
+}
 
-}  // namespace listview
+} // namespace listview
 
 using namespace listview;
 
@@ -172,19 +180,24 @@ void Paint(HWND hwnd, HDC hdc, CListViewState* state)
                 }
                 if (state->images[LVSIL_SMALL] != nullptr) {
                     if (item.image >= 0)
-                        ImageList_Draw(state->images[LVSIL_SMALL], item.image, hdc, label.left, label.top, ILD_NORMAL);
+                        ImageList_Draw(state->images[LVSIL_SMALL], item.image, hdc, label.left,
+                                       label.top, ILD_NORMAL);
                     label.left += 16;
                 }
             }
             if (selected && (full || c == 0))
                 FillRect(hdc, &label, GetSysColorBrush(COLOR_HIGHLIGHT));
-            SetTextColor(hdc, GetSysColor(selected && (full || c == 0) ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+            SetTextColor(hdc, GetSysColor(selected && (full || c == 0) ? COLOR_HIGHLIGHTTEXT
+                                                                       : COLOR_WINDOWTEXT));
             RECT text = label;
             InflateRect(&text, -2, 0);
             const int fmt = state->columns[c].format;
-            const UINT align = fmt == LVCFMT_RIGHT ? DT_RIGHT : fmt == LVCFMT_CENTER ? DT_CENTER : DT_LEFT;
+            const UINT align = fmt == LVCFMT_RIGHT    ? DT_RIGHT
+                               : fmt == LVCFMT_CENTER ? DT_CENTER
+                                                      : DT_LEFT;
             const std::string& s = c < item.texts.size() ? item.texts[c] : std::string();
-            DrawTextA(hdc, s.c_str(), -1, &text, align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+            DrawTextA(hdc, s.c_str(), -1, &text,
+                      align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
         }
     }
     SelectObject(hdc, oldFont);
@@ -193,7 +206,7 @@ void Paint(HWND hwnd, HDC hdc, CListViewState* state)
 void Click(HWND hwnd, CListViewState* state, LPARAM lParam, bool twice)
 {
     const bool hadFocus = GetFocus() == hwnd;
-    SetFocus(hwnd);  // a running label edit loses its focus here, which commits it
+    SetFocus(hwnd); // a running label edit loses its focus here, which commits it
     if (!IsWindow(hwnd))
         return;
     LVHITTESTINFO info{};
@@ -205,14 +218,17 @@ void Click(HWND hwnd, CListViewState* state, LPARAM lParam, bool twice)
     KillTimer(hwnd, kEditTimerId);
     state->pendingEdit = -1;
     constexpr UINT kChosen = LVIS_SELECTED | LVIS_FOCUSED;
-    if (!twice && hadFocus && (StyleOf(hwnd) & LVS_EDITLABELS) != 0 && info.iItem >= 0 && info.iSubItem == 0 &&
-        info.flags == LVHT_ONITEMLABEL && (state->items[static_cast<size_t>(info.iItem)].state & kChosen) == kChosen) {
+    if (!twice && hadFocus && (StyleOf(hwnd) & LVS_EDITLABELS) != 0 && info.iItem >= 0 &&
+        info.iSubItem == 0 && info.flags == LVHT_ONITEMLABEL &&
+        (state->items[static_cast<size_t>(info.iItem)].state & kChosen) == kChosen) {
         state->pendingEdit = info.iItem;
         SetTimer(hwnd, kEditTimerId, kEditDelayMs, nullptr);
     }
     if (info.iItem >= 0 && info.flags == LVHT_ONITEMSTATEICON && !twice) {
-        const UINT image = (state->items[static_cast<size_t>(info.iItem)].state & LVIS_STATEIMAGEMASK) >> 12;
-        ChangeState(hwnd, state, info.iItem, INDEXTOSTATEIMAGEMASK(image == 2 ? 1 : 2), LVIS_STATEIMAGEMASK);
+        const UINT image =
+            (state->items[static_cast<size_t>(info.iItem)].state & LVIS_STATEIMAGEMASK) >> 12;
+        ChangeState(hwnd, state, info.iItem, INDEXTOSTATEIMAGEMASK(image == 2 ? 1 : 2),
+                    LVIS_STATEIMAGEMASK);
     } else if (info.iItem >= 0 && (info.flags & (LVHT_ONITEMLABEL | LVHT_ONITEMICON)) != 0) {
         const bool full = (state->extended & LVS_EX_FULLROWSELECT) != 0;
         if (info.iSubItem == 0 || full) {
@@ -220,7 +236,8 @@ void Click(HWND hwnd, CListViewState* state, LPARAM lParam, bool twice)
                 if (i != info.iItem)
                     ChangeState(hwnd, state, i, 0, LVIS_SELECTED | LVIS_FOCUSED);
             if (IsWindow(hwnd))
-                ChangeState(hwnd, state, info.iItem, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+                ChangeState(hwnd, state, info.iItem, LVIS_SELECTED | LVIS_FOCUSED,
+                            LVIS_SELECTED | LVIS_FOCUSED);
         }
     }
     if (!IsWindow(hwnd))
@@ -266,7 +283,8 @@ LRESULT HeaderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                 RECT edge = cell;
                 DrawEdge(hdc, &edge, EDGE_RAISED, BF_RECT);
                 InflateRect(&cell, -4, 0);
-                DrawTextA(hdc, c.text.c_str(), -1, &cell, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+                DrawTextA(hdc, c.text.c_str(), -1, &cell,
+                          DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
             }
             SelectObject(hdc, oldFont);
         }
@@ -306,7 +324,7 @@ void LayoutHeader(HWND hwnd, CListViewState* state)
     MoveWindow(state->header, 0, 0, client.right, kListViewHeaderHeight, TRUE);
 }
 
-}  // namespace
+} // namespace
 
 LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -317,8 +335,8 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_CREATE:
         if (HeaderHeight(hwnd) > 0) {
-            state->header = CreateWindowExA(0, WC_HEADERA, "", WS_CHILD | WS_VISIBLE, 0, 0, 0, kListViewHeaderHeight,
-                                            hwnd, nullptr, nullptr, nullptr);
+            state->header = CreateWindowExA(0, WC_HEADERA, "", WS_CHILD | WS_VISIBLE, 0, 0, 0,
+                                            kListViewHeaderHeight, hwnd, nullptr, nullptr, nullptr);
             LayoutHeader(hwnd, state);
         }
         return 0;
@@ -353,13 +371,15 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (wParam != kEditTimerId)
             return DefWindowProcA(hwnd, message, wParam, lParam);
         KillTimer(hwnd, kEditTimerId);
-        if (const int index = std::exchange(state->pendingEdit, -1); ValidItem(state, index) && GetFocus() == hwnd)
+        if (const int index = std::exchange(state->pendingEdit, -1);
+            ValidItem(state, index) && GetFocus() == hwnd)
             BeginLabelEdit(hwnd, state, index);
         return 0;
     case WM_KEYDOWN:
         if (static_cast<int>(wParam) == kVkF2 && (StyleOf(hwnd) & LVS_EDITLABELS) != 0) {
-            const auto focused = std::find_if(state->items.begin(), state->items.end(),
-                                              [](const CLvItem& i) { return (i.state & LVIS_FOCUSED) != 0; });
+            const auto focused =
+                std::find_if(state->items.begin(), state->items.end(),
+                             [](const CLvItem& i) { return (i.state & LVIS_FOCUSED) != 0; });
             if (focused != state->items.end())
                 BeginLabelEdit(hwnd, state, static_cast<int>(focused - state->items.begin()));
             return 0;
@@ -371,7 +391,8 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_NOTIFY: {
         auto* header = reinterpret_cast<NMHDR*>(lParam);
-        if (header != nullptr && header->code == TTN_NEEDTEXTA && state->tips != nullptr && header->hwndFrom == state->tips) {
+        if (header != nullptr && header->code == TTN_NEEDTEXTA && state->tips != nullptr &&
+            header->hwndFrom == state->tips) {
             AnswerInfoTip(hwnd, state, reinterpret_cast<TOOLTIPTEXTA*>(lParam));
             return 0;
         }
@@ -394,7 +415,8 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         state->columns.insert(state->columns.begin() + static_cast<std::ptrdiff_t>(index), c);
         for (CLvItem& item : state->items)
             if (index < item.texts.size())
-                item.texts.insert(item.texts.begin() + static_cast<std::ptrdiff_t>(index), std::string());
+                item.texts.insert(item.texts.begin() + static_cast<std::ptrdiff_t>(index),
+                                  std::string());
         InvalidateRect(hwnd, nullptr, TRUE);
         if (state->header != nullptr)
             InvalidateRect(state->header, nullptr, TRUE);
@@ -462,10 +484,11 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             item.state = in->state & in->stateMask;
         if ((state->extended & LVS_EX_CHECKBOXES) != 0 && (item.state & LVIS_STATEIMAGEMASK) == 0)
             item.state |= INDEXTOSTATEIMAGEMASK(1);
-        const size_t index = std::min<size_t>(static_cast<size_t>(std::max(0, in->iItem)), state->items.size());
+        const size_t index =
+            std::min<size_t>(static_cast<size_t>(std::max(0, in->iItem)), state->items.size());
         state->items.insert(state->items.begin() + static_cast<std::ptrdiff_t>(index), item);
         if (state->edit != nullptr && static_cast<int>(index) <= state->editItem)
-            ++state->editItem;  // the edit follows its item
+            ++state->editItem; // the edit follows its item
         InvalidateRect(hwnd, nullptr, TRUE);
         NMLISTVIEW nm{};
         nm.iItem = static_cast<int>(index);
@@ -476,7 +499,7 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (wParam >= state->items.size())
             return FALSE;
         if (state->edit != nullptr && static_cast<int>(wParam) == state->editItem) {
-            EndLabelEdit(hwnd, state, false);  // its item goes: the edit is cancelled first
+            EndLabelEdit(hwnd, state, false); // its item goes: the edit is cancelled first
             if (!IsWindow(hwnd) || wParam >= state->items.size())
                 return FALSE;
         }
@@ -490,7 +513,7 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (state->edit != nullptr && static_cast<int>(wParam) < state->editItem)
             --state->editItem;
         else if (state->edit != nullptr && static_cast<int>(wParam) == state->editItem)
-            state->editItem = -1;  // deleted while its edit ends: nothing takes the edit's text
+            state->editItem = -1; // deleted while its edit ends: nothing takes the edit's text
         state->top = std::min(state->top, std::max(0, static_cast<int>(state->items.size()) - 1));
         InvalidateRect(hwnd, nullptr, TRUE);
         return TRUE;
@@ -505,7 +528,7 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (!IsWindow(hwnd))
             return FALSE;
         state->items.clear();
-        state->editItem = -1;  // an edit that is ending has no item left
+        state->editItem = -1; // an edit that is ending has no item left
         state->top = 0;
         InvalidateRect(hwnd, nullptr, TRUE);
         return TRUE;
@@ -515,13 +538,15 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case LVM_GETITEMA:
     case LVM_SETITEMA: {
         auto* io = reinterpret_cast<LVITEMA*>(lParam);
-        if (io == nullptr || io->iItem < 0 || io->iItem >= static_cast<int>(state->items.size()) || io->iSubItem < 0)
+        if (io == nullptr || io->iItem < 0 || io->iItem >= static_cast<int>(state->items.size()) ||
+            io->iSubItem < 0)
             return FALSE;
         CLvItem& item = state->items[static_cast<size_t>(io->iItem)];
         const size_t sub = static_cast<size_t>(io->iSubItem);
         if (message == LVM_GETITEMA) {
             if ((io->mask & LVIF_TEXT) != 0)
-                CopyText(sub < item.texts.size() ? item.texts[sub] : std::string(), io->pszText, io->cchTextMax);
+                CopyText(sub < item.texts.size() ? item.texts[sub] : std::string(), io->pszText,
+                         io->cchTextMax);
             if ((io->mask & LVIF_IMAGE) != 0)
                 io->iImage = item.image;
             if ((io->mask & LVIF_PARAM) != 0)
@@ -564,17 +589,22 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         const size_t sub = static_cast<size_t>(std::max(0, io->iSubItem));
         const std::string text = sub < item.texts.size() ? item.texts[sub] : std::string();
         CopyText(text, io->pszText, io->cchTextMax);
-        return static_cast<LRESULT>(std::min<size_t>(text.size(), static_cast<size_t>(std::max(0, io->cchTextMax - 1))));
+        return static_cast<LRESULT>(
+            std::min<size_t>(text.size(), static_cast<size_t>(std::max(0, io->cchTextMax - 1))));
     }
     case LVM_SETITEMSTATE: {
         const auto* in = reinterpret_cast<const LVITEMA*>(lParam);
         if (in == nullptr)
             return FALSE;
-        SetStates(hwnd, state, static_cast<int>(static_cast<intptr_t>(static_cast<int32_t>(wParam))), in->state, in->stateMask);
+        SetStates(hwnd, state,
+                  static_cast<int>(static_cast<intptr_t>(static_cast<int32_t>(wParam))), in->state,
+                  in->stateMask);
         return TRUE;
     }
     case LVM_GETITEMSTATE:
-        return wParam < state->items.size() ? static_cast<LRESULT>(state->items[wParam].state & static_cast<UINT>(lParam)) : 0;
+        return wParam < state->items.size()
+                   ? static_cast<LRESULT>(state->items[wParam].state & static_cast<UINT>(lParam))
+                   : 0;
     case LVM_GETSELECTEDCOUNT:
         return std::count_if(state->items.begin(), state->items.end(),
                              [](const CLvItem& i) { return (i.state & LVIS_SELECTED) != 0; });
@@ -634,10 +664,11 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case LVM_ENSUREVISIBLE: {
         const int index = static_cast<int>(static_cast<int32_t>(wParam));
         if (!ValidItem(state, index))
-            return FALSE;  // the top row is always an item of the list
+            return FALSE; // the top row is always an item of the list
         RECT client;
         GetClientRect(hwnd, &client);
-        const int rows = std::max(1, static_cast<int>(client.bottom - HeaderHeight(hwnd)) / kListViewRowHeight);
+        const int rows =
+            std::max(1, static_cast<int>(client.bottom - HeaderHeight(hwnd)) / kListViewRowHeight);
         if (index < state->top)
             state->top = index;
         else if (index >= state->top + rows)
@@ -649,7 +680,8 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return state->top;
     case WM_MOUSEWHEEL: {
         const int delta = static_cast<int16_t>(HIWORD(wParam));
-        state->top = std::clamp(state->top - delta / 40, 0, std::max(0, static_cast<int>(state->items.size()) - 1));
+        state->top = std::clamp(state->top - delta / 40, 0,
+                                std::max(0, static_cast<int>(state->items.size()) - 1));
         InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     }

@@ -32,7 +32,7 @@ LRESULT LabelEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
     return result;
 }
 
-}  // namespace
+} // namespace
 
 // Ends the label edit: commit hands the typed text to the parent, otherwise a null text. The
 // edit is destroyed afterwards; the focus returns to the list when the edit had it.
@@ -84,14 +84,15 @@ HWND BeginLabelEdit(HWND hwnd, CListViewState* state, int index)
         SetFocus(hwnd);
     const RECT label = ItemPart(hwnd, state, index, LVIR_LABEL);
     const std::string text = state->items[static_cast<size_t>(index)].texts[0];
-    HWND edit = CreateWindowExA(0, WC_EDITA, text.c_str(), WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, label.left, label.top,
-                                label.right - label.left, label.bottom - label.top, hwnd, nullptr, nullptr, nullptr);
+    HWND edit = CreateWindowExA(0, WC_EDITA, text.c_str(), WS_CHILD | WS_BORDER | ES_AUTOHSCROLL,
+                                label.left, label.top, label.right - label.left,
+                                label.bottom - label.top, hwnd, nullptr, nullptr, nullptr);
     if (edit == nullptr)
         return nullptr;
     if (state->font != nullptr)
         SendMessageA(edit, WM_SETFONT, reinterpret_cast<WPARAM>(state->font), FALSE);
     SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LabelEditProc));
-    state->edit = edit;  // the parent may ask for it (LVM_GETEDITCONTROL) while it decides
+    state->edit = edit; // the parent may ask for it (LVM_GETEDITCONTROL) while it decides
     state->editItem = index;
     std::vector<char> buffer(text.begin(), text.end());
     buffer.push_back(0);
@@ -128,8 +129,8 @@ HWND ToolTipsOf(HWND hwnd, CListViewState* state)
 {
     if (state->tips != nullptr && IsWindow(state->tips))
         return state->tips;
-    state->tips = CreateWindowExA(0, TOOLTIPS_CLASSA, "", WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0, 0, hwnd,
-                                  nullptr, nullptr, nullptr);
+    state->tips = CreateWindowExA(0, TOOLTIPS_CLASSA, "", WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                  0, 0, 0, 0, hwnd, nullptr, nullptr, nullptr);
     if (state->tips == nullptr)
         return nullptr;
     TOOLINFOA tool{};
@@ -165,7 +166,9 @@ void TrackInfoTip(HWND hwnd, CListViewState* state, LPARAM position)
             int x = 0;
             for (int c = 0; c < hit.iSubItem; ++c)
                 x += state->columns[static_cast<size_t>(c)].width;
-            tool.rect = RECT{x, row.top, x + state->columns[static_cast<size_t>(hit.iSubItem)].width, row.bottom};
+            tool.rect =
+                RECT{x, row.top, x + state->columns[static_cast<size_t>(hit.iSubItem)].width,
+                     row.bottom};
         }
         SendMessageA(tips, TTM_NEWTOOLRECTA, 0, reinterpret_cast<LPARAM>(&tool));
     }
@@ -201,4 +204,4 @@ void AnswerInfoTip(HWND hwnd, CListViewState* state, TOOLTIPTEXTA* request)
     request->lpszText = state->tipText.data();
 }
 
-}  // namespace listview
+} // namespace listview

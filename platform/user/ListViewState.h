@@ -18,7 +18,7 @@ struct CLvColumn {
 };
 
 struct CLvItem {
-    std::vector<std::string> texts;  // one per column, the label first
+    std::vector<std::string> texts; // one per column, the label first
     int image = -1;
     UINT state = 0;
     LPARAM data = 0;
@@ -30,25 +30,26 @@ public:
     std::vector<CLvColumn> columns;
     std::vector<CLvItem> items;
     DWORD extended = 0;
-    HIMAGELIST images[3] = {};  // borrowed: the caller keeps its image lists
+    HIMAGELIST images[3] = {}; // borrowed: the caller keeps its image lists
     int top = 0;
     HWND header = nullptr;
 
-    HWND edit = nullptr;   // the label edit while one goes on (a child of the list)
-    int editItem = -1;     // the item whose label it edits
-    bool ending = false;   // inside EndLabelEdit: focus changes of its own do not end it twice
-    int pendingEdit = -1;  // a click on the focused item's label starts editing it when no double click follows
+    HWND edit = nullptr; // the label edit while one goes on (a child of the list)
+    int editItem = -1;   // the item whose label it edits
+    bool ending = false; // inside EndLabelEdit: focus changes of its own do not end it twice
+    int pendingEdit =
+        -1; // a click on the focused item's label starts editing it when no double click follows
 
-    HWND tips = nullptr;  // the tool tip control, made on first need; destroyed with the list
-    int tipItem = -1;     // the item under the mouse, whose tip shows
+    HWND tips = nullptr; // the tool tip control, made on first need; destroyed with the list
+    int tipItem = -1;    // the item under the mouse, whose tip shows
     int tipSubItem = -1;
-    std::string tipText;  // the text handed to the tool tip last (TTN_NEEDTEXTA points into it)
+    std::string tipText; // the text handed to the tool tip last (TTN_NEEDTEXTA points into it)
 };
 
-constexpr UINT_PTR kEditTimerId = 0x4C45;  // the click that starts an edit waits for a double click
+constexpr UINT_PTR kEditTimerId = 0x4C45; // the click that starts an edit waits for a double click
 constexpr UINT kEditDelayMs = 500;
 constexpr int kVkF2 = 0x71;
-constexpr int kInfoTipMax = 1024;  // bytes the parent may write into an info tip
+constexpr int kInfoTipMax = 1024; // bytes the parent may write into an info tip
 
 CListViewState* StateOf(HWND hwnd);
 int HeaderHeight(HWND hwnd);
@@ -70,4 +71,4 @@ HWND ToolTipsOf(HWND hwnd, CListViewState* state);
 void TrackInfoTip(HWND hwnd, CListViewState* state, LPARAM position);
 void AnswerInfoTip(HWND hwnd, CListViewState* state, TOOLTIPTEXTA* request);
 
-}  // namespace listview
+} // namespace listview

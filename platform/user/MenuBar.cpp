@@ -51,7 +51,8 @@ void Fill(QMenu* qmenu, HWND hwnd, HMENU menu)
             QMenu* child = qmenu->addMenu(LabelOf(menu, i));
             Fill(child, hwnd, sub);
             QObject::connect(child, &QMenu::aboutToShow, child, [hwnd, child, sub, i] {
-                SendMessageA(hwnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(i, FALSE));
+                SendMessageA(hwnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub),
+                             MAKELPARAM(i, FALSE));
                 Refresh(child, sub);
             });
         } else {
@@ -64,7 +65,7 @@ void Fill(QMenu* qmenu, HWND hwnd, HMENU menu)
     Refresh(qmenu, menu);
 }
 
-}  // namespace
+} // namespace
 
 void SyncMenuBar(const WindowRef& window)
 {
@@ -85,7 +86,8 @@ void SyncMenuBar(const WindowRef& window)
             QMenu* popup = bar->addMenu(LabelOf(menu, i));
             Fill(popup, hwnd, sub);
             QObject::connect(popup, &QMenu::aboutToShow, popup, [hwnd, popup, sub, i] {
-                SendMessageA(hwnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(i, FALSE));
+                SendMessageA(hwnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub),
+                             MAKELPARAM(i, FALSE));
                 Refresh(popup, sub);
             });
         } else if ((GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR) == 0) {

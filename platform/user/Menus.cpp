@@ -43,12 +43,12 @@ std::recursive_mutex& MenuMutex()
 }
 std::unordered_set<const void*>& Menus()
 {
-    static auto* menus = new std::unordered_set<const void*>;  // with MenuMutex()
+    static auto* menus = new std::unordered_set<const void*>; // with MenuMutex()
     return *menus;
 }
 std::unordered_set<const void*>& Accels()
 {
-    static auto* accels = new std::unordered_set<const void*>;  // with MenuMutex()
+    static auto* accels = new std::unordered_set<const void*>; // with MenuMutex()
     return *accels;
 }
 
@@ -135,7 +135,7 @@ void AddToQMenu(QMenu* qmenu, HMENU handle, std::vector<UINT>* commands)
     }
 }
 
-}  // namespace
+} // namespace
 
 HMENU CreateMenu() { return NewMenu(false); }
 HMENU CreatePopupMenu() { return NewMenu(true); }
@@ -179,7 +179,8 @@ BOOL InsertMenuA(HMENU handle, UINT position, UINT flags, UINT_PTR idOrPopup, LP
             if (menu->items[i].id == position && (menu->items[i].flags & MF_POPUP) == 0)
                 index = i;
     }
-    menu->items.insert(menu->items.begin() + static_cast<std::ptrdiff_t>(index), MakeEntry(flags, idOrPopup, text));
+    menu->items.insert(menu->items.begin() + static_cast<std::ptrdiff_t>(index),
+                       MakeEntry(flags, idOrPopup, text));
     return TRUE;
 }
 
@@ -200,7 +201,9 @@ BOOL Remove(HMENU handle, UINT position, UINT flags, bool destroy)
         return FALSE;
     for (size_t i = 0; i < menu->items.size(); ++i) {
         const CMenuEntry& e = menu->items[i];
-        const bool hit = (flags & MF_BYPOSITION) != 0 ? i == position : ((e.flags & MF_POPUP) == 0 && e.id == position);
+        const bool hit = (flags & MF_BYPOSITION) != 0
+                             ? i == position
+                             : ((e.flags & MF_POPUP) == 0 && e.id == position);
         if (!hit)
             continue;
         if (destroy && (e.flags & MF_POPUP) != 0)
@@ -210,10 +213,16 @@ BOOL Remove(HMENU handle, UINT position, UINT flags, bool destroy)
     }
     return FALSE;
 }
-}  // namespace
+} // namespace
 
-BOOL RemoveMenu(HMENU menu, UINT position, UINT flags) { return Remove(menu, position, flags, false); }
-BOOL DeleteMenu(HMENU menu, UINT position, UINT flags) { return Remove(menu, position, flags, true); }
+BOOL RemoveMenu(HMENU menu, UINT position, UINT flags)
+{
+    return Remove(menu, position, flags, false);
+}
+BOOL DeleteMenu(HMENU menu, UINT position, UINT flags)
+{
+    return Remove(menu, position, flags, true);
+}
 
 int GetMenuItemCount(HMENU handle)
 {
@@ -257,7 +266,8 @@ UINT GetMenuState(HMENU handle, UINT item, UINT flags)
     CMenuEntry* e = Locate(handle, item, flags);
     if (e == nullptr)
         return static_cast<UINT>(-1);
-    UINT state = e->flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_SEPARATOR | MF_POPUP | MF_DEFAULT);
+    UINT state =
+        e->flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_SEPARATOR | MF_POPUP | MF_DEFAULT);
     if ((e->flags & MF_POPUP) != 0)
         state |= static_cast<UINT>(GetMenuItemCount(e->popup)) << 8;
     return state;
@@ -293,7 +303,8 @@ BOOL SetMenu(HWND hwnd, HMENU menu)
         window->menu = menu;
     }
     // The window keeps its rectangle; its client area gives the menu bar room.
-    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     if (OnWidgetThread()) {
         SyncMenuBar(window);
         SyncWidgetGeometry(window);
@@ -334,7 +345,8 @@ HMENU LoadMenuA(HINSTANCE instance, LPCSTR name)
     HRSRC resource = FindResourceA(instance, name, RT_MENU);
     if (resource == nullptr)
         return nullptr;
-    return LoadMenuFromTemplate(static_cast<const KtMenuTemplate*>(LockResource(LoadResource(instance, resource))));
+    return LoadMenuFromTemplate(
+        static_cast<const KtMenuTemplate*>(LockResource(LoadResource(instance, resource))));
 }
 
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*)
@@ -394,7 +406,7 @@ CAccelObject* AccelOf(HACCEL handle)
     std::lock_guard lock(MenuMutex());
     return Accels().count(handle) != 0 ? reinterpret_cast<CAccelObject*>(handle) : nullptr;
 }
-}  // namespace
+} // namespace
 
 BOOL DestroyAcceleratorTable(HACCEL handle)
 {
@@ -428,7 +440,8 @@ HACCEL LoadAcceleratorsA(HINSTANCE instance, LPCSTR name)
     if (resource == nullptr)
         return nullptr;
     const auto* entries = static_cast<const ACCEL*>(LockResource(LoadResource(instance, resource)));
-    return CreateAcceleratorTableA(entries, static_cast<int>(SizeofResource(instance, resource) / sizeof(ACCEL)));
+    return CreateAcceleratorTableA(
+        entries, static_cast<int>(SizeofResource(instance, resource) / sizeof(ACCEL)));
 }
 
 int TranslateAcceleratorA(HWND hwnd, HACCEL handle, const MSG* msg)

@@ -21,7 +21,7 @@ constexpr UINT MF_BYPOSITION = 0x0400;
 constexpr UINT MF_SEPARATOR = 0x0800;
 constexpr UINT MF_DEFAULT = 0x1000;
 constexpr UINT MF_HELP = 0x4000;
-constexpr UINT MF_END = 0x0080;  // last item of a popup, in the binary menu form
+constexpr UINT MF_END = 0x0080; // last item of a popup, in the binary menu form
 
 constexpr BYTE FVIRTKEY = 0x01;
 constexpr BYTE FNOINVERT = 0x02;
@@ -36,24 +36,24 @@ constexpr UINT TPM_RETURNCMD = 0x0100;
 
 HMENU CreateMenu();
 HMENU CreatePopupMenu();
-BOOL DestroyMenu(HMENU menu);  // with its submenus
+BOOL DestroyMenu(HMENU menu); // with its submenus
 BOOL IsMenu(HMENU menu);
 BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR idOrPopup, LPCSTR text);
 BOOL InsertMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR idOrPopup, LPCSTR text);
 BOOL ModifyMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR idOrPopup, LPCSTR text);
-BOOL RemoveMenu(HMENU menu, UINT position, UINT flags);  // keeps a submenu alive
-BOOL DeleteMenu(HMENU menu, UINT position, UINT flags);  // destroys a submenu
+BOOL RemoveMenu(HMENU menu, UINT position, UINT flags); // keeps a submenu alive
+BOOL DeleteMenu(HMENU menu, UINT position, UINT flags); // destroys a submenu
 #define AppendMenu AppendMenuA
 #define InsertMenu InsertMenuA
 #define ModifyMenu ModifyMenuA
 int GetMenuItemCount(HMENU menu);
-UINT GetMenuItemID(HMENU menu, int position);  // -1 (as UINT) for a popup or a bad position
+UINT GetMenuItemID(HMENU menu, int position); // -1 (as UINT) for a popup or a bad position
 HMENU GetSubMenu(HMENU menu, int position);
 int GetMenuStringA(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags);
 #define GetMenuString GetMenuStringA
-UINT GetMenuState(HMENU menu, UINT item, UINT flags);  // -1 when missing
+UINT GetMenuState(HMENU menu, UINT item, UINT flags); // -1 when missing
 DWORD CheckMenuItem(HMENU menu, UINT item, UINT check);
-BOOL EnableMenuItem(HMENU menu, UINT item, UINT enable);  // the previous state, -1 when missing
+BOOL EnableMenuItem(HMENU menu, UINT item, UINT enable); // the previous state, -1 when missing
 BOOL SetMenu(HWND hwnd, HMENU menu);
 HMENU GetMenu(HWND hwnd);
 BOOL DrawMenuBar(HWND hwnd);
@@ -62,7 +62,8 @@ HMENU LoadMenuA(HINSTANCE instance, LPCSTR name);
 HMENU LoadMenuFromTemplate(const KtMenuTemplate* menuTemplate);
 // Shows the popup at the screen point; the chosen command goes to owner as WM_COMMAND, or is
 // returned with TPM_RETURNCMD. Answerable through the modal hook.
-BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner,
+                    const RECT* rect);
 
 HACCEL CreateAcceleratorTableA(const ACCEL* entries, int count);
 #define CreateAcceleratorTable CreateAcceleratorTableA

@@ -53,7 +53,7 @@ const char* LabelOf(int id)
     }
 }
 
-}  // namespace
+} // namespace
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {
@@ -72,7 +72,8 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
         std::fprintf(stderr, "%s: %s\n", request.caption.c_str(), request.text.c_str());
         return buttons[defaultIndex];
     }
-    WindowRef ownerWindow = FindWindowObject(owner != nullptr ? GetAncestor(owner, GA_ROOT) : nullptr);
+    WindowRef ownerWindow =
+        FindWindowObject(owner != nullptr ? GetAncestor(owner, GA_ROOT) : nullptr);
     QMessageBox box(ownerWindow ? ownerWindow->widget : nullptr);
     box.setWindowTitle(QString::fromUtf8(request.caption.c_str()));
     box.setText(QString::fromUtf8(request.text.c_str()));

@@ -14,8 +14,8 @@ LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 #define SendMessage SendMessageA
 // As SendMessageA, giving up after the timeout (FALSE, ERROR_TIMEOUT) for another thread's
 // window; *result receives the procedure's answer.
-LRESULT SendMessageTimeoutA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags, UINT timeoutMs,
-                            DWORD_PTR* result);
+LRESULT SendMessageTimeoutA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags,
+                            UINT timeoutMs, DWORD_PTR* result);
 // Queues and wakes the owner. HWND_BROADCAST is not supported (FALSE).
 BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 #define PostMessage PostMessageA
@@ -43,7 +43,8 @@ DWORD GetCurrentThreadIdForWindows();
 // or WM_QUIT comes (which is posted again for the loop outside). Each message is first offered
 // to filter (true = consumed, as PreTranslateMessage); filter may be empty. Returns false when
 // WM_QUIT ended the loop. Loops nest.
-bool RunModalLoop(const std::function<bool()>& finished, const std::function<bool(MSG*)>& filter = {});
+bool RunModalLoop(const std::function<bool()>& finished,
+                  const std::function<bool(MSG*)>& filter = {});
 
 // Window timers: WM_TIMER to the window (or the TIMERPROC) every interval milliseconds, at
 // least 10. With a window the timer id is the given id; without, a fresh id is returned.

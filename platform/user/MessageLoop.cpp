@@ -28,7 +28,8 @@ LRESULT SendAcrossThreads(const WindowRef& window, UINT message, WPARAM wParam, 
         return 0;
     // Destroyed while the send was handed in: nobody would serve it (the owner may be waiting
     // for this thread), so it is withdrawn and answered with 0.
-    if (!IsWindow(window->hwnd) && !mine->WaitForReply(send, *window->queue, std::chrono::steady_clock::now()))
+    if (!IsWindow(window->hwnd) &&
+        !mine->WaitForReply(send, *window->queue, std::chrono::steady_clock::now()))
         return 0;
     if (!mine->WaitForReply(send, *window->queue, deadline)) {
         SetLastError(ERROR_TIMEOUT);
@@ -44,7 +45,8 @@ bool TakeWidgetlessPaint(DWORD thread, HWND filter, MSG* msg)
 {
     std::lock_guard lock(WindowsMutex());
     for (const WindowRef& window : AllWindowObjects()) {
-        if (window->threadId != thread || window->widget != nullptr || window->destroying || !window->created)
+        if (window->threadId != thread || window->widget != nullptr || window->destroying ||
+            !window->created)
             continue;
         if (filter != nullptr && window->hwnd != filter)
             continue;
@@ -84,7 +86,7 @@ void WaitCore(CMessageQueue& queue)
     queue.Wait(kForever);
 }
 
-}  // namespace
+} // namespace
 
 DWORD GetCurrentThreadIdForWindows() { return CurrentThreadIdForWindows(); }
 
@@ -101,8 +103,8 @@ LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return SendAcrossThreads(window, message, wParam, lParam, kForever, &completed);
 }
 
-LRESULT SendMessageTimeoutA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags, UINT timeoutMs,
-                            DWORD_PTR* result)
+LRESULT SendMessageTimeoutA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags,
+                            UINT timeoutMs, DWORD_PTR* result)
 {
     WindowRef window = FindWindowObject(hwnd);
     if (!window) {
@@ -114,7 +116,8 @@ LRESULT SendMessageTimeoutA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     if (window->threadId == CurrentThreadIdForWindows()) {
         answer = DeliverToWindow(hwnd, message, wParam, lParam);
     } else {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         answer = SendAcrossThreads(window, message, wParam, lParam, deadline, &completed);
     }
     if (result != nullptr)
@@ -131,18 +134,22 @@ BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    return window->queue->Post(MSG{hwnd, message, wParam, lParam, MessageTickCount(), {0, 0}}) ? TRUE : FALSE;
+    return window->queue->Post(MSG{hwnd, message, wParam, lParam, MessageTickCount(), {0, 0}})
+               ? TRUE
+               : FALSE;
 }
 
 BOOL PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    std::shared_ptr<CMessageQueue> queue = threadId == CurrentThreadIdForWindows() ? CMessageQueue::ForCurrentThread()
-                                                                                  : CMessageQueue::ForThread(threadId);
+    std::shared_ptr<CMessageQueue> queue = threadId == CurrentThreadIdForWindows()
+                                               ? CMessageQueue::ForCurrentThread()
+                                               : CMessageQueue::ForThread(threadId);
     if (!queue) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    return queue->Post(MSG{nullptr, message, wParam, lParam, MessageTickCount(), {0, 0}}) ? TRUE : FALSE;
+    return queue->Post(MSG{nullptr, message, wParam, lParam, MessageTickCount(), {0, 0}}) ? TRUE
+                                                                                          : FALSE;
 }
 
 void PostQuitMessage(int exitCode) { CMessageQueue::ForCurrentThread()->PostQuit(exitCode); }
@@ -181,7 +188,8 @@ BOOL WaitMessage()
 BOOL TranslateMessage(const MSG* msg)
 {
     // Character messages are produced from Qt's key events directly; nothing to translate here.
-    return msg != nullptr && (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) ? TRUE : FALSE;
+    return msg != nullptr && (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) ? TRUE
+                                                                                           : FALSE;
 }
 
 LRESULT DispatchMessageA(const MSG* msg)

@@ -37,7 +37,10 @@ public:
             return;
         }
         const auto now = std::chrono::steady_clock::now();
-        const auto ms = due <= now ? 0 : std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count() + 1;
+        const auto ms =
+            due <= now
+                ? 0
+                : std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count() + 1;
         mTimer.start(static_cast<int>(std::min<long long>(ms, 0x7fffffff)));
     }
 
@@ -60,7 +63,7 @@ private:
     }
 
     static constexpr QEvent::Type kWakeEvent = static_cast<QEvent::Type>(QEvent::User + 0x4b7);
-    CMessageQueue* mQueue;  // borrowed; the queue deletes its waker
+    CMessageQueue* mQueue; // borrowed; the queue deletes its waker
     std::atomic<bool> mPending{false};
     QTimer mTimer;
 };
@@ -69,7 +72,8 @@ namespace {
 
 std::unordered_map<DWORD, std::weak_ptr<CMessageQueue>>& QueuesByThread()
 {
-    static auto* queues = new std::unordered_map<DWORD, std::weak_ptr<CMessageQueue>>;  // with QueueMutex()
+    static auto* queues =
+        new std::unordered_map<DWORD, std::weak_ptr<CMessageQueue>>; // with QueueMutex()
     return *queues;
 }
 
@@ -79,7 +83,7 @@ bool OnQtThread()
     return app != nullptr && QThread::currentThread() == app->thread();
 }
 
-}  // namespace
+} // namespace
 
 // Ends the thread's queue when the thread ends: senders waiting on it are released.
 struct CQueueHolder {
@@ -121,10 +125,7 @@ CMessageQueue::CMessageQueue(DWORD threadId, bool userInterface) : mThreadId(thr
         mWaker = new CQueueWaker(this);
 }
 
-CMessageQueue::~CMessageQueue()
-{
-    delete mWaker;
-}
+CMessageQueue::~CMessageQueue() { delete mWaker; }
 
 std::shared_ptr<CMessageQueue> CMessageQueue::ForCurrentThread()
 {
@@ -225,7 +226,8 @@ bool CMessageQueue::ServeSends()
             mSends.pop_front();
         }
         ++servingSends;
-        const LRESULT result = DeliverToWindow(send->hwnd, send->message, send->wParam, send->lParam);
+        const LRESULT result =
+            DeliverToWindow(send->hwnd, send->message, send->wParam, send->lParam);
         --servingSends;
         {
             std::lock_guard lock(QueueMutex());
@@ -247,7 +249,7 @@ bool Matches(const MSG& msg, HWND hwnd, UINT first, UINT last)
         return true;
     return msg.message >= first && msg.message <= last;
 }
-}  // namespace
+} // namespace
 
 bool CMessageQueue::TakePosted(HWND hwnd, UINT first, UINT last, bool remove, MSG* msg)
 {
@@ -281,7 +283,8 @@ bool CMessageQueue::TakeDueTimer(HWND hwnd, bool remove, MSG* msg)
     for (auto& timer : mTimers) {
         if (timer.due > now || (hwnd != nullptr && timer.hwnd != hwnd))
             continue;
-        *msg = MSG{timer.hwnd, WM_TIMER, timer.id, reinterpret_cast<LPARAM>(timer.proc), MessageTickCount(), {0, 0}};
+        *msg = MSG{timer.hwnd,         WM_TIMER, timer.id, reinterpret_cast<LPARAM>(timer.proc),
+                   MessageTickCount(), {0, 0}};
         if (remove)
             timer.due = now + std::chrono::milliseconds(timer.interval);
         return true;
@@ -302,8 +305,9 @@ void CMessageQueue::SetTimerRecord(const CTimerRecord& record)
 {
     {
         std::lock_guard lock(QueueMutex());
-        auto it = std::find_if(mTimers.begin(), mTimers.end(),
-                               [&](const CTimerRecord& t) { return t.hwnd == record.hwnd && t.id == record.id; });
+        auto it = std::find_if(mTimers.begin(), mTimers.end(), [&](const CTimerRecord& t) {
+            return t.hwnd == record.hwnd && t.id == record.id;
+        });
         if (it != mTimers.end())
             *it = record;
         else

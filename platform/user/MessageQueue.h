@@ -29,13 +29,13 @@ struct CSentMessage {
     UINT message = 0;
     WPARAM wParam = 0;
     LPARAM lParam = 0;
-    LRESULT result = 0;        // with QueueMutex()
-    bool done = false;         // with QueueMutex()
+    LRESULT result = 0; // with QueueMutex()
+    bool done = false;  // with QueueMutex()
     std::shared_ptr<CMessageQueue> sender;
 };
 
 struct CTimerRecord {
-    HWND hwnd = nullptr;  // null for a thread timer
+    HWND hwnd = nullptr; // null for a thread timer
     UINT_PTR id = 0;
     UINT interval = 0;
     TIMERPROC proc = nullptr;
@@ -96,9 +96,9 @@ public:
     void PumpForeignLoop();
 
     // Nesting of our own GetMessage/PeekMessage waits on this thread (see PumpForeignLoop).
-    int ownLoopWaits = 0;  // owning thread only
-    int ownLoopDepth = 0;  // owning thread only: GetMessage calls on the stack
-    int servingSends = 0;  // owning thread only: cross-thread sends being served
+    int ownLoopWaits = 0; // owning thread only
+    int ownLoopDepth = 0; // owning thread only: GetMessage calls on the stack
+    int servingSends = 0; // owning thread only: cross-thread sends being served
 
     // Points the user-interface thread's Qt timer at the next due window timer.
     void RearmQtTimer();
@@ -110,14 +110,14 @@ private:
 
     DWORD mThreadId;
     std::condition_variable mCondition;
-    std::deque<MSG> mPosted;                               // with QueueMutex()
-    std::deque<std::shared_ptr<CSentMessage>> mSends;      // with QueueMutex()
-    std::vector<CTimerRecord> mTimers;                     // with QueueMutex()
-    bool mQuit = false;                                    // with QueueMutex()
-    int mQuitCode = 0;                                     // with QueueMutex()
-    bool mAlive = true;                                    // with QueueMutex()
-    bool mWoken = false;                                   // with QueueMutex()
-    CQueueWaker* mWaker = nullptr;                         // user-interface thread only
+    std::deque<MSG> mPosted;                          // with QueueMutex()
+    std::deque<std::shared_ptr<CSentMessage>> mSends; // with QueueMutex()
+    std::vector<CTimerRecord> mTimers;                // with QueueMutex()
+    bool mQuit = false;                               // with QueueMutex()
+    int mQuitCode = 0;                                // with QueueMutex()
+    bool mAlive = true;                               // with QueueMutex()
+    bool mWoken = false;                              // with QueueMutex()
+    CQueueWaker* mWaker = nullptr;                    // user-interface thread only
     friend class CQueueWaker;
     friend struct CQueueHolder;
 };

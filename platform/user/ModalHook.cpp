@@ -10,10 +10,10 @@ std::mutex& HookMutex()
 }
 ModalAnswerer& Current()
 {
-    static auto* answerer = new ModalAnswerer;  // with HookMutex()
+    static auto* answerer = new ModalAnswerer; // with HookMutex()
     return *answerer;
 }
-}  // namespace
+} // namespace
 
 ModalAnswerer SetModalAnswerer(ModalAnswerer answerer)
 {

@@ -9,7 +9,15 @@
 
 #include "platform/user/UserTypes.h"
 
-enum class EModalKind { MessageBox, DialogBox, FileOpen, FileSave, FolderChooser, PopupMenu, PropertyFrame };
+enum class EModalKind {
+    MessageBox,
+    DialogBox,
+    FileOpen,
+    FileSave,
+    FolderChooser,
+    PopupMenu,
+    PropertyFrame
+};
 
 struct CModalRequest {
     virtual ~CModalRequest() = default;
@@ -19,10 +27,10 @@ struct CModalRequest {
     // may work it as a user would (set texts, send WM_COMMAND IDOK); if that ends the dialog,
     // its EndDialog result is the answer.
     HWND dialog = nullptr;
-    UINT templateId = 0;  // a dialog's numeric template id, or 0
-    std::string text;     // message-box text; a chooser's title
-    std::string caption;  // message-box caption
-    UINT type = 0;        // message-box MB_ flags; chooser flags
+    UINT templateId = 0; // a dialog's numeric template id, or 0
+    std::string text;    // message-box text; a chooser's title
+    std::string caption; // message-box caption
+    UINT type = 0;       // message-box MB_ flags; chooser flags
     // Choosers: the filter ("desc|*.ext|..."), the default extension, and the paths: in, the
     // initial path; out, what the answerer chose.
     std::string filter;
@@ -44,7 +52,9 @@ bool AnswerModal(CModalRequest& request, INT_PTR* result);
 // RAII for tests: answers with the given function for the scope, then restores the previous.
 class CScopedModalAnswerer {
 public:
-    explicit CScopedModalAnswerer(ModalAnswerer answerer) : mPrevious(SetModalAnswerer(std::move(answerer))) {}
+    explicit CScopedModalAnswerer(ModalAnswerer answerer)
+        : mPrevious(SetModalAnswerer(std::move(answerer)))
+    {}
     virtual ~CScopedModalAnswerer() { SetModalAnswerer(std::move(mPrevious)); }
     CScopedModalAnswerer(const CScopedModalAnswerer&) = delete;
     CScopedModalAnswerer& operator=(const CScopedModalAnswerer&) = delete;

@@ -8,14 +8,14 @@
 #include "platform/user/WindowWidget.h"
 
 namespace {
-HWND gLockedWindow = nullptr;  // with WindowsMutex()
+HWND gLockedWindow = nullptr; // with WindowsMutex()
 
 QRect WidgetRectOfClient(const CWindowObject& window, const RECT& r)
 {
     const QPoint offset = ClientOffsetInWidget(window);
     return QRect(r.left + offset.x(), r.top + offset.y(), r.right - r.left, r.bottom - r.top);
 }
-}  // namespace
+} // namespace
 
 bool IsUpdateLocked(HWND hwnd)
 {
@@ -46,7 +46,7 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase)
     if (window->widget != nullptr && OnWidgetThread())
         window->widget->update(WidgetRectOfClient(*window, area));
     else
-        window->queue->Wake();  // its loop produces the WM_PAINT
+        window->queue->Wake(); // its loop produces the WM_PAINT
     return TRUE;
 }
 
@@ -110,7 +110,8 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN, UINT flags)
     if ((flags & RDW_VALIDATE) != 0)
         ValidateRect(hwnd, rect);
     if ((flags & RDW_ALLCHILDREN) != 0 && (flags & RDW_INVALIDATE) != 0) {
-        for (HWND child = GetWindow(hwnd, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+        for (HWND child = GetWindow(hwnd, GW_CHILD); child != nullptr;
+             child = GetWindow(child, GW_HWNDNEXT))
             RedrawWindow(child, nullptr, nullptr, flags & ~RDW_UPDATENOW);
     }
     if ((flags & (RDW_UPDATENOW | RDW_ERASENOW)) != 0)
@@ -131,7 +132,8 @@ BOOL LockWindowUpdate(HWND hwnd)
         gLockedWindow = hwnd;
     }
     if (hwnd != nullptr) {
-        if (WindowRef window = FindWindowObject(hwnd); window && window->widget != nullptr && OnWidgetThread())
+        if (WindowRef window = FindWindowObject(hwnd);
+            window && window->widget != nullptr && OnWidgetThread())
             window->widget->setUpdatesEnabled(false);
     } else if (WindowRef window = FindWindowObject(previous)) {
         if (window->widget != nullptr && OnWidgetThread()) {

@@ -12,7 +12,10 @@ public:
     int step = 10;
 };
 
-int Clamp(const CProgressState* s, int value) { return std::clamp(value, std::min(s->low, s->high), std::max(s->low, s->high)); }
+int Clamp(const CProgressState* s, int value)
+{
+    return std::clamp(value, std::min(s->low, s->high), std::max(s->low, s->high));
+}
 
 LRESULT Move(HWND hwnd, CProgressState* state, int position)
 {
@@ -23,7 +26,7 @@ LRESULT Move(HWND hwnd, CProgressState* state, int position)
     return old;
 }
 
-}  // namespace
+} // namespace
 
 struct PBRANGE {
     int iLow;
@@ -36,7 +39,8 @@ LRESULT ProgressProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case PBM_SETRANGE:
     case PBM_SETRANGE32: {
-        const LRESULT old = static_cast<LRESULT>(MAKELONG(static_cast<WORD>(state->low), static_cast<WORD>(state->high)));
+        const LRESULT old = static_cast<LRESULT>(
+            MAKELONG(static_cast<WORD>(state->low), static_cast<WORD>(state->high)));
         if (message == PBM_SETRANGE) {
             state->low = LOWORD(static_cast<uintptr_t>(lParam));
             state->high = HIWORD(static_cast<uintptr_t>(lParam));

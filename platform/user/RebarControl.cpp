@@ -36,10 +36,11 @@ void Layout(HWND hwnd, CRebarState* state)
     RECT client{};
     if (parent != nullptr)
         GetClientRect(parent, &client);
-    const RECT insets = NonClientInsets(style, static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_EXSTYLE)));
+    const RECT insets =
+        NonClientInsets(style, static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_EXSTYLE)));
     if (parent != nullptr && (style & (CCS_NORESIZE | CCS_NOPARENTALIGN)) == 0)
-        SetWindowPos(hwnd, nullptr, 0, 0, client.right, BarHeight(state) + insets.top + insets.bottom,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(hwnd, nullptr, 0, 0, client.right,
+                     BarHeight(state) + insets.top + insets.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
     RECT mine;
     GetClientRect(hwnd, &mine);
     int y = 0;
@@ -53,7 +54,7 @@ void Layout(HWND hwnd, CRebarState* state)
     }
 }
 
-}  // namespace
+} // namespace
 
 LRESULT RebarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -78,7 +79,9 @@ LRESULT RebarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if ((info->fMask & RBBIM_ID) != 0)
             band.id = info->wID;
         const int at = static_cast<int>(static_cast<int32_t>(wParam));
-        const size_t index = at < 0 ? state->bands.size() : std::min<size_t>(static_cast<size_t>(at), state->bands.size());
+        const size_t index = at < 0
+                                 ? state->bands.size()
+                                 : std::min<size_t>(static_cast<size_t>(at), state->bands.size());
         state->bands.insert(state->bands.begin() + static_cast<std::ptrdiff_t>(index), band);
         Layout(hwnd, state);
         InvalidateRect(hwnd, nullptr, TRUE);
@@ -93,8 +96,9 @@ LRESULT RebarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case RB_GETBANDCOUNT:
         return static_cast<LRESULT>(state->bands.size());
     case RB_GETROWCOUNT:
-        return static_cast<LRESULT>(std::count_if(state->bands.begin(), state->bands.end(),
-                                                  [](const CBand& b) { return (b.style & RBBS_HIDDEN) == 0; }));
+        return static_cast<LRESULT>(
+            std::count_if(state->bands.begin(), state->bands.end(),
+                          [](const CBand& b) { return (b.style & RBBS_HIDDEN) == 0; }));
     case RB_GETBARHEIGHT:
         return BarHeight(state);
     case WM_SIZE:

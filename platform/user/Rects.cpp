@@ -58,8 +58,8 @@ BOOL UnionRect(RECT* out, const RECT* a, const RECT* b)
     } else if (IsRectEmpty(b)) {
         *out = *a;
     } else {
-        *out = RECT{std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right),
-                    std::max(a->bottom, b->bottom)};
+        *out = RECT{std::min(a->left, b->left), std::min(a->top, b->top),
+                    std::max(a->right, b->right), std::max(a->bottom, b->bottom)};
     }
     if (IsRectEmpty(out)) {
         SetRectEmpty(out);
@@ -83,16 +83,16 @@ BOOL IntersectRect(RECT* out, const RECT* a, const RECT* b)
 
 BOOL PtInRect(const RECT* rect, POINT point)
 {
-    return rect != nullptr && point.x >= rect->left && point.x < rect->right && point.y >= rect->top &&
-                   point.y < rect->bottom
+    return rect != nullptr && point.x >= rect->left && point.x < rect->right &&
+                   point.y >= rect->top && point.y < rect->bottom
                ? TRUE
                : FALSE;
 }
 
 BOOL EqualRect(const RECT* a, const RECT* b)
 {
-    return a != nullptr && b != nullptr && a->left == b->left && a->top == b->top && a->right == b->right &&
-                   a->bottom == b->bottom
+    return a != nullptr && b != nullptr && a->left == b->left && a->top == b->top &&
+                   a->right == b->right && a->bottom == b->bottom
                ? TRUE
                : FALSE;
 }

@@ -20,8 +20,8 @@
 #define RT_VERSION MAKEINTRESOURCEA(16)
 #define RT_TOOLBAR MAKEINTRESOURCEA(241)
 constexpr WORD kRtCursor = 1, kRtBitmap = 2, kRtIcon = 3, kRtMenu = 4, kRtDialog = 5, kRtString = 6,
-               kRtAccelerator = 9, kRtRcData = 10, kRtGroupCursor = 12, kRtGroupIcon = 14, kRtVersion = 16,
-               kRtToolbar = 241;
+               kRtAccelerator = 9, kRtRcData = 10, kRtGroupCursor = 12, kRtGroupIcon = 14,
+               kRtVersion = 16, kRtToolbar = 241;
 
 // A dialog control: geometry in dialog units. className is the control's window class;
 // text may be a resource number ("#123" style ids are given as textId with text null).
@@ -41,9 +41,9 @@ struct KtDialogTemplate {
     DWORD exStyle;
     short x, y, cx, cy;
     const char* caption;
-    const char* className;  // null: the dialog class
+    const char* className; // null: the dialog class
     const char* menu;
-    WORD pointSize;  // with DS_SETFONT
+    WORD pointSize; // with DS_SETFONT
     WORD weight;
     BYTE italic;
     const char* face;
@@ -53,7 +53,7 @@ struct KtDialogTemplate {
 
 // A menu item; a popup has children.
 struct KtMenuItem {
-    UINT flags;  // MF_ flags: MF_POPUP, MF_SEPARATOR, MF_GRAYED, MF_CHECKED, ...
+    UINT flags; // MF_ flags: MF_POPUP, MF_SEPARATOR, MF_GRAYED, MF_CHECKED, ...
     UINT id;
     const char* text;
     WORD childCount;
@@ -73,10 +73,10 @@ struct KtVersionInfo {
     DWORD fileVersionMS, fileVersionLS;
     DWORD productVersionMS, productVersionLS;
     DWORD fileFlagsMask, fileFlags, fileOS, fileType, fileSubtype;
-    const char* stringTable;  // "040904b0"
+    const char* stringTable; // "040904b0"
     WORD stringCount;
     const KtVersionString* strings;
-    WORD language, codePage;  // the Translation value
+    WORD language, codePage; // the Translation value
 };
 
 // One resource. type and id are numbers, or typeName/name texts when the script names them.
@@ -94,8 +94,8 @@ struct KtResourceEntry {
 };
 
 struct KtResourceModule {
-    const char* moduleName;  // the target's name ("lumetra", "ktappkit", ...)
-    bool program;            // the executable: first on the chain
+    const char* moduleName; // the target's name ("lumetra", "ktappkit", ...)
+    bool program;           // the executable: first on the chain
     size_t count;
     const KtResourceEntry* entries;
 };

@@ -16,7 +16,7 @@
 namespace {
 
 struct Chain {
-    std::vector<const KtResourceModule*> modules;  // with ChainMutex(): in registration order
+    std::vector<const KtResourceModule*> modules; // with ChainMutex(): in registration order
 };
 
 std::mutex& ChainMutex()
@@ -73,7 +73,8 @@ const KtResourceEntry* FindIn(const KtResourceModule* module, LPCSTR name, LPCST
     return nullptr;
 }
 
-const KtResourceEntry* Find(HINSTANCE instance, LPCSTR name, LPCSTR type, const KtResourceModule** where = nullptr)
+const KtResourceEntry* Find(HINSTANCE instance, LPCSTR name, LPCSTR type,
+                            const KtResourceModule** where = nullptr)
 {
     if (name == nullptr || type == nullptr)
         return nullptr;
@@ -89,7 +90,7 @@ const KtResourceEntry* Find(HINSTANCE instance, LPCSTR name, LPCSTR type, const 
             return e;
         }
     }
-    SetLastError(1814);  // ERROR_RESOURCE_NAME_NOT_FOUND
+    SetLastError(1814); // ERROR_RESOURCE_NAME_NOT_FOUND
     return nullptr;
 }
 
@@ -123,7 +124,7 @@ QImage ImageFromIconBytes(const QByteArray& bytes, int wanted)
     return best;
 }
 
-}  // namespace
+} // namespace
 
 HINSTANCE RegisterResourceModule(const KtResourceModule* module)
 {
@@ -252,8 +253,9 @@ HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UI
             return nullptr;
         if (cx > 0 && cy > 0)
             image = image.scaled(cx, cy, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        return type == IMAGE_BITMAP ? static_cast<HANDLE>(CreateBitmapFromImage(image))
-                                    : static_cast<HANDLE>(CreateIconFromImage(image, type == IMAGE_CURSOR));
+        return type == IMAGE_BITMAP
+                   ? static_cast<HANDLE>(CreateBitmapFromImage(image))
+                   : static_cast<HANDLE>(CreateIconFromImage(image, type == IMAGE_CURSOR));
     }
     switch (type) {
     case IMAGE_BITMAP:

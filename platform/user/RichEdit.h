@@ -16,20 +16,25 @@
 
 // Messages (EM_GETSEL, EM_SETSEL, EM_REPLACESEL, EM_CANUNDO, EM_UNDO and EM_SETREADONLY are the
 // edit control's, in Controls.h).
-constexpr UINT EM_CANPASTE = WM_USER + 50;     // wParam: clipboard format, 0 = any; TRUE when pasteable
-constexpr UINT EM_EXGETSEL = WM_USER + 52;     // lParam: CHARRANGE*
-constexpr UINT EM_EXSETSEL = WM_USER + 55;     // lParam: CHARRANGE*; returns the end set
-constexpr UINT EM_GETCHARFORMAT = WM_USER + 58;  // wParam: SCF_*; lParam: CHARFORMAT*; returns the valid mask
+constexpr UINT EM_CANPASTE = WM_USER + 50; // wParam: clipboard format, 0 = any; TRUE when pasteable
+constexpr UINT EM_EXGETSEL = WM_USER + 52; // lParam: CHARRANGE*
+constexpr UINT EM_EXSETSEL = WM_USER + 55; // lParam: CHARRANGE*; returns the end set
+constexpr UINT EM_GETCHARFORMAT =
+    WM_USER + 58; // wParam: SCF_*; lParam: CHARFORMAT*; returns the valid mask
 constexpr UINT EM_GETEVENTMASK = WM_USER + 59;
-constexpr UINT EM_GETPARAFORMAT = WM_USER + 61;  // lParam: PARAFORMAT*; returns the valid mask
-constexpr UINT EM_GETSELTEXT = WM_USER + 62;     // lParam: char buffer large enough; returns its length
-constexpr UINT EM_SETBKGNDCOLOR = WM_USER + 67;  // wParam: use the system colour; lParam: COLORREF; returns the old one
-constexpr UINT EM_SETCHARFORMAT = WM_USER + 68;  // wParam: SCF_*; lParam: CHARFORMAT*; TRUE on success
-constexpr UINT EM_SETEVENTMASK = WM_USER + 69;   // lParam: ENM_*; returns the old mask
-constexpr UINT EM_SETPARAFORMAT = WM_USER + 71;  // lParam: PARAFORMAT*; TRUE on success
-constexpr UINT EM_STREAMIN = WM_USER + 73;       // wParam: SF_* | SFF_*; lParam: EDITSTREAM*; returns positions read
-constexpr UINT EM_STREAMOUT = WM_USER + 74;      // wParam: SF_* | SFF_*; lParam: EDITSTREAM*; returns bytes written
-constexpr UINT EM_GETTEXTRANGE = WM_USER + 75;   // lParam: TEXTRANGEA*; returns the length copied
+constexpr UINT EM_GETPARAFORMAT = WM_USER + 61; // lParam: PARAFORMAT*; returns the valid mask
+constexpr UINT EM_GETSELTEXT = WM_USER + 62; // lParam: char buffer large enough; returns its length
+constexpr UINT EM_SETBKGNDCOLOR =
+    WM_USER + 67; // wParam: use the system colour; lParam: COLORREF; returns the old one
+constexpr UINT EM_SETCHARFORMAT =
+    WM_USER + 68; // wParam: SCF_*; lParam: CHARFORMAT*; TRUE on success
+constexpr UINT EM_SETEVENTMASK = WM_USER + 69;  // lParam: ENM_*; returns the old mask
+constexpr UINT EM_SETPARAFORMAT = WM_USER + 71; // lParam: PARAFORMAT*; TRUE on success
+constexpr UINT EM_STREAMIN =
+    WM_USER + 73; // wParam: SF_* | SFF_*; lParam: EDITSTREAM*; returns positions read
+constexpr UINT EM_STREAMOUT =
+    WM_USER + 74; // wParam: SF_* | SFF_*; lParam: EDITSTREAM*; returns bytes written
+constexpr UINT EM_GETTEXTRANGE = WM_USER + 75; // lParam: TEXTRANGEA*; returns the length copied
 constexpr UINT EM_REDO = WM_USER + 84;
 constexpr UINT EM_CANREDO = WM_USER + 85;
 
@@ -45,13 +50,13 @@ constexpr DWORD ENM_SELCHANGE = 0x00080000;
 // EM_GETCHARFORMAT / EM_SETCHARFORMAT targets.
 constexpr WPARAM SCF_DEFAULT = 0x0000;
 constexpr WPARAM SCF_SELECTION = 0x0001;
-constexpr WPARAM SCF_WORD = 0x0002;  // taken as the selection
+constexpr WPARAM SCF_WORD = 0x0002; // taken as the selection
 constexpr WPARAM SCF_ALL = 0x0004;
 
 // Stream formats and flags.
 constexpr WPARAM SF_TEXT = 0x0001;
 constexpr WPARAM SF_RTF = 0x0002;
-constexpr WPARAM SF_RTFNOOBJS = 0x0003;  // the same as SF_RTF: the control holds no objects
+constexpr WPARAM SF_RTFNOOBJS = 0x0003; // the same as SF_RTF: the control holds no objects
 constexpr WPARAM SFF_SELECTION = 0x8000;
 
 // Selection kinds of SELCHANGE.
@@ -61,12 +66,12 @@ constexpr WORD SEL_MULTICHAR = 0x0004;
 
 struct CHARRANGE {
     LONG cpMin;
-    LONG cpMax;  // -1 with cpMin 0: the whole text
+    LONG cpMax; // -1 with cpMin 0: the whole text
 };
 
 struct TEXTRANGEA {
     CHARRANGE chrg;
-    LPSTR lpstrText;  // caller's buffer, large enough for the range and a terminating zero
+    LPSTR lpstrText; // caller's buffer, large enough for the range and a terminating zero
 };
 using TEXTRANGE = TEXTRANGEA;
 
@@ -86,13 +91,13 @@ constexpr DWORD CFE_ITALIC = 0x0002;
 constexpr DWORD CFE_UNDERLINE = 0x0004;
 constexpr DWORD CFE_STRIKEOUT = 0x0008;
 constexpr DWORD CFE_PROTECTED = 0x0010;
-constexpr DWORD CFE_AUTOCOLOR = 0x40000000;  // the system's window text colour
+constexpr DWORD CFE_AUTOCOLOR = 0x40000000; // the system's window text colour
 
 struct CHARFORMATA {
-    UINT cbSize;  // sizeof(CHARFORMATA); larger structures are read for their first part
+    UINT cbSize; // sizeof(CHARFORMATA); larger structures are read for their first part
     DWORD dwMask;
     DWORD dwEffects;
-    LONG yHeight;  // twips
+    LONG yHeight; // twips
     LONG yOffset;
     COLORREF crTextColor;
     BYTE bCharSet;
@@ -116,7 +121,7 @@ constexpr WORD PFA_JUSTIFY = 4;
 constexpr int MAX_TAB_STOPS = 32;
 
 struct PARAFORMAT {
-    UINT cbSize;  // sizeof(PARAFORMAT)
+    UINT cbSize; // sizeof(PARAFORMAT)
     DWORD dwMask;
     WORD wNumbering;
     WORD wReserved;
@@ -144,5 +149,5 @@ struct EDITSTREAM {
 struct SELCHANGE {
     NMHDR nmhdr;
     CHARRANGE chrg;
-    WORD seltyp;  // SEL_EMPTY, or SEL_TEXT | SEL_MULTICHAR
+    WORD seltyp; // SEL_EMPTY, or SEL_TEXT | SEL_MULTICHAR
 };

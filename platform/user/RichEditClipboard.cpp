@@ -14,16 +14,19 @@ constexpr const char* kRtfMime = "text/rtf";
 
 SRichContent& FallbackClipboard()
 {
-    static auto* clipboard = new SRichContent;  // user-interface thread: the clipboard without a desktop
+    static auto* clipboard =
+        new SRichContent; // user-interface thread: the clipboard without a desktop
     return *clipboard;
 }
 
 QClipboard* QtClipboard()
 {
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr ? QApplication::clipboard() : nullptr;
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr
+               ? QApplication::clipboard()
+               : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 SRichContent RichContentOfSelection(const QTextCursor& cursor, const QTextCharFormat& defaults)
 {
@@ -36,7 +39,8 @@ QMimeData* RichMimeOf(const SRichContent& content)
 {
     auto* mime = new QMimeData;
     mime->setText(QString::fromStdString(content.text));
-    mime->setData(kRtfMime, QByteArray(content.rtf.data(), static_cast<qsizetype>(content.rtf.size())));
+    mime->setData(kRtfMime,
+                  QByteArray(content.rtf.data(), static_cast<qsizetype>(content.rtf.size())));
     return mime;
 }
 
@@ -75,7 +79,8 @@ SRichContent RichClipboardContent()
     return FallbackClipboard();
 }
 
-void InsertRichContent(QTextCursor& cursor, const SRichContent& content, const QTextCharFormat& defaults)
+void InsertRichContent(QTextCursor& cursor, const SRichContent& content,
+                       const QTextCharFormat& defaults)
 {
     if (!content.rtf.empty() && ReadRichText(content.rtf, cursor, defaults))
         return;

@@ -28,7 +28,6 @@ namespace {
 // Clipboard formats EM_CANPASTE knows: CF_TEXT, CF_OEMTEXT, CF_UNICODETEXT.
 constexpr WPARAM kTextFormats[] = {1, 7, 13};
 
-
 SRichCharProps InitialProps()
 {
     SRichCharProps props;
@@ -88,7 +87,8 @@ protected:
         ForwardKey(this, event, true, false);
         if (!IsWindow(hwnd))
             return;
-        const bool wantsReturn = (StyleOf(hwnd) & (ES_MULTILINE | ES_WANTRETURN)) == (ES_MULTILINE | ES_WANTRETURN);
+        const bool wantsReturn =
+            (StyleOf(hwnd) & (ES_MULTILINE | ES_WANTRETURN)) == (ES_MULTILINE | ES_WANTRETURN);
         if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !wantsReturn) {
             event->ignore();
             return;
@@ -155,14 +155,13 @@ void FlushFromWidget(HWND hwnd)
     Flush(hwnd);
 }
 
-
-
 // The background colour; without ES_NOHIDESEL the selection does not show while the control
 // has no focus.
 void ApplyPalette(QTextEdit* widget, HWND hwnd, const CRichEditState* state)
 {
     QPalette palette = widget->palette();
-    const QColor base = ToQColor(state->systemBackground ? GetSysColor(COLOR_WINDOW) : state->background);
+    const QColor base =
+        ToQColor(state->systemBackground ? GetSysColor(COLOR_WINDOW) : state->background);
     palette.setColor(QPalette::Base, base);
     const bool hide = (StyleOf(hwnd) & ES_NOHIDESEL) == 0;
     palette.setColor(QPalette::Inactive, QPalette::Highlight,
@@ -174,7 +173,6 @@ void ApplyPalette(QTextEdit* widget, HWND hwnd, const CRichEditState* state)
 }
 
 // ---- positions ----
-
 
 // Cursor moves by position only: moves by text units would lay the document out, which a
 // control without a widget never needs.
@@ -194,7 +192,6 @@ int DocumentPosition(const QTextDocument& document, LONG bytes)
         return last;
     return std::min(last, static_cast<int>(QString::fromUtf8(text.data(), bytes).size()));
 }
-
 
 void SelectionBytes(HWND hwnd, CRichEditState* state, LONG* start, LONG* end)
 {
@@ -237,7 +234,8 @@ void Flush(HWND hwnd)
             continue;
         }
         const QTextCursor& cursor = CursorOf(hwnd, state);
-        if (cursor.anchor() == state->notifiedAnchor && cursor.position() == state->notifiedPosition)
+        if (cursor.anchor() == state->notifiedAnchor &&
+            cursor.position() == state->notifiedPosition)
             return;
         state->notifiedAnchor = cursor.anchor();
         state->notifiedPosition = cursor.position();
@@ -254,12 +252,11 @@ void Flush(HWND hwnd)
         LONG end = 0;
         SelectionBytes(hwnd, state, &start, &end);
         change.chrg = CHARRANGE{start, end};
-        change.seltyp = start == end ? SEL_EMPTY : (end - start > 1 ? SEL_TEXT | SEL_MULTICHAR : SEL_TEXT);
+        change.seltyp =
+            start == end ? SEL_EMPTY : (end - start > 1 ? SEL_TEXT | SEL_MULTICHAR : SEL_TEXT);
         SendMessageA(parent, WM_NOTIFY, change.nmhdr.idFrom, reinterpret_cast<LPARAM>(&change));
     }
 }
-
-
 
 void SetText(HWND hwnd, CRichEditState* state, const std::string& text)
 {
@@ -276,8 +273,8 @@ bool ReadOnly(HWND hwnd) { return (StyleOf(hwnd) & ES_READONLY) != 0; }
 QMimeData* CRichEditWidget::createMimeDataFromSelection() const
 {
     CRichEditState* state = ControlStateOf<CRichEditState>(WindowOfWidget(this));
-    return RichMimeOf(
-        RichContentOfSelection(textCursor(), state != nullptr ? state->defaults : RichFormatOf(InitialProps())));
+    return RichMimeOf(RichContentOfSelection(
+        textCursor(), state != nullptr ? state->defaults : RichFormatOf(InitialProps())));
 }
 
 void CRichEditWidget::insertFromMimeData(const QMimeData* source)
@@ -287,7 +284,8 @@ void CRichEditWidget::insertFromMimeData(const QMimeData* source)
     UserEdit(hwnd, [&] {
         CRichEditState* state = ControlStateOf<CRichEditState>(hwnd);
         QTextCursor cursor = textCursor();
-        InsertRichContent(cursor, content, state != nullptr ? state->defaults : RichFormatOf(InitialProps()));
+        InsertRichContent(cursor, content,
+                          state != nullptr ? state->defaults : RichFormatOf(InitialProps()));
         setTextCursor(cursor);
     });
 }
@@ -303,8 +301,8 @@ DWORD GetSelectionFormat(HWND hwnd, CRichEditState* state, CHARFORMATA* format)
         const int start = cursor.selectionStart();
         const int end = cursor.selectionEnd();
         bool seen = false;
-        for (QTextBlock block = state->document->findBlock(start); block.isValid() && block.position() < end;
-             block = block.next()) {
+        for (QTextBlock block = state->document->findBlock(start);
+             block.isValid() && block.position() < end; block = block.next()) {
             for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
                 const QTextFragment fragment = it.fragment();
                 if (!fragment.isValid() || fragment.position() >= end ||
@@ -337,7 +335,8 @@ void SetDefaultFormat(CRichEditState* state, const SRichCharProps& props)
 BOOL SetCharFormat(HWND hwnd, CRichEditState* state, WPARAM target, const CHARFORMATA& format)
 {
     if (target == SCF_DEFAULT) {
-        SetDefaultFormat(state, ApplyRichCharFormat(RichPropsOf(QTextCharFormat(), state->defaults), format));
+        SetDefaultFormat(
+            state, ApplyRichCharFormat(RichPropsOf(QTextCharFormat(), state->defaults), format));
         return TRUE;
     }
     const QTextCharFormat modifier = RichModifierOf(format, state->defaults);
@@ -367,7 +366,8 @@ DWORD GetParagraphFormat(HWND hwnd, CRichEditState* state, PARAFORMAT* format)
     const QTextBlock last = state->document->findBlock(cursor.selectionEnd());
     const WORD alignment = RichAlignmentOf(first.blockFormat().alignment());
     DWORD mask = PFM_ALIGNMENT;
-    for (QTextBlock block = first; block.isValid() && block.blockNumber() <= last.blockNumber(); block = block.next())
+    for (QTextBlock block = first; block.isValid() && block.blockNumber() <= last.blockNumber();
+         block = block.next())
         if (RichAlignmentOf(block.blockFormat().alignment()) != alignment)
             mask = 0;
     const UINT size = format->cbSize;
@@ -403,7 +403,8 @@ void AdoptFont(CRichEditState* state, HFONT font)
     if (font == nullptr || GetObjectA(font, sizeof(logFont), &logFont) == 0)
         return;
     SRichCharProps props = RichPropsOf(QTextCharFormat(), state->defaults);
-    props.face = QString::fromUtf8(logFont.lfFaceName, static_cast<qsizetype>(strnlen(logFont.lfFaceName, LF_FACESIZE)));
+    props.face = QString::fromUtf8(
+        logFont.lfFaceName, static_cast<qsizetype>(strnlen(logFont.lfFaceName, LF_FACESIZE)));
     props.charSet = logFont.lfCharSet;
     props.pitchAndFamily = logFont.lfPitchAndFamily;
     const LONG pixels = logFont.lfHeight < 0 ? -logFont.lfHeight : logFont.lfHeight;
@@ -470,7 +471,8 @@ LRESULT Handle(HWND hwnd, CRichEditState* state, UINT message, WPARAM wParam, LP
         return start > 0xFFFF || end > 0xFFFF ? -1 : static_cast<LRESULT>(MAKELONG(start, end));
     }
     case EM_SETSEL:
-        Select(hwnd, state, static_cast<LONG>(static_cast<int32_t>(wParam)), static_cast<LONG>(static_cast<int32_t>(lParam)));
+        Select(hwnd, state, static_cast<LONG>(static_cast<int32_t>(wParam)),
+               static_cast<LONG>(static_cast<int32_t>(lParam)));
         return 0;
     case EM_EXGETSEL: {
         auto* range = reinterpret_cast<CHARRANGE*>(lParam);
@@ -494,16 +496,21 @@ LRESULT Handle(HWND hwnd, CRichEditState* state, UINT message, WPARAM wParam, LP
         if (range == nullptr)
             return 0;
         const std::string text = RichPlainText(document, 0, LastPosition(document));
-        const size_t start = std::min<size_t>(static_cast<size_t>(std::max<LONG>(range->chrg.cpMin, 0)), text.size());
-        const size_t end = range->chrg.cpMax < 0 ? text.size()
-                                                 : std::clamp<size_t>(static_cast<size_t>(range->chrg.cpMax), start, text.size());
+        const size_t start = std::min<size_t>(
+            static_cast<size_t>(std::max<LONG>(range->chrg.cpMin, 0)), text.size());
+        const size_t end =
+            range->chrg.cpMax < 0
+                ? text.size()
+                : std::clamp<size_t>(static_cast<size_t>(range->chrg.cpMax), start, text.size());
         return CopyText(text.substr(start, end - start), range->lpstrText);
     }
     case EM_REPLACESEL: {
         QTextCursor& cursor = CursorOf(hwnd, state);
-        cursor.insertText(RichTextOfBytes(lParam != 0 ? reinterpret_cast<const char*>(lParam) : ""), RichFormatAtSelection(cursor));
+        cursor.insertText(RichTextOfBytes(lParam != 0 ? reinterpret_cast<const char*>(lParam) : ""),
+                          RichFormatAtSelection(cursor));
         if (wParam == 0)
-            document.clearUndoRedoStacks();  // a change that cannot be undone makes older steps meaningless
+            document.clearUndoRedoStacks(); // a change that cannot be undone makes older steps
+                                            // meaningless
         ShowCursor(hwnd, state);
         return 0;
     }
@@ -515,7 +522,8 @@ LRESULT Handle(HWND hwnd, CRichEditState* state, UINT message, WPARAM wParam, LP
     case EM_GETEVENTMASK:
         return static_cast<LRESULT>(state->eventMask);
     case EM_SETBKGNDCOLOR: {
-        const COLORREF previous = state->systemBackground ? GetSysColor(COLOR_WINDOW) : state->background;
+        const COLORREF previous =
+            state->systemBackground ? GetSysColor(COLOR_WINDOW) : state->background;
         state->systemBackground = wParam != 0;
         state->background = static_cast<COLORREF>(lParam);
         if (CRichEditWidget* widget = RichWidgetOf(hwnd))
@@ -528,7 +536,8 @@ LRESULT Handle(HWND hwnd, CRichEditState* state, UINT message, WPARAM wParam, LP
         if (format == nullptr || format->cbSize < sizeof(CHARFORMATA))
             return 0;
         if (wParam == SCF_DEFAULT) {
-            FillRichCharFormat(RichPropsOf(QTextCharFormat(), state->defaults), kRichCharMask, format);
+            FillRichCharFormat(RichPropsOf(QTextCharFormat(), state->defaults), kRichCharMask,
+                               format);
             return static_cast<LRESULT>(kRichCharMask);
         }
         return static_cast<LRESULT>(GetSelectionFormat(hwnd, state, format));
@@ -585,7 +594,9 @@ LRESULT Handle(HWND hwnd, CRichEditState* state, UINT message, WPARAM wParam, LP
     }
     case EM_SETREADONLY: {
         const DWORD style = StyleOf(hwnd);
-        SetWindowLongPtrA(hwnd, GWL_STYLE, static_cast<LONG>(wParam != 0 ? (style | ES_READONLY) : (style & ~ES_READONLY)));
+        SetWindowLongPtrA(
+            hwnd, GWL_STYLE,
+            static_cast<LONG>(wParam != 0 ? (style | ES_READONLY) : (style & ~ES_READONLY)));
         if (CRichEditWidget* widget = RichWidgetOf(hwnd))
             widget->setReadOnly(wParam != 0);
         return TRUE;
@@ -635,7 +646,10 @@ LRESULT Handle(HWND hwnd, CRichEditState* state, UINT message, WPARAM wParam, LP
                 // The whole character: both halves of a surrogate pair.
                 const int at = cursor.position();
                 const QChar before = state->document->characterAt(at - 1);
-                const int back = before.isLowSurrogate() && state->document->characterAt(at - 2).isHighSurrogate() ? 2 : 1;
+                const int back = before.isLowSurrogate() &&
+                                         state->document->characterAt(at - 2).isHighSurrogate()
+                                     ? 2
+                                     : 1;
                 cursor.setPosition(std::max(at - back, 0), QTextCursor::KeepAnchor);
             }
             cursor.removeSelectedText();
@@ -658,7 +672,8 @@ LRESULT Handle(HWND hwnd, CRichEditState* state, UINT message, WPARAM wParam, LP
         HDC hdc = BeginPaint(hwnd, &ps);
         RECT client;
         GetClientRect(hwnd, &client);
-        HBRUSH brush = CreateSolidBrush(state->systemBackground ? GetSysColor(COLOR_WINDOW) : state->background);
+        HBRUSH brush = CreateSolidBrush(state->systemBackground ? GetSysColor(COLOR_WINDOW)
+                                                                : state->background);
         FillRect(hdc, &client, brush);
         DeleteObject(brush);
         EndPaint(hwnd, &ps);
@@ -673,10 +688,11 @@ LRESULT Handle(HWND hwnd, CRichEditState* state, UINT message, WPARAM wParam, LP
 
 bool Bordered(HWND hwnd)
 {
-    return (StyleOf(hwnd) & WS_BORDER) != 0 || (GetWindowLongPtrA(hwnd, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) != 0;
+    return (StyleOf(hwnd) & WS_BORDER) != 0 ||
+           (GetWindowLongPtrA(hwnd, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) != 0;
 }
 
-}  // namespace
+} // namespace
 
 namespace richedit {
 
@@ -713,7 +729,7 @@ void ResetDocument(CRichEditState* state)
     state->cursor = cursor;
 }
 
-}  // namespace richedit
+} // namespace richedit
 
 QWidget* MakeRichEditWidget(HWND hwnd, QWidget* parent)
 {
@@ -724,8 +740,10 @@ QWidget* MakeRichEditWidget(HWND hwnd, QWidget* parent)
     auto* widget = new CRichEditWidget(hwnd, parent, state->document);
     const DWORD style = StyleOf(hwnd);
     widget->setFrameShape(Bordered(hwnd) ? QFrame::StyledPanel : QFrame::NoFrame);
-    widget->setVerticalScrollBarPolicy((style & WS_VSCROLL) != 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    widget->setHorizontalScrollBarPolicy((style & WS_HSCROLL) != 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    widget->setVerticalScrollBarPolicy((style & WS_VSCROLL) != 0 ? Qt::ScrollBarAsNeeded
+                                                                 : Qt::ScrollBarAlwaysOff);
+    widget->setHorizontalScrollBarPolicy((style & WS_HSCROLL) != 0 ? Qt::ScrollBarAsNeeded
+                                                                   : Qt::ScrollBarAlwaysOff);
     widget->setReadOnly((style & ES_READONLY) != 0);
     widget->setTextCursor(state->cursor);
     auto moved = [hwnd] {

@@ -25,7 +25,8 @@ SRichCharProps RichPropsOf(const QTextCharFormat& format, const QTextCharFormat&
     props.underline = pick(QTextFormat::TextUnderlineStyle).fontUnderline();
     props.strikeOut = pick(QTextFormat::FontStrikeOut).fontStrikeOut();
     const QTextCharFormat& colored = pick(kRichAutoColorProperty);
-    props.autoColor = !colored.hasProperty(kRichAutoColorProperty) || colored.boolProperty(kRichAutoColorProperty) ||
+    props.autoColor = !colored.hasProperty(kRichAutoColorProperty) ||
+                      colored.boolProperty(kRichAutoColorProperty) ||
                       colored.foreground().style() == Qt::NoBrush;
     props.color = props.autoColor ? 0 : colored.foreground().color().rgb();
     return props;
@@ -43,7 +44,8 @@ QTextCharFormat RichFormatOf(const SRichCharProps& props)
     format.setFontUnderline(props.underline);
     format.setFontStrikeOut(props.strikeOut);
     format.setProperty(kRichAutoColorProperty, props.autoColor);
-    format.setForeground(props.autoColor ? ToQColor(GetSysColor(COLOR_WINDOWTEXT)) : QColor::fromRgb(props.color));
+    format.setForeground(props.autoColor ? ToQColor(GetSysColor(COLOR_WINDOWTEXT))
+                                         : QColor::fromRgb(props.color));
     return format;
 }
 
@@ -110,12 +112,14 @@ void FillRichCharFormat(const SRichCharProps& props, DWORD mask, CHARFORMATA* fo
 {
     format->dwMask = mask;
     format->dwEffects = (props.bold ? CFE_BOLD : 0) | (props.italic ? CFE_ITALIC : 0) |
-                        (props.underline ? CFE_UNDERLINE : 0) | (props.strikeOut ? CFE_STRIKEOUT : 0) |
+                        (props.underline ? CFE_UNDERLINE : 0) |
+                        (props.strikeOut ? CFE_STRIKEOUT : 0) |
                         (props.autoColor ? CFE_AUTOCOLOR : 0);
     format->yHeight = props.twips;
     format->yOffset = 0;
-    format->crTextColor =
-        props.autoColor ? GetSysColor(COLOR_WINDOWTEXT) : RGB(qRed(props.color), qGreen(props.color), qBlue(props.color));
+    format->crTextColor = props.autoColor
+                              ? GetSysColor(COLOR_WINDOWTEXT)
+                              : RGB(qRed(props.color), qGreen(props.color), qBlue(props.color));
     format->bCharSet = static_cast<BYTE>(props.charSet);
     format->bPitchAndFamily = static_cast<BYTE>(props.pitchAndFamily);
     // The face, cut at a whole character so that it stays valid UTF-8.
@@ -136,7 +140,8 @@ SRichCharProps ApplyRichCharFormat(SRichCharProps props, const CHARFORMATA& form
 {
     const DWORD mask = format.dwMask;
     if ((mask & CFM_FACE) != 0) {
-        props.face = QString::fromUtf8(format.szFaceName, static_cast<qsizetype>(strnlen(format.szFaceName, LF_FACESIZE)));
+        props.face = QString::fromUtf8(
+            format.szFaceName, static_cast<qsizetype>(strnlen(format.szFaceName, LF_FACESIZE)));
         props.pitchAndFamily = format.bPitchAndFamily;
     }
     if ((mask & CFM_CHARSET) != 0)
@@ -153,8 +158,10 @@ SRichCharProps ApplyRichCharFormat(SRichCharProps props, const CHARFORMATA& form
         props.strikeOut = (format.dwEffects & CFE_STRIKEOUT) != 0;
     if ((mask & CFM_COLOR) != 0) {
         props.autoColor = (format.dwEffects & CFE_AUTOCOLOR) != 0;
-        props.color = props.autoColor ? 0 : qRgb(GetRValue(format.crTextColor), GetGValue(format.crTextColor),
-                                                 GetBValue(format.crTextColor));
+        props.color = props.autoColor
+                          ? 0
+                          : qRgb(GetRValue(format.crTextColor), GetGValue(format.crTextColor),
+                                 GetBValue(format.crTextColor));
     }
     return props;
 }
@@ -162,7 +169,8 @@ SRichCharProps ApplyRichCharFormat(SRichCharProps props, const CHARFORMATA& form
 // A Qt format that sets only what the CHARFORMAT's mask names.
 QTextCharFormat RichModifierOf(const CHARFORMATA& format, const QTextCharFormat& defaults)
 {
-    const QTextCharFormat all = RichFormatOf(ApplyRichCharFormat(RichPropsOf(QTextCharFormat(), defaults), format));
+    const QTextCharFormat all =
+        RichFormatOf(ApplyRichCharFormat(RichPropsOf(QTextCharFormat(), defaults), format));
     QTextCharFormat modifier;
     auto take = [&](DWORD bit, std::initializer_list<int> properties) {
         if ((format.dwMask & bit) != 0)

@@ -29,7 +29,7 @@ struct SWriterRun {
 
 struct SWriterParagraph {
     WORD alignment = PFA_LEFT;
-    SRichCharProps props;  // the paragraph's own format, for an empty one
+    SRichCharProps props; // the paragraph's own format, for an empty one
     std::vector<SWriterRun> runs;
 };
 
@@ -88,9 +88,10 @@ const char* AlignmentKeyword(WORD alignment)
     }
 }
 
-}  // namespace
+} // namespace
 
-std::string WriteRichText(const QTextDocument& document, int start, int end, const QTextCharFormat& defaults)
+std::string WriteRichText(const QTextDocument& document, int start, int end,
+                          const QTextCharFormat& defaults)
 {
     std::vector<SWriterParagraph> paragraphs;
     for (QTextBlock block = document.findBlock(start); block.isValid() && block.position() <= end;
@@ -105,12 +106,12 @@ std::string WriteRichText(const QTextDocument& document, int start, int end, con
             const int a = std::max(fragment.position(), start);
             const int b = std::min(fragment.position() + fragment.length(), end);
             if (a < b)
-                paragraph.runs.push_back(
-                    {RichPropsOf(fragment.charFormat(), defaults), fragment.text().mid(a - fragment.position(), b - a)});
+                paragraph.runs.push_back({RichPropsOf(fragment.charFormat(), defaults),
+                                          fragment.text().mid(a - fragment.position(), b - a)});
         }
         paragraphs.push_back(std::move(paragraph));
         if (block.position() + block.length() - 1 >= end)
-            break;  // the paragraph's end lies outside the range
+            break; // the paragraph's end lies outside the range
     }
 
     // The tables: each face (with its character set and family) and each colour once.
@@ -139,7 +140,7 @@ std::string WriteRichText(const QTextDocument& document, int start, int end, con
         colors.push_back(p.color);
         return static_cast<int>(colors.size());
     };
-    fontIndex(RichPropsOf(QTextCharFormat(), defaults));  // \f0 is the default face
+    fontIndex(RichPropsOf(QTextCharFormat(), defaults)); // \f0 is the default face
     for (const SWriterParagraph& paragraph : paragraphs) {
         fontIndex(paragraph.props);
         colorIndex(paragraph.props);
@@ -160,8 +161,8 @@ std::string WriteRichText(const QTextDocument& document, int start, int end, con
     }
     out += "}\n{\\colortbl ;";
     for (QRgb c : colors)
-        out += "\\red" + std::to_string(qRed(c)) + "\\green" + std::to_string(qGreen(c)) + "\\blue" +
-               std::to_string(qBlue(c)) + ";";
+        out += "\\red" + std::to_string(qRed(c)) + "\\green" + std::to_string(qGreen(c)) +
+               "\\blue" + std::to_string(qBlue(c)) + ";";
     out += "}\n";
 
     bool haveCurrent = false;
@@ -169,7 +170,8 @@ std::string WriteRichText(const QTextDocument& document, int start, int end, con
     auto emitProps = [&](const SRichCharProps& p) {
         if (haveCurrent && p == current)
             return;
-        out += "\\plain\\f" + std::to_string(fontIndex(p)) + "\\fs" + std::to_string((p.twips + 5) / 10);
+        out += "\\plain\\f" + std::to_string(fontIndex(p)) + "\\fs" +
+               std::to_string((p.twips + 5) / 10);
         if (p.bold)
             out += "\\b";
         if (p.italic)
@@ -212,21 +214,21 @@ bool LooksLikeRtf(const std::string& bytes)
 
 namespace {
 
-constexpr size_t kMaxGroupDepth = 128;     // deeper groups are read as skipped text
-constexpr size_t kMaxTableEntries = 1024;  // fonts and colours
-constexpr size_t kMaxWordLetters = 32;     // longer control words are cut (and unknown)
-constexpr int kMaxHalfPoints = 3276;       // 1638 points, the largest size the control keeps
+constexpr size_t kMaxGroupDepth = 128;    // deeper groups are read as skipped text
+constexpr size_t kMaxTableEntries = 1024; // fonts and colours
+constexpr size_t kMaxWordLetters = 32;    // longer control words are cut (and unknown)
+constexpr int kMaxHalfPoints = 3276;      // 1638 points, the largest size the control keeps
 
 enum class EDestination { Text, FontTable, ColorTable, Skip };
 
 struct SRtfCharState {
-    int font = -1;        // -1: the \deff face, else the control's
-    int halfPoints = -1;  // -1: the control's size
+    int font = -1;       // -1: the \deff face, else the control's
+    int halfPoints = -1; // -1: the control's size
     bool bold = false;
     bool italic = false;
     bool underline = false;
     bool strikeOut = false;
-    int color = 0;  // 0: automatic
+    int color = 0; // 0: automatic
 };
 
 struct SRtfGroup {
@@ -254,12 +256,43 @@ char16_t Cp1252(unsigned char byte)
 
 bool IsSkippedDestination(std::string_view word)
 {
-    static constexpr std::string_view kSkipped[] = {
-        "stylesheet", "info",    "pict",    "object",  "header",  "headerl", "headerr",  "headerf",
-        "footer",     "footerl", "footerr", "footerf", "footnote", "annotation", "xe", "tc",
-        "txe",        "rxe",     "private", "listtext", "pntext", "filetbl", "revtbl", "listtable",
-        "listoverridetable", "rsidtbl", "themedata", "colorschememapping", "latentstyles", "datastore",
-        "fldinst", "bkmkstart", "bkmkend", "generator", "mmathPr", "xmlnstbl", "pgdsctbl"};
+    static constexpr std::string_view kSkipped[] = {"stylesheet",
+                                                    "info",
+                                                    "pict",
+                                                    "object",
+                                                    "header",
+                                                    "headerl",
+                                                    "headerr",
+                                                    "headerf",
+                                                    "footer",
+                                                    "footerl",
+                                                    "footerr",
+                                                    "footerf",
+                                                    "footnote",
+                                                    "annotation",
+                                                    "xe",
+                                                    "tc",
+                                                    "txe",
+                                                    "rxe",
+                                                    "private",
+                                                    "listtext",
+                                                    "pntext",
+                                                    "filetbl",
+                                                    "revtbl",
+                                                    "listtable",
+                                                    "listoverridetable",
+                                                    "rsidtbl",
+                                                    "themedata",
+                                                    "colorschememapping",
+                                                    "latentstyles",
+                                                    "datastore",
+                                                    "fldinst",
+                                                    "bkmkstart",
+                                                    "bkmkend",
+                                                    "generator",
+                                                    "mmathPr",
+                                                    "xmlnstbl",
+                                                    "pgdsctbl"};
     return std::find(std::begin(kSkipped), std::end(kSkipped), word) != std::end(kSkipped);
 }
 
@@ -267,8 +300,7 @@ class CRtfReader {
 public:
     CRtfReader(const std::string& bytes, QTextCursor& cursor, const QTextCharFormat& defaults)
         : mIn(bytes), mCursor(cursor), mDefaults(defaults)
-    {
-    }
+    {}
     virtual ~CRtfReader() = default;
 
     void Read()
@@ -289,7 +321,7 @@ public:
                 AddByte(static_cast<unsigned char>(c));
         }
         if (!mDone)
-            Finish();  // the stream ended inside its groups
+            Finish(); // the stream ended inside its groups
         mCursor.endEditBlock();
     }
 
@@ -322,7 +354,7 @@ private:
         if (Top().destination == EDestination::FontTable)
             CommitFont(false);
         if (mGroups.size() == 1) {
-            Finish();  // the outermost group closes: the rest is not part of the text
+            Finish(); // the outermost group closes: the rest is not part of the text
             mDone = true;
         }
         mGroups.pop_back();
@@ -393,8 +425,10 @@ private:
         case '\'': {
             int value = 0;
             int digits = 0;
-            while (digits < 2 && mPos < mIn.size() && std::isxdigit(static_cast<unsigned char>(mIn[mPos]))) {
-                const char h = static_cast<char>(std::tolower(static_cast<unsigned char>(mIn[mPos++])));
+            while (digits < 2 && mPos < mIn.size() &&
+                   std::isxdigit(static_cast<unsigned char>(mIn[mPos]))) {
+                const char h =
+                    static_cast<char>(std::tolower(static_cast<unsigned char>(mIn[mPos++])));
                 value = value * 16 + (h <= '9' ? h - '0' : h - 'a' + 10);
                 ++digits;
             }
@@ -403,7 +437,7 @@ private:
             break;
         }
         case '*':
-            mIgnorable = true;  // the next control word opens a destination we may skip
+            mIgnorable = true; // the next control word opens a destination we may skip
             return;
         case '~':
             AddChar(QChar::Nbsp);
@@ -416,7 +450,7 @@ private:
             Word("par", false, 0);
             break;
         default:
-            break;  // optional hyphen, formula character and the like
+            break; // optional hyphen, formula character and the like
         }
         mIgnorable = false;
     }
@@ -512,8 +546,8 @@ private:
             chars.bold = on;
         else if (word == "i")
             chars.italic = on;
-        else if (word == "ul" || word == "uld" || word == "uldb" || word == "ulw" || word == "uldash" ||
-                 word == "ulth" || word == "ulwave")
+        else if (word == "ul" || word == "uld" || word == "uldb" || word == "ulw" ||
+                 word == "uldash" || word == "ulth" || word == "ulwave")
             chars.underline = on;
         else if (word == "ulnone")
             chars.underline = false;
@@ -525,7 +559,10 @@ private:
             group.alignment = PFA_LEFT;
             mParagraphTouched = true;
         } else if (word == "ql" || word == "qr" || word == "qc" || word == "qj") {
-            group.alignment = word == "qr" ? PFA_RIGHT : word == "qc" ? PFA_CENTER : word == "qj" ? PFA_JUSTIFY : PFA_LEFT;
+            group.alignment = word == "qr"   ? PFA_RIGHT
+                              : word == "qc" ? PFA_CENTER
+                              : word == "qj" ? PFA_JUSTIFY
+                                             : PFA_LEFT;
             mParagraphTouched = true;
         } else if (word == "par" || word == "row") {
             NewParagraph();
@@ -572,7 +609,7 @@ private:
             return;
         }
         if (byte < 0x20 && byte != '\t')
-            return;  // control characters are no text
+            return; // control characters are no text
         mBytes += static_cast<char>(byte);
     }
 
@@ -592,7 +629,8 @@ private:
         DecodeBytes();
         const auto unit = static_cast<char16_t>(value < 0 ? value + 65536 : value);
         const EDestination destination = Top().destination;
-        // Control characters are no text, as bytes or as escapes; their fallback is skipped all the same.
+        // Control characters are no text, as bytes or as escapes; their fallback is skipped all the
+        // same.
         const bool control = unit < 0x20 && unit != '\t';
         if (!control && destination == EDestination::Text)
             mText += QChar(unit);
@@ -642,7 +680,8 @@ private:
     {
         const SRtfCharState& chars = mGroups.empty() ? mOuter.chars : mGroups.back().chars;
         SRichCharProps props = RichPropsOf(QTextCharFormat(), mDefaults);
-        if (auto it = mFonts.find(chars.font >= 0 ? chars.font : mDefaultFont); it != mFonts.end()) {
+        if (auto it = mFonts.find(chars.font >= 0 ? chars.font : mDefaultFont);
+            it != mFonts.end()) {
             if (!it->second.face.isEmpty())
                 props.face = it->second.face;
             props.charSet = it->second.charSet;
@@ -654,7 +693,8 @@ private:
         props.italic = chars.italic;
         props.underline = chars.underline;
         props.strikeOut = chars.strikeOut;
-        if (chars.color > 0 && static_cast<size_t>(chars.color) < mColors.size() && mColors[chars.color] >= 0) {
+        if (chars.color > 0 && static_cast<size_t>(chars.color) < mColors.size() &&
+            mColors[chars.color] >= 0) {
             props.autoColor = false;
             props.color = static_cast<QRgb>(mColors[chars.color]);
         }
@@ -675,7 +715,7 @@ private:
             return;
         ApplyParagraph();
         if (!mParagraphHasText) {
-            mCursor.setBlockCharFormat(CurrentFormat());  // an empty paragraph keeps its format
+            mCursor.setBlockCharFormat(CurrentFormat()); // an empty paragraph keeps its format
         }
         QTextBlockFormat next = mCursor.blockFormat();
         mCursor.insertBlock(next, CurrentFormat());
@@ -699,9 +739,10 @@ private:
     {
         if (mColors.size() < kMaxTableEntries) {
             if (mRed < 0 && mGreen < 0 && mBlue < 0)
-                mColors.push_back(-1);  // the automatic colour
+                mColors.push_back(-1); // the automatic colour
             else
-                mColors.push_back(static_cast<int64_t>(qRgb(std::max(mRed, 0), std::max(mGreen, 0), std::max(mBlue, 0))));
+                mColors.push_back(static_cast<int64_t>(
+                    qRgb(std::max(mRed, 0), std::max(mGreen, 0), std::max(mBlue, 0))));
         }
         mRed = mGreen = mBlue = -1;
     }
@@ -710,16 +751,16 @@ private:
     size_t mPos = 0;
     QTextCursor& mCursor;
     const QTextCharFormat& mDefaults;
-    SRtfGroup mOuter;  // the state outside every group
+    SRtfGroup mOuter; // the state outside every group
     std::vector<SRtfGroup> mGroups;
-    size_t mOverflow = 0;  // groups opened beyond kMaxGroupDepth, read as skipped
+    size_t mOverflow = 0; // groups opened beyond kMaxGroupDepth, read as skipped
     bool mDone = false;
     bool mIgnorable = false;
-    int mSkip = 0;  // fallback characters still to skip after \u
+    int mSkip = 0; // fallback characters still to skip after \u
     int mCodePage = 1252;
-    int mDefaultFont = -1;  // \deff: the face of text without \f
-    std::string mBytes;  // text bytes not yet decoded
-    QString mText;       // text not yet inserted
+    int mDefaultFont = -1; // \deff: the face of text without \f
+    std::string mBytes;    // text bytes not yet decoded
+    QString mText;         // text not yet inserted
     bool mParagraphTouched = false;
     bool mParagraphHasText = false;
     std::map<int, SRtfFont> mFonts;
@@ -727,13 +768,13 @@ private:
     QString mFontName;
     int mFontCharSet = ANSI_CHARSET;
     int mFontPitch = 0;
-    std::vector<int64_t> mColors;  // -1: automatic
+    std::vector<int64_t> mColors; // -1: automatic
     int mRed = -1;
     int mGreen = -1;
     int mBlue = -1;
 };
 
-}  // namespace
+} // namespace
 
 bool ReadRichText(const std::string& bytes, QTextCursor& cursor, const QTextCharFormat& defaults)
 {

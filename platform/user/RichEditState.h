@@ -14,17 +14,17 @@ namespace richedit {
 // The control's state beside its window (made with it, freed when it is destroyed).
 class CRichEditState : public CControlBase {
 public:
-    std::shared_ptr<QTextDocument> document;  // shared with the widget while it lives
-    QTextCursor cursor;                       // the selection (the widget's, when it has one)
-    QTextCharFormat defaults;                 // the default character format, every property set
+    std::shared_ptr<QTextDocument> document; // shared with the widget while it lives
+    QTextCursor cursor;                      // the selection (the widget's, when it has one)
+    QTextCharFormat defaults;                // the default character format, every property set
     DWORD eventMask = ENM_NONE;
     bool systemBackground = true;
     COLORREF background = 0;
-    int depth = 0;         // > 0 while a message or a user's edit runs: notifications wait
-    int quiet = 0;         // > 0 while only formats change: no EN_CHANGE
-    bool changed = false;  // the text changed since the last EN_CHANGE
+    int depth = 0;        // > 0 while a message or a user's edit runs: notifications wait
+    int quiet = 0;        // > 0 while only formats change: no EN_CHANGE
+    bool changed = false; // the text changed since the last EN_CHANGE
     bool destroying = false;
-    int notifiedAnchor = 0;  // the selection last announced (document positions)
+    int notifiedAnchor = 0; // the selection last announced (document positions)
     int notifiedPosition = 0;
 };
 
@@ -44,4 +44,4 @@ void ResetDocument(CRichEditState* state);
 LRESULT StreamIn(HWND hwnd, WPARAM flags, EDITSTREAM* stream);
 LRESULT StreamOut(HWND hwnd, CRichEditState* state, WPARAM flags, EDITSTREAM* stream);
 
-}  // namespace richedit
+} // namespace richedit

@@ -9,7 +9,7 @@ namespace richedit {
 
 namespace {
 
-constexpr size_t kMaxStreamBytes = size_t{64} << 20;  // what one EM_STREAMIN reads at most
+constexpr size_t kMaxStreamBytes = size_t{64} << 20; // what one EM_STREAMIN reads at most
 constexpr LONG kStreamChunk = 4096;
 
 // Reads the caller's stream. The callback is the caller's code: the window may be gone after it.
@@ -27,12 +27,13 @@ std::string ReadStream(EDITSTREAM* stream)
         }
         if (got <= 0)
             break;
-        data.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(std::min(got, kStreamChunk)));
+        data.append(reinterpret_cast<const char*>(buffer),
+                    static_cast<size_t>(std::min(got, kStreamChunk)));
     }
     return data;
 }
 
-}  // namespace
+} // namespace
 
 LRESULT StreamIn(HWND hwnd, WPARAM flags, EDITSTREAM* stream)
 {
@@ -49,8 +50,10 @@ LRESULT StreamIn(HWND hwnd, WPARAM flags, EDITSTREAM* stream)
     QTextCursor& cursor = selection ? CursorOf(hwnd, state) : state->cursor;
     const int start = cursor.selectionStart();
     if (!(rtf && ReadRichText(data, cursor, state->defaults)))
-        cursor.insertText(RichTextOfBytes(data), selection ? RichFormatAtSelection(cursor) : state->defaults);
-    const LRESULT read = BytePosition(*state->document, cursor.position()) - BytePosition(*state->document, start);
+        cursor.insertText(RichTextOfBytes(data),
+                          selection ? RichFormatAtSelection(cursor) : state->defaults);
+    const LRESULT read =
+        BytePosition(*state->document, cursor.position()) - BytePosition(*state->document, start);
     if (!selection) {
         cursor.setPosition(0);
         state->document->clearUndoRedoStacks();
@@ -77,8 +80,8 @@ LRESULT StreamOut(HWND hwnd, CRichEditState* state, WPARAM flags, EDITSTREAM* st
     while (written < out.size()) {
         const LONG chunk = static_cast<LONG>(std::min<size_t>(out.size() - written, kStreamChunk));
         LONG taken = 0;
-        const DWORD error =
-            stream->pfnCallback(stream->dwCookie, reinterpret_cast<LPBYTE>(out.data() + written), chunk, &taken);
+        const DWORD error = stream->pfnCallback(
+            stream->dwCookie, reinterpret_cast<LPBYTE>(out.data() + written), chunk, &taken);
         if (error != 0) {
             stream->dwError = error;
             break;
@@ -90,4 +93,4 @@ LRESULT StreamOut(HWND hwnd, CRichEditState* state, WPARAM flags, EDITSTREAM* st
     return static_cast<LRESULT>(written);
 }
 
-}  // namespace richedit
+} // namespace richedit

@@ -30,8 +30,8 @@ struct SRichCharProps {
     bool italic = false;
     bool underline = false;
     bool strikeOut = false;
-    bool autoColor = true;  // the system's window text colour
-    QRgb color = 0;         // when not autoColor
+    bool autoColor = true; // the system's window text colour
+    QRgb color = 0;        // when not autoColor
     bool operator==(const SRichCharProps&) const = default;
 };
 
@@ -41,8 +41,8 @@ SRichCharProps RichPropsOf(const QTextCharFormat& format, const QTextCharFormat&
 QTextCharFormat RichFormatOf(const SRichCharProps& props);
 
 // The character attributes the control keeps: the CHARFORMAT mask bits it reports.
-constexpr DWORD kRichCharMask =
-    CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_SIZE | CFM_COLOR | CFM_FACE | CFM_CHARSET;
+constexpr DWORD kRichCharMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_SIZE |
+                                CFM_COLOR | CFM_FACE | CFM_CHARSET;
 // The mask bits of the attributes in which a and b differ.
 DWORD RichDifferences(const SRichCharProps& a, const SRichCharProps& b);
 // Fills the caller's CHARFORMAT (its first sizeof(CHARFORMATA) bytes, cbSize kept) from props
@@ -70,7 +70,8 @@ QTextCharFormat RichFormatAtSelection(const QTextCursor& cursor);
 // Writes document positions [start, end) as RTF: font and colour tables, then paragraphs with
 // their alignment and runs with face, size, bold, italic, underline, strike-out and colour.
 // Text outside ASCII goes out as \u escapes, so the result is plain ASCII.
-std::string WriteRichText(const QTextDocument& document, int start, int end, const QTextCharFormat& defaults);
+std::string WriteRichText(const QTextDocument& document, int start, int end,
+                          const QTextCharFormat& defaults);
 
 // True when the bytes begin, after white space, with "{\rtf".
 bool LooksLikeRtf(const std::string& bytes);
@@ -98,4 +99,5 @@ void CopyRichContent(const SRichContent& content);
 SRichContent RichClipboardContent();
 // Inserts it at the cursor, replacing the selection: its RTF when it has some, else its text in
 // the selection's format.
-void InsertRichContent(QTextCursor& cursor, const SRichContent& content, const QTextCharFormat& defaults);
+void InsertRichContent(QTextCursor& cursor, const SRichContent& content,
+                       const QTextCharFormat& defaults);

@@ -9,7 +9,7 @@
 #include "platform/user/WindowObject.h"
 
 void RegisterDialogClass();
-void RegisterControlClasses();  // the implemented controls (Controls*.cpp)
+void RegisterControlClasses(); // the implemented controls (Controls*.cpp)
 
 namespace {
 
@@ -18,10 +18,11 @@ LRESULT PlainControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-}  // namespace
+} // namespace
 
 // Registers a built-in class (a control of the platform).
-void RegisterBuiltInClass(const char* name, WNDPROC proc, WidgetFactory factory, int extraBytes, UINT style)
+void RegisterBuiltInClass(const char* name, WNDPROC proc, WidgetFactory factory, int extraBytes,
+                          UINT style)
 {
     WNDCLASSA wc{};
     wc.style = style;
@@ -44,9 +45,10 @@ void RegisterStandardControls()
         RegisterControlClasses();
         // Classes without their own control yet: plain windows.
         for (const char* name :
-             {WC_BUTTONA, WC_STATICA, WC_EDITA, WC_COMBOBOXA, WC_LISTBOXA, WC_SCROLLBARA, PROGRESS_CLASSA,
-              TRACKBAR_CLASSA, WC_LISTVIEWA, WC_HEADERA, WC_TABCONTROLA, WC_TREEVIEWA, TOOLTIPS_CLASSA,
-              TOOLBARCLASSNAMEA, REBARCLASSNAMEA, STATUSCLASSNAMEA, WC_IPADDRESSA, RICHEDIT_CLASSA, "RichEdit20A"})
+             {WC_BUTTONA, WC_STATICA, WC_EDITA, WC_COMBOBOXA, WC_LISTBOXA, WC_SCROLLBARA,
+              PROGRESS_CLASSA, TRACKBAR_CLASSA, WC_LISTVIEWA, WC_HEADERA, WC_TABCONTROLA,
+              WC_TREEVIEWA, TOOLTIPS_CLASSA, TOOLBARCLASSNAMEA, REBARCLASSNAMEA, STATUSCLASSNAMEA,
+              WC_IPADDRESSA, RICHEDIT_CLASSA, "RichEdit20A"})
             if (!FindWindowClass(name))
                 RegisterBuiltInClass(name, &PlainControlProc, nullptr, 0, 0);
     });

@@ -8,13 +8,14 @@ namespace {
 class CStaticState : public CControlBase {
 public:
     ~CStaticState() override = default;
-    HANDLE image = nullptr;  // borrowed unless loaded by the control itself
+    HANDLE image = nullptr; // borrowed unless loaded by the control itself
     UINT imageType = IMAGE_BITMAP;
     bool ownsImage = false;
     void Drop()
     {
         if (ownsImage && image != nullptr)
-            imageType == IMAGE_BITMAP ? DeleteObject(image) : DestroyIcon(static_cast<HICON>(image));
+            imageType == IMAGE_BITMAP ? DeleteObject(image)
+                                      : DestroyIcon(static_cast<HICON>(image));
         image = nullptr;
         ownsImage = false;
     }
@@ -52,14 +53,18 @@ void Paint(HWND hwnd, HDC hdc, CStaticState* state)
     case SS_BLACKRECT:
     case SS_GRAYRECT:
     case SS_WHITERECT: {
-        const int color = type == SS_BLACKRECT ? COLOR_WINDOWFRAME : type == SS_GRAYRECT ? COLOR_BTNSHADOW : COLOR_WINDOW;
+        const int color = type == SS_BLACKRECT  ? COLOR_WINDOWFRAME
+                          : type == SS_GRAYRECT ? COLOR_BTNSHADOW
+                                                : COLOR_WINDOW;
         FillRect(hdc, &client, GetSysColorBrush(color));
         return;
     }
     case SS_BLACKFRAME:
     case SS_GRAYFRAME:
     case SS_WHITEFRAME: {
-        const int color = type == SS_BLACKFRAME ? COLOR_WINDOWFRAME : type == SS_GRAYFRAME ? COLOR_BTNSHADOW : COLOR_WINDOW;
+        const int color = type == SS_BLACKFRAME  ? COLOR_WINDOWFRAME
+                          : type == SS_GRAYFRAME ? COLOR_BTNSHADOW
+                                                 : COLOR_WINDOW;
         FrameRect(hdc, &client, GetSysColorBrush(color));
         return;
     }
@@ -91,12 +96,17 @@ void Paint(HWND hwnd, HDC hdc, CStaticState* state)
             SelectObject(memory, old);
             DeleteDC(memory);
         } else {
-            DrawIconEx(hdc, 0, 0, static_cast<HICON>(state->image), client.right, client.bottom, 0, nullptr, DI_NORMAL);
+            DrawIconEx(hdc, 0, 0, static_cast<HICON>(state->image), client.right, client.bottom, 0,
+                       nullptr, DI_NORMAL);
         }
         return;
     }
     if (type == SS_OWNERDRAW) {
-        DRAWITEMSTRUCT item{ODT_STATIC, static_cast<UINT>(GetDlgCtrlID(hwnd)), 0, ODA_DRAWENTIRE, 0, hwnd, hdc, client, 0};
+        DRAWITEMSTRUCT item{ODT_STATIC, static_cast<UINT>(GetDlgCtrlID(hwnd)),
+                            0,          ODA_DRAWENTIRE,
+                            0,          hwnd,
+                            hdc,        client,
+                            0};
         SendMessageA(GetParent(hwnd), WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
         return;
     }
@@ -117,7 +127,7 @@ void Paint(HWND hwnd, HDC hdc, CStaticState* state)
     SelectObject(hdc, oldFont);
 }
 
-}  // namespace
+} // namespace
 
 LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -128,7 +138,8 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_NCCREATE:
         if ((StyleOf(hwnd) & SS_SUNKEN) != 0)
-            SetWindowLongPtrA(hwnd, GWL_EXSTYLE, GetWindowLongPtrA(hwnd, GWL_EXSTYLE) | WS_EX_STATICEDGE);
+            SetWindowLongPtrA(hwnd, GWL_EXSTYLE,
+                              GetWindowLongPtrA(hwnd, GWL_EXSTYLE) | WS_EX_STATICEDGE);
         return DefWindowProcA(hwnd, message, wParam, lParam);
     case WM_CREATE: {
         const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
@@ -137,8 +148,9 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             (IS_INTRESOURCE(cs->lpszName) || cs->lpszName[0] != 0)) {
             // The text names the picture's resource.
             state->imageType = type == SS_BITMAP ? IMAGE_BITMAP : IMAGE_ICON;
-            state->image = type == SS_BITMAP ? static_cast<HANDLE>(LoadBitmapA(cs->hInstance, cs->lpszName))
-                                             : static_cast<HANDLE>(LoadIconA(cs->hInstance, cs->lpszName));
+            state->image = type == SS_BITMAP
+                               ? static_cast<HANDLE>(LoadBitmapA(cs->hInstance, cs->lpszName))
+                               : static_cast<HANDLE>(LoadIconA(cs->hInstance, cs->lpszName));
             state->ownsImage = state->image != nullptr;
             FitToImage(hwnd, state);
         }
@@ -169,14 +181,15 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             NotifyParent(hwnd, message == WM_LBUTTONDOWN ? STN_CLICKED : STN_DBLCLK);
         return 0;
     case WM_NCHITTEST:
-        return (StyleOf(hwnd) & SS_NOTIFY) != 0 ? 1 : -1;  // HTCLIENT or HTTRANSPARENT
+        return (StyleOf(hwnd) & SS_NOTIFY) != 0 ? 1 : -1; // HTCLIENT or HTTRANSPARENT
     case STM_SETIMAGE:
     case STM_SETICON: {
         const HANDLE old = state->image;
         const bool owned = state->ownsImage;
         if (owned)
             state->Drop();
-        state->image = reinterpret_cast<HANDLE>(message == STM_SETICON ? wParam : static_cast<WPARAM>(lParam));
+        state->image =
+            reinterpret_cast<HANDLE>(message == STM_SETICON ? wParam : static_cast<WPARAM>(lParam));
         state->imageType = message == STM_SETICON ? IMAGE_ICON : static_cast<UINT>(wParam);
         FitToImage(hwnd, state);
         InvalidateRect(hwnd, nullptr, TRUE);

@@ -8,7 +8,7 @@
 namespace {
 
 struct CPane {
-    int right = -1;  // -1: to the end
+    int right = -1; // -1: to the end
     std::string text;
     UINT type = 0;
 };
@@ -39,11 +39,11 @@ void Align(HWND hwnd, const CStatusState* state)
     RECT client;
     GetClientRect(parent, &client);
     const bool top = (style & CCS_BOTTOM) == CCS_TOP;
-    SetWindowPos(hwnd, nullptr, 0, top ? 0 : client.bottom - state->height, client.right, state->height,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(hwnd, nullptr, 0, top ? 0 : client.bottom - state->height, client.right,
+                 state->height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-}  // namespace
+} // namespace
 
 LRESULT StatusBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -99,7 +99,8 @@ LRESULT StatusBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         const CPane& pane = state->panes[wParam];
         if (message == SB_GETTEXTA && lParam != 0)
             std::memcpy(reinterpret_cast<char*>(lParam), pane.text.c_str(), pane.text.size() + 1);
-        return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(pane.text.size()), static_cast<WORD>(pane.type)));
+        return static_cast<LRESULT>(
+            MAKELONG(static_cast<WORD>(pane.text.size()), static_cast<WORD>(pane.type)));
     }
     case WM_SETTEXT:
         DefWindowProcA(hwnd, message, wParam, lParam);
@@ -134,13 +135,16 @@ LRESULT StatusBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         SetTextColor(hdc, GetSysColor(COLOR_BTNTEXT));
         const size_t count = state->simple ? 1 : state->panes.size();
         for (size_t i = 0; i < count; ++i) {
-            RECT r = state->simple ? RECT{0, 2, client.right, client.bottom} : PaneRect(hwnd, state, i);
+            RECT r =
+                state->simple ? RECT{0, 2, client.right, client.bottom} : PaneRect(hwnd, state, i);
             const UINT type = state->simple ? 0 : state->panes[i].type;
             if ((type & SBT_NOBORDERS) == 0)
-                DrawEdge(hdc, &r, (type & SBT_POPOUT) != 0 ? BDR_RAISEDINNER : BDR_SUNKENOUTER, BF_RECT);
+                DrawEdge(hdc, &r, (type & SBT_POPOUT) != 0 ? BDR_RAISEDINNER : BDR_SUNKENOUTER,
+                         BF_RECT);
             InflateRect(&r, -3, 0);
             const std::string& text = state->simple ? state->simpleText : state->panes[i].text;
-            DrawTextA(hdc, text.c_str(), -1, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS);
+            DrawTextA(hdc, text.c_str(), -1, &r,
+                      DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS);
         }
         SelectObject(hdc, old);
         EndPaint(hwnd, &ps);

@@ -23,7 +23,7 @@ SIZE ScreenSize()
     }
     return SIZE{1024, 768};
 }
-}  // namespace
+} // namespace
 
 void SetScreenSizeForTests(int width, int height)
 {

@@ -28,7 +28,8 @@ RECT TabRect(HWND hwnd, const CTabState* state, size_t index)
     RECT r{};
     for (size_t i = 0; i <= index && i < state->tabs.size(); ++i) {
         SIZE extent{};
-        GetTextExtentPoint32A(hdc, state->tabs[i].text.c_str(), static_cast<int>(state->tabs[i].text.size()), &extent);
+        GetTextExtentPoint32A(hdc, state->tabs[i].text.c_str(),
+                              static_cast<int>(state->tabs[i].text.size()), &extent);
         r = RECT{x, 2, x + extent.cx + 12, kTabRowHeight};
         x = r.right;
     }
@@ -41,10 +42,12 @@ LRESULT Notify(HWND hwnd, UINT code)
 {
     NMHDR nm{hwnd, static_cast<UINT_PTR>(GetDlgCtrlID(hwnd)), code};
     HWND parent = GetParent(hwnd);
-    return parent != nullptr ? SendMessageA(parent, WM_NOTIFY, nm.idFrom, reinterpret_cast<LPARAM>(&nm)) : 0;
+    return parent != nullptr
+               ? SendMessageA(parent, WM_NOTIFY, nm.idFrom, reinterpret_cast<LPARAM>(&nm))
+               : 0;
 }
 
-}  // namespace
+} // namespace
 
 LRESULT TabControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -125,7 +128,7 @@ LRESULT TabControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             if (!PtInRect(&r, p) || static_cast<int>(i) == state->selection)
                 continue;
             if (Notify(hwnd, TCN_SELCHANGING) != 0)
-                return 0;  // the owner keeps the page
+                return 0; // the owner keeps the page
             if (!IsWindow(hwnd))
                 return 0;
             state->selection = static_cast<int>(i);
@@ -152,7 +155,8 @@ LRESULT TabControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                 InflateRect(&r, 2, 2);
             RECT edge = r;
             DrawEdge(hdc, &edge, EDGE_RAISED, BF_LEFT | BF_TOP | BF_RIGHT);
-            DrawTextA(hdc, state->tabs[i].text.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+            DrawTextA(hdc, state->tabs[i].text.c_str(), -1, &r,
+                      DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         }
         SelectObject(hdc, old);
         EndPaint(hwnd, &ps);

@@ -9,7 +9,7 @@
 #include "platform/win32/HResult.h"
 
 namespace {
-UINT_PTR gNextThreadTimerId = 0x7F00;  // with QueueMutex(): ids of thread timers (no window)
+UINT_PTR gNextThreadTimerId = 0x7F00; // with QueueMutex(): ids of thread timers (no window)
 }
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT intervalMs, TIMERPROC proc)

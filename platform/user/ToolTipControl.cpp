@@ -27,8 +27,8 @@ public:
     std::vector<CTool> tools;
     bool active = true;
     int maxWidth = -1;
-    int shown = -1;           // the tool whose tip shows, or -1
-    std::string shownText;    // its text as it was when it showed
+    int shown = -1;        // the tool whose tip shows, or -1
+    std::string shownText; // its text as it was when it showed
 };
 
 CTool* FindTool(CToolTipState* state, const TOOLINFOA* info, size_t* index = nullptr)
@@ -53,7 +53,8 @@ void TakeText(CTool& tool, const TOOLINFOA* info)
     if (tool.callback || info->lpszText == nullptr)
         return;
     if (IS_INTRESOURCE(info->lpszText))
-        tool.text = LoadResourceString(info->hinst, static_cast<UINT>(reinterpret_cast<uintptr_t>(info->lpszText)));
+        tool.text = LoadResourceString(
+            info->hinst, static_cast<UINT>(reinterpret_cast<uintptr_t>(info->lpszText)));
     else
         tool.text = info->lpszText;
 }
@@ -69,9 +70,11 @@ std::string TextOf(HWND tip, const CTool& tool)
     request.uFlags = tool.flags;
     SendMessageA(tool.hwnd, WM_NOTIFY, tool.id, reinterpret_cast<LPARAM>(&request));
     if (request.lpszText == nullptr || request.lpszText == LPSTR_TEXTCALLBACKA)
-        return std::string(request.szText, strnlen(request.szText, sizeof request.szText));  // may fill it whole
+        return std::string(request.szText,
+                           strnlen(request.szText, sizeof request.szText)); // may fill it whole
     if (IS_INTRESOURCE(request.lpszText))
-        return LoadResourceString(request.hinst, static_cast<UINT>(reinterpret_cast<uintptr_t>(request.lpszText)));
+        return LoadResourceString(request.hinst,
+                                  static_cast<UINT>(reinterpret_cast<uintptr_t>(request.lpszText)));
     return request.lpszText;
 }
 
@@ -110,11 +113,13 @@ void Show(HWND hwnd, CToolTipState* state, int index, POINT screen)
     WindowRef owner = FindWindowObject(tool.hwnd);
     QString text = QString::fromUtf8(state->shownText.c_str());
     if (state->maxWidth > 0)
-        text = QStringLiteral("<p style='white-space:pre-wrap; width:%1px'>%2</p>").arg(state->maxWidth).arg(text.toHtmlEscaped());
+        text = QStringLiteral("<p style='white-space:pre-wrap; width:%1px'>%2</p>")
+                   .arg(state->maxWidth)
+                   .arg(text.toHtmlEscaped());
     QToolTip::showText(QPoint(screen.x + 16, screen.y + 16), text, owner ? owner->widget : nullptr);
 }
 
-}  // namespace
+} // namespace
 
 LRESULT ToolTipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -202,7 +207,8 @@ LRESULT ToolTipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         const auto* msg = reinterpret_cast<const MSG*>(lParam);
         if (msg == nullptr)
             return 0;
-        if (msg->message == WM_LBUTTONDOWN || msg->message == WM_RBUTTONDOWN || msg->message == WM_KEYDOWN) {
+        if (msg->message == WM_LBUTTONDOWN || msg->message == WM_RBUTTONDOWN ||
+            msg->message == WM_KEYDOWN) {
             Hide(hwnd, state);
             return 0;
         }

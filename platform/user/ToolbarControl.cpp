@@ -19,13 +19,13 @@ public:
             ImageList_Destroy(ownedImages);
     }
     std::vector<TBBUTTON> buttons;
-    HIMAGELIST images = nullptr;       // borrowed (TB_SETIMAGELIST) or owned (TB_ADDBITMAP)
-    HIMAGELIST ownedImages = nullptr;  // made from the bitmaps given with TB_ADDBITMAP
+    HIMAGELIST images = nullptr;      // borrowed (TB_SETIMAGELIST) or owned (TB_ADDBITMAP)
+    HIMAGELIST ownedImages = nullptr; // made from the bitmaps given with TB_ADDBITMAP
     SIZE bitmapSize{16, 15};
     SIZE buttonSize{23, 22};
-    int pressed = -1;  // index of the button held down
-    int hot = -1;      // index under the mouse
-    std::string tip;   // the tip that shows
+    int pressed = -1; // index of the button held down
+    int hot = -1;     // index under the mouse
+    std::string tip;  // the tip that shows
 };
 
 RECT ButtonRect(const CToolbarState* state, size_t index)
@@ -38,7 +38,8 @@ RECT ButtonRect(const CToolbarState* state, size_t index)
             r = RECT{x, kToolbarMargin, x, kToolbarMargin + state->buttonSize.cy};
             continue;
         }
-        const int width = (b.fsStyle & BTNS_SEP) != 0 ? kToolbarSeparatorWidth : state->buttonSize.cx;
+        const int width =
+            (b.fsStyle & BTNS_SEP) != 0 ? kToolbarSeparatorWidth : state->buttonSize.cx;
         r = RECT{x, kToolbarMargin, x + width, kToolbarMargin + state->buttonSize.cy};
         x = r.right;
     }
@@ -63,7 +64,8 @@ int ButtonAt(const CToolbarState* state, LPARAM lParam)
 int IndexOf(const CToolbarState* state, WPARAM command)
 {
     for (size_t i = 0; i < state->buttons.size(); ++i)
-        if (state->buttons[i].idCommand == static_cast<int>(command) && (state->buttons[i].fsStyle & BTNS_SEP) == 0)
+        if (state->buttons[i].idCommand == static_cast<int>(command) &&
+            (state->buttons[i].fsStyle & BTNS_SEP) == 0)
             return static_cast<int>(i);
     return -1;
 }
@@ -88,13 +90,16 @@ void ShowTip(HWND hwnd, CToolbarState* state, int index)
     TOOLTIPTEXTA request{};
     request.hdr = NMHDR{hwnd, static_cast<UINT_PTR>(b.idCommand), TTN_NEEDTEXTA};
     if (HWND parent = GetParent(hwnd))
-        SendMessageA(parent, WM_NOTIFY, static_cast<WPARAM>(b.idCommand), reinterpret_cast<LPARAM>(&request));
+        SendMessageA(parent, WM_NOTIFY, static_cast<WPARAM>(b.idCommand),
+                     reinterpret_cast<LPARAM>(&request));
     if (request.lpszText != nullptr && IS_INTRESOURCE(request.lpszText))
-        state->tip = LoadResourceString(request.hinst, static_cast<UINT>(reinterpret_cast<uintptr_t>(request.lpszText)));
+        state->tip = LoadResourceString(
+            request.hinst, static_cast<UINT>(reinterpret_cast<uintptr_t>(request.lpszText)));
     else
         state->tip = request.lpszText != nullptr ? request.lpszText : request.szText;
     if (!state->tip.empty() && OnWidgetThread()) {
-        POINT p{ButtonRect(state, static_cast<size_t>(index)).left, ButtonRect(state, static_cast<size_t>(index)).bottom};
+        POINT p{ButtonRect(state, static_cast<size_t>(index)).left,
+                ButtonRect(state, static_cast<size_t>(index)).bottom};
         ClientToScreen(hwnd, &p);
         QToolTip::showText(QPoint(p.x, p.y + 4), QString::fromUtf8(state->tip.c_str()));
     }
@@ -112,11 +117,13 @@ void Paint(HWND hwnd, HDC hdc, const CToolbarState* state)
             continue;
         RECT r = ButtonRect(state, i);
         if ((b.fsStyle & BTNS_SEP) != 0) {
-            RECT line{(r.left + r.right) / 2 - 1, r.top + 2, (r.left + r.right) / 2 + 1, r.bottom - 2};
+            RECT line{(r.left + r.right) / 2 - 1, r.top + 2, (r.left + r.right) / 2 + 1,
+                      r.bottom - 2};
             DrawEdge(hdc, &line, EDGE_ETCHED, BF_LEFT);
             continue;
         }
-        const bool down = static_cast<int>(i) == state->pressed || (b.fsState & (TBSTATE_CHECKED | TBSTATE_PRESSED)) != 0;
+        const bool down = static_cast<int>(i) == state->pressed ||
+                          (b.fsState & (TBSTATE_CHECKED | TBSTATE_PRESSED)) != 0;
         const bool enabled = (b.fsState & TBSTATE_ENABLED) != 0;
         if (down)
             DrawEdge(hdc, &r, BDR_SUNKENOUTER, BF_RECT);
@@ -137,7 +144,7 @@ void Paint(HWND hwnd, HDC hdc, const CToolbarState* state)
     }
 }
 
-}  // namespace
+} // namespace
 
 std::string ShownToolbarTipText(HWND toolbar)
 {
@@ -155,10 +162,12 @@ LRESULT ToolbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case TB_BUTTONSTRUCTSIZE:
         return 0;
     case TB_SETBITMAPSIZE:
-        state->bitmapSize = SIZE{LOWORD(static_cast<uintptr_t>(lParam)), HIWORD(static_cast<uintptr_t>(lParam))};
+        state->bitmapSize =
+            SIZE{LOWORD(static_cast<uintptr_t>(lParam)), HIWORD(static_cast<uintptr_t>(lParam))};
         return TRUE;
     case TB_SETBUTTONSIZE:
-        state->buttonSize = SIZE{LOWORD(static_cast<uintptr_t>(lParam)), HIWORD(static_cast<uintptr_t>(lParam))};
+        state->buttonSize =
+            SIZE{LOWORD(static_cast<uintptr_t>(lParam)), HIWORD(static_cast<uintptr_t>(lParam))};
         InvalidateRect(hwnd, nullptr, TRUE);
         return TRUE;
     case TB_GETBUTTONSIZE:
@@ -172,7 +181,8 @@ LRESULT ToolbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (strip == nullptr)
             return -1;
         if (state->ownedImages == nullptr) {
-            state->ownedImages = ImageList_Create(state->bitmapSize.cx, state->bitmapSize.cy, ILC_COLOR24 | ILC_MASK, 0, 4);
+            state->ownedImages = ImageList_Create(state->bitmapSize.cx, state->bitmapSize.cy,
+                                                  ILC_COLOR24 | ILC_MASK, 0, 4);
             state->images = state->ownedImages;
         }
         // Toolbar bitmaps are drawn with their light grey as the transparent colour.
@@ -199,7 +209,8 @@ LRESULT ToolbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             state->buttons.insert(state->buttons.end(), buttons, buttons + wParam);
         } else {
             const size_t at = std::min<size_t>(wParam, state->buttons.size());
-            state->buttons.insert(state->buttons.begin() + static_cast<std::ptrdiff_t>(at), *buttons);
+            state->buttons.insert(state->buttons.begin() + static_cast<std::ptrdiff_t>(at),
+                                  *buttons);
         }
         InvalidateRect(hwnd, nullptr, TRUE);
         return TRUE;
@@ -227,13 +238,17 @@ LRESULT ToolbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     case TB_ENABLEBUTTON:
-        return SetStateBit(hwnd, state, wParam, TBSTATE_ENABLED, LOWORD(static_cast<uintptr_t>(lParam)) != 0);
+        return SetStateBit(hwnd, state, wParam, TBSTATE_ENABLED,
+                           LOWORD(static_cast<uintptr_t>(lParam)) != 0);
     case TB_CHECKBUTTON:
-        return SetStateBit(hwnd, state, wParam, TBSTATE_CHECKED, LOWORD(static_cast<uintptr_t>(lParam)) != 0);
+        return SetStateBit(hwnd, state, wParam, TBSTATE_CHECKED,
+                           LOWORD(static_cast<uintptr_t>(lParam)) != 0);
     case TB_PRESSBUTTON:
-        return SetStateBit(hwnd, state, wParam, TBSTATE_PRESSED, LOWORD(static_cast<uintptr_t>(lParam)) != 0);
+        return SetStateBit(hwnd, state, wParam, TBSTATE_PRESSED,
+                           LOWORD(static_cast<uintptr_t>(lParam)) != 0);
     case TB_HIDEBUTTON:
-        return SetStateBit(hwnd, state, wParam, TBSTATE_HIDDEN, LOWORD(static_cast<uintptr_t>(lParam)) != 0);
+        return SetStateBit(hwnd, state, wParam, TBSTATE_HIDDEN,
+                           LOWORD(static_cast<uintptr_t>(lParam)) != 0);
     case TB_ISBUTTONENABLED:
     case TB_ISBUTTONCHECKED: {
         const int index = IndexOf(state, wParam);
@@ -250,7 +265,8 @@ LRESULT ToolbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         const int index = IndexOf(state, wParam);
         if (index < 0)
             return FALSE;
-        state->buttons[static_cast<size_t>(index)].fsState = static_cast<BYTE>(LOWORD(static_cast<uintptr_t>(lParam)));
+        state->buttons[static_cast<size_t>(index)].fsState =
+            static_cast<BYTE>(LOWORD(static_cast<uintptr_t>(lParam)));
         InvalidateRect(hwnd, nullptr, FALSE);
         return TRUE;
     }
@@ -264,15 +280,19 @@ LRESULT ToolbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             GetClientRect(parent, &client);
             RECT mine;
             GetWindowRect(hwnd, &mine);
-            const RECT insets = NonClientInsets(style, static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_EXSTYLE)));
-            const int height = state->buttonSize.cy + 2 * kToolbarMargin + insets.top + insets.bottom;
-            SetWindowPos(hwnd, nullptr, 0, 0, client.right, height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+            const RECT insets =
+                NonClientInsets(style, static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_EXSTYLE)));
+            const int height =
+                state->buttonSize.cy + 2 * kToolbarMargin + insets.top + insets.bottom;
+            SetWindowPos(hwnd, nullptr, 0, 0, client.right, height,
+                         SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
         }
         return 0;
     }
     case WM_LBUTTONDOWN: {
         const int index = ButtonAt(state, lParam);
-        if (index < 0 || (state->buttons[static_cast<size_t>(index)].fsState & TBSTATE_ENABLED) == 0)
+        if (index < 0 ||
+            (state->buttons[static_cast<size_t>(index)].fsState & TBSTATE_ENABLED) == 0)
             return 0;
         SetCapture(hwnd);
         state->pressed = index;
@@ -292,7 +312,8 @@ LRESULT ToolbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if ((b.fsStyle & BTNS_CHECK) != 0)
             b.fsState ^= TBSTATE_CHECKED;
         if (HWND parent = GetParent(hwnd))
-            SendMessageA(parent, WM_COMMAND, MAKEWPARAM(b.idCommand, BN_CLICKED), reinterpret_cast<LPARAM>(hwnd));
+            SendMessageA(parent, WM_COMMAND, MAKEWPARAM(b.idCommand, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(hwnd));
         return 0;
     }
     case WM_MOUSEMOVE: {

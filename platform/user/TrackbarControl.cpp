@@ -22,7 +22,8 @@ int Length(HWND hwnd)
 {
     RECT client;
     GetClientRect(hwnd, &client);
-    return std::max(1, static_cast<int>(Vertical(hwnd) ? client.bottom : client.right) - 2 * kTrackbarInset);
+    return std::max(1, static_cast<int>(Vertical(hwnd) ? client.bottom : client.right) -
+                           2 * kTrackbarInset);
 }
 
 int PositionAt(HWND hwnd, const CTrackbarState* state, LPARAM lParam)
@@ -38,8 +39,8 @@ void Scroll(HWND hwnd, const CTrackbarState* state, WORD code)
 {
     HWND parent = GetParent(hwnd);
     if (parent != nullptr)
-        SendMessageA(parent, Vertical(hwnd) ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, state->position),
-                     reinterpret_cast<LPARAM>(hwnd));
+        SendMessageA(parent, Vertical(hwnd) ? WM_VSCROLL : WM_HSCROLL,
+                     MAKEWPARAM(code, state->position), reinterpret_cast<LPARAM>(hwnd));
 }
 
 void Paint(HWND hwnd, HDC hdc, const CTrackbarState* state)
@@ -49,17 +50,19 @@ void Paint(HWND hwnd, HDC hdc, const CTrackbarState* state)
     FillRect(hdc, &client, ControlColors(hwnd, hdc, WM_CTLCOLORSTATIC));
     const bool vertical = Vertical(hwnd);
     const int middle = (vertical ? client.right : client.bottom) / 2;
-    RECT channel = vertical ? RECT{middle - 2, kTrackbarInset, middle + 2, client.bottom - kTrackbarInset}
-                            : RECT{kTrackbarInset, middle - 2, client.right - kTrackbarInset, middle + 2};
+    RECT channel =
+        vertical ? RECT{middle - 2, kTrackbarInset, middle + 2, client.bottom - kTrackbarInset}
+                 : RECT{kTrackbarInset, middle - 2, client.right - kTrackbarInset, middle + 2};
     DrawEdge(hdc, &channel, EDGE_SUNKEN, BF_RECT);
     const int span = std::max(1, state->high - state->low);
     const int at = kTrackbarInset + (state->position - state->low) * Length(hwnd) / span;
-    RECT thumb = vertical ? RECT{middle - 8, at - 5, middle + 8, at + 5} : RECT{at - 5, middle - 8, at + 5, middle + 8};
+    RECT thumb = vertical ? RECT{middle - 8, at - 5, middle + 8, at + 5}
+                          : RECT{at - 5, middle - 8, at + 5, middle + 8};
     FillRect(hdc, &thumb, GetSysColorBrush(COLOR_BTNFACE));
     DrawEdge(hdc, &thumb, EDGE_RAISED, BF_RECT);
 }
 
-}  // namespace
+} // namespace
 
 LRESULT TrackbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -72,7 +75,8 @@ LRESULT TrackbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case TBM_GETRANGEMAX:
         return state->high;
     case TBM_SETPOS:
-        state->position = std::clamp(static_cast<int>(lParam), state->low, std::max(state->low, state->high));
+        state->position =
+            std::clamp(static_cast<int>(lParam), state->low, std::max(state->low, state->high));
         if (wParam != 0)
             InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
@@ -87,7 +91,8 @@ LRESULT TrackbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         } else {
             state->high = static_cast<int>(lParam);
         }
-        state->position = std::clamp(state->position, state->low, std::max(state->low, state->high));
+        state->position =
+            std::clamp(state->position, state->low, std::max(state->low, state->high));
         if (wParam != 0)
             InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
@@ -123,7 +128,7 @@ LRESULT TrackbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CAPTURECHANGED: {
         if (!state->dragging)
             return 0;
-        state->dragging = false;  // first: releasing the capture below comes back here
+        state->dragging = false; // first: releasing the capture below comes back here
         if (message == WM_LBUTTONUP && GetCapture() == hwnd)
             ReleaseCapture();
         Scroll(hwnd, state, TB_THUMBPOSITION);

@@ -26,7 +26,7 @@ bool ExtraSlot(CWindowObject& window, int index, size_t size)
     return index >= 0 && static_cast<size_t>(index) + size <= window.extra.size();
 }
 
-}  // namespace
+} // namespace
 
 BOOL IsWindow(HWND hwnd) { return FindWindowObject(hwnd) ? TRUE : FALSE; }
 
@@ -42,7 +42,8 @@ LONG_PTR GetWindowLongPtrA(HWND hwnd, int index)
     case GWLP_HINSTANCE:
         return reinterpret_cast<LONG_PTR>(window->instance);
     case GWLP_HWNDPARENT:
-        return reinterpret_cast<LONG_PTR>((window->style & WS_CHILD) != 0 ? window->parent : window->owner);
+        return reinterpret_cast<LONG_PTR>((window->style & WS_CHILD) != 0 ? window->parent
+                                                                          : window->owner);
     case GWLP_ID:
         return static_cast<LONG_PTR>(window->id);
     case GWL_STYLE:
@@ -93,7 +94,8 @@ LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value)
         case GWL_STYLE:
             old = static_cast<LONG_PTR>(static_cast<LONG>(window->style));
             // Visibility changes only through ShowWindow, as Win32 keeps it.
-            window->style = (static_cast<DWORD>(value) & ~WS_VISIBLE) | (window->style & WS_VISIBLE);
+            window->style =
+                (static_cast<DWORD>(value) & ~WS_VISIBLE) | (window->style & WS_VISIBLE);
             styleChanged = true;
             break;
         case GWL_EXSTYLE:
@@ -122,8 +124,14 @@ LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value)
     return old;
 }
 
-LONG GetWindowLongA(HWND hwnd, int index) { return static_cast<LONG>(GetWindowLongPtrA(hwnd, index)); }
-LONG SetWindowLongA(HWND hwnd, int index, LONG value) { return static_cast<LONG>(SetWindowLongPtrA(hwnd, index, value)); }
+LONG GetWindowLongA(HWND hwnd, int index)
+{
+    return static_cast<LONG>(GetWindowLongPtrA(hwnd, index));
+}
+LONG SetWindowLongA(HWND hwnd, int index, LONG value)
+{
+    return static_cast<LONG>(SetWindowLongPtrA(hwnd, index, value));
+}
 
 DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId)
 {
@@ -232,7 +240,7 @@ LRESULT DesktopProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
-}  // namespace
+} // namespace
 
 HWND GetDesktopWindow()
 {
@@ -241,7 +249,8 @@ HWND GetDesktopWindow()
         wc.lpfnWndProc = &DesktopProc;
         wc.lpszClassName = "#32769";
         RegisterClassA(&wc);
-        HWND hwnd = CreateWindowExA(0, "#32769", "", WS_POPUP, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        HWND hwnd = CreateWindowExA(0, "#32769", "", WS_POPUP, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                    nullptr, nullptr);
         if (WindowRef window = FindWindowObject(hwnd)) {
             std::lock_guard lock(WindowsMutex());
             window->style |= WS_VISIBLE;
@@ -393,8 +402,10 @@ BOOL SetWindowTextA(HWND hwnd, LPCSTR text)
 {
     if (!IsWindow(hwnd))
         return FALSE;
-    return SendMessageA(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text != nullptr ? text : "")) != 0 ? TRUE
-                                                                                                      : FALSE;
+    return SendMessageA(hwnd, WM_SETTEXT, 0,
+                        reinterpret_cast<LPARAM>(text != nullptr ? text : "")) != 0
+               ? TRUE
+               : FALSE;
 }
 
 int GetWindowTextA(HWND hwnd, LPSTR buffer, int size)
@@ -404,7 +415,11 @@ int GetWindowTextA(HWND hwnd, LPSTR buffer, int size)
     buffer[0] = 0;
     if (!IsWindow(hwnd))
         return 0;
-    return static_cast<int>(SendMessageA(hwnd, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
+    return static_cast<int>(SendMessageA(hwnd, WM_GETTEXT, static_cast<WPARAM>(size),
+                                         reinterpret_cast<LPARAM>(buffer)));
 }
 
-int GetWindowTextLengthA(HWND hwnd) { return static_cast<int>(SendMessageA(hwnd, WM_GETTEXTLENGTH, 0, 0)); }
+int GetWindowTextLengthA(HWND hwnd)
+{
+    return static_cast<int>(SendMessageA(hwnd, WM_GETTEXTLENGTH, 0, 0));
+}

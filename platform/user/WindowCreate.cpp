@@ -21,15 +21,16 @@ struct CHookRecord {
 
 std::vector<std::unique_ptr<CHookRecord>>& Hooks()
 {
-    static auto* hooks = new std::vector<std::unique_ptr<CHookRecord>>;  // with WindowsMutex()
+    static auto* hooks = new std::vector<std::unique_ptr<CHookRecord>>; // with WindowsMutex()
     return *hooks;
 }
 
-ATOM gNextAtom = 0xC000;  // with WindowsMutex()
+ATOM gNextAtom = 0xC000; // with WindowsMutex()
 
 ATOM Register(const WNDCLASSEXA& source)
 {
-    if (source.lpszClassName == nullptr || IS_INTRESOURCE(source.lpszClassName) || source.lpfnWndProc == nullptr) {
+    if (source.lpszClassName == nullptr || IS_INTRESOURCE(source.lpszClassName) ||
+        source.lpfnWndProc == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
@@ -73,7 +74,8 @@ bool CallCreateHooks(HWND hwnd, CBT_CREATEWNDA* info)
     }
     // Newest first, as hook chains run.
     for (auto it = procs.rbegin(); it != procs.rend(); ++it)
-        if ((*it)(HCBT_CREATEWND, reinterpret_cast<WPARAM>(hwnd), reinterpret_cast<LPARAM>(info)) != 0)
+        if ((*it)(HCBT_CREATEWND, reinterpret_cast<WPARAM>(hwnd), reinterpret_cast<LPARAM>(info)) !=
+            0)
             return false;
     return true;
 }
@@ -122,14 +124,15 @@ void DestroyTree(const WindowRef& window)
     }
 }
 
-}  // namespace
+} // namespace
 
 ATOM RegisterClassA(const WNDCLASSA* wc)
 {
     if (wc == nullptr)
         return 0;
-    WNDCLASSEXA ex{sizeof(WNDCLASSEXA), wc->style, wc->lpfnWndProc, wc->cbClsExtra, wc->cbWndExtra, wc->hInstance,
-                   wc->hIcon, wc->hCursor, wc->hbrBackground, wc->lpszMenuName, wc->lpszClassName, nullptr};
+    WNDCLASSEXA ex{sizeof(WNDCLASSEXA), wc->style,        wc->lpfnWndProc,   wc->cbClsExtra,
+                   wc->cbWndExtra,      wc->hInstance,    wc->hIcon,         wc->hCursor,
+                   wc->hbrBackground,   wc->lpszMenuName, wc->lpszClassName, nullptr};
     return Register(ex);
 }
 
@@ -169,8 +172,9 @@ BOOL GetClassInfoA(HINSTANCE instance, LPCSTR className, WNDCLASSA* wc)
     if (!GetClassInfoExA(instance, className, &ex))
         return FALSE;
     if (wc != nullptr)
-        *wc = WNDCLASSA{ex.style, ex.lpfnWndProc, ex.cbClsExtra, ex.cbWndExtra, ex.hInstance, ex.hIcon, ex.hCursor,
-                        ex.hbrBackground, ex.lpszMenuName, ex.lpszClassName};
+        *wc = WNDCLASSA{ex.style,        ex.lpfnWndProc,  ex.cbClsExtra, ex.cbWndExtra,
+                        ex.hInstance,    ex.hIcon,        ex.hCursor,    ex.hbrBackground,
+                        ex.lpszMenuName, ex.lpszClassName};
     return TRUE;
 }
 
@@ -211,11 +215,12 @@ BOOL UnhookWindowsHookEx(HHOOK hook)
 
 LRESULT CallNextHookEx(HHOOK, int, WPARAM, LPARAM)
 {
-    return 0;  // every hook of the chain is called by the chain itself
+    return 0; // every hook of the chain is called by the chain itself
 }
 
-HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
-                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
+                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                     LPVOID param)
 {
     std::shared_ptr<CWindowClass> windowClass = ClassByNameOrAtom(className);
     if (!windowClass) {
@@ -257,7 +262,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         x = y = child ? 0 : 40;
     if (width == CW_USEDEFAULT)
         width = height = 0;
-    if (width == 0 && height == 0 && !child && (style & WS_POPUP) == 0 && windowClass->name != "#32769") {
+    if (width == 0 && height == 0 && !child && (style & WS_POPUP) == 0 &&
+        windowClass->name != "#32769") {
         width = 640;
         height = 480;
     }
@@ -269,8 +275,18 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
             p->children.push_back(hwnd);
     }
 
-    CREATESTRUCTA cs{param, instance, menu, parent == HWND_MESSAGE ? nullptr : parent, height, width, y, x,
-                     static_cast<LONG>(style), windowName, className, exStyle};
+    CREATESTRUCTA cs{param,
+                     instance,
+                     menu,
+                     parent == HWND_MESSAGE ? nullptr : parent,
+                     height,
+                     width,
+                     y,
+                     x,
+                     static_cast<LONG>(style),
+                     windowName,
+                     className,
+                     exStyle};
     CBT_CREATEWNDA cbt{&cs, HWND_TOP};
     auto fail = [&]() -> HWND {
         window->destroying = true;
@@ -281,13 +297,13 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     if (!CallCreateHooks(hwnd, &cbt))
         return fail();
     if (child)
-        EnsureWidget(window);  // children of a window that shows get their widget at once
+        EnsureWidget(window); // children of a window that shows get their widget at once
     if (DeliverToWindow(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)) == 0)
         return fail();
     if (DeliverToWindow(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1)
         return fail();
     if (!IsWindow(hwnd))
-        return nullptr;  // destroyed by its own WM_CREATE
+        return nullptr; // destroyed by its own WM_CREATE
     window->created = true;
     const SIZE client = ClientSizeOf(*window);
     DeliverToWindow(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.cx, client.cy));
@@ -299,7 +315,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     const RECT insets = WindowInsets(*window);
     DeliverToWindow(hwnd, WM_MOVE, 0, MAKELPARAM(r.left + insets.left, r.top + insets.top));
     if (child && (exStyle & WS_EX_NOPARENTNOTIFY) == 0)
-        SendMessageA(parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, window->id), reinterpret_cast<LPARAM>(hwnd));
+        SendMessageA(parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, window->id),
+                     reinterpret_cast<LPARAM>(hwnd));
     if ((style & WS_VISIBLE) != 0 && IsWindow(hwnd)) {
         if (child) {
             std::lock_guard lock(WindowsMutex());

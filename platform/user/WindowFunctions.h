@@ -23,10 +23,12 @@ int GetClassNameA(HWND hwnd, LPSTR buffer, int size);
 // Sends WM_NCCREATE, WM_CREATE (-1 fails the creation), WM_SIZE and WM_MOVE; a window with
 // WS_VISIBLE is then shown. parent HWND_MESSAGE makes a message-only window. For a child, menu
 // is its id. Null on failure, with GetLastError set.
-HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
-                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
+                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                     LPVOID param);
 #define CreateWindowEx CreateWindowExA
-#define CreateWindowA(c, n, s, x, y, w, h, p, m, i, a) CreateWindowExA(0, c, n, s, x, y, w, h, p, m, i, a)
+#define CreateWindowA(c, n, s, x, y, w, h, p, m, i, a)                                             \
+    CreateWindowExA(0, c, n, s, x, y, w, h, p, m, i, a)
 #define CreateWindow CreateWindowA
 // Hides the window, destroys the windows it owns, sends WM_DESTROY to it and then to each child
 // (children are destroyed, WM_NCDESTROY included, before the window's own WM_NCDESTROY).
@@ -52,7 +54,7 @@ LONG SetWindowLongA(HWND hwnd, int index, LONG value);
 #define SetWindowLong SetWindowLongA
 DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId);
 
-HWND GetParent(HWND hwnd);  // the parent of a child, the owner of a popup
+HWND GetParent(HWND hwnd); // the parent of a child, the owner of a popup
 HWND SetParent(HWND child, HWND newParent);
 HWND GetAncestor(HWND hwnd, UINT flags);
 HWND GetWindow(HWND hwnd, UINT relation);
@@ -64,17 +66,17 @@ int GetDlgCtrlID(HWND hwnd);
 using WNDENUMPROC = BOOL (*)(HWND, LPARAM);
 BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam);
 
-BOOL ShowWindow(HWND hwnd, int command);  // previous visibility
-BOOL IsWindowVisible(HWND hwnd);          // this window and all its parents
-BOOL EnableWindow(HWND hwnd, BOOL enable);  // non-zero when it was disabled before
+BOOL ShowWindow(HWND hwnd, int command);   // previous visibility
+BOOL IsWindowVisible(HWND hwnd);           // this window and all its parents
+BOOL EnableWindow(HWND hwnd, BOOL enable); // non-zero when it was disabled before
 BOOL IsWindowEnabled(HWND hwnd);
 BOOL IsIconic(HWND hwnd);
 BOOL IsZoomed(HWND hwnd);
 
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
-BOOL GetWindowRect(HWND hwnd, RECT* rect);  // screen coordinates
-BOOL GetClientRect(HWND hwnd, RECT* rect);  // 0, 0, client width, client height
+BOOL GetWindowRect(HWND hwnd, RECT* rect); // screen coordinates
+BOOL GetClientRect(HWND hwnd, RECT* rect); // 0, 0, client width, client height
 BOOL ScreenToClient(HWND hwnd, POINT* point);
 BOOL ClientToScreen(HWND hwnd, POINT* point);
 int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count);

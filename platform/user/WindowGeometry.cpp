@@ -48,7 +48,7 @@ bool ClientOrigin(HWND hwnd, POINT* origin)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 BOOL GetWindowRect(HWND hwnd, RECT* rect)
 {
@@ -169,7 +169,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
             if (WindowRef parent = FindWindowObject(window->parent)) {
                 auto& siblings = parent->children;
                 std::erase(siblings, hwnd);
-                if (insertAfter == HWND_TOP || insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST) {
+                if (insertAfter == HWND_TOP || insertAfter == HWND_TOPMOST ||
+                    insertAfter == HWND_NOTOPMOST) {
                     siblings.insert(siblings.begin(), hwnd);
                 } else if (insertAfter == HWND_BOTTOM) {
                     siblings.push_back(hwnd);
@@ -182,7 +183,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     }
     if (moved || sized)
         SyncWidgetGeometry(window);
-    if ((flags & SWP_NOZORDER) == 0 && window->widget != nullptr && (window->style & WS_CHILD) != 0) {
+    if ((flags & SWP_NOZORDER) == 0 && window->widget != nullptr &&
+        (window->style & WS_CHILD) != 0) {
         if (insertAfter == HWND_BOTTOM)
             window->widget->lower();
         else

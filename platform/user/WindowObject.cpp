@@ -18,7 +18,10 @@ CWindowObject::~CWindowObject() = default;
 namespace {
 
 struct CaseLess {
-    bool operator()(const std::string& a, const std::string& b) const { return strcasecmp(a.c_str(), b.c_str()) < 0; }
+    bool operator()(const std::string& a, const std::string& b) const
+    {
+        return strcasecmp(a.c_str(), b.c_str()) < 0;
+    }
 };
 
 struct Tables {
@@ -30,11 +33,12 @@ struct Tables {
 
 Tables& GetTables()
 {
-    static Tables* tables = new Tables;  // lives to process end: windows may outlive static destructors
+    static Tables* tables =
+        new Tables; // lives to process end: windows may outlive static destructors
     return *tables;
 }
 
-}  // namespace
+} // namespace
 
 std::recursive_mutex& WindowsMutex()
 {
@@ -67,7 +71,7 @@ HWND InsertWindowObject(const WindowRef& window)
 
 void RemoveWindowObject(HWND hwnd)
 {
-    WindowRef keep;  // released after the lock, so the object's destructor runs unlocked
+    WindowRef keep; // released after the lock, so the object's destructor runs unlocked
     {
         std::lock_guard lock(WindowsMutex());
         auto& windows = GetTables().windows;
@@ -140,8 +144,9 @@ RECT NonClientInsets(DWORD style, DWORD exStyle)
 
 int MenuBarHeight(const CWindowObject& window)
 {
-    return (window.style & WS_CHILD) == 0 && window.menu != nullptr && IsMenu(window.menu) ? GetSystemMetrics(SM_CYMENU)
-                                                                                          : 0;
+    return (window.style & WS_CHILD) == 0 && window.menu != nullptr && IsMenu(window.menu)
+               ? GetSystemMetrics(SM_CYMENU)
+               : 0;
 }
 
 RECT WindowInsets(const CWindowObject& window)

@@ -26,11 +26,11 @@ using WidgetFactory = QWidget* (*)(HWND hwnd, QWidget* parent);
 struct CWindowClass {
     virtual ~CWindowClass() = default;
     std::string name;
-    WNDCLASSEXA info{};  // lpszClassName/lpszMenuName point into name/menuName
+    WNDCLASSEXA info{}; // lpszClassName/lpszMenuName point into name/menuName
     std::string menuName;
     ATOM atom = 0;
-    bool builtIn = false;                // a class of the platform's own controls
-    WidgetFactory makeWidget = nullptr;  // null: the plain window widget
+    bool builtIn = false;               // a class of the platform's own controls
+    WidgetFactory makeWidget = nullptr; // null: the plain window widget
 };
 
 // State a control or a dialog keeps beside its window; destroyed with the window.
@@ -45,38 +45,38 @@ public:
 
     HWND hwnd = nullptr;
     std::shared_ptr<CWindowClass> windowClass;
-    std::shared_ptr<CMessageQueue> queue;  // the owning thread's queue
+    std::shared_ptr<CMessageQueue> queue; // the owning thread's queue
     DWORD threadId = 0;
 
     DWORD style = 0;
     DWORD exStyle = 0;
-    HWND parent = nullptr;  // child windows only
-    HWND owner = nullptr;   // popups and overlapped windows only
+    HWND parent = nullptr; // child windows only
+    HWND owner = nullptr;  // popups and overlapped windows only
     bool messageOnly = false;
-    std::vector<HWND> children;  // z-order, topmost first
+    std::vector<HWND> children; // z-order, topmost first
 
     UINT_PTR id = 0;
-    RECT rect{};  // window rectangle: in the parent's client coordinates, or in screen coordinates
+    RECT rect{}; // window rectangle: in the parent's client coordinates, or in screen coordinates
     std::string text;
     WNDPROC proc = nullptr;
     LONG_PTR userData = 0;
     HINSTANCE instance = nullptr;
-    std::vector<BYTE> extra;  // cbWndExtra bytes (a dialog's DWLP_ slots among them)
-    HMENU menu = nullptr;     // top-level windows
+    std::vector<BYTE> extra; // cbWndExtra bytes (a dialog's DWLP_ slots among them)
+    HMENU menu = nullptr;    // top-level windows
 
-    RECT updateRect{};  // pending invalid area in client coordinates; empty when none
+    RECT updateRect{}; // pending invalid area in client coordinates; empty when none
     bool updateErase = false;
     bool destroying = false;
-    bool created = false;  // WM_CREATE has been answered
+    bool created = false; // WM_CREATE has been answered
 
-    QWidget* widget = nullptr;  // user-interface thread only
+    QWidget* widget = nullptr; // user-interface thread only
     // What the window's client area shows: WM_PAINT and DCs of GetDC draw here, the widget shows
     // it. Windows with a widget only; user-interface thread only.
     std::unique_ptr<QImage> surface;
-    HDC paintDC = nullptr;      // the DC of the WM_PAINT in progress (BeginPaint hands it out)
+    HDC paintDC = nullptr; // the DC of the WM_PAINT in progress (BeginPaint hands it out)
     PAINTSTRUCT* activePaint = nullptr;
 
-    std::unique_ptr<CWindowAttachment> attachment;  // controls' and dialogs' own state
+    std::unique_ptr<CWindowAttachment> attachment; // controls' and dialogs' own state
 };
 
 using WindowRef = std::shared_ptr<CWindowObject>;
@@ -89,14 +89,14 @@ DWORD CurrentThreadIdForWindows();
 
 // Table of living windows. FindWindowObject gives null for stale or foreign handles.
 WindowRef FindWindowObject(HWND hwnd);
-HWND InsertWindowObject(const WindowRef& window);  // assigns a fresh handle
+HWND InsertWindowObject(const WindowRef& window); // assigns a fresh handle
 void RemoveWindowObject(HWND hwnd);
 std::vector<WindowRef> AllWindowObjects();
 
 // Class table. FindWindowClass is case-insensitive; null when not registered.
 std::shared_ptr<CWindowClass> FindWindowClass(const char* name);
 std::shared_ptr<CWindowClass> FindWindowClassByAtom(ATOM atom);
-bool AddWindowClass(const std::shared_ptr<CWindowClass>& windowClass);  // false when the name exists
+bool AddWindowClass(const std::shared_ptr<CWindowClass>& windowClass); // false when the name exists
 bool RemoveWindowClass(const char* name);
 
 // True while LockWindowUpdate holds this window or one of its parents (no repainting).

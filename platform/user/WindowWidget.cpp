@@ -23,7 +23,7 @@ thread_local int tSyncingGeometry = 0;
 
 std::unordered_map<const QWidget*, int>& BusyWidgets()
 {
-    static auto* busy = new std::unordered_map<const QWidget*, int>;  // widget thread only
+    static auto* busy = new std::unordered_map<const QWidget*, int>; // widget thread only
     return *busy;
 }
 
@@ -58,12 +58,13 @@ SHORT QtKeyState(int vk)
 QWidget* MakeWidget(const WindowRef& window, QWidget* parent)
 {
     WidgetFactory factory = window->windowClass ? window->windowClass->makeWidget : nullptr;
-    QWidget* widget = factory != nullptr ? factory(window->hwnd, parent) : new CWindowWidget(window->hwnd, parent);
+    QWidget* widget = factory != nullptr ? factory(window->hwnd, parent)
+                                         : new CWindowWidget(window->hwnd, parent);
     BindWidget(widget, window->hwnd);
     return widget;
 }
 
-}  // namespace
+} // namespace
 
 bool OnWidgetThread()
 {
@@ -81,20 +82,23 @@ HWND WindowOfWidget(const QWidget* widget)
 
 void BindWidget(QWidget* widget, HWND hwnd)
 {
-    widget->setProperty(kHwndProperty, QVariant::fromValue<qulonglong>(reinterpret_cast<uintptr_t>(hwnd)));
+    widget->setProperty(kHwndProperty,
+                        QVariant::fromValue<qulonglong>(reinterpret_cast<uintptr_t>(hwnd)));
 }
 
 QPoint ClientOffsetInWidget(const CWindowObject& window)
 {
     if ((window.style & WS_CHILD) == 0)
-        return QPoint(0, MenuBarHeight(window));  // a top-level widget is its menu bar and its client area
+        return QPoint(
+            0, MenuBarHeight(window)); // a top-level widget is its menu bar and its client area
     const RECT insets = NonClientInsets(window.style, window.exStyle);
     return QPoint(insets.left, insets.top);
 }
 
 QWidget* EnsureWidget(const WindowRef& window)
 {
-    if (!window || !OnWidgetThread() || window->messageOnly || window->threadId != CurrentThreadIdForWindows())
+    if (!window || !OnWidgetThread() || window->messageOnly ||
+        window->threadId != CurrentThreadIdForWindows())
         return nullptr;
     if (window->widget != nullptr)
         return window->widget;
@@ -220,7 +224,7 @@ CWidgetEventScope::~CWidgetEventScope()
 int VirtualKeyFromQt(int key)
 {
     if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
-        return key;  // the same codes
+        return key; // the same codes
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
         return VK_F1 + (key - Qt::Key_F1);
     switch (key) {
@@ -300,7 +304,8 @@ bool ForwardMouse(QWidget* widget, QMouseEvent* event, UINT message)
     else if (event->button() == Qt::MiddleButton)
         message += WM_MBUTTONDOWN - WM_LBUTTONDOWN;
     CWidgetEventScope scope(widget);
-    SendMessageA(target, message, keys, MAKELPARAM(static_cast<int16_t>(pt.x), static_cast<int16_t>(pt.y)));
+    SendMessageA(target, message, keys,
+                 MAKELPARAM(static_cast<int16_t>(pt.x), static_cast<int16_t>(pt.y)));
     return true;
 }
 
@@ -312,11 +317,13 @@ bool ForwardKey(QWidget* widget, QKeyEvent* event, bool down, bool characters)
     const int vk = VirtualKeyFromQt(event->key());
     CWidgetEventScope scope(widget);
     if (vk != 0)
-        SendMessageA(hwnd, down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(vk), down ? 1 : static_cast<LPARAM>(0xC0000001u));
+        SendMessageA(hwnd, down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(vk),
+                     down ? 1 : static_cast<LPARAM>(0xC0000001u));
     if (down && characters && IsWindow(hwnd)) {
         const QString text = event->text();
         for (QChar c : text) {
-            if (c.unicode() >= 0x20 || c.unicode() == '\r' || c.unicode() == '\b' || c.unicode() == 0x1b)
+            if (c.unicode() >= 0x20 || c.unicode() == '\r' || c.unicode() == '\b' ||
+                c.unicode() == 0x1b)
                 SendMessageA(hwnd, WM_CHAR, c.unicode(), 1);
         }
     }
@@ -348,8 +355,14 @@ void CWindowWidget::paintEvent(QPaintEvent* event)
     PaintWindowWidget(this, event->rect());
 }
 
-void CWindowWidget::mousePressEvent(QMouseEvent* event) { ForwardMouse(this, event, WM_LBUTTONDOWN); }
-void CWindowWidget::mouseReleaseEvent(QMouseEvent* event) { ForwardMouse(this, event, WM_LBUTTONUP); }
+void CWindowWidget::mousePressEvent(QMouseEvent* event)
+{
+    ForwardMouse(this, event, WM_LBUTTONDOWN);
+}
+void CWindowWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    ForwardMouse(this, event, WM_LBUTTONUP);
+}
 void CWindowWidget::mouseDoubleClickEvent(QMouseEvent* event)
 {
     WindowRef window = FindWindowObject(WindowOfWidget(this));
@@ -391,10 +404,12 @@ void AdoptWidgetGeometry(QWidget* widget)
     if (!window)
         return;
     const QRect g = widget->geometry();
-    const RECT insets = NonClientInsets(window->style, window->exStyle);  // the widget holds the menu bar
+    const RECT insets =
+        NonClientInsets(window->style, window->exStyle); // the widget holds the menu bar
     CWidgetEventScope scope(widget);
     ++tSyncingGeometry;
-    SetWindowPos(window->hwnd, nullptr, g.x() - insets.left, g.y() - insets.top, g.width() + insets.left + insets.right,
-                 g.height() + insets.top + insets.bottom, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+    SetWindowPos(window->hwnd, nullptr, g.x() - insets.left, g.y() - insets.top,
+                 g.width() + insets.left + insets.right, g.height() + insets.top + insets.bottom,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
     --tSyncingGeometry;
 }

@@ -22,9 +22,11 @@ bool WriteAllTo(int fd, const std::string& content)
     size_t done = 0;
     while (done < content.size()) {
         const ssize_t n = write(fd, content.data() + done, content.size() - done);
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0) {
-            if (n == 0) errno = ENOSPC;
+            if (n == 0)
+                errno = ENOSPC;
             return false;
         }
         done += static_cast<size_t>(n);
@@ -32,28 +34,32 @@ bool WriteAllTo(int fd, const std::string& content)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool ReadWholeFile(const std::string& path, std::string& content, bool* missing)
 {
     content.clear();
-    if (missing) *missing = false;
+    if (missing)
+        *missing = false;
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        if (missing) *missing = errno == ENOENT;
+        if (missing)
+            *missing = errno == ENOENT;
         SetLastErrorFromErrnoForPath(path.c_str());
         return false;
     }
     char buffer[16384];
     for (;;) {
         const ssize_t n = read(fd, buffer, sizeof(buffer));
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n < 0) {
             SetLastErrorFromErrno();
             close(fd);
             return false;
         }
-        if (n == 0) break;
+        if (n == 0)
+            break;
         content.append(buffer, static_cast<size_t>(n));
     }
     close(fd);
@@ -62,8 +68,8 @@ bool ReadWholeFile(const std::string& path, std::string& content, bool* missing)
 
 bool ReplaceFileAtomically(const std::string& path, const std::string& content)
 {
-    const std::string temporary =
-        path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(gTemporaryCounter.fetch_add(1));
+    const std::string temporary = path + ".tmp-" + std::to_string(getpid()) + "-" +
+                                  std::to_string(gTemporaryCounter.fetch_add(1));
     // Keep the mode of the file being replaced (a new one gets the usual 0666 less the umask).
     struct stat previous {};
     const bool existed = stat(path.c_str(), &previous) == 0;
@@ -72,7 +78,8 @@ bool ReplaceFileAtomically(const std::string& path, const std::string& content)
         SetLastErrorFromErrnoForPath(temporary.c_str());
         return false;
     }
-    if (existed) fchmod(fd, previous.st_mode & 07777);
+    if (existed)
+        fchmod(fd, previous.st_mode & 07777);
     if (!WriteAllTo(fd, content) || fsync(fd) != 0) {
         SetLastErrorFromErrno();
         close(fd);
@@ -86,7 +93,7 @@ bool ReplaceFileAtomically(const std::string& path, const std::string& content)
     }
     if (ReplaceInterruption hook = gInterruption.load(); hook && !hook(temporary)) {
         SetLastError(ERROR_WRITE_FAULT);
-        return false;  // as a crash here would: the temporary file stays, the target is untouched
+        return false; // as a crash here would: the temporary file stays, the target is untouched
     }
     if (rename(temporary.c_str(), path.c_str()) != 0) {
         SetLastErrorFromErrno();
@@ -100,7 +107,8 @@ FileUpdateLock::FileUpdateLock(const std::string& path)
 {
     const std::string lockPath = path + ".lock";
     mFd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (mFd < 0) return;
+    if (mFd < 0)
+        return;
     while (flock(mFd, LOCK_EX) != 0) {
         if (errno != EINTR) {
             close(mFd);
@@ -112,9 +120,13 @@ FileUpdateLock::FileUpdateLock(const std::string& path)
 
 FileUpdateLock::~FileUpdateLock()
 {
-    if (mFd >= 0) close(mFd);  // closing the descriptor releases the lock
+    if (mFd >= 0)
+        close(mFd); // closing the descriptor releases the lock
 }
 
-ReplaceInterruption SetReplaceInterruption(ReplaceInterruption hook) { return gInterruption.exchange(hook); }
+ReplaceInterruption SetReplaceInterruption(ReplaceInterruption hook)
+{
+    return gInterruption.exchange(hook);
+}
 
-}  // namespace ktwin32
+} // namespace ktwin32

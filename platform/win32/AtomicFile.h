@@ -3,9 +3,9 @@
 // store). A replacement writes a temporary file beside the target (target + ".tmp-<pid>-<n>"),
 // flushes it and renames it over the target, so a reader, or a crash at any moment, sees either
 // the previous complete file or the new complete one; a temporary file left by a crash is never
-// read. An update takes the target's update lock (a lock file beside it, target + ".lock", held with
-// flock) for its read-modify-write, so threads and processes that write the same file take turns
-// and each re-reads what the one before it wrote. Any thread may call these.
+// read. An update takes the target's update lock (a lock file beside it, target + ".lock", held
+// with flock) for its read-modify-write, so threads and processes that write the same file take
+// turns and each re-reads what the one before it wrote. Any thread may call these.
 #include <string>
 
 #include "platform/win32/WinTypes.h"
@@ -38,4 +38,4 @@ private:
 using ReplaceInterruption = bool (*)(const std::string& temporaryPath);
 ReplaceInterruption SetReplaceInterruption(ReplaceInterruption hook);
 
-}  // namespace ktwin32
+} // namespace ktwin32

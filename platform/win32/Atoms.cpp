@@ -20,8 +20,8 @@ struct AtomEntry {
 
 struct AtomTable {
     std::mutex lock;
-    std::map<ATOM, AtomEntry> atoms;  // guarded by lock
-    ATOM next = kFirstTextAtom;       // guarded by lock: where the search for a free value starts
+    std::map<ATOM, AtomEntry> atoms; // guarded by lock
+    ATOM next = kFirstTextAtom;      // guarded by lock: where the search for a free value starts
 };
 
 AtomTable& Table()
@@ -37,7 +37,8 @@ bool IntegerAtom(LPCSTR name, unsigned long* value)
         *value = reinterpret_cast<ULONG_PTR>(name);
         return true;
     }
-    if (name[0] != '#' || !name[1]) return false;
+    if (name[0] != '#' || !name[1])
+        return false;
     char* end = nullptr;
     *value = std::strtoul(name + 1, &end, 10);
     return *end == '\0';
@@ -46,11 +47,12 @@ bool IntegerAtom(LPCSTR name, unsigned long* value)
 ATOM FindLocked(AtomTable& table, const std::string& key)
 {
     for (const auto& [atom, entry] : table.atoms)
-        if (ktwin32::LowerAscii(entry.name) == key) return atom;
+        if (ktwin32::LowerAscii(entry.name) == key)
+            return atom;
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 ATOM GlobalAddAtomA(LPCSTR name)
 {
@@ -77,7 +79,8 @@ ATOM GlobalAddAtomA(LPCSTR name)
         return 0;
     }
     ATOM atom = table.next;
-    while (table.atoms.count(atom)) atom = atom == 0xFFFF ? kFirstTextAtom : static_cast<ATOM>(atom + 1);
+    while (table.atoms.count(atom))
+        atom = atom == 0xFFFF ? kFirstTextAtom : static_cast<ATOM>(atom + 1);
     table.next = atom == 0xFFFF ? kFirstTextAtom : static_cast<ATOM>(atom + 1);
     table.atoms[atom] = AtomEntry{name, 1};
     return atom;
@@ -85,7 +88,8 @@ ATOM GlobalAddAtomA(LPCSTR name)
 
 ATOM GlobalDeleteAtom(ATOM atom)
 {
-    if (atom > 0 && atom < kFirstTextAtom) return 0;  // integer atoms are not in the table
+    if (atom > 0 && atom < kFirstTextAtom)
+        return 0; // integer atoms are not in the table
     AtomTable& table = Table();
     std::lock_guard<std::mutex> guard(table.lock);
     auto found = table.atoms.find(atom);
@@ -93,19 +97,23 @@ ATOM GlobalDeleteAtom(ATOM atom)
         SetLastError(ERROR_INVALID_HANDLE);
         return atom;
     }
-    if (--found->second.count == 0) table.atoms.erase(found);
+    if (--found->second.count == 0)
+        table.atoms.erase(found);
     return 0;
 }
 
 ATOM GlobalFindAtomA(LPCSTR name)
 {
     unsigned long value = 0;
-    if (name && IntegerAtom(name, &value)) return value > 0 && value < kFirstTextAtom ? static_cast<ATOM>(value) : 0;
-    if (!name) return 0;
+    if (name && IntegerAtom(name, &value))
+        return value > 0 && value < kFirstTextAtom ? static_cast<ATOM>(value) : 0;
+    if (!name)
+        return 0;
     AtomTable& table = Table();
     std::lock_guard<std::mutex> guard(table.lock);
     const ATOM atom = FindLocked(table, ktwin32::LowerAscii(name));
-    if (!atom) SetLastError(ERROR_FILE_NOT_FOUND);
+    if (!atom)
+        SetLastError(ERROR_FILE_NOT_FOUND);
     return atom;
 }
 
@@ -128,7 +136,8 @@ UINT GlobalGetAtomNameA(ATOM atom, LPSTR buffer, int size)
         }
         name = found->second.name;
     }
-    const size_t n = name.size() < static_cast<size_t>(size - 1) ? name.size() : static_cast<size_t>(size - 1);
+    const size_t n =
+        name.size() < static_cast<size_t>(size - 1) ? name.size() : static_cast<size_t>(size - 1);
     std::memcpy(buffer, name.data(), n);
     buffer[n] = '\0';
     return static_cast<UINT>(n);

@@ -19,8 +19,10 @@ namespace ktwin32 {
 DWORD AttributesOf(const struct stat& info, const char* name)
 {
     DWORD attributes = 0;
-    if (S_ISDIR(info.st_mode)) attributes |= FILE_ATTRIBUTE_DIRECTORY;
-    if (!(info.st_mode & S_IWUSR)) attributes |= FILE_ATTRIBUTE_READONLY;
+    if (S_ISDIR(info.st_mode))
+        attributes |= FILE_ATTRIBUTE_DIRECTORY;
+    if (!(info.st_mode & S_IWUSR))
+        attributes |= FILE_ATTRIBUTE_READONLY;
     if (name && name[0] == '.' && std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0)
         attributes |= FILE_ATTRIBUTE_HIDDEN;
     return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
@@ -29,7 +31,8 @@ DWORD AttributesOf(const struct stat& info, const char* name)
 FILETIME FileTimeOf(const struct timespec& time)
 {
     const int64_t units = static_cast<int64_t>(time.tv_sec) * 10000000ll + time.tv_nsec / 100;
-    return FileTimeFromValue(static_cast<ULONGLONG>(static_cast<int64_t>(kFileTimeUnixEpoch) + units));
+    return FileTimeFromValue(
+        static_cast<ULONGLONG>(static_cast<int64_t>(kFileTimeUnixEpoch) + units));
 }
 
 namespace {
@@ -38,18 +41,20 @@ namespace {
 class FindObject : public KernelObject {
 public:
     FindObject(DIR* folder, std::string path, std::string pattern)
-        : KernelObject(ObjectKind::Find), mFolder(folder), mPath(std::move(path)), mPattern(std::move(pattern))
-    {
-    }
+        : KernelObject(ObjectKind::Find), mFolder(folder), mPath(std::move(path)),
+          mPattern(std::move(pattern))
+    {}
     ~FindObject() override { closedir(mFolder); }
 
     // The next matching entry; false at the end.
     bool Next(WIN32_FIND_DATAA& data)
     {
         while (dirent* entry = readdir(mFolder)) {
-            if (fnmatch(mPattern.c_str(), entry->d_name, FNM_CASEFOLD) != 0) continue;
+            if (fnmatch(mPattern.c_str(), entry->d_name, FNM_CASEFOLD) != 0)
+                continue;
             const size_t length = std::strlen(entry->d_name);
-            if (length >= sizeof(data.cFileName)) continue;  // cannot happen with 255-byte names
+            if (length >= sizeof(data.cFileName))
+                continue; // cannot happen with 255-byte names
             Fill(entry->d_name, length, data);
             return true;
         }
@@ -82,12 +87,12 @@ private:
     }
 
     DIR* const mFolder;
-    const std::string mPath;     // the folder with its trailing '/', or empty for the current one
-    const std::string mPattern;  // fnmatch form of the name pattern
+    const std::string mPath;    // the folder with its trailing '/', or empty for the current one
+    const std::string mPattern; // fnmatch form of the name pattern
 };
 
-}  // namespace
-}  // namespace ktwin32
+} // namespace
+} // namespace ktwin32
 
 using ktwin32::FindObject;
 
@@ -105,11 +110,13 @@ HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data)
         SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
-    if (name == "*.*") name = "*";  // Win32: every name, with or without a dot
+    if (name == "*.*")
+        name = "*"; // Win32: every name, with or without a dot
     DIR* folder = opendir(path.empty() ? "." : path.c_str());
     if (!folder) {
         const int error = errno;
-        SetLastError(error == ENOENT || error == ENOTDIR ? ERROR_PATH_NOT_FOUND : Win32ErrorFromErrno(error));
+        SetLastError(error == ENOENT || error == ENOTDIR ? ERROR_PATH_NOT_FOUND
+                                                         : Win32ErrorFromErrno(error));
         return INVALID_HANDLE_VALUE;
     }
     auto search = std::make_shared<FindObject>(folder, path, name);
@@ -123,7 +130,8 @@ HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data)
 BOOL FindNextFileA(HANDLE search, LPWIN32_FIND_DATAA data)
 {
     auto object = ktwin32::LookupHandleOf<FindObject>(search, ktwin32::ObjectKind::Find);
-    if (!object) return FALSE;
+    if (!object)
+        return FALSE;
     if (!data) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;

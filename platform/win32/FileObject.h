@@ -14,9 +14,9 @@ namespace ktwin32 {
 class FileObject : public KernelObject {
 public:
     FileObject(int fd, bool read, bool write, std::string path)
-        : KernelObject(ObjectKind::File), mFd(fd), mRead(read), mWrite(write), mPath(std::move(path))
-    {
-    }
+        : KernelObject(ObjectKind::File), mFd(fd), mRead(read), mWrite(write),
+          mPath(std::move(path))
+    {}
     ~FileObject() override { close(mFd); }
     int Descriptor() const { return mFd; }
     bool CanRead() const { return mRead; }
@@ -34,4 +34,4 @@ private:
 DWORD AttributesOf(const struct stat& info, const char* name);
 FILETIME FileTimeOf(const struct timespec& time);
 
-}  // namespace ktwin32
+} // namespace ktwin32

@@ -17,7 +17,10 @@ using ktwin32::ObjectKind;
 
 namespace {
 
-std::shared_ptr<FileObject> LookupFile(HANDLE file) { return ktwin32::LookupHandleOf<FileObject>(file, ObjectKind::File); }
+std::shared_ptr<FileObject> LookupFile(HANDLE file)
+{
+    return ktwin32::LookupHandleOf<FileObject>(file, ObjectKind::File);
+}
 
 // Writes all bytes at the offset (or at the file position when offset < 0); false with errno on
 // failure, a short write counting as ENOSPC. *done counts the bytes written either way.
@@ -25,14 +28,17 @@ bool WriteAll(int fd, const BYTE* data, size_t size, int64_t offset, size_t* don
 {
     *done = 0;
     while (*done < size) {
-        ssize_t n = offset < 0 ? write(fd, data + *done, size - *done)
-                               : pwrite(fd, data + *done, size - *done, static_cast<off_t>(offset + *done));
-        if (n < 0 && errno == ESPIPE && offset >= 0) {  // a device without positions writes in sequence
+        ssize_t n =
+            offset < 0 ? write(fd, data + *done, size - *done)
+                       : pwrite(fd, data + *done, size - *done, static_cast<off_t>(offset + *done));
+        if (n < 0 && errno == ESPIPE &&
+            offset >= 0) { // a device without positions writes in sequence
             offset = -1;
             continue;
         }
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return false;
         }
         if (n == 0) {
@@ -48,17 +54,20 @@ bool ReadAll(int fd, BYTE* data, size_t size, int64_t offset, size_t* done)
 {
     *done = 0;
     while (*done < size) {
-        ssize_t n = offset < 0 ? read(fd, data + *done, size - *done)
-                               : pread(fd, data + *done, size - *done, static_cast<off_t>(offset + *done));
+        ssize_t n = offset < 0
+                        ? read(fd, data + *done, size - *done)
+                        : pread(fd, data + *done, size - *done, static_cast<off_t>(offset + *done));
         if (n < 0 && errno == ESPIPE && offset >= 0) {
             offset = -1;
             continue;
         }
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return false;
         }
-        if (n == 0) break;  // end of file
+        if (n == 0)
+            break; // end of file
         *done += static_cast<size_t>(n);
     }
     return true;
@@ -66,7 +75,8 @@ bool ReadAll(int fd, BYTE* data, size_t size, int64_t offset, size_t* done)
 
 int64_t OverlappedOffset(const OVERLAPPED* overlapped)
 {
-    return static_cast<int64_t>((static_cast<ULONGLONG>(overlapped->OffsetHigh) << 32) | overlapped->Offset);
+    return static_cast<int64_t>((static_cast<ULONGLONG>(overlapped->OffsetHigh) << 32) |
+                                overlapped->Offset);
 }
 
 BOOL Fail(DWORD error)
@@ -75,9 +85,10 @@ BOOL Fail(DWORD error)
     return FALSE;
 }
 
-}  // namespace
+} // namespace
 
-HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWORD disposition, DWORD flags, HANDLE)
+HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWORD disposition,
+                   DWORD flags, HANDLE)
 {
     if (!path || !*path) {
         SetLastError(ERROR_PATH_NOT_FOUND);
@@ -88,18 +99,30 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWOR
     int mode = reading && writing ? O_RDWR : writing ? O_WRONLY : O_RDONLY;
     mode |= O_CLOEXEC;
     switch (disposition) {
-    case CREATE_NEW: mode |= O_CREAT | O_EXCL; break;
-    case CREATE_ALWAYS: mode |= O_CREAT | O_TRUNC; break;
-    case OPEN_EXISTING: break;
-    case OPEN_ALWAYS: mode |= O_CREAT; break;
-    case TRUNCATE_EXISTING: mode |= O_TRUNC; break;
-    default: SetLastError(ERROR_INVALID_PARAMETER); return INVALID_HANDLE_VALUE;
+    case CREATE_NEW:
+        mode |= O_CREAT | O_EXCL;
+        break;
+    case CREATE_ALWAYS:
+        mode |= O_CREAT | O_TRUNC;
+        break;
+    case OPEN_EXISTING:
+        break;
+    case OPEN_ALWAYS:
+        mode |= O_CREAT;
+        break;
+    case TRUNCATE_EXISTING:
+        mode |= O_TRUNC;
+        break;
+    default:
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
     }
     if ((mode & O_TRUNC) && !writing) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
-    if (flags & FILE_FLAG_WRITE_THROUGH) mode |= O_DSYNC;
+    if (flags & FILE_FLAG_WRITE_THROUGH)
+        mode |= O_DSYNC;
     struct stat before {};
     const bool existed = stat(path, &before) == 0;
     int fd;
@@ -108,14 +131,14 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWOR
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         if (errno == EEXIST) {
-            SetLastError(ERROR_FILE_EXISTS);  // CREATE_NEW met a file
+            SetLastError(ERROR_FILE_EXISTS); // CREATE_NEW met a file
         } else {
             SetLastErrorFromErrnoForPath(path);
         }
         return INVALID_HANDLE_VALUE;
     }
     struct stat opened {};
-    if (fstat(fd, &opened) == 0 && S_ISDIR(opened.st_mode)) {  // folders are not opened as files
+    if (fstat(fd, &opened) == 0 && S_ISDIR(opened.st_mode)) { // folders are not opened as files
         close(fd);
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
@@ -123,22 +146,28 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWOR
     auto object = std::make_shared<FileObject>(fd, reading, writing, path);
     HANDLE handle = ktwin32::AddHandle(std::move(object));
     // Win32 reports that CREATE_ALWAYS / OPEN_ALWAYS met an existing file.
-    SetLastError(existed && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS) ? ERROR_ALREADY_EXISTS
-                                                                                         : ERROR_SUCCESS);
+    SetLastError(existed && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS)
+                     ? ERROR_ALREADY_EXISTS
+                     : ERROR_SUCCESS);
     return handle;
 }
 
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED overlapped)
 {
-    if (read) *read = 0;
+    if (read)
+        *read = 0;
     std::shared_ptr<FileObject> object = LookupFile(file);
-    if (!object) return FALSE;
-    if (!object->CanRead()) return Fail(ERROR_ACCESS_DENIED);
-    if (!buffer && toRead) return Fail(ERROR_INVALID_PARAMETER);
+    if (!object)
+        return FALSE;
+    if (!object->CanRead())
+        return Fail(ERROR_ACCESS_DENIED);
+    if (!buffer && toRead)
+        return Fail(ERROR_INVALID_PARAMETER);
     size_t done = 0;
     const bool ok = ReadAll(object->Descriptor(), static_cast<BYTE*>(buffer), toRead,
                             overlapped ? OverlappedOffset(overlapped) : -1, &done);
-    if (read) *read = static_cast<DWORD>(done);
+    if (read)
+        *read = static_cast<DWORD>(done);
     if (overlapped) {
         overlapped->Internal = ok ? ERROR_SUCCESS : Win32ErrorFromErrno(errno);
         overlapped->InternalHigh = done;
@@ -152,15 +181,20 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPP
 
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPOVERLAPPED overlapped)
 {
-    if (written) *written = 0;
+    if (written)
+        *written = 0;
     std::shared_ptr<FileObject> object = LookupFile(file);
-    if (!object) return FALSE;
-    if (!object->CanWrite()) return Fail(ERROR_ACCESS_DENIED);
-    if (!buffer && toWrite) return Fail(ERROR_INVALID_PARAMETER);
+    if (!object)
+        return FALSE;
+    if (!object->CanWrite())
+        return Fail(ERROR_ACCESS_DENIED);
+    if (!buffer && toWrite)
+        return Fail(ERROR_INVALID_PARAMETER);
     size_t done = 0;
     const bool ok = WriteAll(object->Descriptor(), static_cast<const BYTE*>(buffer), toWrite,
                              overlapped ? OverlappedOffset(overlapped) : -1, &done);
-    if (written) *written = static_cast<DWORD>(done);
+    if (written)
+        *written = static_cast<DWORD>(done);
     if (overlapped) {
         overlapped->Internal = ok ? ERROR_SUCCESS : Win32ErrorFromErrno(errno);
         overlapped->InternalHigh = done;
@@ -175,15 +209,18 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPOV
 BOOL WriteFileEx(HANDLE file, LPCVOID buffer, DWORD toWrite, LPOVERLAPPED overlapped,
                  LPOVERLAPPED_COMPLETION_ROUTINE routine)
 {
-    if (!overlapped || !routine || (!buffer && toWrite)) return Fail(ERROR_INVALID_PARAMETER);
+    if (!overlapped || !routine || (!buffer && toWrite))
+        return Fail(ERROR_INVALID_PARAMETER);
     std::shared_ptr<FileObject> object = LookupFile(file);
-    if (!object) return FALSE;
-    if (!object->CanWrite()) return Fail(ERROR_ACCESS_DENIED);
+    if (!object)
+        return FALSE;
+    if (!object->CanWrite())
+        return Fail(ERROR_ACCESS_DENIED);
     // The write is made now; only its completion is deferred to the thread's next alertable wait,
     // which is all that callers of the asynchronous form may rely on.
     size_t done = 0;
-    const bool ok =
-        WriteAll(object->Descriptor(), static_cast<const BYTE*>(buffer), toWrite, OverlappedOffset(overlapped), &done);
+    const bool ok = WriteAll(object->Descriptor(), static_cast<const BYTE*>(buffer), toWrite,
+                             OverlappedOffset(overlapped), &done);
     const DWORD error = ok ? ERROR_SUCCESS : Win32ErrorFromErrno(errno);
     overlapped->Internal = error;
     overlapped->InternalHigh = done;
@@ -195,7 +232,8 @@ BOOL WriteFileEx(HANDLE file, LPCVOID buffer, DWORD toWrite, LPOVERLAPPED overla
 BOOL FlushFileBuffers(HANDLE file)
 {
     std::shared_ptr<FileObject> object = LookupFile(file);
-    if (!object) return FALSE;
+    if (!object)
+        return FALSE;
     if (fsync(object->Descriptor()) != 0 && errno != EINVAL && errno != EROFS) {
         SetLastErrorFromErrno();
         return FALSE;
@@ -206,8 +244,10 @@ BOOL FlushFileBuffers(HANDLE file)
 BOOL GetFileSizeEx(HANDLE file, PLARGE_INTEGER size)
 {
     std::shared_ptr<FileObject> object = LookupFile(file);
-    if (!object) return FALSE;
-    if (!size) return Fail(ERROR_INVALID_PARAMETER);
+    if (!object)
+        return FALSE;
+    if (!size)
+        return Fail(ERROR_INVALID_PARAMETER);
     struct stat info {};
     if (fstat(object->Descriptor(), &info) != 0) {
         SetLastErrorFromErrno();
@@ -220,7 +260,8 @@ BOOL GetFileSizeEx(HANDLE file, PLARGE_INTEGER size)
 DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh)
 {
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file, &size)) return INVALID_FILE_SIZE;
+    if (!GetFileSizeEx(file, &size))
+        return INVALID_FILE_SIZE;
     const ULONGLONG value = static_cast<ULONGLONG>(size.QuadPart);
     if (sizeHigh) {
         *sizeHigh = static_cast<DWORD>(value >> 32);
@@ -236,9 +277,14 @@ DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh)
 BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, PLARGE_INTEGER newPosition, DWORD method)
 {
     std::shared_ptr<FileObject> object = LookupFile(file);
-    if (!object) return FALSE;
-    const int whence = method == FILE_BEGIN ? SEEK_SET : method == FILE_CURRENT ? SEEK_CUR : method == FILE_END ? SEEK_END : -1;
-    if (whence < 0) return Fail(ERROR_INVALID_PARAMETER);
+    if (!object)
+        return FALSE;
+    const int whence = method == FILE_BEGIN     ? SEEK_SET
+                       : method == FILE_CURRENT ? SEEK_CUR
+                       : method == FILE_END     ? SEEK_END
+                                                : -1;
+    if (whence < 0)
+        return Fail(ERROR_INVALID_PARAMETER);
     const off_t current = lseek(object->Descriptor(), 0, SEEK_CUR);
     off_t base = 0;
     if (whence == SEEK_CUR) {
@@ -255,26 +301,32 @@ BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, PLARGE_INTEGER newPos
         SetLastErrorFromErrno();
         return FALSE;
     }
-    if ((distance.QuadPart < 0 && base + distance.QuadPart < 0)) return Fail(ERROR_NEGATIVE_SEEK);
+    if ((distance.QuadPart < 0 && base + distance.QuadPart < 0))
+        return Fail(ERROR_NEGATIVE_SEEK);
     const off_t target = lseek(object->Descriptor(), base + distance.QuadPart, SEEK_SET);
     if (target < 0) {
         SetLastErrorFromErrno();
         return FALSE;
     }
-    if (newPosition) newPosition->QuadPart = target;
+    if (newPosition)
+        newPosition->QuadPart = target;
     return TRUE;
 }
 
 DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD method)
 {
     LARGE_INTEGER move{};
-    move.QuadPart = distanceHigh ? static_cast<LONGLONG>((static_cast<ULONGLONG>(static_cast<DWORD>(*distanceHigh)) << 32) |
-                                                         static_cast<DWORD>(distance))
-                                 : static_cast<LONGLONG>(distance);
+    move.QuadPart = distanceHigh
+                        ? static_cast<LONGLONG>(
+                              (static_cast<ULONGLONG>(static_cast<DWORD>(*distanceHigh)) << 32) |
+                              static_cast<DWORD>(distance))
+                        : static_cast<LONGLONG>(distance);
     LARGE_INTEGER previous{};
-    if (!SetFilePointerEx(file, LARGE_INTEGER{}, &previous, FILE_CURRENT)) return INVALID_SET_FILE_POINTER;
+    if (!SetFilePointerEx(file, LARGE_INTEGER{}, &previous, FILE_CURRENT))
+        return INVALID_SET_FILE_POINTER;
     LARGE_INTEGER position{};
-    if (!SetFilePointerEx(file, move, &position, method)) return INVALID_SET_FILE_POINTER;
+    if (!SetFilePointerEx(file, move, &position, method))
+        return INVALID_SET_FILE_POINTER;
     if (distanceHigh) {
         *distanceHigh = position.u.HighPart;
     } else if (position.QuadPart > 0xFFFFFFFFll) {
@@ -290,8 +342,10 @@ DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD metho
 BOOL SetEndOfFile(HANDLE file)
 {
     std::shared_ptr<FileObject> object = LookupFile(file);
-    if (!object) return FALSE;
-    if (!object->CanWrite()) return Fail(ERROR_ACCESS_DENIED);
+    if (!object)
+        return FALSE;
+    if (!object->CanWrite())
+        return Fail(ERROR_ACCESS_DENIED);
     const off_t position = lseek(object->Descriptor(), 0, SEEK_CUR);
     if (position < 0 || ftruncate(object->Descriptor(), position) != 0) {
         SetLastErrorFromErrno();
@@ -302,9 +356,11 @@ BOOL SetEndOfFile(HANDLE file)
 
 BOOL DeleteFileA(LPCSTR path)
 {
-    if (!path || !*path) return Fail(ERROR_PATH_NOT_FOUND);
+    if (!path || !*path)
+        return Fail(ERROR_PATH_NOT_FOUND);
     struct stat info {};
-    if (lstat(path, &info) == 0 && S_ISDIR(info.st_mode)) return Fail(ERROR_ACCESS_DENIED);
+    if (lstat(path, &info) == 0 && S_ISDIR(info.st_mode))
+        return Fail(ERROR_ACCESS_DENIED);
     if (unlink(path) != 0) {
         SetLastErrorFromErrnoForPath(path);
         return FALSE;
@@ -329,10 +385,12 @@ DWORD GetFileAttributesA(LPCSTR path)
 
 BOOL CreateDirectoryA(LPCSTR path, LPSECURITY_ATTRIBUTES)
 {
-    if (!path || !*path) return Fail(ERROR_PATH_NOT_FOUND);
+    if (!path || !*path)
+        return Fail(ERROR_PATH_NOT_FOUND);
     if (mkdir(path, 0777) != 0) {
         const int error = errno;
-        if (error == ENOENT || error == ENOTDIR) return Fail(ERROR_PATH_NOT_FOUND);
+        if (error == ENOENT || error == ENOTDIR)
+            return Fail(ERROR_PATH_NOT_FOUND);
         SetLastError(Win32ErrorFromErrno(error));
         return FALSE;
     }
@@ -341,7 +399,8 @@ BOOL CreateDirectoryA(LPCSTR path, LPSECURITY_ATTRIBUTES)
 
 BOOL RemoveDirectoryA(LPCSTR path)
 {
-    if (!path || !*path) return Fail(ERROR_PATH_NOT_FOUND);
+    if (!path || !*path)
+        return Fail(ERROR_PATH_NOT_FOUND);
     if (rmdir(path) != 0) {
         SetLastErrorFromErrnoForPath(path);
         return FALSE;
@@ -362,7 +421,7 @@ DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer)
         std::memcpy(buffer, current, length + 1);
         result = static_cast<DWORD>(length);
     } else {
-        result = static_cast<DWORD>(length + 1);  // the size needed; nothing written
+        result = static_cast<DWORD>(length + 1); // the size needed; nothing written
     }
     std::free(current);
     return result;
@@ -370,7 +429,8 @@ DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer)
 
 BOOL SetCurrentDirectoryA(LPCSTR path)
 {
-    if (!path || !*path) return Fail(ERROR_PATH_NOT_FOUND);
+    if (!path || !*path)
+        return Fail(ERROR_PATH_NOT_FOUND);
     if (chdir(path) != 0) {
         const int error = errno;
         SetLastError(error == ENOENT || error == ENOTDIR ? Win32ErrorFromErrnoForPath(error, path)

@@ -67,15 +67,17 @@ struct OVERLAPPED {
 using LPOVERLAPPED = OVERLAPPED*;
 // Called on the thread that issued the write, from its next alertable wait (SleepEx,
 // WaitFor...Ex with alertable TRUE): error code, bytes written, the write's OVERLAPPED.
-using LPOVERLAPPED_COMPLETION_ROUTINE = void (*)(DWORD errorCode, DWORD bytesTransferred, LPOVERLAPPED overlapped);
+using LPOVERLAPPED_COMPLETION_ROUTINE = void (*)(DWORD errorCode, DWORD bytesTransferred,
+                                                 LPOVERLAPPED overlapped);
 
-HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security, DWORD disposition,
-                   DWORD flagsAndAttributes, HANDLE templateFile);
+HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
+                   DWORD disposition, DWORD flagsAndAttributes, HANDLE templateFile);
 // Reads up to toRead bytes (fewer only at the end of the file). With an OVERLAPPED the read is made
 // at its offset and completes at once.
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED overlapped);
 // Writes every byte or fails (ERROR_DISK_FULL when the device is full); *written counts what went.
-BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPOVERLAPPED overlapped);
+BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written,
+               LPOVERLAPPED overlapped);
 // Writes at the overlapped's 64-bit offset and queues the completion routine on the calling
 // thread. FALSE (nothing queued) only when the write cannot be started (bad handle, no routine,
 // file not open for writing); errors of the write itself reach the routine.
@@ -89,7 +91,8 @@ BOOL GetFileSizeEx(HANDLE file, PLARGE_INTEGER size);
 // Without distanceHigh the distance is a signed 32-bit value. Returns the low 32 bits of the new
 // position; INVALID_SET_FILE_POINTER with an error other than NO_ERROR on failure.
 DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD method);
-BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, PLARGE_INTEGER newPosition, DWORD method);
+BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, PLARGE_INTEGER newPosition,
+                      DWORD method);
 // Cuts or extends the file at its current position.
 BOOL SetEndOfFile(HANDLE file);
 
@@ -131,4 +134,3 @@ HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data);
 // FALSE with ERROR_NO_MORE_FILES after the last entry.
 BOOL FindNextFileA(HANDLE search, LPWIN32_FIND_DATAA data);
 BOOL FindClose(HANDLE search);
-

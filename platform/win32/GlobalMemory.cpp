@@ -12,12 +12,12 @@ struct Block {
     SIZE_T size;
     LONG locks;
     bool moveable;
-    char* token;  // the handle of a moveable block (a live allocation, so no two handles meet)
+    char* token; // the handle of a moveable block (a live allocation, so no two handles meet)
 };
 
 struct BlockTable {
     std::mutex lock;
-    std::unordered_map<uintptr_t, Block> blocks;  // guarded by lock: handle value -> block
+    std::unordered_map<uintptr_t, Block> blocks; // guarded by lock: handle value -> block
 };
 
 BlockTable& Table()
@@ -26,19 +26,21 @@ BlockTable& Table()
     return *table;
 }
 
-}  // namespace
+} // namespace
 
 HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes)
 {
     // malloc(0) may give null; a block always has an address.
-    void* data = (flags & GMEM_ZEROINIT) ? std::calloc(bytes ? bytes : 1, 1) : std::malloc(bytes ? bytes : 1);
+    void* data = (flags & GMEM_ZEROINIT) ? std::calloc(bytes ? bytes : 1, 1)
+                                         : std::malloc(bytes ? bytes : 1);
     if (!data) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
     const bool moveable = (flags & GMEM_MOVEABLE) != 0;
     char* token = moveable ? new char : nullptr;
-    const uintptr_t handle = moveable ? reinterpret_cast<uintptr_t>(token) : reinterpret_cast<uintptr_t>(data);
+    const uintptr_t handle =
+        moveable ? reinterpret_cast<uintptr_t>(token) : reinterpret_cast<uintptr_t>(data);
     BlockTable& table = Table();
     std::lock_guard<std::mutex> guard(table.lock);
     table.blocks[handle] = Block{data, bytes, 0, moveable, token};
@@ -54,7 +56,8 @@ LPVOID GlobalLock(HGLOBAL memory)
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
-    if (found->second.moveable) ++found->second.locks;
+    if (found->second.moveable)
+        ++found->second.locks;
     return found->second.data;
 }
 
@@ -67,7 +70,8 @@ BOOL GlobalUnlock(HGLOBAL memory)
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    if (found->second.locks > 0) --found->second.locks;
+    if (found->second.locks > 0)
+        --found->second.locks;
     SetLastError(ERROR_SUCCESS);
     return found->second.locks > 0 ? TRUE : FALSE;
 }

@@ -10,14 +10,18 @@ constexpr HRESULT MAKE_HRESULT(uint32_t severity, uint32_t facility, uint32_t co
     return static_cast<HRESULT>((severity << 31) | (facility << 16) | code);
 }
 constexpr uint32_t HRESULT_CODE(HRESULT hr) { return static_cast<uint32_t>(hr) & 0xFFFF; }
-constexpr uint32_t HRESULT_FACILITY(HRESULT hr) { return (static_cast<uint32_t>(hr) >> 16) & 0x1FFF; }
+constexpr uint32_t HRESULT_FACILITY(HRESULT hr)
+{
+    return (static_cast<uint32_t>(hr) >> 16) & 0x1FFF;
+}
 
 constexpr uint32_t FACILITY_WIN32 = 7;
 constexpr uint32_t FACILITY_ITF = 4;
 constexpr HRESULT HRESULT_FROM_WIN32(DWORD error)
 {
-    return static_cast<HRESULT>(error) <= 0 ? static_cast<HRESULT>(error)
-                                            : static_cast<HRESULT>((error & 0x0000FFFF) | (FACILITY_WIN32 << 16) | 0x80000000);
+    return static_cast<HRESULT>(error) <= 0
+               ? static_cast<HRESULT>(error)
+               : static_cast<HRESULT>((error & 0x0000FFFF) | (FACILITY_WIN32 << 16) | 0x80000000);
 }
 
 constexpr HRESULT S_OK = 0;

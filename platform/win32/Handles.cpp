@@ -5,7 +5,8 @@
 
 BOOL CloseHandle(HANDLE handle)
 {
-    if (handle == GetCurrentThread()) return TRUE;  // a pseudo-handle: nothing to close
+    if (handle == GetCurrentThread())
+        return TRUE; // a pseudo-handle: nothing to close
     std::shared_ptr<ktwin32::KernelObject> object = ktwin32::LookupHandle(handle);
     if (!object || object->Kind() == ktwin32::ObjectKind::Find) {
         ktwin32::SetLastErrorInvalidHandle();

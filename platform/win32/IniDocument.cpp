@@ -12,7 +12,8 @@ std::string Folded(const std::string& name)
 {
     std::string folded = name;
     for (char& c : folded)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
     return folded;
 }
 
@@ -20,7 +21,8 @@ std::string Folded(const std::string& name)
 bool HeaderName(const std::string& line, std::string& name)
 {
     const std::string text = TrimBlanks(line);
-    if (text.empty() || text[0] != '[') return false;
+    if (text.empty() || text[0] != '[')
+        return false;
     const size_t close = text.find(']');
     name = TrimBlanks(text.substr(1, close == npos ? npos : close - 1));
     return true;
@@ -30,9 +32,11 @@ bool HeaderName(const std::string& line, std::string& name)
 bool KeyLine(const std::string& line, std::string& key, std::string* value)
 {
     const std::string text = TrimBlanks(line);
-    if (text.empty() || text[0] == ';' || text[0] == '#' || text[0] == '[') return false;
+    if (text.empty() || text[0] == ';' || text[0] == '#' || text[0] == '[')
+        return false;
     const size_t equals = text.find('=');
-    if (equals == npos) return false;
+    if (equals == npos)
+        return false;
     key = TrimBlanks(text.substr(0, equals));
     if (value) {
         std::string raw = TrimBlanks(text.substr(equals + 1));
@@ -43,28 +47,34 @@ bool KeyLine(const std::string& line, std::string& key, std::string* value)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 std::string TrimBlanks(const std::string& text)
 {
     const char* blanks = " \t\r\n";
     const size_t first = text.find_first_not_of(blanks);
-    if (first == npos) return std::string();
+    if (first == npos)
+        return std::string();
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
-bool EqualNoCase(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+bool EqualNoCase(const std::string& a, const std::string& b)
+{
+    return strcasecmp(a.c_str(), b.c_str()) == 0;
+}
 
 IniDocument::IniDocument(const std::string& content)
 {
-    mSections.emplace_back();  // the lines before the first header
+    mSections.emplace_back(); // the lines before the first header
     size_t start = 0;
     std::string name;
     while (start < content.size()) {
         size_t end = content.find('\n', start);
-        if (end == npos) end = content.size();
+        if (end == npos)
+            end = content.size();
         std::string text = content.substr(start, end - start);
-        if (!text.empty() && text.back() == '\r') text.pop_back();
+        if (!text.empty() && text.back() == '\r')
+            text.pop_back();
         start = end + 1;
         if (HeaderName(text, name)) {
             Section section;
@@ -86,7 +96,8 @@ const IniDocument::Section* IniDocument::FindSection(const std::string& section)
     if (!mSectionsValid) {
         mSectionIndex.clear();
         for (size_t i = 0; i < mSections.size(); ++i)
-            if (mSections[i].hasHeader) mSectionIndex.emplace(Folded(mSections[i].name), i);  // the first one wins
+            if (mSections[i].hasHeader)
+                mSectionIndex.emplace(Folded(mSections[i].name), i); // the first one wins
         mSectionsValid = true;
     }
     const auto it = mSectionIndex.find(Folded(TrimBlanks(section)));
@@ -103,7 +114,8 @@ size_t IniDocument::FindKey(const Section& section, const std::string& key)
     if (!section.keysValid) {
         section.keys.clear();
         for (size_t i = 0; i < section.lines.size(); ++i)
-            if (section.lines[i].isKey) section.keys.emplace(Folded(section.lines[i].key), i);  // the first one wins
+            if (section.lines[i].isKey)
+                section.keys.emplace(Folded(section.lines[i].key), i); // the first one wins
         section.keysValid = true;
     }
     const auto it = section.keys.find(Folded(TrimBlanks(key)));
@@ -113,9 +125,11 @@ size_t IniDocument::FindKey(const Section& section, const std::string& key)
 bool IniDocument::Find(const std::string& section, const std::string& key, std::string& value) const
 {
     const Section* found = FindSection(section);
-    if (!found) return false;
+    if (!found)
+        return false;
     const size_t line = FindKey(*found, key);
-    if (line == npos) return false;
+    if (line == npos)
+        return false;
     std::string name;
     return KeyLine(found->lines[line].text, name, &value);
 }
@@ -124,7 +138,8 @@ std::vector<std::string> IniDocument::SectionNames() const
 {
     std::vector<std::string> names;
     for (const Section& section : mSections)
-        if (section.hasHeader) names.push_back(section.name);
+        if (section.hasHeader)
+            names.push_back(section.name);
     return names;
 }
 
@@ -132,9 +147,11 @@ std::vector<std::string> IniDocument::KeyNames(const std::string& section) const
 {
     std::vector<std::string> names;
     const Section* found = FindSection(section);
-    if (!found) return names;
+    if (!found)
+        return names;
     for (const Line& line : found->lines)
-        if (line.isKey) names.push_back(line.key);
+        if (line.isKey)
+            names.push_back(line.key);
     return names;
 }
 
@@ -149,7 +166,8 @@ bool IniDocument::Set(const std::string& section, const std::string& key, const 
         // A blank line before the new section, unless the file already ends in one.
         Section& last = mSections.back();
         const std::string& lastText = last.lines.empty() ? last.header : last.lines.back().text;
-        if ((last.hasHeader || !last.lines.empty()) && !TrimBlanks(lastText).empty()) last.lines.push_back(Line{});
+        if ((last.hasHeader || !last.lines.empty()) && !TrimBlanks(lastText).empty())
+            last.lines.push_back(Line{});
         last.keysValid = false;
         Section added;
         added.hasHeader = true;
@@ -162,14 +180,16 @@ bool IniDocument::Set(const std::string& section, const std::string& key, const 
     }
     const size_t existing = FindKey(*found, key);
     if (existing != npos) {
-        if (found->lines[existing].text == line.text) return false;
+        if (found->lines[existing].text == line.text)
+            return false;
         found->lines[existing] = std::move(line);
         return true;
     }
     // After the section's last non-blank line, so that a blank line before the next section stays.
     // Only blank lines follow that place, so no indexed key moves.
     size_t at = found->lines.size();
-    while (at > 0 && TrimBlanks(found->lines[at - 1].text).empty()) --at;
+    while (at > 0 && TrimBlanks(found->lines[at - 1].text).empty())
+        --at;
     found->keys.emplace(Folded(line.key), at);
     found->lines.insert(found->lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
     return true;
@@ -178,9 +198,11 @@ bool IniDocument::Set(const std::string& section, const std::string& key, const 
 bool IniDocument::DeleteKey(const std::string& section, const std::string& key)
 {
     Section* found = FindSection(section);
-    if (!found) return false;
+    if (!found)
+        return false;
     const size_t line = FindKey(*found, key);
-    if (line == npos) return false;
+    if (line == npos)
+        return false;
     found->lines.erase(found->lines.begin() + static_cast<std::ptrdiff_t>(line));
     found->keysValid = false;
     return true;
@@ -189,7 +211,8 @@ bool IniDocument::DeleteKey(const std::string& section, const std::string& key)
 bool IniDocument::DeleteSection(const std::string& section)
 {
     Section* found = FindSection(section);
-    if (!found) return false;
+    if (!found)
+        return false;
     mSections.erase(mSections.begin() + (found - mSections.data()));
     SectionsChanged();
     return true;
@@ -211,4 +234,4 @@ std::string IniDocument::Text() const
     return text;
 }
 
-}  // namespace ktwin32
+} // namespace ktwin32

@@ -31,16 +31,16 @@ public:
 
 private:
     struct Line {
-        std::string text;  // as in the file
+        std::string text; // as in the file
         bool isKey = false;
-        std::string key;  // the trimmed key name of a key line
+        std::string key; // the trimmed key name of a key line
     };
     // A header line and the lines up to the next one. The first section holds the lines before
     // any header and has none itself.
     struct Section {
         bool hasHeader = false;
-        std::string header;  // the header line as in the file
-        std::string name;    // the trimmed name inside the brackets
+        std::string header; // the header line as in the file
+        std::string name;   // the trimmed name inside the brackets
         std::vector<Line> lines;
         // Lower-case key name -> index of its first line; rebuilt after a line is removed.
         mutable std::unordered_map<std::string, size_t> keys;
@@ -64,4 +64,4 @@ private:
 std::string TrimBlanks(const std::string& text);
 bool EqualNoCase(const std::string& a, const std::string& b);
 
-}  // namespace ktwin32
+} // namespace ktwin32

@@ -10,13 +10,13 @@ namespace {
 
 struct HandleTable {
     std::mutex lock;
-    std::unordered_map<uintptr_t, std::shared_ptr<KernelObject>> objects;  // guarded by lock
-    uintptr_t next = 0x1000;                                               // guarded by lock
+    std::unordered_map<uintptr_t, std::shared_ptr<KernelObject>> objects; // guarded by lock
+    uintptr_t next = 0x1000;                                              // guarded by lock
 };
 
 HandleTable& Table()
 {
-    static HandleTable* table = new HandleTable;  // never destroyed: threads may outlive main
+    static HandleTable* table = new HandleTable; // never destroyed: threads may outlive main
     return *table;
 }
 
@@ -29,7 +29,7 @@ struct QueuedCompletion {
 // Only the owning thread queues and runs its completions, so the queue needs no lock.
 thread_local std::deque<QueuedCompletion> tCompletions;
 
-}  // namespace
+} // namespace
 
 DWORD SetLastErrorInvalidHandle()
 {
@@ -53,7 +53,8 @@ std::shared_ptr<KernelObject> LookupHandle(HANDLE handle)
     {
         std::lock_guard<std::mutex> guard(table.lock);
         auto found = table.objects.find(reinterpret_cast<uintptr_t>(handle));
-        if (found != table.objects.end()) return found->second;
+        if (found != table.objects.end())
+            return found->second;
     }
     SetLastErrorInvalidHandle();
     return nullptr;
@@ -61,7 +62,7 @@ std::shared_ptr<KernelObject> LookupHandle(HANDLE handle)
 
 bool RemoveHandle(HANDLE handle, ObjectKind* kind)
 {
-    std::shared_ptr<KernelObject> object;  // released after the table lock, outside it
+    std::shared_ptr<KernelObject> object; // released after the table lock, outside it
     HandleTable& table = Table();
     {
         std::lock_guard<std::mutex> guard(table.lock);
@@ -97,7 +98,8 @@ void NotifyWaitersLocked() { WaitCondition().notify_all(); }
 void SignalObject::SetSignaledLocked(bool signaled)
 {
     mSignaled = signaled;
-    if (signaled) NotifyWaitersLocked();
+    if (signaled)
+        NotifyWaitersLocked();
 }
 
 bool RunQueuedCompletions()
@@ -112,9 +114,10 @@ bool RunQueuedCompletions()
     return ran;
 }
 
-void QueueCompletion(void (*routine)(DWORD, DWORD, OVERLAPPED*), DWORD error, DWORD bytes, OVERLAPPED* overlapped)
+void QueueCompletion(void (*routine)(DWORD, DWORD, OVERLAPPED*), DWORD error, DWORD bytes,
+                     OVERLAPPED* overlapped)
 {
     tCompletions.push_back({routine, error, bytes, overlapped});
 }
 
-}  // namespace ktwin32
+} // namespace ktwin32

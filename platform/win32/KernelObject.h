@@ -43,20 +43,20 @@ class SignalObject : public KernelObject {
 public:
     SignalObject(ObjectKind kind, bool manualReset, bool signaled)
         : KernelObject(kind), mManualReset(manualReset), mSignaled(signaled)
-    {
-    }
+    {}
     bool IsWaitable() const override { return true; }
     bool IsSignaledLocked() const override { return mSignaled; }
     void ConsumeLocked() override
     {
-        if (!mManualReset) mSignaled = false;
+        if (!mManualReset)
+            mSignaled = false;
     }
     // Sets the state and wakes the waiters; called with the wait lock held.
     void SetSignaledLocked(bool signaled);
 
 private:
     const bool mManualReset;
-    bool mSignaled;  // guarded by WaitLock()
+    bool mSignaled; // guarded by WaitLock()
 };
 
 // Enters the object in the table and returns its new handle (takes one reference).
@@ -77,7 +77,8 @@ void NotifyWaitersLocked();
 // Runs the completion routines queued on the calling thread; true when any ran.
 bool RunQueuedCompletions();
 // Queues a completion routine on the calling thread (run by its next alertable wait).
-void QueueCompletion(void (*routine)(DWORD, DWORD, OVERLAPPED*), DWORD error, DWORD bytes, OVERLAPPED* overlapped);
+void QueueCompletion(void (*routine)(DWORD, DWORD, OVERLAPPED*), DWORD error, DWORD bytes,
+                     OVERLAPPED* overlapped);
 
 DWORD SetLastErrorInvalidHandle();
 
@@ -85,7 +86,8 @@ template <class T>
 std::shared_ptr<T> LookupHandleOf(HANDLE handle, ObjectKind kind)
 {
     std::shared_ptr<KernelObject> object = LookupHandle(handle);
-    if (!object) return nullptr;
+    if (!object)
+        return nullptr;
     if (object->Kind() != kind) {
         SetLastErrorInvalidHandle();
         return nullptr;
@@ -93,4 +95,4 @@ std::shared_ptr<T> LookupHandleOf(HANDLE handle, ObjectKind kind)
     return std::static_pointer_cast<T>(object);
 }
 
-}  // namespace ktwin32
+} // namespace ktwin32

@@ -12,4 +12,7 @@ SHORT GetKeyState(int virtualKey)
     return provider ? provider(virtualKey) : 0;
 }
 
-KeyStateProvider SetKeyStateProvider(KeyStateProvider provider) { return sProvider.exchange(provider); }
+KeyStateProvider SetKeyStateProvider(KeyStateProvider provider)
+{
+    return sProvider.exchange(provider);
+}

@@ -11,7 +11,7 @@
 #include "platform/win32/VersionInfo.h"
 
 struct KtModuleVersionRecord {
-    char magic[16];  // kKtVersionMagic, zero-padded
+    char magic[16]; // kKtVersionMagic, zero-padded
     VS_FIXEDFILEINFO fixed;
 };
 static_assert(sizeof(KtModuleVersionRecord) == 68);
@@ -19,8 +19,11 @@ static_assert(sizeof(KtModuleVersionRecord) == 68);
 #define KT_VERSION_SECTION ".ktversion"
 inline constexpr char kKtVersionMagic[16] = "KtVersionRec\x01";
 
-#define KT_MODULE_VERSION(major, minor, patch, build, fileType)                                                    \
-    [[gnu::used, gnu::section(KT_VERSION_SECTION)]] static const KtModuleVersionRecord ktModuleVersionRecord = {   \
-        {'K', 't', 'V', 'e', 'r', 's', 'i', 'o', 'n', 'R', 'e', 'c', '\x01', 0, 0, 0},                            \
-        {VS_FFI_SIGNATURE, VS_FFI_STRUCVERSION, ((major) << 16) | (minor), ((patch) << 16) | (build),            \
-         ((major) << 16) | (minor), ((patch) << 16) | (build), 0x3F, 0, VOS__WINDOWS32, (fileType), 0, 0, 0}}
+#define KT_MODULE_VERSION(major, minor, patch, build, fileType)                                    \
+    [[gnu::used,                                                                                   \
+      gnu::section(                                                                                \
+          KT_VERSION_SECTION)]] static const KtModuleVersionRecord ktModuleVersionRecord = {       \
+        {'K', 't', 'V', 'e', 'r', 's', 'i', 'o', 'n', 'R', 'e', 'c', '\x01', 0, 0, 0},             \
+        {VS_FFI_SIGNATURE, VS_FFI_STRUCVERSION, ((major) << 16) | (minor),                         \
+         ((patch) << 16) | (build), ((major) << 16) | (minor), ((patch) << 16) | (build), 0x3F, 0, \
+         VOS__WINDOWS32, (fileType), 0, 0, 0}}

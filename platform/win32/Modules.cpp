@@ -19,25 +19,25 @@ namespace {
 
 struct LoadedModule {
     std::string path;
-    int count = 0;  // LoadLibraryA calls not yet balanced by FreeLibrary
+    int count = 0; // LoadLibraryA calls not yet balanced by FreeLibrary
 };
 
 struct NameMapping {
     std::string windowsName;
-    std::string fileName;  // empty: the process itself answers for the name
+    std::string fileName; // empty: the process itself answers for the name
 };
 
 struct ModuleTable {
     std::mutex lock;
-    std::map<HMODULE, LoadedModule> modules;  // guarded by lock
-    std::vector<NameMapping> names;           // guarded by lock
-    std::map<HMODULE, std::string> paths;     // guarded by lock; interned texts of GetModulePath
+    std::map<HMODULE, LoadedModule> modules; // guarded by lock
+    std::vector<NameMapping> names;          // guarded by lock
+    std::map<HMODULE, std::string> paths;    // guarded by lock; interned texts of GetModulePath
 };
 
 ModuleTable& Table()
 {
     static ModuleTable* table = [] {
-        auto* made = new ModuleTable;  // never destroyed: module handles outlive static teardown
+        auto* made = new ModuleTable; // never destroyed: module handles outlive static teardown
         // Runtime modules whose presence the system checks: the process answers for them.
         made->names.push_back({"ddraw.dll", ""});
         made->names.push_back({"d3d8.dll", ""});
@@ -60,15 +60,18 @@ std::string ExecutablePath()
     std::vector<char> buffer(PATH_MAX);
     for (;;) {
         const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
-        if (n < 0) return std::string();
-        if (static_cast<size_t>(n) < buffer.size()) return std::string(buffer.data(), static_cast<size_t>(n));
+        if (n < 0)
+            return std::string();
+        if (static_cast<size_t>(n) < buffer.size())
+            return std::string(buffer.data(), static_cast<size_t>(n));
         buffer.resize(buffer.size() * 2);
     }
 }
 
 std::string LowerAscii(std::string text)
 {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
 
@@ -83,32 +86,37 @@ std::string ResolveName(const char* name, bool* isProcess)
 {
     *isProcess = false;
     const std::string text = name;
-    if (text.find('/') != std::string::npos) return text;  // a path: as it stands
+    if (text.find('/') != std::string::npos)
+        return text; // a path: as it stands
     {
         ModuleTable& table = Table();
         std::lock_guard<std::mutex> guard(table.lock);
         for (auto it = table.names.rbegin(); it != table.names.rend(); ++it) {
-            if (strcasecmp(it->windowsName.c_str(), name) != 0) continue;
+            if (strcasecmp(it->windowsName.c_str(), name) != 0)
+                continue;
             if (it->fileName.empty()) {
                 *isProcess = true;
                 return std::string();
             }
-            return it->fileName.find('/') != std::string::npos ? it->fileName
-                                                               : GetProgramFilePath(it->fileName.c_str());
+            return it->fileName.find('/') != std::string::npos
+                       ? it->fileName
+                       : GetProgramFilePath(it->fileName.c_str());
         }
     }
     if (EndsWithNoCase(text, ".dll")) {
         // One of our libraries under its Windows name: "ktappkit.dll" is libktappkit.so.
-        return GetProgramFilePath(("lib" + LowerAscii(text.substr(0, text.size() - 4)) + ".so").c_str());
+        return GetProgramFilePath(
+            ("lib" + LowerAscii(text.substr(0, text.size() - 4)) + ".so").c_str());
     }
     const std::string beside = GetProgramFilePath(name);
-    return access(beside.c_str(), F_OK) == 0 ? beside : text;  // else the loader's own search
+    return access(beside.c_str(), F_OK) == 0 ? beside : text; // else the loader's own search
 }
 
 std::string PathOfHandle(void* handle)
 {
     link_map* map = nullptr;
-    if (dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name || !*map->l_name) return ExecutablePath();
+    if (dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name || !*map->l_name)
+        return ExecutablePath();
     return map->l_name;
 }
 
@@ -117,7 +125,7 @@ bool IsKnownLocked(ModuleTable& table, HMODULE module)
     return module == ProcessModule() || table.modules.count(module) != 0;
 }
 
-}  // namespace
+} // namespace
 
 HMODULE LoadLibraryA(LPCSTR name)
 {
@@ -127,7 +135,8 @@ HMODULE LoadLibraryA(LPCSTR name)
     }
     bool isProcess = false;
     const std::string file = ResolveName(name, &isProcess);
-    if (isProcess) return ProcessModule();
+    if (isProcess)
+        return ProcessModule();
     void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         SetLastError(ERROR_MOD_NOT_FOUND);
@@ -137,13 +146,15 @@ HMODULE LoadLibraryA(LPCSTR name)
     ModuleTable& table = Table();
     std::lock_guard<std::mutex> guard(table.lock);
     LoadedModule& entry = table.modules[module];
-    if (entry.count++ == 0) entry.path = PathOfHandle(handle);
+    if (entry.count++ == 0)
+        entry.path = PathOfHandle(handle);
     return module;
 }
 
 BOOL FreeLibrary(HMODULE module)
 {
-    if (module && module == ProcessModule()) return TRUE;
+    if (module && module == ProcessModule())
+        return TRUE;
     ModuleTable& table = Table();
     {
         std::lock_guard<std::mutex> guard(table.lock);
@@ -152,9 +163,10 @@ BOOL FreeLibrary(HMODULE module)
             SetLastError(ERROR_INVALID_HANDLE);
             return FALSE;
         }
-        if (--found->second.count == 0) table.modules.erase(found);
+        if (--found->second.count == 0)
+            table.modules.erase(found);
     }
-    dlclose(module);  // outside the lock: unloading runs the module's destructors
+    dlclose(module); // outside the lock: unloading runs the module's destructors
     return TRUE;
 }
 
@@ -182,10 +194,12 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name)
 
 HMODULE GetModuleHandleA(LPCSTR name)
 {
-    if (!name) return ProcessModule();
+    if (!name)
+        return ProcessModule();
     bool isProcess = false;
     const std::string file = ResolveName(name, &isProcess);
-    if (isProcess) return ProcessModule();
+    if (isProcess)
+        return ProcessModule();
     void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
     if (!handle) {
         SetLastError(ERROR_MOD_NOT_FOUND);
@@ -205,7 +219,8 @@ HMODULE GetModuleHandleA(LPCSTR name)
             entry.count = 1;
         }
     }
-    if (known) dlclose(handle);  // RTLD_NOLOAD took a reference; the module's own stays
+    if (known)
+        dlclose(handle); // RTLD_NOLOAD took a reference; the module's own stays
     return module;
 }
 
@@ -213,12 +228,14 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size)
 {
     const std::string path = GetModuleFileNameText(module);
     if (path.empty()) {
-        if (buffer && size) buffer[0] = '\0';
+        if (buffer && size)
+            buffer[0] = '\0';
         SetLastError(ERROR_MOD_NOT_FOUND);
         return 0;
     }
     if (!buffer || path.size() >= size) {
-        if (buffer && size) buffer[0] = '\0';
+        if (buffer && size)
+            buffer[0] = '\0';
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return 0;
     }
@@ -229,7 +246,8 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size)
 
 std::string GetModuleFileNameText(HMODULE module)
 {
-    if (!module || module == ProcessModule()) return ExecutablePath();
+    if (!module || module == ProcessModule())
+        return ExecutablePath();
     ModuleTable& table = Table();
     std::lock_guard<std::mutex> guard(table.lock);
     auto found = table.modules.find(module);
@@ -243,7 +261,8 @@ const char* GetModulePath(HMODULE module)
     std::lock_guard<std::mutex> guard(table.lock);
     // The text of a handle only changes when the handle is reused for another module.
     std::string& interned = table.paths[module];
-    if (interned != path) interned = path;
+    if (interned != path)
+        interned = path;
     return interned.c_str();
 }
 
@@ -251,14 +270,17 @@ std::string GetModulePathOfAddress(const void* address)
 {
     Dl_info info{};
     link_map* map = nullptr;
-    if (!address || dladdr1(address, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) == 0) return std::string();
-    if (!map || !map->l_name || !*map->l_name) return ExecutablePath();
+    if (!address || dladdr1(address, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) == 0)
+        return std::string();
+    if (!map || !map->l_name || !*map->l_name)
+        return ExecutablePath();
     return map->l_name;
 }
 
 void SetModuleNameMapping(const char* windowsName, const char* fileName)
 {
-    if (!windowsName || !*windowsName) return;
+    if (!windowsName || !*windowsName)
+        return;
     ModuleTable& table = Table();
     std::lock_guard<std::mutex> guard(table.lock);
     table.names.push_back({windowsName, fileName ? fileName : ""});

@@ -3,7 +3,8 @@
 // (a pointer, so the legacy "handle > 32" success test holds) or the process's pseudo-handle for
 // the executable and for the Windows runtime modules whose presence the system checks for
 // ("DDRAW.DLL", "D3D8.DLL", "dpnhpast.dll"). Windows module names of our own libraries map to the
-// shared objects beside the executable ("ktappkit.dll" -> libktappkit.so). Any thread may call these.
+// shared objects beside the executable ("ktappkit.dll" -> libktappkit.so). Any thread may call
+// these.
 #include <string>
 
 #include "platform/win32/HResult.h"
@@ -33,7 +34,6 @@ const char* GetModulePath(HMODULE module);
 std::string GetModulePathOfAddress(const void* address);
 
 // The Windows module names that map to other files, for the loader's table: a name such as
-// "wmvcore.dll" with the shared-object file it stands for (a name beside the executable, or a path).
-// Later entries replace earlier ones of the same name (compared without regard to case).
+// "wmvcore.dll" with the shared-object file it stands for (a name beside the executable, or a
+// path). Later entries replace earlier ones of the same name (compared without regard to case).
 void SetModuleNameMapping(const char* windowsName, const char* fileName);
-

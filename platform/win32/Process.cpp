@@ -21,9 +21,11 @@ namespace {
 
 class ProcessObject : public ktwin32::SignalObject {
 public:
-    explicit ProcessObject(pid_t pid) : SignalObject(ktwin32::ObjectKind::Process, true, false), pid(pid) {}
+    explicit ProcessObject(pid_t pid)
+        : SignalObject(ktwin32::ObjectKind::Process, true, false), pid(pid)
+    {}
     const pid_t pid;
-    DWORD exitCode = STILL_ACTIVE;  // guarded by WaitLock()
+    DWORD exitCode = STILL_ACTIVE; // guarded by WaitLock()
 };
 
 // Collects the child and signals its object; runs on a thread of its own for each child.
@@ -36,8 +38,10 @@ void Reap(std::shared_ptr<ProcessObject> process)
     } while (done < 0 && errno == EINTR);
     DWORD code = 0xFFFFFFFF;
     if (done == process->pid) {
-        if (WIFEXITED(status)) code = static_cast<DWORD>(WEXITSTATUS(status));
-        else if (WIFSIGNALED(status)) code = 128u + static_cast<DWORD>(WTERMSIG(status));
+        if (WIFEXITED(status))
+            code = static_cast<DWORD>(WEXITSTATUS(status));
+        else if (WIFSIGNALED(status))
+            code = 128u + static_cast<DWORD>(WTERMSIG(status));
     }
     std::lock_guard<std::mutex> lock(ktwin32::WaitLock());
     process->exitCode = code;
@@ -47,14 +51,16 @@ void Reap(std::shared_ptr<ProcessObject> process)
 std::vector<std::string> EnvironmentBlock(const char* block)
 {
     std::vector<std::string> entries;
-    for (const char* entry = block; *entry; entry += std::strlen(entry) + 1) entries.emplace_back(entry);
+    for (const char* entry = block; *entry; entry += std::strlen(entry) + 1)
+        entries.emplace_back(entry);
     return entries;
 }
 
 std::vector<char*> Pointers(std::vector<std::string>& texts)
 {
     std::vector<char*> pointers;
-    for (std::string& text : texts) pointers.push_back(text.data());
+    for (std::string& text : texts)
+        pointers.push_back(text.data());
     pointers.push_back(nullptr);
     return pointers;
 }
@@ -72,16 +78,19 @@ struct FileActions {
     posix_spawn_file_actions_t actions;
 };
 
-}  // namespace
+} // namespace
 
 std::vector<std::string> SplitCommandLine(const char* commandLine)
 {
     std::vector<std::string> arguments;
-    if (!commandLine) return arguments;
+    if (!commandLine)
+        return arguments;
     const char* c = commandLine;
     for (;;) {
-        while (*c == ' ' || *c == '\t') ++c;
-        if (!*c) break;
+        while (*c == ' ' || *c == '\t')
+            ++c;
+        if (!*c)
+            break;
         std::string argument;
         bool quoted = false;
         while (*c && (quoted || (*c != ' ' && *c != '\t'))) {
@@ -101,7 +110,7 @@ std::vector<std::string> SplitCommandLine(const char* commandLine)
                     argument.append(backslashes, '\\');
                 }
             } else if (*c == '"') {
-                if (quoted && c[1] == '"') {  // "" inside quotes is one quote
+                if (quoted && c[1] == '"') { // "" inside quotes is one quote
                     argument += '"';
                     c += 2;
                 } else {
@@ -117,19 +126,24 @@ std::vector<std::string> SplitCommandLine(const char* commandLine)
     return arguments;
 }
 
-BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL,
-                    DWORD creationFlags, LPVOID environment, LPCSTR currentDirectory, LPSTARTUPINFOA startupInfo,
+BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIBUTES,
+                    LPSECURITY_ATTRIBUTES, BOOL, DWORD creationFlags, LPVOID environment,
+                    LPCSTR currentDirectory, LPSTARTUPINFOA startupInfo,
                     LPPROCESS_INFORMATION processInformation)
 {
-    if (!processInformation) return Fail(ERROR_INVALID_PARAMETER);
+    if (!processInformation)
+        return Fail(ERROR_INVALID_PARAMETER);
     *processInformation = PROCESS_INFORMATION{};
-    if (creationFlags & CREATE_SUSPENDED) return Fail(ERROR_NOT_SUPPORTED);
+    if (creationFlags & CREATE_SUSPENDED)
+        return Fail(ERROR_NOT_SUPPORTED);
     std::vector<std::string> arguments = SplitCommandLine(commandLine);
     std::string program = applicationName && *applicationName ? std::string(applicationName)
-                          : arguments.empty()                  ? std::string()
-                                                               : arguments[0];
-    if (program.empty()) return Fail(ERROR_FILE_NOT_FOUND);
-    if (arguments.empty()) arguments.push_back(program);
+                          : arguments.empty()                 ? std::string()
+                                                              : arguments[0];
+    if (program.empty())
+        return Fail(ERROR_FILE_NOT_FOUND);
+    if (arguments.empty())
+        arguments.push_back(program);
     std::vector<char*> argv = Pointers(arguments);
     std::vector<std::string> environmentTexts;
     std::vector<char*> envp;
@@ -146,11 +160,15 @@ BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIB
     // Keep the file objects alive until the child has its copies of the descriptors.
     std::shared_ptr<ktwin32::FileObject> standard[3];
     if (startupInfo && (startupInfo->dwFlags & STARTF_USESTDHANDLES)) {
-        const HANDLE handles[3] = {startupInfo->hStdInput, startupInfo->hStdOutput, startupInfo->hStdError};
+        const HANDLE handles[3] = {startupInfo->hStdInput, startupInfo->hStdOutput,
+                                   startupInfo->hStdError};
         for (int i = 0; i < 3; ++i) {
-            if (!handles[i] || handles[i] == INVALID_HANDLE_VALUE) continue;
-            standard[i] = ktwin32::LookupHandleOf<ktwin32::FileObject>(handles[i], ktwin32::ObjectKind::File);
-            if (!standard[i]) return FALSE;
+            if (!handles[i] || handles[i] == INVALID_HANDLE_VALUE)
+                continue;
+            standard[i] =
+                ktwin32::LookupHandleOf<ktwin32::FileObject>(handles[i], ktwin32::ObjectKind::File);
+            if (!standard[i])
+                return FALSE;
             posix_spawn_file_actions_adddup2(&files.actions, standard[i]->Descriptor(), i);
         }
     }
@@ -158,14 +176,15 @@ BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIB
     if (program.find('/') == std::string::npos) {
         // As Windows looks in the program's own folder before the search path.
         const std::string beside = GetProgramFilePath(program.c_str());
-        if (access(beside.c_str(), X_OK) == 0) program = beside;
+        if (access(beside.c_str(), X_OK) == 0)
+            program = beside;
     }
     pid_t pid = 0;
     const bool search = program.find('/') == std::string::npos;
-    const int result = search ? posix_spawnp(&pid, program.c_str(), &files.actions, nullptr, argv.data(),
-                                             environment ? envp.data() : environ)
-                              : posix_spawn(&pid, program.c_str(), &files.actions, nullptr, argv.data(),
-                                            environment ? envp.data() : environ);
+    const int result = search ? posix_spawnp(&pid, program.c_str(), &files.actions, nullptr,
+                                             argv.data(), environment ? envp.data() : environ)
+                              : posix_spawn(&pid, program.c_str(), &files.actions, nullptr,
+                                            argv.data(), environment ? envp.data() : environ);
     if (result != 0) {
         SetLastError(Win32ErrorFromErrnoForPath(result, search ? nullptr : program.c_str()));
         return FALSE;
@@ -175,19 +194,22 @@ BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIB
     processInformation->hProcess = ktwin32::AddHandle(process);
     processInformation->hThread = ktwin32::AddHandle(process);
     processInformation->dwProcessId = static_cast<DWORD>(pid);
-    processInformation->dwThreadId = static_cast<DWORD>(pid);  // a child's main thread has the process's id
+    processInformation->dwThreadId =
+        static_cast<DWORD>(pid); // a child's main thread has the process's id
     return TRUE;
 }
 
 BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode)
 {
-    if (!exitCode) return Fail(ERROR_INVALID_PARAMETER);
+    if (!exitCode)
+        return Fail(ERROR_INVALID_PARAMETER);
     if (process == GetCurrentProcess()) {
         *exitCode = STILL_ACTIVE;
         return TRUE;
     }
     auto object = ktwin32::LookupHandleOf<ProcessObject>(process, ktwin32::ObjectKind::Process);
-    if (!object) return FALSE;
+    if (!object)
+        return FALSE;
     std::lock_guard<std::mutex> lock(ktwin32::WaitLock());
     *exitCode = object->exitCode;
     return TRUE;

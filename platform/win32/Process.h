@@ -36,7 +36,7 @@ struct STARTUPINFOA {
     WORD wShowWindow;
     WORD cbReserved2;
     LPBYTE lpReserved2;
-    HANDLE hStdInput;  // file handles (CreateFileA) given to the child with STARTF_USESTDHANDLES
+    HANDLE hStdInput; // file handles (CreateFileA) given to the child with STARTF_USESTDHANDLES
     HANDLE hStdOutput;
     HANDLE hStdError;
 };
@@ -53,15 +53,18 @@ using LPPROCESS_INFORMATION = PROCESS_INFORMATION*;
 // applicationName (when given) is the program's path and commandLine its arguments, the first
 // being the program's own name; without it the first argument is the program. A program named
 // without '/' is looked for first in the program's folder (where the platform's tools such as
-// regsvr32 live), then on PATH. Console and window flags are accepted and change nothing. environment: "NAME=value" texts, each zero-terminated, then one more zero;
-// null keeps the caller's. currentDirectory: the child's folder, null keeps the caller's. FALSE with
+// regsvr32 live), then on PATH. Console and window flags are accepted and change nothing.
+// environment: "NAME=value" texts, each zero-terminated, then one more zero; null keeps the
+// caller's. currentDirectory: the child's folder, null keeps the caller's. FALSE with
 // ERROR_FILE_NOT_FOUND when the program cannot be run; CREATE_SUSPENDED is not supported
 // (ERROR_NOT_SUPPORTED).
-BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIBUTES processAttributes,
-                    LPSECURITY_ATTRIBUTES threadAttributes, BOOL inheritHandles, DWORD creationFlags,
-                    LPVOID environment, LPCSTR currentDirectory, LPSTARTUPINFOA startupInfo,
+BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine,
+                    LPSECURITY_ATTRIBUTES processAttributes, LPSECURITY_ATTRIBUTES threadAttributes,
+                    BOOL inheritHandles, DWORD creationFlags, LPVOID environment,
+                    LPCSTR currentDirectory, LPSTARTUPINFOA startupInfo,
                     LPPROCESS_INFORMATION processInformation);
-// STILL_ACTIVE while the child runs, then its exit status (128 + the signal for a child killed by one).
+// STILL_ACTIVE while the child runs, then its exit status (128 + the signal for a child killed by
+// one).
 BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode);
 HANDLE GetCurrentProcess();
 

@@ -21,7 +21,8 @@ namespace {
 
 std::string ProfilePath(LPCSTR fileName)
 {
-    if (!fileName || !*fileName) return std::string();
+    if (!fileName || !*fileName)
+        return std::string();
     return std::strchr(fileName, '/') ? std::string(fileName) : GetUserFilePath(fileName);
 }
 
@@ -33,8 +34,10 @@ public:
     {
         std::lock_guard<std::mutex> guard(mMutex);
         for (auto it = mEntries.begin(); it != mEntries.end(); ++it) {
-            if (it->path != path) continue;
-            if (it->content == content) return it->document;
+            if (it->path != path)
+                continue;
+            if (it->content == content)
+                return it->document;
             mEntries.erase(it);
             break;
         }
@@ -43,7 +46,8 @@ public:
         return document;
     }
 
-    void Remember(const std::string& path, const std::string& content, std::shared_ptr<const IniDocument> document)
+    void Remember(const std::string& path, const std::string& content,
+                  std::shared_ptr<const IniDocument> document)
     {
         std::lock_guard<std::mutex> guard(mMutex);
         for (auto it = mEntries.begin(); it != mEntries.end(); ++it)
@@ -62,13 +66,15 @@ private:
     };
     static constexpr size_t kEntries = 8;
 
-    void RememberLocked(const std::string& path, const std::string& content, std::shared_ptr<const IniDocument> document)
+    void RememberLocked(const std::string& path, const std::string& content,
+                        std::shared_ptr<const IniDocument> document)
     {
-        if (mEntries.size() == kEntries) mEntries.erase(mEntries.begin());  // the oldest goes
+        if (mEntries.size() == kEntries)
+            mEntries.erase(mEntries.begin()); // the oldest goes
         mEntries.push_back({path, content, std::move(document)});
     }
 
-    std::mutex mMutex;  // guards mEntries
+    std::mutex mMutex; // guards mEntries
     std::vector<Entry> mEntries;
 };
 
@@ -81,7 +87,7 @@ DocumentCache& Cache()
 std::shared_ptr<const IniDocument> Load(const std::string& path)
 {
     std::string content;
-    ktwin32::ReadWholeFile(path, content);  // a missing file reads as an empty one
+    ktwin32::ReadWholeFile(path, content); // a missing file reads as an empty one
     return Cache().Parsed(path, content);
 }
 
@@ -96,8 +102,10 @@ struct ProfileWrite {
 
 bool Apply(IniDocument& document, const ProfileWrite& write)
 {
-    if (!write.hasKey) return document.DeleteSection(write.section);
-    if (!write.hasValue) return document.DeleteKey(write.section, write.key);
+    if (!write.hasKey)
+        return document.DeleteSection(write.section);
+    if (!write.hasValue)
+        return document.DeleteKey(write.section, write.key);
     return document.Set(write.section, write.key, write.value);
 }
 
@@ -119,14 +127,17 @@ ThreadBatch* OpenBatch(const std::string& path)
 {
     auto& batches = ThreadBatches();
     const auto it = batches.find(path);
-    if (it == batches.end()) return nullptr;
-    if (!it->second.document) it->second.document = std::make_unique<IniDocument>(*Load(path));
+    if (it == batches.end())
+        return nullptr;
+    if (!it->second.document)
+        it->second.document = std::make_unique<IniDocument>(*Load(path));
     return &it->second;
 }
 
 DWORD CopyText(const std::string& text, LPSTR buffer, DWORD size)
 {
-    if (!buffer || size == 0) return 0;
+    if (!buffer || size == 0)
+        return 0;
     const size_t n = text.size() < size - 1 ? text.size() : size - 1;
     std::memcpy(buffer, text.data(), n);
     buffer[n] = '\0';
@@ -137,7 +148,8 @@ DWORD CopyText(const std::string& text, LPSTR buffer, DWORD size)
 // ends in two zeros.
 DWORD CopyList(const std::vector<std::string>& names, LPSTR buffer, DWORD size)
 {
-    if (!buffer || size == 0) return 0;
+    if (!buffer || size == 0)
+        return 0;
     if (size == 1) {
         buffer[0] = '\0';
         return 0;
@@ -150,7 +162,8 @@ DWORD CopyList(const std::vector<std::string>& names, LPSTR buffer, DWORD size)
     if (list.size() + 1 <= size) {
         std::memcpy(buffer, list.data(), list.size());
         buffer[list.size()] = '\0';
-        if (list.empty()) buffer[1 < size ? 1 : 0] = '\0';
+        if (list.empty())
+            buffer[1 < size ? 1 : 0] = '\0';
         return static_cast<DWORD>(list.size());
     }
     std::memcpy(buffer, list.data(), size - 2);
@@ -162,11 +175,15 @@ DWORD CopyList(const std::vector<std::string>& names, LPSTR buffer, DWORD size)
 std::string TrimTrailingBlanks(const char* text)
 {
     std::string value = text ? text : "";
-    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
+        value.pop_back();
     return value;
 }
 
-bool HasAny(const char* text, const char* characters) { return std::strpbrk(text, characters) != nullptr; }
+bool HasAny(const char* text, const char* characters)
+{
+    return std::strpbrk(text, characters) != nullptr;
+}
 
 // Serialises the updates of this process; the file's update lock serialises the processes.
 std::mutex& UpdateMutex()
@@ -183,13 +200,17 @@ BOOL WriteThrough(const std::string& path, const std::vector<ProfileWrite>& writ
     ktwin32::FileUpdateLock lock(path);
     std::string content;
     bool missing = false;
-    if (!ktwin32::ReadWholeFile(path, content, &missing) && !missing) return FALSE;
+    if (!ktwin32::ReadWholeFile(path, content, &missing) && !missing)
+        return FALSE;
     auto document = std::make_shared<IniDocument>(*Cache().Parsed(path, content));
     bool changed = false;
-    for (const ProfileWrite& write : writes) changed = Apply(*document, write) || changed;
-    if (!changed) return TRUE;  // nothing to write (deleting from a missing file makes none)
+    for (const ProfileWrite& write : writes)
+        changed = Apply(*document, write) || changed;
+    if (!changed)
+        return TRUE; // nothing to write (deleting from a missing file makes none)
     std::string text = document->Text();
-    if (!ktwin32::ReplaceFileAtomically(path, text)) return FALSE;
+    if (!ktwin32::ReplaceFileAtomically(path, text))
+        return FALSE;
     Cache().Remember(path, text, std::move(document));
     return TRUE;
 }
@@ -198,14 +219,14 @@ BOOL CommitBatch(const std::string& path, ThreadBatch& batch)
 {
     std::vector<ProfileWrite> writes;
     writes.swap(batch.writes);
-    batch.document.reset();  // the next use sees the file as it is then
+    batch.document.reset(); // the next use sees the file as it is then
     return writes.empty() ? TRUE : WriteThrough(path, writes);
 }
 
-}  // namespace
+} // namespace
 
-DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size,
-                               LPCSTR fileName)
+DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
+                               DWORD size, LPCSTR fileName)
 {
     const std::string path = ProfilePath(fileName);
     std::shared_ptr<const IniDocument> loaded;
@@ -215,29 +236,37 @@ DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, 
     else
         loaded = path.empty() ? std::make_shared<const IniDocument>(std::string()) : Load(path);
     const IniDocument& document = batchDocument ? *batchDocument : *loaded;
-    if (!section) return CopyList(document.SectionNames(), buffer, size);
-    if (!key) return CopyList(document.KeyNames(section), buffer, size);
+    if (!section)
+        return CopyList(document.SectionNames(), buffer, size);
+    if (!key)
+        return CopyList(document.KeyNames(section), buffer, size);
     std::string value;
-    if (!document.Find(section, key, value)) value = TrimTrailingBlanks(defaultValue);
+    if (!document.Find(section, key, value))
+        value = TrimTrailingBlanks(defaultValue);
     return CopyText(value, buffer, size);
 }
 
 UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName)
 {
     const std::string path = ProfilePath(fileName);
-    if (path.empty() || !section || !key) return static_cast<UINT>(defaultValue);
+    if (path.empty() || !section || !key)
+        return static_cast<UINT>(defaultValue);
     std::string value;
     const ThreadBatch* batch = OpenBatch(path);
-    const bool found = batch ? batch->document->Find(section, key, value) : Load(path)->Find(section, key, value);
-    if (!found) return static_cast<UINT>(defaultValue);
+    const bool found =
+        batch ? batch->document->Find(section, key, value) : Load(path)->Find(section, key, value);
+    if (!found)
+        return static_cast<UINT>(defaultValue);
     // The leading number in the C locale: sign and decimal digits, as many as there are.
     size_t i = 0;
     bool negative = false;
-    if (i < value.size() && (value[i] == '-' || value[i] == '+')) negative = value[i++] == '-';
+    if (i < value.size() && (value[i] == '-' || value[i] == '+'))
+        negative = value[i++] == '-';
     unsigned long long magnitude = 0;
     while (i < value.size() && value[i] >= '0' && value[i] <= '9') {
         magnitude = magnitude * 10 + static_cast<unsigned>(value[i++] - '0');
-        if (magnitude > 0xFFFFFFFFull) magnitude = 0xFFFFFFFFull;  // saturate instead of overflowing
+        if (magnitude > 0xFFFFFFFFull)
+            magnitude = 0xFFFFFFFFull; // saturate instead of overflowing
     }
     const auto low = static_cast<UINT>(magnitude);
     return negative ? 0u - low : low;
@@ -266,10 +295,12 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
     std::string flattened;
     if (value && HasAny(value, "\r\n")) {
         flattened = value;
-        std::replace_if(flattened.begin(), flattened.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+        std::replace_if(
+            flattened.begin(), flattened.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
         value = flattened.c_str();
     }
-    ProfileWrite write{section, key != nullptr, key ? key : "", value != nullptr, value ? value : ""};
+    ProfileWrite write{section, key != nullptr, key ? key : "", value != nullptr,
+                       value ? value : ""};
     if (ThreadBatch* batch = OpenBatch(path)) {
         // Kept even when it changes nothing here: another writer may change the key before the
         // batch is put on disk, and this write must still win then.
@@ -289,17 +320,20 @@ namespace ktwin32 {
 
 ProfileWriteBatch::ProfileWriteBatch(LPCSTR fileName) : mPath(ProfilePath(fileName))
 {
-    if (!mPath.empty()) ++ThreadBatches()[mPath].users;
+    if (!mPath.empty())
+        ++ThreadBatches()[mPath].users;
 }
 
 ProfileWriteBatch::~ProfileWriteBatch()
 {
-    if (mPath.empty()) return;
+    if (mPath.empty())
+        return;
     auto& batches = ThreadBatches();
     const auto it = batches.find(mPath);
-    if (it == batches.end() || --it->second.users > 0) return;
-    CommitBatch(mPath, it->second);  // a failure keeps the previous file whole
+    if (it == batches.end() || --it->second.users > 0)
+        return;
+    CommitBatch(mPath, it->second); // a failure keeps the previous file whole
     batches.erase(it);
 }
 
-}  // namespace ktwin32
+} // namespace ktwin32

@@ -14,8 +14,8 @@
 // The value as text, cut to size - 1 bytes when longer; returns the bytes copied (without the
 // zero). A null section lists the section names, a null key the key names of the section: each
 // name zero-terminated, one more zero at the end (returns size - 2 when the list was cut).
-DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size,
-                               LPCSTR fileName);
+DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
+                               DWORD size, LPCSTR fileName);
 // The value's leading decimal number (an optional sign, then digits; 0 when it has none), as
 // UINT: -1 reads back as 0xFFFFFFFF. The default when the key is missing.
 UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName);

@@ -43,14 +43,17 @@ constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 // Opens an existing key (a null or empty sub-key opens the parent again); never creates one.
 LSTATUS RegOpenKeyExA(HKEY parent, LPCSTR subKey, DWORD options, REGSAM access, PHKEY result);
 // Opens the key, making it and every missing key on the way; *disposition tells which happened.
-LSTATUS RegCreateKeyExA(HKEY parent, LPCSTR subKey, DWORD reserved, LPSTR keyClass, DWORD options, REGSAM access,
-                        LPSECURITY_ATTRIBUTES security, PHKEY result, LPDWORD disposition);
+LSTATUS RegCreateKeyExA(HKEY parent, LPCSTR subKey, DWORD reserved, LPSTR keyClass, DWORD options,
+                        REGSAM access, LPSECURITY_ATTRIBUTES security, PHKEY result,
+                        LPDWORD disposition);
 LSTATUS RegCloseKey(HKEY key);
 // With a null data pointer: the size only. With a buffer too small: ERROR_MORE_DATA and the size
 // needed in *size. REG_SZ data include the terminating zero that was stored.
-LSTATUS RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD size);
+LSTATUS RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
+                         LPDWORD size);
 // Stores the bytes as given (for REG_SZ include the terminating zero; REG_DWORD is 4 bytes).
-LSTATUS RegSetValueExA(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD size);
+LSTATUS RegSetValueExA(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type, const BYTE* data,
+                       DWORD size);
 LSTATUS RegDeleteValueA(HKEY key, LPCSTR valueName);
 // Deletes a key that has no sub-keys (ERROR_ACCESS_DENIED when it has some).
 LSTATUS RegDeleteKeyA(HKEY parent, LPCSTR subKey);
@@ -58,8 +61,8 @@ LSTATUS RegDeleteKeyA(HKEY parent, LPCSTR subKey);
 LSTATUS RegDeleteTreeA(HKEY parent, LPCSTR subKey);
 // The index-th direct sub-key's name (in the order they were made); ERROR_NO_MORE_ITEMS past the
 // last, ERROR_MORE_DATA when *nameSize (in: room with the zero; out: length without it) is short.
-LSTATUS RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD reserved, LPSTR keyClass,
-                      LPDWORD classSize, void* lastWriteTime);
+LSTATUS RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD reserved,
+                      LPSTR keyClass, LPDWORD classSize, void* lastWriteTime);
 
 // The file of the store for the current user's folder.
 const char* RegistryStoreFileName();

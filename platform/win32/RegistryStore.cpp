@@ -56,11 +56,20 @@ std::string Quote(const std::string& text)
     std::string out = "\"";
     for (char c : text) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '"': out += "\\\""; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
         }
     }
     return out + "\"";
@@ -69,7 +78,8 @@ std::string Quote(const std::string& text)
 // Reads a quoted text starting at line[at] == '"'; at moves past the closing quote.
 bool Unquote(const std::string& line, size_t& at, std::string& text)
 {
-    if (at >= line.size() || line[at] != '"') return false;
+    if (at >= line.size() || line[at] != '"')
+        return false;
     text.clear();
     for (size_t i = at + 1; i < line.size(); ++i) {
         const char c = line[i];
@@ -92,7 +102,8 @@ std::string Hex(const std::string& data)
     std::string out;
     for (size_t i = 0; i < data.size(); ++i) {
         char byte[4];
-        std::snprintf(byte, sizeof(byte), i ? ",%02x" : "%02x", static_cast<unsigned char>(data[i]));
+        std::snprintf(byte, sizeof(byte), i ? ",%02x" : "%02x",
+                      static_cast<unsigned char>(data[i]));
         out += byte;
     }
     return out;
@@ -104,10 +115,12 @@ bool Unhex(const std::string& text, std::string& data)
     size_t i = 0;
     while (i < text.size()) {
         unsigned value = 0;
-        if (i + 2 > text.size() || std::sscanf(text.c_str() + i, "%2x", &value) != 1) return false;
+        if (i + 2 > text.size() || std::sscanf(text.c_str() + i, "%2x", &value) != 1)
+            return false;
         data += static_cast<char>(value);
         i += 2;
-        if (i < text.size() && text[i] == ',') ++i;
+        if (i < text.size() && text[i] == ',')
+            ++i;
     }
     return true;
 }
@@ -141,13 +154,15 @@ bool ParseValueLine(const std::string& line, RegistryValue& value)
     } else if (!Unquote(line, at, value.name)) {
         return false;
     }
-    if (at >= line.size() || line[at] != '=') return false;
+    if (at >= line.size() || line[at] != '=')
+        return false;
     ++at;
     const std::string rest = line.substr(at);
     if (!rest.empty() && rest[0] == '"') {
         size_t from = at;
         std::string text;
-        if (!Unquote(line, from, text)) return false;
+        if (!Unquote(line, from, text))
+            return false;
         value.type = 1;
         value.data = text + std::string(1, '\0');
         return true;
@@ -168,13 +183,14 @@ bool ParseValueLine(const std::string& line, RegistryValue& value)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 std::string LowerAscii(const std::string& text)
 {
     std::string out = text;
     for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
     return out;
 }
 
@@ -184,18 +200,22 @@ RegistryStore::RegistryStore(const std::string& text)
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
+        if (end == std::string::npos)
+            end = text.size();
         std::string line = text.substr(start, end - start);
         start = end + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == ';') continue;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line[0] == ';')
+            continue;
         if (line[0] == '[' && line.back() == ']') {
             bool created = false;
             current = Create(UnescapePath(line.substr(1, line.size() - 2)), &created);
             continue;
         }
         RegistryValue value;
-        if (!current || !ParseValueLine(line, value)) continue;
+        if (!current || !ParseValueLine(line, value))
+            continue;
         if (RegistryValue* existing = FindValue(*current, value.name))
             *existing = value;
         else
@@ -212,7 +232,8 @@ std::string RegistryStore::Text() const
     std::string text = "; Lumetra registry store\n";
     for (const RegistryKey& key : mKeys) {
         text += "\n[" + EscapePath(key.path) + "]\n";
-        for (const RegistryValue& value : key.values) text += ValueLine(value) + "\n";
+        for (const RegistryValue& value : key.values)
+            text += ValueLine(value) + "\n";
     }
     return text;
 }
@@ -220,14 +241,16 @@ std::string RegistryStore::Text() const
 RegistryKey* RegistryStore::Find(const std::string& path)
 {
     for (RegistryKey& key : mKeys)
-        if (SamePath(key.path, path)) return &key;
+        if (SamePath(key.path, path))
+            return &key;
     return nullptr;
 }
 
 RegistryKey* RegistryStore::Create(const std::string& path, bool* created)
 {
     *created = false;
-    if (RegistryKey* key = Find(path)) return key;
+    if (RegistryKey* key = Find(path))
+        return key;
     const size_t slash = path.rfind('\\');
     if (slash != std::string::npos) {
         bool parentCreated = false;
@@ -244,7 +267,8 @@ RegistryKey* RegistryStore::Create(const std::string& path, bool* created)
 bool RegistryStore::HasSubKeys(const std::string& path) const
 {
     for (const RegistryKey& key : mKeys)
-        if (IsBelow(key.path, path)) return true;
+        if (IsBelow(key.path, path))
+            return true;
     return false;
 }
 
@@ -252,30 +276,36 @@ std::vector<std::string> RegistryStore::SubKeyNames(const std::string& path) con
 {
     std::vector<std::string> names;
     for (const RegistryKey& key : mKeys) {
-        if (!IsBelow(key.path, path)) continue;
+        if (!IsBelow(key.path, path))
+            continue;
         const std::string name = key.path.substr(path.size() + 1);
-        if (name.find('\\') == std::string::npos) names.push_back(name);
+        if (name.find('\\') == std::string::npos)
+            names.push_back(name);
     }
     return names;
 }
 
 void RegistryStore::RemoveTree(const std::string& path)
 {
-    std::erase_if(mKeys, [&](const RegistryKey& key) { return SamePath(key.path, path) || IsBelow(key.path, path); });
+    std::erase_if(mKeys, [&](const RegistryKey& key) {
+        return SamePath(key.path, path) || IsBelow(key.path, path);
+    });
 }
 
 bool RegistryStore::IsPermanent(const std::string& path)
 {
     for (const char* permanent : kPermanent)
-        if (SamePath(path, permanent)) return true;
+        if (SamePath(path, permanent))
+            return true;
     return false;
 }
 
 RegistryValue* RegistryStore::FindValue(RegistryKey& key, const std::string& name)
 {
     for (RegistryValue& value : key.values)
-        if (SamePath(value.name, name)) return &value;
+        if (SamePath(value.name, name))
+            return &value;
     return nullptr;
 }
 
-}  // namespace ktwin32
+} // namespace ktwin32

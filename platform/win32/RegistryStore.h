@@ -10,13 +10,13 @@
 namespace ktwin32 {
 
 struct RegistryValue {
-    std::string name;  // empty: the key's default value
+    std::string name; // empty: the key's default value
     DWORD type = 0;
-    std::string data;  // the bytes as stored
+    std::string data; // the bytes as stored
 };
 
 struct RegistryKey {
-    std::string path;  // hive name and key names joined by '\' ("HKEY_CURRENT_USER\Software")
+    std::string path; // hive name and key names joined by '\' ("HKEY_CURRENT_USER\Software")
     std::vector<RegistryValue> values;
 };
 
@@ -49,4 +49,4 @@ private:
 
 std::string LowerAscii(const std::string& text);
 
-}  // namespace ktwin32
+} // namespace ktwin32

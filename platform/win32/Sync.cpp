@@ -14,23 +14,27 @@ namespace {
 
 class EventObject : public SignalObject {
 public:
-    EventObject(bool manualReset, bool initialState) : SignalObject(ObjectKind::Event, manualReset, initialState) {}
+    EventObject(bool manualReset, bool initialState)
+        : SignalObject(ObjectKind::Event, manualReset, initialState)
+    {}
 };
 
 BOOL SetEventState(HANDLE event, bool signaled)
 {
     auto object = ktwin32::LookupHandleOf<EventObject>(event, ObjectKind::Event);
-    if (!object) return FALSE;
+    if (!object)
+        return FALSE;
     std::lock_guard<std::mutex> lock(ktwin32::WaitLock());
     object->SetSignaledLocked(signaled);
     return TRUE;
 }
 
-}  // namespace
+} // namespace
 
 HANDLE CreateEventA(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState, LPCSTR)
 {
-    HANDLE handle = ktwin32::AddHandle(std::make_shared<EventObject>(manualReset != FALSE, initialState != FALSE));
+    HANDLE handle = ktwin32::AddHandle(
+        std::make_shared<EventObject>(manualReset != FALSE, initialState != FALSE));
     SetLastError(ERROR_SUCCESS);
     return handle;
 }
@@ -38,7 +42,8 @@ HANDLE CreateEventA(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState, 
 BOOL SetEvent(HANDLE event) { return SetEventState(event, true); }
 BOOL ResetEvent(HANDLE event) { return SetEventState(event, false); }
 
-DWORD WaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds, BOOL alertable)
+DWORD WaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds,
+                               BOOL alertable)
 {
     if (count == 0 || count > MAXIMUM_WAIT_OBJECTS || !handles) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -54,7 +59,8 @@ DWORD WaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, BOOL waitAll,
         }
         objects.push_back(std::move(object));
     }
-    if (alertable && ktwin32::RunQueuedCompletions()) return WAIT_IO_COMPLETION;
+    if (alertable && ktwin32::RunQueuedCompletions())
+        return WAIT_IO_COMPLETION;
 
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
@@ -62,9 +68,11 @@ DWORD WaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, BOOL waitAll,
     for (;;) {
         if (waitAll) {
             bool all = true;
-            for (const auto& object : objects) all = all && object->IsSignaledLocked();
+            for (const auto& object : objects)
+                all = all && object->IsSignaledLocked();
             if (all) {
-                for (const auto& object : objects) object->ConsumeLocked();
+                for (const auto& object : objects)
+                    object->ConsumeLocked();
                 return WAIT_OBJECT_0;
             }
         } else {
@@ -104,7 +112,8 @@ DWORD SleepEx(DWORD milliseconds, BOOL alertable)
 {
     // Completions are queued only by the sleeping thread itself, so none can arrive during the
     // sleep: running those already queued is all an alertable sleep has to do.
-    if (alertable && ktwin32::RunQueuedCompletions()) return WAIT_IO_COMPLETION;
+    if (alertable && ktwin32::RunQueuedCompletions())
+        return WAIT_IO_COMPLETION;
     Sleep(milliseconds);
     return 0;
 }
@@ -126,5 +135,8 @@ BOOL InitializeCriticalSectionAndSpinCount(LPCRITICAL_SECTION section, DWORD)
 
 void DeleteCriticalSection(LPCRITICAL_SECTION section) { pthread_mutex_destroy(&section->mutex); }
 void EnterCriticalSection(LPCRITICAL_SECTION section) { pthread_mutex_lock(&section->mutex); }
-BOOL TryEnterCriticalSection(LPCRITICAL_SECTION section) { return pthread_mutex_trylock(&section->mutex) == 0; }
+BOOL TryEnterCriticalSection(LPCRITICAL_SECTION section)
+{
+    return pthread_mutex_trylock(&section->mutex) == 0;
+}
 void LeaveCriticalSection(LPCRITICAL_SECTION section) { pthread_mutex_unlock(&section->mutex); }

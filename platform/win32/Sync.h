@@ -19,7 +19,8 @@ constexpr DWORD MAXIMUM_WAIT_OBJECTS = 64;
 
 // An unnamed or named event; a name is accepted and not shared (events are private to the process).
 // NULL on failure.
-HANDLE CreateEventA(LPSECURITY_ATTRIBUTES security, BOOL manualReset, BOOL initialState, LPCSTR name);
+HANDLE CreateEventA(LPSECURITY_ATTRIBUTES security, BOOL manualReset, BOOL initialState,
+                    LPCSTR name);
 BOOL SetEvent(HANDLE event);
 BOOL ResetEvent(HANDLE event);
 
@@ -31,7 +32,8 @@ DWORD WaitForSingleObjectEx(HANDLE handle, DWORD milliseconds, BOOL alertable);
 // WAIT_OBJECT_0 + i for the first signalled handle i (waitAll FALSE), or WAIT_OBJECT_0 once all are
 // signalled together (waitAll TRUE); at most MAXIMUM_WAIT_OBJECTS handles.
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds);
-DWORD WaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds, BOOL alertable);
+DWORD WaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds,
+                               BOOL alertable);
 // Sleeps; alertable, returns WAIT_IO_COMPLETION as soon as queued completions ran, else 0.
 DWORD SleepEx(DWORD milliseconds, BOOL alertable);
 

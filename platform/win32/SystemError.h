@@ -3,8 +3,9 @@
 // Any thread may call these; they only touch the calling thread's last error.
 #include "platform/win32/HResult.h"
 
-// The Win32 code for an errno value (ENOENT -> ERROR_FILE_NOT_FOUND, ENOTDIR -> ERROR_PATH_NOT_FOUND,
-// EACCES/EPERM/EROFS/EISDIR -> ERROR_ACCESS_DENIED, ENOSPC -> ERROR_DISK_FULL, ...).
+// The Win32 code for an errno value (ENOENT -> ERROR_FILE_NOT_FOUND, ENOTDIR ->
+// ERROR_PATH_NOT_FOUND, EACCES/EPERM/EROFS/EISDIR -> ERROR_ACCESS_DENIED, ENOSPC ->
+// ERROR_DISK_FULL, ...).
 DWORD Win32ErrorFromErrno(int error);
 
 // As Win32ErrorFromErrno, but for a failure on a named path: ENOENT gives ERROR_PATH_NOT_FOUND

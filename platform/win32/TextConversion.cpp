@@ -21,21 +21,21 @@ size_t DecodeUtf8(const unsigned char* s, size_t n, char32_t* cp, bool* valid)
     }
     size_t length;
     char32_t value;
-    unsigned char low = 0x80, high = 0xBF;  // range of the second byte
+    unsigned char low = 0x80, high = 0xBF; // range of the second byte
     if (b0 >= 0xC2 && b0 <= 0xDF) {
         length = 2, value = b0 & 0x1F;
     } else if (b0 >= 0xE0 && b0 <= 0xEF) {
         length = 3, value = b0 & 0x0F;
         if (b0 == 0xE0)
-            low = 0xA0;  // no overlong forms
+            low = 0xA0; // no overlong forms
         if (b0 == 0xED)
-            high = 0x9F;  // no surrogates
+            high = 0x9F; // no surrogates
     } else if (b0 >= 0xF0 && b0 <= 0xF4) {
         length = 4, value = b0 & 0x07;
         if (b0 == 0xF0)
             low = 0x90;
         if (b0 == 0xF4)
-            high = 0x8F;  // nothing above U+10FFFF
+            high = 0x8F; // nothing above U+10FFFF
     } else {
         *cp = kReplacement;
         *valid = false;
@@ -82,9 +82,12 @@ int EncodeUtf8(char32_t cp, char* out)
     return 4;
 }
 
-bool IsSupportedCodePage(UINT codePage) { return codePage == CP_ACP || codePage == CP_OEMCP || codePage == CP_UTF8; }
+bool IsSupportedCodePage(UINT codePage)
+{
+    return codePage == CP_ACP || codePage == CP_OEMCP || codePage == CP_UTF8;
+}
 
-}  // namespace
+} // namespace
 
 size_t WideLength(const WCHAR* text)
 {
@@ -95,13 +98,16 @@ size_t WideLength(const WCHAR* text)
     return n;
 }
 
-int MultiByteToWideChar(UINT codePage, DWORD flags, const char* source, int sourceSize, WCHAR* target, int targetSize)
+int MultiByteToWideChar(UINT codePage, DWORD flags, const char* source, int sourceSize,
+                        WCHAR* target, int targetSize)
 {
-    if (!IsSupportedCodePage(codePage) || !source || sourceSize == 0 || targetSize < 0 || (targetSize > 0 && !target)) {
+    if (!IsSupportedCodePage(codePage) || !source || sourceSize == 0 || targetSize < 0 ||
+        (targetSize > 0 && !target)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    const size_t length = sourceSize < 0 ? std::char_traits<char>::length(source) + 1 : static_cast<size_t>(sourceSize);
+    const size_t length = sourceSize < 0 ? std::char_traits<char>::length(source) + 1
+                                         : static_cast<size_t>(sourceSize);
     const auto* s = reinterpret_cast<const unsigned char*>(source);
     size_t written = 0;
     for (size_t i = 0; i < length;) {
@@ -135,10 +141,12 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, const char* source, int sour
     return static_cast<int>(written);
 }
 
-int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* source, int sourceSize, char* target, int targetSize,
-                        const char* defaultChar, BOOL* usedDefaultChar)
+int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* source, int sourceSize,
+                        char* target, int targetSize, const char* defaultChar,
+                        BOOL* usedDefaultChar)
 {
-    if (!IsSupportedCodePage(codePage) || !source || sourceSize == 0 || targetSize < 0 || (targetSize > 0 && !target)) {
+    if (!IsSupportedCodePage(codePage) || !source || sourceSize == 0 || targetSize < 0 ||
+        (targetSize > 0 && !target)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
@@ -148,11 +156,12 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* source, int sou
     size_t written = 0;
     for (size_t i = 0; i < length; ++i) {
         char32_t cp = source[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < length && source[i + 1] >= 0xDC00 && source[i + 1] <= 0xDFFF) {
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < length && source[i + 1] >= 0xDC00 &&
+            source[i + 1] <= 0xDFFF) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (source[i + 1] - 0xDC00);
             ++i;
         } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-            cp = kReplacement;  // a lone surrogate has no UTF-8 form
+            cp = kReplacement; // a lone surrogate has no UTF-8 form
         }
         char bytes[4];
         const int units = EncodeUtf8(cp, bytes);
@@ -175,10 +184,11 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* source, int sou
 
 std::string WideToAnsi(const std::u16string& text)
 {
-    const int size = WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                         nullptr);
+    const int size = WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<size_t>(size > 0 ? size : 0), '\0');
     if (size > 0)
-        WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
+        WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), out.data(),
+                            size, nullptr, nullptr);
     return out;
 }

@@ -12,9 +12,11 @@ constexpr UINT CP_OEMCP = 1;
 constexpr UINT CP_UTF8 = 65001;
 constexpr DWORD MB_ERR_INVALID_CHARS = 0x08;
 
-int MultiByteToWideChar(UINT codePage, DWORD flags, const char* source, int sourceSize, WCHAR* target, int targetSize);
-int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* source, int sourceSize, char* target, int targetSize,
-                        const char* defaultChar, BOOL* usedDefaultChar);
+int MultiByteToWideChar(UINT codePage, DWORD flags, const char* source, int sourceSize,
+                        WCHAR* target, int targetSize);
+int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* source, int sourceSize,
+                        char* target, int targetSize, const char* defaultChar,
+                        BOOL* usedDefaultChar);
 
 // Length of a zero-terminated wide text, in units.
 size_t WideLength(const WCHAR* text);

@@ -17,13 +17,12 @@ class ThreadObject : public ktwin32::SignalObject {
 public:
     explicit ThreadObject(bool suspended)
         : SignalObject(ktwin32::ObjectKind::Thread, true, false), suspendCount(suspended ? 1 : 0)
-    {
-    }
+    {}
     // Set once by the thread itself before CreateThread returns; read-only afterwards.
     pid_t tid = 0;
-    bool started = false;         // guarded by WaitLock()
-    DWORD suspendCount;           // guarded by WaitLock()
-    DWORD exitCode = STILL_ACTIVE;  // guarded by WaitLock()
+    bool started = false;          // guarded by WaitLock()
+    DWORD suspendCount;            // guarded by WaitLock()
+    DWORD exitCode = STILL_ACTIVE; // guarded by WaitLock()
     std::atomic<int> priority{THREAD_PRIORITY_NORMAL};
 };
 
@@ -36,7 +35,7 @@ struct StartBlock {
 // The priority last set for the calling thread through the pseudo-handle, for threads that
 // CreateThread did not make (the main thread, threads of libraries).
 thread_local int tPriority = THREAD_PRIORITY_NORMAL;
-thread_local ThreadObject* tCurrent = nullptr;  // borrowed; the running thread holds its object
+thread_local ThreadObject* tCurrent = nullptr; // borrowed; the running thread holds its object
 
 pid_t CurrentTid() { return static_cast<pid_t>(syscall(SYS_gettid)); }
 
@@ -50,7 +49,8 @@ void* ThreadMain(void* raw)
         self->tid = CurrentTid();
         self->started = true;
         ktwin32::NotifyWaitersLocked();
-        while (self->suspendCount > 0) ktwin32::WaitCondition().wait(lock);
+        while (self->suspendCount > 0)
+            ktwin32::WaitCondition().wait(lock);
     }
     const DWORD code = block->start(block->parameter);
     std::lock_guard<std::mutex> lock(ktwin32::WaitLock());
@@ -69,12 +69,18 @@ bool IsValidPriority(int priority)
 int NiceOffset(int priority)
 {
     switch (priority) {
-    case THREAD_PRIORITY_LOWEST: return 10;
-    case THREAD_PRIORITY_BELOW_NORMAL: return 5;
-    case THREAD_PRIORITY_ABOVE_NORMAL: return -5;
-    case THREAD_PRIORITY_HIGHEST: return -10;
-    case THREAD_PRIORITY_TIME_CRITICAL: return -20;
-    default: return 0;
+    case THREAD_PRIORITY_LOWEST:
+        return 10;
+    case THREAD_PRIORITY_BELOW_NORMAL:
+        return 5;
+    case THREAD_PRIORITY_ABOVE_NORMAL:
+        return -5;
+    case THREAD_PRIORITY_HIGHEST:
+        return -10;
+    case THREAD_PRIORITY_TIME_CRITICAL:
+        return -20;
+    default:
+        return 0;
     }
 }
 
@@ -92,7 +98,7 @@ void ApplyPriority(pid_t tid, int priority)
         sched_setscheduler(tid, SCHED_IDLE, &parameters);
         return;
     }
-    sched_setscheduler(tid, SCHED_OTHER, &parameters);  // leaves the idle class, if it was in it
+    sched_setscheduler(tid, SCHED_OTHER, &parameters); // leaves the idle class, if it was in it
     // A raise that needs privileges fails and leaves the thread where it was: a hint only.
     setpriority(PRIO_PROCESS, static_cast<id_t>(tid), BaseNice() + NiceOffset(priority));
 }
@@ -102,10 +108,10 @@ std::shared_ptr<ThreadObject> LookupThread(HANDLE thread)
     return ktwin32::LookupHandleOf<ThreadObject>(thread, ktwin32::ObjectKind::Thread);
 }
 
-}  // namespace
+} // namespace
 
-HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T stackSize, LPTHREAD_START_ROUTINE start, LPVOID parameter,
-                    DWORD flags, LPDWORD id)
+HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T stackSize, LPTHREAD_START_ROUTINE start,
+                    LPVOID parameter, DWORD flags, LPDWORD id)
 {
     if (!start) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -116,7 +122,8 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T stackSize, LPTHREAD_START_ROUT
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
-    if (stackSize > 0) pthread_attr_setstacksize(&attributes, stackSize < 65536 ? 65536 : stackSize);
+    if (stackSize > 0)
+        pthread_attr_setstacksize(&attributes, stackSize < 65536 ? 65536 : stackSize);
     pthread_t thread;
     const int result = pthread_create(&thread, &attributes, &ThreadMain, block);
     pthread_attr_destroy(&attributes);
@@ -127,19 +134,23 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T stackSize, LPTHREAD_START_ROUT
     }
     {
         std::unique_lock<std::mutex> lock(ktwin32::WaitLock());
-        while (!self->started) ktwin32::WaitCondition().wait(lock);
+        while (!self->started)
+            ktwin32::WaitCondition().wait(lock);
     }
-    if (id) *id = static_cast<DWORD>(self->tid);
+    if (id)
+        *id = static_cast<DWORD>(self->tid);
     return ktwin32::AddHandle(self);
 }
 
 DWORD ResumeThread(HANDLE thread)
 {
     std::shared_ptr<ThreadObject> object = LookupThread(thread);
-    if (!object) return 0xFFFFFFFF;
+    if (!object)
+        return 0xFFFFFFFF;
     std::lock_guard<std::mutex> lock(ktwin32::WaitLock());
     const DWORD previous = object->suspendCount;
-    if (previous > 0 && --object->suspendCount == 0) ktwin32::NotifyWaitersLocked();
+    if (previous > 0 && --object->suspendCount == 0)
+        ktwin32::NotifyWaitersLocked();
     return previous;
 }
 
@@ -162,20 +173,23 @@ BOOL SetThreadPriority(HANDLE thread, int priority)
         return TRUE;
     }
     std::shared_ptr<ThreadObject> object = LookupThread(thread);
-    if (!object) return FALSE;
+    if (!object)
+        return FALSE;
     object->priority = priority;
     bool running;
     {
         std::lock_guard<std::mutex> lock(ktwin32::WaitLock());
         running = !object->IsSignaledLocked();
     }
-    if (running) ApplyPriority(object->tid, priority);
+    if (running)
+        ApplyPriority(object->tid, priority);
     return TRUE;
 }
 
 int GetThreadPriority(HANDLE thread)
 {
-    if (thread == GetCurrentThread()) return tCurrent ? tCurrent->priority.load() : tPriority;
+    if (thread == GetCurrentThread())
+        return tCurrent ? tCurrent->priority.load() : tPriority;
     std::shared_ptr<ThreadObject> object = LookupThread(thread);
     return object ? object->priority.load() : THREAD_PRIORITY_ERROR_RETURN;
 }
@@ -191,7 +205,8 @@ BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode)
         return TRUE;
     }
     std::shared_ptr<ThreadObject> object = LookupThread(thread);
-    if (!object) return FALSE;
+    if (!object)
+        return FALSE;
     std::lock_guard<std::mutex> lock(ktwin32::WaitLock());
     *exitCode = object->exitCode;
     return TRUE;

@@ -22,8 +22,8 @@ constexpr int THREAD_PRIORITY_TIME_CRITICAL = 15;
 constexpr int THREAD_PRIORITY_ERROR_RETURN = 0x7FFFFFFF;
 
 // NULL on failure. *id (when given) is the new thread's GetCurrentThreadId.
-HANDLE CreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stackSize, LPTHREAD_START_ROUTINE start, LPVOID parameter,
-                    DWORD flags, LPDWORD id);
+HANDLE CreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stackSize, LPTHREAD_START_ROUTINE start,
+                    LPVOID parameter, DWORD flags, LPDWORD id);
 // Returns the suspend count before the call (0 when it was running), 0xFFFFFFFF on failure.
 DWORD ResumeThread(HANDLE thread);
 // The kernel's id of the calling thread (unique among the live threads of the system).

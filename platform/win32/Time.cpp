@@ -30,7 +30,8 @@ void CivilFromDays(int64_t days, int64_t& year, unsigned& month, unsigned& day)
 {
     const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
     const unsigned dayOfEra = static_cast<unsigned>(days - era * 146097);
-    const unsigned yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const unsigned yearOfEra =
+        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
     const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
     const unsigned mp = (5 * dayOfYear + 2) / 153;
     day = dayOfYear - (153 * mp + 2) / 5 + 1;
@@ -50,12 +51,14 @@ ULONGLONG RealTickMilliseconds()
 {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<ULONGLONG>(now.tv_sec) * 1000ull + static_cast<ULONGLONG>(now.tv_nsec) / 1000000ull;
+    return static_cast<ULONGLONG>(now.tv_sec) * 1000ull +
+           static_cast<ULONGLONG>(now.tv_nsec) / 1000000ull;
 }
 
 ULONGLONG NowAsFileTime()
 {
-    if (SystemTimeSource source = gClockSource.load()) return source();
+    if (SystemTimeSource source = gClockSource.load())
+        return source();
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     return kFileTimeUnixEpoch + static_cast<ULONGLONG>(now.tv_sec) * kUnitsPerSecond +
@@ -73,7 +76,7 @@ void SplitFileTime(ULONGLONG value, SYSTEMTIME& out)
     out.wYear = static_cast<WORD>(year);
     out.wMonth = static_cast<WORD>(month);
     out.wDay = static_cast<WORD>(day);
-    out.wDayOfWeek = static_cast<WORD>((days + 1) % 7);  // 1601-01-01 was a Monday
+    out.wDayOfWeek = static_cast<WORD>((days + 1) % 7); // 1601-01-01 was a Monday
     out.wHour = static_cast<WORD>(rest / (3600ull * kUnitsPerSecond));
     rest %= 3600ull * kUnitsPerSecond;
     out.wMinute = static_cast<WORD>(rest / (60ull * kUnitsPerSecond));
@@ -82,17 +85,19 @@ void SplitFileTime(ULONGLONG value, SYSTEMTIME& out)
     out.wMilliseconds = static_cast<WORD>((rest % kUnitsPerSecond) / 10000ull);
 }
 
-}  // namespace
+} // namespace
 
 DWORD GetTickCount()
 {
-    if (TickCountSource source = gTickSource.load()) return source();
+    if (TickCountSource source = gTickSource.load())
+        return source();
     return static_cast<DWORD>(RealTickMilliseconds() & 0xFFFFFFFFull);
 }
 
 ULONGLONG GetTickCount64()
 {
-    if (TickCountSource source = gTickSource.load()) return source();
+    if (TickCountSource source = gTickSource.load())
+        return source();
     return RealTickMilliseconds();
 }
 
@@ -101,43 +106,52 @@ UINT timeBeginPeriod(UINT) { return TIMERR_NOERROR; }
 UINT timeEndPeriod(UINT) { return TIMERR_NOERROR; }
 
 TickCountSource SetTickCountSource(TickCountSource source) { return gTickSource.exchange(source); }
-SystemTimeSource SetSystemTimeSource(SystemTimeSource source) { return gClockSource.exchange(source); }
+SystemTimeSource SetSystemTimeSource(SystemTimeSource source)
+{
+    return gClockSource.exchange(source);
+}
 
 void GetSystemTimeAsFileTime(LPFILETIME time)
 {
-    if (time) *time = FileTimeFromValue(NowAsFileTime());
+    if (time)
+        *time = FileTimeFromValue(NowAsFileTime());
 }
 
 void GetSystemTime(LPSYSTEMTIME time)
 {
-    if (time) SplitFileTime(NowAsFileTime(), *time);
+    if (time)
+        SplitFileTime(NowAsFileTime(), *time);
 }
 
 void GetLocalTime(LPSYSTEMTIME time)
 {
-    if (!time) return;
+    if (!time)
+        return;
     const ULONGLONG now = NowAsFileTime();
     const ULONGLONG sinceUnix = now >= kFileTimeUnixEpoch ? now - kFileTimeUnixEpoch : 0;
     const time_t seconds = static_cast<time_t>(sinceUnix / kUnitsPerSecond);
     tm local{};
     localtime_r(&seconds, &local);
     // Shift the UTC value by the zone's offset at that moment, then split it like a UTC time.
-    const int64_t shifted = static_cast<int64_t>(now) + static_cast<int64_t>(local.tm_gmtoff) * 10000000ll;
+    const int64_t shifted =
+        static_cast<int64_t>(now) + static_cast<int64_t>(local.tm_gmtoff) * 10000000ll;
     SplitFileTime(shifted > 0 ? static_cast<ULONGLONG>(shifted) : 0, *time);
 }
 
 BOOL SystemTimeToFileTime(const SYSTEMTIME* system, LPFILETIME file)
 {
     if (!system || !file || system->wYear < 1601 || system->wYear > 30827 || system->wMonth < 1 ||
-        system->wMonth > 12 || system->wDay < 1 || system->wDay > DaysInMonth(system->wYear, system->wMonth) ||
-        system->wHour > 23 || system->wMinute > 59 || system->wSecond > 59 || system->wMilliseconds > 999) {
+        system->wMonth > 12 || system->wDay < 1 ||
+        system->wDay > DaysInMonth(system->wYear, system->wMonth) || system->wHour > 23 ||
+        system->wMinute > 59 || system->wSecond > 59 || system->wMilliseconds > 999) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     const int64_t days = DaysFromCivil(system->wYear, system->wMonth, system->wDay) - kDaysTo1601;
-    const ULONGLONG value = static_cast<ULONGLONG>(days) * kUnitsPerDay +
-                            (system->wHour * 3600ull + system->wMinute * 60ull + system->wSecond) * kUnitsPerSecond +
-                            system->wMilliseconds * 10000ull;
+    const ULONGLONG value =
+        static_cast<ULONGLONG>(days) * kUnitsPerDay +
+        (system->wHour * 3600ull + system->wMinute * 60ull + system->wSecond) * kUnitsPerSecond +
+        system->wMilliseconds * 10000ull;
     *file = FileTimeFromValue(value);
     return TRUE;
 }

@@ -13,9 +13,9 @@ using LPFILETIME = FILETIME*;
 
 struct SYSTEMTIME {
     WORD wYear;
-    WORD wMonth;      // 1-12
-    WORD wDayOfWeek;  // 0 = Sunday
-    WORD wDay;        // 1-31
+    WORD wMonth;     // 1-12
+    WORD wDayOfWeek; // 0 = Sunday
+    WORD wDay;       // 1-31
     WORD wHour;
     WORD wMinute;
     WORD wSecond;
@@ -35,8 +35,8 @@ UINT timeBeginPeriod(UINT period);
 UINT timeEndPeriod(UINT period);
 constexpr UINT TIMERR_NOERROR = 0;
 
-// Test hook: GetTickCount, GetTickCount64 and timeGetTime answer this function while it is set (null restores
-// the real clock). Returns the previous source.
+// Test hook: GetTickCount, GetTickCount64 and timeGetTime answer this function while it is set
+// (null restores the real clock). Returns the previous source.
 using TickCountSource = DWORD (*)();
 TickCountSource SetTickCountSource(TickCountSource source);
 
@@ -50,7 +50,8 @@ void GetSystemTimeAsFileTime(LPFILETIME time);
 // The local time of the process's time zone.
 void GetLocalTime(LPSYSTEMTIME time);
 // FALSE with ERROR_INVALID_PARAMETER for fields out of range (year 1601-30827, month 1-12, a day
-// that the month has, hour < 24, minute and second < 60, milliseconds < 1000); wDayOfWeek is ignored.
+// that the month has, hour < 24, minute and second < 60, milliseconds < 1000); wDayOfWeek is
+// ignored.
 BOOL SystemTimeToFileTime(const SYSTEMTIME* system, LPFILETIME file);
 // FALSE with ERROR_INVALID_PARAMETER for values of 2^63 and above.
 BOOL FileTimeToSystemTime(const FILETIME* file, LPSYSTEMTIME system);

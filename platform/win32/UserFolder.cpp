@@ -20,30 +20,34 @@ std::string Env(const char* name)
 bool MakeFolders(const std::string& path)
 {
     struct stat info {};
-    if (stat(path.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
+    if (stat(path.c_str(), &info) == 0)
+        return S_ISDIR(info.st_mode);
     const size_t slash = path.find_last_of('/');
-    if (slash != std::string::npos && slash > 0 && !MakeFolders(path.substr(0, slash))) return false;
+    if (slash != std::string::npos && slash > 0 && !MakeFolders(path.substr(0, slash)))
+        return false;
     return mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
 std::string WithoutTrailingSlashes(std::string path)
 {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
     return path;
 }
 
-}  // namespace
+} // namespace
 
 std::string GetUserFolder()
 {
     std::string folder = Env("LUMETRA_HOME");
     if (folder.empty()) {
         const std::string config = Env("XDG_CONFIG_HOME");
-        if (!config.empty() && config[0] == '/') {  // relative values are to be ignored
+        if (!config.empty() && config[0] == '/') { // relative values are to be ignored
             folder = config + "/lumetra";
         } else {
             const std::string home = Env("HOME");
-            if (home.empty()) return std::string();
+            if (home.empty())
+                return std::string();
             folder = home + "/.config/lumetra";
         }
     }
@@ -57,7 +61,8 @@ std::string GetProgramFolder()
 {
     std::string program = GetModuleFileNameText(nullptr);
     const size_t slash = program.find_last_of('/');
-    if (slash == std::string::npos) return std::string(".");
+    if (slash == std::string::npos)
+        return std::string(".");
     program.resize(slash == 0 ? 1 : slash);
     return program;
 }

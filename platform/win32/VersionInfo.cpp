@@ -24,8 +24,10 @@ bool ReadAt(int fd, uint64_t offset, void* data, size_t size)
 {
     size_t done = 0;
     while (done < size) {
-        const ssize_t n = pread(fd, static_cast<char*>(data) + done, size - done, static_cast<off_t>(offset + done));
-        if (n <= 0) return false;
+        const ssize_t n = pread(fd, static_cast<char*>(data) + done, size - done,
+                                static_cast<off_t>(offset + done));
+        if (n <= 0)
+            return false;
         done += static_cast<size_t>(n);
     }
     return true;
@@ -53,40 +55,50 @@ bool ReadRecord(LPCSTR path, KtModuleVersionRecord& record)
     bool found = false;
     Elf64_Ehdr header{};
     const off_t fileSize = lseek(fd, 0, SEEK_END);
-    if (ReadAt(fd, 0, &header, sizeof(header)) && std::memcmp(header.e_ident, ELFMAG, SELFMAG) == 0 &&
-        header.e_ident[EI_CLASS] == ELFCLASS64 && header.e_shentsize == sizeof(Elf64_Shdr) && header.e_shnum > 0 &&
-        header.e_shstrndx < header.e_shnum &&
-        Fits(header.e_shoff, static_cast<uint64_t>(header.e_shnum) * sizeof(Elf64_Shdr), fileSize)) {
+    if (ReadAt(fd, 0, &header, sizeof(header)) &&
+        std::memcmp(header.e_ident, ELFMAG, SELFMAG) == 0 &&
+        header.e_ident[EI_CLASS] == ELFCLASS64 && header.e_shentsize == sizeof(Elf64_Shdr) &&
+        header.e_shnum > 0 && header.e_shstrndx < header.e_shnum &&
+        Fits(header.e_shoff, static_cast<uint64_t>(header.e_shnum) * sizeof(Elf64_Shdr),
+             fileSize)) {
         std::vector<Elf64_Shdr> sections(header.e_shnum);
         if (ReadAt(fd, header.e_shoff, sections.data(), sections.size() * sizeof(Elf64_Shdr))) {
             const Elf64_Shdr& names = sections[header.e_shstrndx];
             std::vector<char> text;
             if (names.sh_size < (1u << 24) && Fits(names.sh_offset, names.sh_size, fileSize)) {
                 text.resize(names.sh_size + 1, '\0');
-                if (!ReadAt(fd, names.sh_offset, text.data(), names.sh_size)) text.clear();
+                if (!ReadAt(fd, names.sh_offset, text.data(), names.sh_size))
+                    text.clear();
             }
             for (const Elf64_Shdr& section : sections) {
-                if (text.empty() || section.sh_name >= names.sh_size) continue;
-                if (std::strcmp(text.data() + section.sh_name, KT_VERSION_SECTION) != 0) continue;
-                if (section.sh_type == SHT_NOBITS || section.sh_size < sizeof(record)) continue;
-                if (!Fits(section.sh_offset, sizeof(record), fileSize)) continue;
+                if (text.empty() || section.sh_name >= names.sh_size)
+                    continue;
+                if (std::strcmp(text.data() + section.sh_name, KT_VERSION_SECTION) != 0)
+                    continue;
+                if (section.sh_type == SHT_NOBITS || section.sh_size < sizeof(record))
+                    continue;
+                if (!Fits(section.sh_offset, sizeof(record), fileSize))
+                    continue;
                 found = ReadAt(fd, section.sh_offset, &record, sizeof(record)) &&
                         std::memcmp(record.magic, kKtVersionMagic, sizeof(record.magic)) == 0 &&
                         record.fixed.dwSignature == VS_FFI_SIGNATURE;
-                if (found) break;
+                if (found)
+                    break;
             }
         }
     }
     close(fd);
-    if (!found) SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
+    if (!found)
+        SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
     return found;
 }
 
-}  // namespace
+} // namespace
 
 DWORD GetFileVersionInfoSizeA(LPCSTR path, LPDWORD handle)
 {
-    if (handle) *handle = 0;
+    if (handle)
+        *handle = 0;
     KtModuleVersionRecord record{};
     return ReadRecord(path, record) ? static_cast<DWORD>(sizeof(VersionBlock)) : 0;
 }
@@ -98,7 +110,8 @@ BOOL GetFileVersionInfoA(LPCSTR path, DWORD, DWORD size, LPVOID data)
         return FALSE;
     }
     KtModuleVersionRecord record{};
-    if (!ReadRecord(path, record)) return FALSE;
+    if (!ReadRecord(path, record))
+        return FALSE;
     VersionBlock block{};
     block.length = sizeof(VersionBlock);
     std::memcpy(block.magic, record.magic, sizeof(block.magic));
@@ -109,14 +122,20 @@ BOOL GetFileVersionInfoA(LPCSTR path, DWORD, DWORD size, LPVOID data)
 
 BOOL VerQueryValueA(LPCVOID block, LPCSTR subBlock, LPVOID* value, PUINT length)
 {
-    if (value) *value = nullptr;
-    if (length) *length = 0;
-    if (!block || !subBlock || !value) return FALSE;
-    const auto* version = static_cast<const VersionBlock*>(block);
-    if (version->length != sizeof(VersionBlock) || std::memcmp(version->magic, kKtVersionMagic, sizeof(version->magic)) != 0)
+    if (value)
+        *value = nullptr;
+    if (length)
+        *length = 0;
+    if (!block || !subBlock || !value)
         return FALSE;
-    if (std::strcmp(subBlock, "\\") != 0) return FALSE;
+    const auto* version = static_cast<const VersionBlock*>(block);
+    if (version->length != sizeof(VersionBlock) ||
+        std::memcmp(version->magic, kKtVersionMagic, sizeof(version->magic)) != 0)
+        return FALSE;
+    if (std::strcmp(subBlock, "\\") != 0)
+        return FALSE;
     *value = const_cast<VS_FIXEDFILEINFO*>(&version->fixed);
-    if (length) *length = sizeof(VS_FIXEDFILEINFO);
+    if (length)
+        *length = sizeof(VS_FIXEDFILEINFO);
     return TRUE;
 }

@@ -8,10 +8,10 @@
 #include "platform/win32/WinTypes.h"
 
 struct VS_FIXEDFILEINFO {
-    DWORD dwSignature;  // 0xFEEF04BD
+    DWORD dwSignature; // 0xFEEF04BD
     DWORD dwStrucVersion;
-    DWORD dwFileVersionMS;  // major << 16 | minor
-    DWORD dwFileVersionLS;  // patch << 16 | build
+    DWORD dwFileVersionMS; // major << 16 | minor
+    DWORD dwFileVersionLS; // patch << 16 | build
     DWORD dwProductVersionMS;
     DWORD dwProductVersionLS;
     DWORD dwFileFlagsMask;

@@ -22,7 +22,7 @@ using LONGLONG = int64_t;
 using ULONGLONG = uint64_t;
 using DWORDLONG = uint64_t;
 using HRESULT = int32_t;
-using REFERENCE_TIME = int64_t;  // 100-nanosecond units
+using REFERENCE_TIME = int64_t; // 100-nanosecond units
 
 using WPARAM = uintptr_t;
 using LPARAM = intptr_t;
@@ -61,10 +61,10 @@ using PUINT = UINT*;
 #endif
 
 // Handles are opaque pointers; each kind is its own type so that they do not mix.
-#define KT_DECLARE_HANDLE(name) \
-    struct name##__ {           \
-        int unused;             \
-    };                          \
+#define KT_DECLARE_HANDLE(name)                                                                    \
+    struct name##__ {                                                                              \
+        int unused;                                                                                \
+    };                                                                                             \
     using name = name##__*
 KT_DECLARE_HANDLE(HWND);
 KT_DECLARE_HANDLE(HINSTANCE);
@@ -92,7 +92,7 @@ using ATOM = WORD;
 using COLORREF = DWORD;
 
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)))
-#define MAX_PATH 260  // sizes buffers only; the platform never truncates a path to it
+#define MAX_PATH 260 // sizes buffers only; the platform never truncates a path to it
 
 struct RECT {
     LONG left;
@@ -117,14 +117,18 @@ constexpr WORD LOWORD(uintptr_t v) { return static_cast<WORD>(v & 0xffff); }
 constexpr WORD HIWORD(uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xffff); }
 constexpr BYTE LOBYTE(uintptr_t v) { return static_cast<BYTE>(v & 0xff); }
 constexpr BYTE HIBYTE(uintptr_t v) { return static_cast<BYTE>((v >> 8) & 0xff); }
-constexpr DWORD MAKELONG(WORD low, WORD high) { return static_cast<DWORD>(low) | (static_cast<DWORD>(high) << 16); }
+constexpr DWORD MAKELONG(WORD low, WORD high)
+{
+    return static_cast<DWORD>(low) | (static_cast<DWORD>(high) << 16);
+}
 constexpr WORD MAKEWORD(BYTE low, BYTE high) { return static_cast<WORD>(low | (high << 8)); }
 #define MAKEWPARAM(l, h) (static_cast<WPARAM>(MAKELONG(static_cast<WORD>(l), static_cast<WORD>(h))))
 #define MAKELPARAM(l, h) (static_cast<LPARAM>(MAKELONG(static_cast<WORD>(l), static_cast<WORD>(h))))
 
 constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b)
 {
-    return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) | (static_cast<COLORREF>(b) << 16);
+    return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) |
+           (static_cast<COLORREF>(b) << 16);
 }
 constexpr BYTE GetRValue(COLORREF c) { return static_cast<BYTE>(c & 0xff); }
 constexpr BYTE GetGValue(COLORREF c) { return static_cast<BYTE>((c >> 8) & 0xff); }
@@ -133,17 +137,24 @@ constexpr BYTE GetBValue(COLORREF c) { return static_cast<BYTE>((c >> 16) & 0xff
 // FourCC codes, first character in the lowest byte (as media subtypes and RIFF chunks store them).
 constexpr DWORD MAKEFOURCC(char a, char b, char c, char d)
 {
-    return static_cast<DWORD>(static_cast<BYTE>(a)) | (static_cast<DWORD>(static_cast<BYTE>(b)) << 8) |
-           (static_cast<DWORD>(static_cast<BYTE>(c)) << 16) | (static_cast<DWORD>(static_cast<BYTE>(d)) << 24);
+    return static_cast<DWORD>(static_cast<BYTE>(a)) |
+           (static_cast<DWORD>(static_cast<BYTE>(b)) << 8) |
+           (static_cast<DWORD>(static_cast<BYTE>(c)) << 16) |
+           (static_cast<DWORD>(static_cast<BYTE>(d)) << 24);
 }
-constexpr DWORD FourCC(const char (&text)[5]) { return MAKEFOURCC(text[0], text[1], text[2], text[3]); }
+constexpr DWORD FourCC(const char (&text)[5])
+{
+    return MAKEFOURCC(text[0], text[1], text[2], text[3]);
+}
 
 // A four-character code packed big-endian, first character in the highest byte: the system's
 // change codes and persistent type ids ('lisu' == BigEndianCode("lisu")).
 constexpr DWORD BigEndianCode(const char (&text)[5])
 {
-    return (static_cast<DWORD>(static_cast<BYTE>(text[0])) << 24) | (static_cast<DWORD>(static_cast<BYTE>(text[1])) << 16) |
-           (static_cast<DWORD>(static_cast<BYTE>(text[2])) << 8) | static_cast<DWORD>(static_cast<BYTE>(text[3]));
+    return (static_cast<DWORD>(static_cast<BYTE>(text[0])) << 24) |
+           (static_cast<DWORD>(static_cast<BYTE>(text[1])) << 16) |
+           (static_cast<DWORD>(static_cast<BYTE>(text[2])) << 8) |
+           static_cast<DWORD>(static_cast<BYTE>(text[3]));
 }
 
 #define MAKEINTRESOURCEA(i) (reinterpret_cast<LPSTR>(static_cast<ULONG_PTR>(static_cast<WORD>(i))))
@@ -152,6 +163,7 @@ constexpr DWORD BigEndianCode(const char (&text)[5])
 #define MAKEINTATOM(i) (reinterpret_cast<LPSTR>(static_cast<ULONG_PTR>(static_cast<WORD>(i))))
 
 static_assert(sizeof(BOOL) == 4 && sizeof(DWORD) == 4 && sizeof(LONG) == 4 && sizeof(UINT) == 4);
-static_assert(sizeof(WPARAM) == sizeof(void*) && sizeof(LPARAM) == sizeof(void*) && sizeof(LONG_PTR) == sizeof(void*));
+static_assert(sizeof(WPARAM) == sizeof(void*) && sizeof(LPARAM) == sizeof(void*) &&
+              sizeof(LONG_PTR) == sizeof(void*));
 static_assert(sizeof(WCHAR) == 2);
 static_assert(sizeof(RECT) == 16 && sizeof(POINT) == 8 && sizeof(SIZE) == 8);

@@ -22,14 +22,14 @@ enum class StreamKind { Audio, Video };
 
 struct StreamData {
     StreamKind kind = StreamKind::Video;
-    WORD number = 0;           // stream number, 1..127, unique in a profile
-    std::string name;          // stream name (UTF-8)
-    std::string connection;    // connection (input) name (UTF-8)
-    std::string codec;         // FFmpeg encoder name
-    DWORD bitrate = 0;         // bits per second
+    WORD number = 0;        // stream number, 1..127, unique in a profile
+    std::string name;       // stream name (UTF-8)
+    std::string connection; // connection (input) name (UTF-8)
+    std::string codec;      // FFmpeg encoder name
+    DWORD bitrate = 0;      // bits per second
     // Video only.
     int width = 0, height = 0;
-    int rateNumerator = 0, rateDenominator = 1;  // frames per second as a fraction
+    int rateNumerator = 0, rateDenominator = 1; // frames per second as a fraction
     // Audio only.
     int sampleRate = 0;
     int channels = 0;
@@ -38,10 +38,10 @@ struct StreamData {
 };
 
 struct ProfileData {
-    DWORD version = 0;         // a WMT_VERSION value
-    std::string name;          // UTF-8
-    std::string description;   // UTF-8
-    std::vector<StreamData> streams;  // in profile order
+    DWORD version = 0;               // a WMT_VERSION value
+    std::string name;                // UTF-8
+    std::string description;         // UTF-8
+    std::vector<StreamData> streams; // in profile order
 
     // The sum of the streams' bitrates.
     DWORD TotalBitrate() const
@@ -54,10 +54,11 @@ struct ProfileData {
     bool operator==(const ProfileData&) const = default;
 };
 
-}  // namespace wmf
+} // namespace wmf
 
 // Private to this runtime and its ASF writer.
-DEFINE_GUID(IID_IKtWmProfileData, 0x6B1D39A4, 0x52E7, 0x4C1B, 0x9E, 0x31, 0x7A, 0x0C, 0x44, 0xD2, 0x85, 0x19);
+DEFINE_GUID(IID_IKtWmProfileData, 0x6B1D39A4, 0x52E7, 0x4C1B, 0x9E, 0x31, 0x7A, 0x0C, 0x44, 0xD2,
+            0x85, 0x19);
 
 struct IKtWmProfileData : IUnknown {
     // Copies the profile's present content into *data (caller owns it); E_POINTER for null.

@@ -18,7 +18,7 @@ bool StartOut(IWMProfile** profile)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 ProfileManager::ProfileManager() = default;
 
@@ -99,8 +99,9 @@ HRESULT ProfileManager::SaveProfile(IWMProfile* profile, WCHAR* text, DWORD* len
     if (!profile || !length)
         return E_POINTER;
     IKtWmProfileData* source = nullptr;
-    if (FAILED(profile->QueryInterface(IID_IKtWmProfileData, reinterpret_cast<void**>(&source))) || !source)
-        return E_INVALIDARG;  // a profile of no runtime of ours
+    if (FAILED(profile->QueryInterface(IID_IKtWmProfileData, reinterpret_cast<void**>(&source))) ||
+        !source)
+        return E_INVALIDARG; // a profile of no runtime of ours
     ProfileData data;
     const HRESULT hr = source->GetProfileData(&data);
     source->Release();
@@ -144,9 +145,10 @@ HRESULT ProfileManager::SetSystemProfileVersion(WMT_VERSION version)
     return S_OK;
 }
 
-}  // namespace wmf
+} // namespace wmf
 
-extern "C" __attribute__((visibility("default"))) HRESULT WMCreateProfileManager(IWMProfileManager** manager)
+extern "C" __attribute__((visibility("default"))) HRESULT
+WMCreateProfileManager(IWMProfileManager** manager)
 {
     if (!manager)
         return E_POINTER;

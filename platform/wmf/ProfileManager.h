@@ -39,4 +39,4 @@ private:
     WMT_VERSION mVersion = WMT_VER_8_0;
 };
 
-}  // namespace wmf
+} // namespace wmf

@@ -24,21 +24,27 @@ bool IsOneOf(const std::string& codec, std::initializer_list<const char*> names)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 bool IsProfileVersion(DWORD version)
 {
-    return version == WMT_VER_4_0 || version == WMT_VER_7_0 || version == WMT_VER_8_0 || version == WMT_VER_9_0;
+    return version == WMT_VER_4_0 || version == WMT_VER_7_0 || version == WMT_VER_8_0 ||
+           version == WMT_VER_9_0;
 }
 
 DWORD VersionFromNumber(int number)
 {
     switch (number) {
-    case 4: return WMT_VER_4_0;
-    case 7: return WMT_VER_7_0;
-    case 8: return WMT_VER_8_0;
-    case 9: return WMT_VER_9_0;
-    default: return 0;
+    case 4:
+        return WMT_VER_4_0;
+    case 7:
+        return WMT_VER_7_0;
+    case 8:
+        return WMT_VER_8_0;
+    case 9:
+        return WMT_VER_9_0;
+    default:
+        return 0;
     }
 }
 
@@ -52,11 +58,12 @@ bool IsValidStream(const StreamData& stream, std::string* why)
         if (!IsOneOf(stream.codec, {"msmpeg4", "wmv1", "wmv2"}))
             return Fail(why, "no Windows Media video encoder named \"" + stream.codec + "\"");
         // The encoders work on whole macroblock pairs of an even-sized picture.
-        if (stream.width < 16 || stream.height < 16 || stream.width > 4096 || stream.height > 4096 ||
-            stream.width % 2 || stream.height % 2)
+        if (stream.width < 16 || stream.height < 16 || stream.width > 4096 ||
+            stream.height > 4096 || stream.width % 2 || stream.height % 2)
             return Fail(why, "picture size not even or out of 16..4096");
         if (stream.rateNumerator <= 0 || stream.rateDenominator <= 0 ||
-            stream.rateNumerator > 1000 * static_cast<int64_t>(stream.rateDenominator))  // no int overflow
+            stream.rateNumerator >
+                1000 * static_cast<int64_t>(stream.rateDenominator)) // no int overflow
             return Fail(why, "frame rate out of range");
     } else {
         if (!IsOneOf(stream.codec, {"wmav1", "wmav2"}))
@@ -112,4 +119,4 @@ std::string Utf8FromWide(const WCHAR* text)
     return narrow;
 }
 
-}  // namespace wmf
+} // namespace wmf

@@ -35,7 +35,7 @@ HRESULT CopyTextOut(const std::u16string& text, WCHAR* buffer, Length* length)
         return E_POINTER;
     const size_t needed = text.size() + 1;
     if (needed > static_cast<size_t>(static_cast<Length>(~Length(0))))
-        return E_FAIL;  // cannot be told in the caller's length type
+        return E_FAIL; // cannot be told in the caller's length type
     if (!buffer) {
         *length = static_cast<Length>(needed);
         return S_OK;
@@ -50,4 +50,4 @@ HRESULT CopyTextOut(const std::u16string& text, WCHAR* buffer, Length* length)
     return S_OK;
 }
 
-}  // namespace wmf
+} // namespace wmf

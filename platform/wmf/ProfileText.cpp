@@ -14,11 +14,20 @@ void AppendEscaped(std::string* out, std::string_view text)
 {
     for (const char c : text) {
         switch (c) {
-        case '&': *out += "&amp;"; break;
-        case '<': *out += "&lt;"; break;
-        case '>': *out += "&gt;"; break;
-        case '"': *out += "&quot;"; break;
-        default: *out += c;
+        case '&':
+            *out += "&amp;";
+            break;
+        case '<':
+            *out += "&lt;";
+            break;
+        case '>':
+            *out += "&gt;";
+            break;
+        case '"':
+            *out += "&quot;";
+            break;
+        default:
+            *out += c;
         }
     }
 }
@@ -46,8 +55,8 @@ public:
 
     void SkipSpace()
     {
-        while (mAt < mText.size() && (mText[mAt] == ' ' || mText[mAt] == '\t' || mText[mAt] == '\r' ||
-                                      mText[mAt] == '\n'))
+        while (mAt < mText.size() && (mText[mAt] == ' ' || mText[mAt] == '\t' ||
+                                      mText[mAt] == '\r' || mText[mAt] == '\n'))
             ++mAt;
     }
     bool AtEnd()
@@ -84,7 +93,7 @@ public:
             if (name.empty() || !Take("=") || !Take("\"") || !ReadValue(&value))
                 return false;
             if (!attributes->emplace(name, std::move(value)).second)
-                return false;  // an attribute given twice
+                return false; // an attribute given twice
         }
     }
 
@@ -164,17 +173,19 @@ bool ReadStream(const Attributes& a, StreamData* stream)
         !ReadNumber(a, "bitrate", &stream->bitrate))
         return false;
     if (stream->kind == StreamKind::Audio)
-        return ReadNumber(a, "samplerate", &stream->sampleRate) && ReadNumber(a, "channels", &stream->channels);
+        return ReadNumber(a, "samplerate", &stream->sampleRate) &&
+               ReadNumber(a, "channels", &stream->channels);
     if (!ReadNumber(a, "width", &stream->width) || !ReadNumber(a, "height", &stream->height) ||
         !ReadText(a, "framerate", &rate))
         return false;
     const size_t slash = rate.find('/');
     const std::string_view whole(rate);
-    return slash != std::string::npos && ParseNumber(whole.substr(0, slash), &stream->rateNumerator) &&
+    return slash != std::string::npos &&
+           ParseNumber(whole.substr(0, slash), &stream->rateNumerator) &&
            ParseNumber(whole.substr(slash + 1), &stream->rateDenominator);
 }
 
-}  // namespace
+} // namespace
 
 std::string SaveProfileText(const ProfileData& profile)
 {
@@ -195,7 +206,8 @@ std::string SaveProfileText(const ProfileData& profile)
             AppendAttribute(&text, "width", stream.width);
             AppendAttribute(&text, "height", stream.height);
             AppendAttribute(&text, "framerate",
-                            std::to_string(stream.rateNumerator) + "/" + std::to_string(stream.rateDenominator));
+                            std::to_string(stream.rateNumerator) + "/" +
+                                std::to_string(stream.rateDenominator));
         } else {
             AppendAttribute(&text, "samplerate", stream.sampleRate);
             AppendAttribute(&text, "channels", stream.channels);
@@ -213,7 +225,8 @@ bool LoadProfileText(std::string_view text, ProfileData* profile, std::string* w
     bool closed = false;
     ProfileData loaded;
     if (!reader.Take("<profile") || !reader.ReadAttributes(&attributes, &closed) ||
-        !ReadNumber(attributes, "version", &loaded.version) || !ReadText(attributes, "name", &loaded.name) ||
+        !ReadNumber(attributes, "version", &loaded.version) ||
+        !ReadText(attributes, "name", &loaded.name) ||
         !ReadText(attributes, "description", &loaded.description))
         return Fail(why, "no profile element with a version, a name and a description");
     if (!closed) {
@@ -221,8 +234,9 @@ bool LoadProfileText(std::string_view text, ProfileData* profile, std::string* w
             Attributes streamAttributes;
             bool streamClosed = false;
             StreamData stream;
-            if (!reader.Take("<stream") || !reader.ReadAttributes(&streamAttributes, &streamClosed) ||
-                !streamClosed || !ReadStream(streamAttributes, &stream))
+            if (!reader.Take("<stream") ||
+                !reader.ReadAttributes(&streamAttributes, &streamClosed) || !streamClosed ||
+                !ReadStream(streamAttributes, &stream))
                 return Fail(why, "a stream element is missing or incomplete");
             loaded.streams.push_back(std::move(stream));
         }
@@ -239,4 +253,4 @@ bool LoadProfileText(std::string_view text, ProfileData* profile, std::string* w
     return true;
 }
 
-}  // namespace wmf
+} // namespace wmf

@@ -20,4 +20,4 @@ std::string SaveProfileText(const ProfileData& profile);
 // profile (see IsValidProfile).
 bool LoadProfileText(std::string_view text, ProfileData* profile, std::string* why);
 
-}  // namespace wmf
+} // namespace wmf

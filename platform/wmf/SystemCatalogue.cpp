@@ -24,7 +24,8 @@ std::vector<std::string_view> SplitFields(std::string_view line)
     size_t start = 0;
     for (;;) {
         const size_t bar = line.find('|', start);
-        fields.push_back(Trim(line.substr(start, bar == std::string_view::npos ? bar : bar - start)));
+        fields.push_back(
+            Trim(line.substr(start, bar == std::string_view::npos ? bar : bar - start)));
         if (bar == std::string_view::npos)
             return fields;
         start = bar + 1;
@@ -54,7 +55,8 @@ bool ReadRate(std::string_view text, int* numerator, int* denominator)
         *denominator = 1;
         return ReadNumber(text, numerator);
     }
-    return ReadNumber(text.substr(0, slash), numerator) && ReadNumber(text.substr(slash + 1), denominator);
+    return ReadNumber(text.substr(0, slash), numerator) &&
+           ReadNumber(text.substr(slash + 1), denominator);
 }
 
 // One stream line's fields after the kind: codec, bitrate, then size and rate or rate and channels.
@@ -72,7 +74,7 @@ bool ReadStream(StreamKind kind, const std::vector<std::string_view>& fields, St
     return ReadNumber(fields[3], &stream->sampleRate) && ReadNumber(fields[4], &stream->channels);
 }
 
-}  // namespace
+} // namespace
 
 bool ParseCatalogue(std::string_view text, std::vector<ProfileData>* profiles, std::string* error)
 {
@@ -93,7 +95,8 @@ bool ParseCatalogue(std::string_view text, std::vector<ProfileData>* profiles, s
             return;
         std::string why;
         if (!broken && current.TotalBitrate() != total)
-            fault(profileLine, "total bitrate " + std::to_string(total) + " is not the streams' sum " +
+            fault(profileLine, "total bitrate " + std::to_string(total) +
+                                   " is not the streams' sum " +
                                    std::to_string(current.TotalBitrate()));
         else if (!broken && !IsValidProfile(current, &why))
             fault(profileLine, why);
@@ -108,8 +111,8 @@ bool ParseCatalogue(std::string_view text, std::vector<ProfileData>* profiles, s
     size_t start = 0;
     while (start <= text.size()) {
         const size_t end = text.find('\n', start);
-        const std::string_view line =
-            Trim(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        const std::string_view line = Trim(text.substr(
+            start, end == std::string_view::npos ? std::string_view::npos : end - start));
         start = end == std::string_view::npos ? text.size() + 1 : end + 1;
         ++lineNumber;
         if (line.empty() || line[0] == '#')
@@ -122,9 +125,10 @@ bool ParseCatalogue(std::string_view text, std::vector<ProfileData>* profiles, s
             open = true;
             profileLine = lineNumber;
             int number = 0;
-            if (fields.size() != 5 || !ReadNumber(fields[1], &number) || !VersionFromNumber(number) ||
-                fields[2].empty() || !ReadNumber(fields[4], &total)) {
-                fault(lineNumber, "a profile line needs a version, a name, a description and a total");
+            if (fields.size() != 5 || !ReadNumber(fields[1], &number) ||
+                !VersionFromNumber(number) || fields[2].empty() || !ReadNumber(fields[4], &total)) {
+                fault(lineNumber,
+                      "a profile line needs a version, a name, a description and a total");
                 broken = true;
                 continue;
             }
@@ -139,12 +143,14 @@ bool ParseCatalogue(std::string_view text, std::vector<ProfileData>* profiles, s
             StreamData stream;
             const StreamKind kind = fields[0] == "video" ? StreamKind::Video : StreamKind::Audio;
             if (!ReadStream(kind, fields, &stream)) {
-                fault(lineNumber, "a stream line needs a codec, a bitrate and two numbers of its kind");
+                fault(lineNumber,
+                      "a stream line needs a codec, a bitrate and two numbers of its kind");
                 broken = true;
                 continue;
             }
             stream.number = static_cast<WORD>(current.streams.size() + 1);
-            const std::string label = (kind == StreamKind::Video ? "Video" : "Audio") + std::to_string(stream.number);
+            const std::string label =
+                (kind == StreamKind::Video ? "Video" : "Audio") + std::to_string(stream.number);
             stream.name = stream.connection = label;
             current.streams.push_back(stream);
         } else {
@@ -167,4 +173,4 @@ const std::vector<ProfileData>& SystemCatalogue()
     return catalogue;
 }
 
-}  // namespace wmf
+} // namespace wmf

@@ -20,4 +20,4 @@ bool ParseCatalogue(std::string_view text, std::vector<ProfileData>* profiles, s
 // The catalogue's text as compiled in.
 std::string_view SystemProfilesText();
 
-}  // namespace wmf
+} // namespace wmf

@@ -27,12 +27,14 @@ DWORD VideoFourCC(const std::string& codec)
 // 512, 1024 or 2048 samples by sample rate.
 WORD AudioBlockAlign(const StreamData& stream)
 {
-    const int64_t frame = stream.sampleRate <= 16000 ? 512 : stream.sampleRate <= 22050 ? 1024 : 2048;
+    const int64_t frame = stream.sampleRate <= 16000   ? 512
+                          : stream.sampleRate <= 22050 ? 1024
+                                                       : 2048;
     const int64_t bytes = int64_t(stream.bitrate) * frame / (int64_t(stream.sampleRate) * 8);
     return static_cast<WORD>(std::clamp<int64_t>(bytes, 1, 0xFFFF));
 }
 
-}  // namespace
+} // namespace
 
 // ---- Profile ----
 
@@ -143,8 +145,9 @@ HRESULT Profile::RemoveStream(IWMStreamConfig* config)
 
 HRESULT Profile::RemoveStreamByNumber(WORD number)
 {
-    const auto found = std::find_if(mData.streams.begin(), mData.streams.end(),
-                                    [number](const StreamData& stream) { return stream.number == number; });
+    const auto found =
+        std::find_if(mData.streams.begin(), mData.streams.end(),
+                     [number](const StreamData& stream) { return stream.number == number; });
     if (found == mData.streams.end())
         return E_INVALIDARG;
     mData.streams.erase(found);
@@ -284,4 +287,4 @@ HRESULT StreamConfig::GetMediaType(WM_MEDIA_TYPE* type, DWORD* size)
     return S_OK;
 }
 
-}  // namespace wmf
+} // namespace wmf

@@ -61,4 +61,4 @@ private:
     StreamData mStream;
 };
 
-}  // namespace wmf
+} // namespace wmf

@@ -23,11 +23,16 @@ enum WMT_VERSION : DWORD {
 // A buffer too short for what a call would copy into it (the length needed is stored).
 constexpr HRESULT ASF_E_BUFFERTOOSMALL = static_cast<HRESULT>(0xC00D07D1);
 
-DEFINE_GUID(IID_IWMProfileManager, 0xD16679F2, 0x6CA0, 0x472D, 0x8D, 0x31, 0x2F, 0x5D, 0x55, 0xAE, 0xE1, 0x55);
-DEFINE_GUID(IID_IWMProfileManager2, 0x7A924E51, 0x73C1, 0x494D, 0x80, 0x19, 0x23, 0xD3, 0x7E, 0xD9, 0xB8, 0x9A);
-DEFINE_GUID(IID_IWMProfile, 0x96406BDB, 0x2B2B, 0x11D3, 0xB3, 0x6B, 0x00, 0xC0, 0x4F, 0x61, 0x08, 0xFF);
-DEFINE_GUID(IID_IWMStreamConfig, 0x96406BDC, 0x2B2B, 0x11D3, 0xB3, 0x6B, 0x00, 0xC0, 0x4F, 0x61, 0x08, 0xFF);
-DEFINE_GUID(IID_IWMMediaProps, 0x96406BCE, 0x2B2B, 0x11D3, 0xB3, 0x6B, 0x00, 0xC0, 0x4F, 0x61, 0x08, 0xFF);
+DEFINE_GUID(IID_IWMProfileManager, 0xD16679F2, 0x6CA0, 0x472D, 0x8D, 0x31, 0x2F, 0x5D, 0x55, 0xAE,
+            0xE1, 0x55);
+DEFINE_GUID(IID_IWMProfileManager2, 0x7A924E51, 0x73C1, 0x494D, 0x80, 0x19, 0x23, 0xD3, 0x7E, 0xD9,
+            0xB8, 0x9A);
+DEFINE_GUID(IID_IWMProfile, 0x96406BDB, 0x2B2B, 0x11D3, 0xB3, 0x6B, 0x00, 0xC0, 0x4F, 0x61, 0x08,
+            0xFF);
+DEFINE_GUID(IID_IWMStreamConfig, 0x96406BDC, 0x2B2B, 0x11D3, 0xB3, 0x6B, 0x00, 0xC0, 0x4F, 0x61,
+            0x08, 0xFF);
+DEFINE_GUID(IID_IWMMediaProps, 0x96406BCE, 0x2B2B, 0x11D3, 0xB3, 0x6B, 0x00, 0xC0, 0x4F, 0x61, 0x08,
+            0xFF);
 
 // Media types and format blocks of the runtime share the media runtime's layouts and values.
 using WM_MEDIA_TYPE = AM_MEDIA_TYPE;
@@ -42,25 +47,26 @@ constexpr WORD WAVE_FORMAT_MSAUDIO1 = 0x0160;
 constexpr WORD WAVE_FORMAT_WMAUDIO2 = 0x0161;
 KT_FOURCC_GUID(WMMEDIASUBTYPE_WMAudioV1, 0x00000160);
 KT_FOURCC_GUID(WMMEDIASUBTYPE_WMAudioV2, 0x00000161);
-KT_FOURCC_GUID(WMMEDIASUBTYPE_MP43, 0x3334504D);  // 'MP43'
-KT_FOURCC_GUID(WMMEDIASUBTYPE_WMV1, 0x31564D57);  // 'WMV1'
-KT_FOURCC_GUID(WMMEDIASUBTYPE_WMV2, 0x32564D57);  // 'WMV2'
+KT_FOURCC_GUID(WMMEDIASUBTYPE_MP43, 0x3334504D); // 'MP43'
+KT_FOURCC_GUID(WMMEDIASUBTYPE_WMV1, 0x31564D57); // 'WMV1'
+KT_FOURCC_GUID(WMMEDIASUBTYPE_WMV2, 0x32564D57); // 'WMV2'
 
 // The media properties of a stream, reached from its IWMStreamConfig.
 struct IWMMediaProps : IUnknown {
     virtual HRESULT GetType(GUID* type) = 0;
-    // The media type and its format block in one caller-owned buffer of *size bytes (pbFormat points
-    // inside it). A null type asks for the size; a short buffer fails with ASF_E_BUFFERTOOSMALL.
+    // The media type and its format block in one caller-owned buffer of *size bytes (pbFormat
+    // points inside it). A null type asks for the size; a short buffer fails with
+    // ASF_E_BUFFERTOOSMALL.
     virtual HRESULT GetMediaType(WM_MEDIA_TYPE* type, DWORD* size) = 0;
 };
 
 // One stream of a profile. A configuration is a copy: changing the profile does not change it.
 struct IWMStreamConfig : IUnknown {
-    virtual HRESULT GetStreamType(GUID* type) = 0;  // WMMEDIATYPE_Video or WMMEDIATYPE_Audio
+    virtual HRESULT GetStreamType(GUID* type) = 0; // WMMEDIATYPE_Video or WMMEDIATYPE_Audio
     virtual HRESULT GetStreamNumber(WORD* number) = 0;
     virtual HRESULT GetStreamName(WCHAR* name, WORD* length) = 0;
     virtual HRESULT GetConnectionName(WCHAR* name, WORD* length) = 0;
-    virtual HRESULT GetBitrate(DWORD* bitrate) = 0;  // bits per second
+    virtual HRESULT GetBitrate(DWORD* bitrate) = 0; // bits per second
 };
 
 struct IWMProfile : IUnknown {
@@ -106,5 +112,8 @@ using PFN_WMCreateProfileManager = HRESULT (*)(IWMProfileManager**);
 // profile's index among that version's system profiles in the first field.
 constexpr GUID WmSystemProfileId(DWORD version, DWORD index)
 {
-    return GUID{version | (index & 0xFFFF), 0x4B54, 0x574D, {0x80, 0x53, 0x59, 0x53, 0x50, 0x52, 0x4F, 0x46}};
+    return GUID{version | (index & 0xFFFF),
+                0x4B54,
+                0x574D,
+                {0x80, 0x53, 0x59, 0x53, 0x50, 0x52, 0x4F, 0x46}};
 }

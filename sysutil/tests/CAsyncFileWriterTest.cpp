@@ -14,21 +14,26 @@
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
+std::string ReadAll(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
-std::vector<std::string> Blocks(int count, size_t size) {
+std::vector<std::string> Blocks(int count, size_t size)
+{
     std::vector<std::string> blocks;
-    for (int i = 0; i < count; ++i) blocks.emplace_back(size + static_cast<size_t>(i), static_cast<char>('a' + i % 26));
+    for (int i = 0; i < count; ++i)
+        blocks.emplace_back(size + static_cast<size_t>(i), static_cast<char>('a' + i % 26));
     return blocks;
 }
 
-bool Write(CAsyncFileWriter& writer, const std::string& block) {
-    return writer.WriteData(reinterpret_cast<const unsigned char*>(block.data()), static_cast<ULONG>(block.size()));
+bool Write(CAsyncFileWriter& writer, const std::string& block)
+{
+    return writer.WriteData(reinterpret_cast<const unsigned char*>(block.data()),
+                            static_cast<ULONG>(block.size()));
 }
 
 class CAsyncFileWriterTest : public ::testing::Test {
@@ -38,7 +43,8 @@ protected:
     std::string mDir;
 };
 
-TEST_F(CAsyncFileWriterTest, WritesEveryBlockInOrderIncludingThoseQueuedAtClose) {
+TEST_F(CAsyncFileWriterTest, WritesEveryBlockInOrderIncludingThoseQueuedAtClose)
+{
     const std::string path = mDir + "/Out File.bin";
     std::ofstream(path) << "old contents that are replaced";
     CAsyncFileWriter writer;
@@ -51,13 +57,14 @@ TEST_F(CAsyncFileWriterTest, WritesEveryBlockInOrderIncludingThoseQueuedAtClose)
         expected += block;
     }
     EXPECT_EQ(writer.GetPosition(), expected.size());
-    writer.Close();  // the last two blocks may still be queued here
+    writer.Close(); // the last two blocks may still be queued here
     EXPECT_FALSE(writer.IsOpen());
     EXPECT_FALSE(writer.HasWriteError());
     EXPECT_EQ(ReadAll(path), expected);
 }
 
-TEST_F(CAsyncFileWriterTest, AppendingContinuesAtTheEnd) {
+TEST_F(CAsyncFileWriterTest, AppendingContinuesAtTheEnd)
+{
     const std::string path = mDir + "/append.bin";
     std::ofstream(path) << "head-";
     CAsyncFileWriter writer;
@@ -77,9 +84,10 @@ TEST_F(CAsyncFileWriterTest, AppendingContinuesAtTheEnd) {
     EXPECT_EQ(std::string(copied), path);
 }
 
-TEST_F(CAsyncFileWriterTest, PositionsPastFourGibibytesDoNotWrap) {
+TEST_F(CAsyncFileWriterTest, PositionsPastFourGibibytesDoNotWrap)
+{
     const std::string path = mDir + "/sparse.bin";
-    const off_t start = (static_cast<off_t>(1) << 32) + 100;  // beyond what 32 bits can hold
+    const off_t start = (static_cast<off_t>(1) << 32) + 100; // beyond what 32 bits can hold
     {
         const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0644);
         ASSERT_GE(fd, 0);
@@ -114,35 +122,40 @@ TEST_F(CAsyncFileWriterTest, PositionsPastFourGibibytesDoNotWrap) {
     EXPECT_EQ(std::string(low, sizeof low), std::string(sizeof low, '\0'));
 }
 
-TEST_F(CAsyncFileWriterTest, AFullTargetIsReportedNotTakenAsWritten) {
+TEST_F(CAsyncFileWriterTest, AFullTargetIsReportedNotTakenAsWritten)
+{
     CAsyncFileWriter writer;
     writer.SetFilePath("/dev/full", false);
     ASSERT_TRUE(writer.Create());
     ASSERT_TRUE(writer.Open());
     bool refused = false;
     const std::string block(4096, 'x');
-    for (int i = 0; i < 10 && !refused; ++i) refused = !Write(writer, block);
+    for (int i = 0; i < 10 && !refused; ++i)
+        refused = !Write(writer, block);
     writer.Close();
     EXPECT_TRUE(refused);
     EXPECT_TRUE(writer.HasWriteError());
-    EXPECT_FALSE(Write(writer, block));  // closed
+    EXPECT_FALSE(Write(writer, block)); // closed
 }
 
-TEST_F(CAsyncFileWriterTest, ATargetThatCannotBeCreatedFailsToOpen) {
+TEST_F(CAsyncFileWriterTest, ATargetThatCannotBeCreatedFailsToOpen)
+{
     CAsyncFileWriter writer;
     ASSERT_TRUE(writer.Create());
     writer.SetFilePath((mDir + "/missing-folder/out.bin").c_str(), true);
     EXPECT_FALSE(writer.Open());
-    writer.SetFilePath("/proc/lumetra-out.bin", true);  // a file system that takes no files
+    writer.SetFilePath("/proc/lumetra-out.bin", true); // a file system that takes no files
     EXPECT_FALSE(writer.Open());
     EXPECT_FALSE(writer.IsOpen());
     EXPECT_FALSE(Write(writer, "data"));
 }
 
-TEST_F(CAsyncFileWriterTest, AReadOnlyFolderTakesNoFile) {
+TEST_F(CAsyncFileWriterTest, AReadOnlyFolderTakesNoFile)
+{
     CAsyncFileWriter writer;
     ASSERT_TRUE(writer.Create());
-    if (geteuid() == 0) GTEST_SKIP() << "folder permissions are not enforced for root";
+    if (geteuid() == 0)
+        GTEST_SKIP() << "folder permissions are not enforced for root";
     const std::string readOnly = mDir + "/read-only";
     ASSERT_EQ(mkdir(readOnly.c_str(), 0500), 0);
     writer.SetFilePath((readOnly + "/out.bin").c_str(), true);
@@ -150,4 +163,4 @@ TEST_F(CAsyncFileWriterTest, AReadOnlyFolderTakesNoFile) {
     chmod(readOnly.c_str(), 0700);
 }
 
-}  // namespace
+} // namespace

@@ -22,7 +22,8 @@ namespace {
 QImage Quarters()
 {
     QImage image(40, 30, QImage::Format_RGB32);
-    const QColor colors[4] = {QColor(220, 30, 30), QColor(30, 200, 40), QColor(20, 40, 210), QColor(240, 230, 20)};
+    const QColor colors[4] = {QColor(220, 30, 30), QColor(30, 200, 40), QColor(20, 40, 210),
+                              QColor(240, 230, 20)};
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             image.setPixelColor(x, y, colors[(y * 2 / image.height()) * 2 + x * 2 / image.width()]);
@@ -40,7 +41,8 @@ QColor PixelOf(CBitmapResizer& resizer, int x, int y, bool topDown)
 
 bool Near(const QColor& a, const QColor& b, int tolerance)
 {
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+    return std::abs(a.red() - b.red()) <= tolerance &&
+           std::abs(a.green() - b.green()) <= tolerance &&
            std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
@@ -51,10 +53,13 @@ void ExpectQuarters(CBitmapResizer& resizer, const QImage& source, bool topDown,
     const int h = resizer.GetBitmapHeight();
     for (int qy = 0; qy < 2; ++qy)
         for (int qx = 0; qx < 2; ++qx) {
-            const QColor want = source.pixelColor(source.width() * (2 * qx + 1) / 4, source.height() * (2 * qy + 1) / 4);
-            const QColor got = PixelOf(resizer, w * (2 * qx + 1) / 4, h * (2 * qy + 1) / 4, topDown);
+            const QColor want = source.pixelColor(source.width() * (2 * qx + 1) / 4,
+                                                  source.height() * (2 * qy + 1) / 4);
+            const QColor got =
+                PixelOf(resizer, w * (2 * qx + 1) / 4, h * (2 * qy + 1) / 4, topDown);
             EXPECT_TRUE(Near(got, want, tolerance))
-                << "quarter " << qx << "," << qy << ": " << got.name().toStdString() << " for " << want.name().toStdString();
+                << "quarter " << qx << "," << qy << ": " << got.name().toStdString() << " for "
+                << want.name().toStdString();
         }
 }
 
@@ -80,11 +85,11 @@ TEST_F(BitmapResizerTest, ScalesEachKindOfPictureFile)
     const QImage source = Quarters();
     struct Case {
         const char* format;
-        int tolerance;  // JPEG is lossy
+        int tolerance; // JPEG is lossy
     };
     for (const Case& c : {Case{"png", 0}, Case{"bmp", 0}, Case{"jpg", 24}}) {
         if (!QImageWriter::supportedImageFormats().contains(c.format))
-            continue;  // Qt without that writer: nothing to make the file with
+            continue; // Qt without that writer: nothing to make the file with
         SCOPED_TRACE(c.format);
         CBitmapResizer resizer;
         resizer.SetFilePath(Write(source, c.format).c_str());
@@ -117,7 +122,7 @@ TEST_F(BitmapResizerTest, GifPicturesScaleAsTheirPixels)
     ASSERT_TRUE(av::testing::WriteClip(recipe, gif, &error)) << error;
     const QImage pixels(QString::fromStdString(gif));
     ASSERT_FALSE(pixels.isNull());
-    EXPECT_NE(pixels.pixel(0, 0), pixels.pixel(39, 29));  // a picture, not one colour
+    EXPECT_NE(pixels.pixel(0, 0), pixels.pixel(39, 29)); // a picture, not one colour
     const std::string png = Write(pixels.convertToFormat(QImage::Format_RGB32), "png");
 
     CBitmapResizer fromGif;
@@ -172,7 +177,8 @@ TEST_F(BitmapResizerTest, FilesThatDoNotLoadAndZeroSizes)
         resizer.SetFilePath(path.c_str());
         resizer.SetBitmapWidth(20);
         resizer.SetBitmapHeight(10);
-        EXPECT_NE(resizer.GetBitmap(), nullptr) << path;  // the buffer is made, nothing scaled into it
+        EXPECT_NE(resizer.GetBitmap(), nullptr)
+            << path; // the buffer is made, nothing scaled into it
         EXPECT_FALSE(resizer.HasPicture()) << path;
     }
 
@@ -198,4 +204,4 @@ TEST_F(BitmapResizerTest, FilesThatDoNotLoadAndZeroSizes)
     EXPECT_EQ(resizer.GetDc(), nullptr);
 }
 
-}  // namespace
+} // namespace

@@ -11,22 +11,26 @@ constexpr ULONGLONG kTicksPerDay = 86400ull * kTicksPerSecond;
 
 // Days from 1 January 1601 to the date (proleptic Gregorian), counted independently of the
 // platform's calendar: whole years, then whole months of the date's year.
-ULONGLONG DaysSince1601(int year, int month, int day) {
+ULONGLONG DaysSince1601(int year, int month, int day)
+{
     auto leap = [](int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; };
     const int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     ULONGLONG days = 0;
-    for (int y = 1601; y < year; ++y) days += leap(y) ? 366 : 365;
-    for (int m = 1; m < month; ++m) days += monthDays[m - 1] + (m == 2 && leap(year) ? 1 : 0);
+    for (int y = 1601; y < year; ++y)
+        days += leap(y) ? 366 : 365;
+    for (int m = 1; m < month; ++m)
+        days += monthDays[m - 1] + (m == 2 && leap(year) ? 1 : 0);
     return days + static_cast<ULONGLONG>(day - 1);
 }
 
 struct DateCase {
     unsigned short year, month, day;
 };
-const DateCase kDates[] = {{1601, 1, 1}, {1970, 1, 1}, {2000, 2, 29}, {2004, 2, 29},
-                           {2026, 12, 21}, {2038, 1, 19}, {2100, 3, 1}, {2400, 12, 31}};
+const DateCase kDates[] = {{1601, 1, 1},   {1970, 1, 1},  {2000, 2, 29}, {2004, 2, 29},
+                           {2026, 12, 21}, {2038, 1, 19}, {2100, 3, 1},  {2400, 12, 31}};
 
-TEST(CDateTimeTest, SetDateIsMidnightAndReadsBack) {
+TEST(CDateTimeTest, SetDateIsMidnightAndReadsBack)
+{
     for (const DateCase& c : kDates) {
         SCOPED_TRACE(testing::Message() << c.year << "-" << c.month << "-" << c.day);
         CDateTime date(0);
@@ -43,7 +47,8 @@ TEST(CDateTimeTest, SetDateIsMidnightAndReadsBack) {
     }
 }
 
-TEST(CDateTimeTest, NowIsTheSystemClock) {
+TEST(CDateTimeTest, NowIsTheSystemClock)
+{
     const std::time_t before = std::time(nullptr);
     const CDateTime now;
     const std::time_t after = std::time(nullptr);
@@ -54,7 +59,8 @@ TEST(CDateTimeTest, NowIsTheSystemClock) {
     EXPECT_LE(seconds, static_cast<ULONGLONG>(after));
 }
 
-TEST(CDateTimeTest, ArithmeticAndOrderUseAllSixtyFourBits) {
+TEST(CDateTimeTest, ArithmeticAndOrderUseAllSixtyFourBits)
+{
     // One second apart, across a carry from the low into the high half.
     const CDateTime early(0xFFFFFFFFull - 5);
     const CDateTime late(0xFFFFFFFFull - 5 + kTicksPerSecond);
@@ -71,4 +77,4 @@ TEST(CDateTimeTest, ArithmeticAndOrderUseAllSixtyFourBits) {
     EXPECT_EQ(copy.GetTime(), late.GetTime());
 }
 
-}  // namespace
+} // namespace

@@ -21,18 +21,24 @@ public:
     explicit CCollector(int delayMs = 0) : mDelayMs(delayMs) {}
     ~CCollector() override { Release(); }
 
-    bool Create() override {
+    bool Create() override
+    {
         SetBuffers(new CDataBuffer, new CDataBuffer);
         return true;
     }
-    void WriteBufferInThread(CDataBuffer* buffer) override {
-        while (mHold) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (mDelayMs) std::this_thread::sleep_for(std::chrono::milliseconds(mDelayMs));
+    void WriteBufferInThread(CDataBuffer* buffer) override
+    {
+        while (mHold)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (mDelayMs)
+            std::this_thread::sleep_for(std::chrono::milliseconds(mDelayMs));
         std::lock_guard<std::mutex> lock(mMutex);
-        mBlocks.emplace_back(reinterpret_cast<const char*>(buffer->GetBuffer()), buffer->GetBufferSize());
+        mBlocks.emplace_back(reinterpret_cast<const char*>(buffer->GetBuffer()),
+                             buffer->GetBufferSize());
         mConsumerThread = std::this_thread::get_id();
     }
-    std::vector<std::string> Blocks() {
+    std::vector<std::string> Blocks()
+    {
         std::lock_guard<std::mutex> lock(mMutex);
         return mBlocks;
     }
@@ -46,14 +52,17 @@ private:
     std::vector<std::string> mBlocks;
 };
 
-bool Write(CThreadBufferController& controller, const std::string& text) {
-    return controller.WriteData(reinterpret_cast<const unsigned char*>(text.data()), static_cast<ULONG>(text.size()));
+bool Write(CThreadBufferController& controller, const std::string& text)
+{
+    return controller.WriteData(reinterpret_cast<const unsigned char*>(text.data()),
+                                static_cast<ULONG>(text.size()));
 }
 
-TEST(CKtCriticalSectionTest, IsRecursiveAndExcludesOtherThreads) {
+TEST(CKtCriticalSectionTest, IsRecursiveAndExcludesOtherThreads)
+{
     CKtCriticalSection section;
     EXPECT_EQ(section.Lock(), 1);
-    EXPECT_EQ(section.Lock(), 1);  // the same thread enters again
+    EXPECT_EQ(section.Lock(), 1); // the same thread enters again
     std::atomic<bool> entered{false};
     std::thread other([&] {
         CKtSingleLock lock(section);
@@ -63,18 +72,19 @@ TEST(CKtCriticalSectionTest, IsRecursiveAndExcludesOtherThreads) {
     EXPECT_FALSE(entered.load());
     EXPECT_EQ(section.Unlock(), 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_FALSE(entered.load());  // still held once
+    EXPECT_FALSE(entered.load()); // still held once
     EXPECT_EQ(section.Unlock(), 1);
     other.join();
     EXPECT_TRUE(entered.load());
 }
 
-TEST(CThreadBufferControllerTest, ConsumesEveryBlockInOrderOnItsOwnThread) {
+TEST(CThreadBufferControllerTest, ConsumesEveryBlockInOrderOnItsOwnThread)
+{
     CCollector controller;
     ASSERT_TRUE(controller.Create());
     ASSERT_TRUE(controller.Open());
     EXPECT_TRUE(controller.IsOpen());
-    EXPECT_FALSE(controller.OpenSelf());  // no second thread
+    EXPECT_FALSE(controller.OpenSelf()); // no second thread
     std::vector<std::string> sent;
     for (int i = 0; i < 50; ++i) {
         sent.push_back("block " + std::to_string(i));
@@ -82,11 +92,12 @@ TEST(CThreadBufferControllerTest, ConsumesEveryBlockInOrderOnItsOwnThread) {
     }
     controller.Close();
     EXPECT_FALSE(controller.IsOpen());
-    EXPECT_EQ(controller.Blocks(), sent);  // nothing still queued at close is lost
+    EXPECT_EQ(controller.Blocks(), sent); // nothing still queued at close is lost
     EXPECT_NE(controller.mConsumerThread, std::this_thread::get_id());
 }
 
-TEST(CThreadBufferControllerTest, AThirdWriteWaitsForTheSlowConsumer) {
+TEST(CThreadBufferControllerTest, AThirdWriteWaitsForTheSlowConsumer)
+{
     CCollector controller;
     ASSERT_TRUE(controller.Create());
     // Both buffers are filled before the consumer thread exists: a consumer holds the section
@@ -94,7 +105,7 @@ TEST(CThreadBufferControllerTest, AThirdWriteWaitsForTheSlowConsumer) {
     // hold that only this thread can lift.
     ASSERT_TRUE(Write(controller, "one"));
     ASSERT_TRUE(Write(controller, "two"));
-    controller.mHold = true;  // the consumer takes the first block and stops in it
+    controller.mHold = true; // the consumer takes the first block and stops in it
     ASSERT_TRUE(controller.Open());
     std::atomic<bool> thirdDone{false};
     std::thread producer([&] {
@@ -109,7 +120,8 @@ TEST(CThreadBufferControllerTest, AThirdWriteWaitsForTheSlowConsumer) {
     EXPECT_EQ(controller.Blocks(), (std::vector<std::string>{"one", "two", "three"}));
 }
 
-TEST(CThreadBufferControllerTest, WaitingForABufferIsBounded) {
+TEST(CThreadBufferControllerTest, WaitingForABufferIsBounded)
+{
     CCollector controller;
     ASSERT_TRUE(controller.Create());
     controller.SetWaitTimeout(300);
@@ -132,7 +144,8 @@ TEST(CThreadBufferControllerTest, WaitingForABufferIsBounded) {
     EXPECT_EQ(controller.Blocks(), (std::vector<std::string>{"one", "two"}));
 }
 
-TEST(CThreadBufferControllerTest, CloseReturnsSoonAfterTheThreadEnds) {
+TEST(CThreadBufferControllerTest, CloseReturnsSoonAfterTheThreadEnds)
+{
     CCollector controller(30);
     ASSERT_TRUE(controller.Create());
     ASSERT_TRUE(controller.Open());
@@ -151,4 +164,4 @@ TEST(CThreadBufferControllerTest, CloseReturnsSoonAfterTheThreadEnds) {
     EXPECT_EQ(controller.Blocks().back(), "c");
 }
 
-}  // namespace
+} // namespace

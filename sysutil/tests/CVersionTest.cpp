@@ -10,11 +10,13 @@
 
 namespace {
 
-std::string BesideTheTest(const char* name) {
+std::string BesideTheTest(const char* name)
+{
     return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
 }
 
-TEST(CVersionTest, ReadsTheFourPartsOfTheFileVersion) {
+TEST(CVersionTest, ReadsTheFourPartsOfTheFileVersion)
+{
     const std::string module = BesideTheTest("libktsys_versioned_module.so");
     ASSERT_TRUE(std::filesystem::exists(module));
     const CVersion version(module.c_str());
@@ -26,7 +28,8 @@ TEST(CVersionTest, ReadsTheFourPartsOfTheFileVersion) {
     EXPECT_STREQ(version.GetSimpleVersionText(), "2.1.0");
 }
 
-TEST(CVersionTest, AFileWithoutVersionShowsZeros) {
+TEST(CVersionTest, AFileWithoutVersionShowsZeros)
+{
     const std::string dir = kttest::MakeTempDir();
     const std::string text = dir + "/plain.txt";
     std::ofstream(text) << "no version here";
@@ -40,4 +43,4 @@ TEST(CVersionTest, AFileWithoutVersionShowsZeros) {
     kttest::RemoveTree(dir);
 }
 
-}  // namespace
+} // namespace

@@ -14,14 +14,16 @@ using Clock = std::chrono::steady_clock;
 class CRecordingWaveOut : public CWaveOutDevice {
 public:
     ~CRecordingWaveOut() override { Close(); }
-    bool ReallyWriteData(CDataBuffer* buffer) override {
+    bool ReallyWriteData(CDataBuffer* buffer) override
+    {
         {
             std::lock_guard<std::mutex> lock(mMutex);
             mBlocks.push_back(buffer->GetBufferSize());
         }
         return CWaveOutDevice::ReallyWriteData(buffer);
     }
-    std::vector<ULONG> Blocks() {
+    std::vector<ULONG> Blocks()
+    {
         std::lock_guard<std::mutex> lock(mMutex);
         return mBlocks;
     }
@@ -33,14 +35,16 @@ private:
 
 class CWaveOutDeviceTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         WaveOutUseNullDevice(true);
         WaveOutSetNullDeviceSpeed(50.0);
     }
     void TearDown() override { WaveOutSetNullDeviceSpeed(1.0); }
 };
 
-TEST_F(CWaveOutDeviceTest, AsksForThePcmFormatOfItsSettings) {
+TEST_F(CWaveOutDeviceTest, AsksForThePcmFormatOfItsSettings)
+{
     struct Case {
         unsigned short channels, bits;
         ULONG rate;
@@ -63,7 +67,8 @@ TEST_F(CWaveOutDeviceTest, AsksForThePcmFormatOfItsSettings) {
     EXPECT_EQ(defaults.GetWaveFormat().nAvgBytesPerSec, 4u * 44100u);
 }
 
-TEST_F(CWaveOutDeviceTest, CoalescesSmallWritesAndPlaysTheTailAtClose) {
+TEST_F(CWaveOutDeviceTest, CoalescesSmallWritesAndPlaysTheTailAtClose)
+{
     CRecordingWaveOut device;
     ASSERT_TRUE(device.Create());
     ASSERT_TRUE(device.Open());
@@ -71,8 +76,9 @@ TEST_F(CWaveOutDeviceTest, CoalescesSmallWritesAndPlaysTheTailAtClose) {
     const ULONG chunk = 1000;
     const std::vector<unsigned char> data(chunk, 0x80);
     const int chunksPerBlock = static_cast<int>(CWaveOutDevice::kBlockLimit / chunk);
-    for (int i = 0; i < chunksPerBlock; ++i) ASSERT_TRUE(device.WriteData(data.data(), chunk));
-    EXPECT_TRUE(device.Blocks().empty());  // all still pending: the limit is not passed
+    for (int i = 0; i < chunksPerBlock; ++i)
+        ASSERT_TRUE(device.WriteData(data.data(), chunk));
+    EXPECT_TRUE(device.Blocks().empty()); // all still pending: the limit is not passed
     ASSERT_TRUE(device.WriteData(data.data(), chunk));
     ASSERT_EQ(device.Blocks().size(), 1u);
     EXPECT_EQ(device.Blocks()[0], chunksPerBlock * chunk);
@@ -90,13 +96,14 @@ TEST_F(CWaveOutDeviceTest, CoalescesSmallWritesAndPlaysTheTailAtClose) {
     EXPECT_FALSE(device.IsOpen());
     const std::vector<ULONG> blocks = device.Blocks();
     ASSERT_EQ(blocks.size(), 4u);
-    EXPECT_EQ(blocks[3], chunk);  // the last, short block was played too
+    EXPECT_EQ(blocks[3], chunk); // the last, short block was played too
     EXPECT_TRUE(device.GetBufferA()->IsAvailable());
     EXPECT_TRUE(device.GetBufferB()->IsAvailable());
 }
 
-TEST_F(CWaveOutDeviceTest, AStalledDeviceNeverHoldsTheProducerForEver) {
-    WaveOutSetNullDeviceSpeed(0.001);  // the device hardly takes anything
+TEST_F(CWaveOutDeviceTest, AStalledDeviceNeverHoldsTheProducerForEver)
+{
+    WaveOutSetNullDeviceSpeed(0.001); // the device hardly takes anything
     CRecordingWaveOut device;
     device.SetAudioInfo(2, 16, 192000);
     ASSERT_TRUE(device.Create());
@@ -104,14 +111,16 @@ TEST_F(CWaveOutDeviceTest, AStalledDeviceNeverHoldsTheProducerForEver) {
     const std::vector<unsigned char> block(CWaveOutDevice::kBlockLimit, 0);
     const auto start = Clock::now();
     bool refused = false;
-    for (int i = 0; i < 4 && !refused; ++i) refused = !device.WriteData(block.data(), static_cast<ULONG>(block.size()));
-    EXPECT_TRUE(refused);  // reported, not taken as played
+    for (int i = 0; i < 4 && !refused; ++i)
+        refused = !device.WriteData(block.data(), static_cast<ULONG>(block.size()));
+    EXPECT_TRUE(refused); // reported, not taken as played
     device.Close();
     EXPECT_FALSE(device.IsOpen());
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(30));
 }
 
-TEST_F(CWaveOutDeviceTest, RefusesAFormatTheDeviceCannotPlay) {
+TEST_F(CWaveOutDeviceTest, RefusesAFormatTheDeviceCannotPlay)
+{
     CWaveOutDevice device;
     device.SetAudioInfo(2, 12, 44100);
     ASSERT_TRUE(device.Create());
@@ -119,4 +128,4 @@ TEST_F(CWaveOutDeviceTest, RefusesAFormatTheDeviceCannotPlay) {
     EXPECT_FALSE(device.IsOpen());
 }
 
-}  // namespace
+} // namespace

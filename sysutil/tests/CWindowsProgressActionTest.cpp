@@ -32,15 +32,17 @@ protected:
 
 // The estimate's rule, independently: remaining share over done share times the whole
 // seconds passed, rounded half up.
-double Expected(double p, DWORD elapsedMs) {
+double Expected(double p, DWORD elapsedMs)
+{
     const double seconds = std::floor(elapsedMs / 1000.0);
     return std::floor((1.0 - p) / p * seconds + 0.5);
 }
 
-TEST_F(CWindowsProgressActionTest, PassedTimeCountsWholeSecondsAcrossATickWrap) {
+TEST_F(CWindowsProgressActionTest, PassedTimeCountsWholeSecondsAcrossATickWrap)
+{
     CFixedProgress action;
     gTick = 123456;
-    EXPECT_EQ(action.GetPassedTime(), 123.0);  // before any start: since system start
+    EXPECT_EQ(action.GetPassedTime(), 123.0); // before any start: since system start
     action.StartProgress();
     EXPECT_EQ(action.GetStartTick(), 123456u);
     gTick += 999;
@@ -48,17 +50,19 @@ TEST_F(CWindowsProgressActionTest, PassedTimeCountsWholeSecondsAcrossATickWrap) 
     gTick += 1;
     EXPECT_EQ(action.GetPassedTime(), 1.0);
 
-    gTick = 0xFFFFFFFFu - 1500;  // the counter wraps while the work runs
+    gTick = 0xFFFFFFFFu - 1500; // the counter wraps while the work runs
     action.StartProgress();
     gTick += 4000;
     EXPECT_EQ(action.GetPassedTime(), 4.0);
 }
 
-TEST_F(CWindowsProgressActionTest, EstimatesFromTheFractionDone) {
+TEST_F(CWindowsProgressActionTest, EstimatesFromTheFractionDone)
+{
     struct Case {
         double p;
         DWORD elapsedMs;
-    } cases[] = {{0.25, 30000}, {0.5, 10999}, {0.1, 7000}, {0.3333, 61000}, {0.9, 123000}, {0.75, 500}};
+    } cases[] = {{0.25, 30000},   {0.5, 10999},  {0.1, 7000},
+                 {0.3333, 61000}, {0.9, 123000}, {0.75, 500}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.p << " after " << c.elapsedMs);
         CFixedProgress action;
@@ -71,14 +75,16 @@ TEST_F(CWindowsProgressActionTest, EstimatesFromTheFractionDone) {
     }
 }
 
-TEST_F(CWindowsProgressActionTest, NoProgressBackwardsProgressOrNonsenseGiveSaneEstimates) {
+TEST_F(CWindowsProgressActionTest, NoProgressBackwardsProgressOrNonsenseGiveSaneEstimates)
+{
     CFixedProgress action;
     gTick = 1000;
     action.StartProgress();
     gTick += 60000;
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    const double values[] = {0.0, -0.0, -0.5, -1e-300, 1e-300, 1e-12, 1.0, 1.5, inf, -inf, nan, 0.6, 0.2, 0.05};
+    const double values[] = {0.0, -0.0, -0.5, -1e-300, 1e-300, 1e-12, 1.0,
+                             1.5, inf,  -inf, nan,     0.6,    0.2,   0.05};
     for (double p : values) {
         SCOPED_TRACE(p);
         action.mProgress = p;
@@ -103,7 +109,8 @@ TEST_F(CWindowsProgressActionTest, NoProgressBackwardsProgressOrNonsenseGiveSane
     }
 }
 
-TEST_F(CWindowsProgressActionTest, DetailTimesComeFromTheChild) {
+TEST_F(CWindowsProgressActionTest, DetailTimesComeFromTheChild)
+{
     CFixedProgress parent;
     gTick = 0;
     EXPECT_EQ(parent.GetDetailPassedTime(), 0.0);
@@ -116,9 +123,9 @@ TEST_F(CWindowsProgressActionTest, DetailTimesComeFromTheChild) {
     child.mProgress = 0.5;
     EXPECT_EQ(parent.GetDetailPassedTime(), 20.0);
     EXPECT_EQ(parent.GetDetailEstimateTime(), Expected(0.5, 20000));
-    CProgressAction plain;  // a child that keeps no time
+    CProgressAction plain; // a child that keeps no time
     parent.mChild = &plain;
     EXPECT_EQ(parent.GetDetailEstimateTime(), 0.0);
 }
 
-}  // namespace
+} // namespace

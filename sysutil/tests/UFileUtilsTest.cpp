@@ -21,19 +21,20 @@ struct SplitCase {
 // Splitting follows '/' only; a backslash is an ordinary character of a Linux name.
 const SplitCase kSplitCases[] = {
     {"/home/u/clip.avi", "avi", "clip.avi", "/home/u"},
-    {"/home/u.v1/clip", "", "clip", "/home/u.v1"},           // only dot is in a folder name
+    {"/home/u.v1/clip", "", "clip", "/home/u.v1"}, // only dot is in a folder name
     {"/home/u/clip.part.mpg", "mpg", "clip.part.mpg", "/home/u"},
-    {"/home/u/clip.", "", "clip.", "/home/u"},               // ends in a dot
-    {"clip.avi", "avi", "clip.avi", "clip.avi"},             // no separator
+    {"/home/u/clip.", "", "clip.", "/home/u"},   // ends in a dot
+    {"clip.avi", "avi", "clip.avi", "clip.avi"}, // no separator
     {"/clip.avi", "avi", "clip.avi", ""},
     {"/home/u/", "", "", "/home/u"},
-    {"/home/U/Clip.AVI", "AVI", "Clip.AVI", "/home/U"},      // case kept
+    {"/home/U/Clip.AVI", "AVI", "Clip.AVI", "/home/U"}, // case kept
     {"/home/u/a\\b.avi", "avi", "a\\b.avi", "/home/u"},
     {"/home/ü/fïlm.ögg", "ögg", "fïlm.ögg", "/home/ü"},
     {"", "", "", ""},
 };
 
-TEST(UFileUtilsTest, SplitsPathsAtTheLastSlash) {
+TEST(UFileUtilsTest, SplitsPathsAtTheLastSlash)
+{
     for (const SplitCase& c : kSplitCases) {
         SCOPED_TRACE(c.path);
         EXPECT_STREQ(UFileUtils::GetFileExtension(c.path), c.extension);
@@ -42,17 +43,21 @@ TEST(UFileUtilsTest, SplitsPathsAtTheLastSlash) {
     }
 }
 
-TEST(UFileUtilsTest, FolderAndNameJoinBackIntoThePath) {
+TEST(UFileUtilsTest, FolderAndNameJoinBackIntoThePath)
+{
     for (const SplitCase& c : kSplitCases) {
         const std::string path = c.path;
-        if (path.find('/') == std::string::npos) continue;
+        if (path.find('/') == std::string::npos)
+            continue;
         SCOPED_TRACE(c.path);
-        const std::string joined = std::string(UFileUtils::GetPathOnly(c.path)) + "/" + UFileUtils::GetFileNameOnly(c.path);
+        const std::string joined = std::string(UFileUtils::GetPathOnly(c.path)) + "/" +
+                                   UFileUtils::GetFileNameOnly(c.path);
         EXPECT_EQ(joined, path);
     }
 }
 
-TEST(UFileUtilsTest, ReplacesTheExtensionWithOrWithoutDot) {
+TEST(UFileUtilsTest, ReplacesTheExtensionWithOrWithoutDot)
+{
     EXPECT_STREQ(UFileUtils::ReplaceExtension("/v/clip.avi", "mpg"), "/v/clip.mpg");
     EXPECT_STREQ(UFileUtils::ReplaceExtension("/v/clip.avi", ".mpg"), "/v/clip.mpg");
     EXPECT_STREQ(UFileUtils::ReplaceExtension("/v/clip.avi", ""), "/v/clip");
@@ -61,9 +66,11 @@ TEST(UFileUtilsTest, ReplacesTheExtensionWithOrWithoutDot) {
     EXPECT_STREQ(UFileUtils::ReplaceExtension("", "mpg"), "");
 }
 
-TEST(UFileUtilsTest, LongPathsAreNeverCutShort) {
+TEST(UFileUtilsTest, LongPathsAreNeverCutShort)
+{
     std::string path = "/";
-    while (path.size() < 5000) path += "folder-with-a-long-name/";
+    while (path.size() < 5000)
+        path += "folder-with-a-long-name/";
     const std::string stem = path + "clip";
     const std::string input = stem + ".avi";
     EXPECT_EQ(std::string(UFileUtils::ReplaceExtension(input.c_str(), "mpg")), stem + ".mpg");
@@ -72,25 +79,28 @@ TEST(UFileUtilsTest, LongPathsAreNeverCutShort) {
     EXPECT_EQ(std::string(UFileUtils::GetFileExtension(input.c_str())), "avi");
 }
 
-TEST(UFileUtilsTest, FileExistAndDelete) {
+TEST(UFileUtilsTest, FileExistAndDelete)
+{
     const std::string dir = kttest::MakeTempDir();
     const std::string file = dir + "/Present.avi";
     std::ofstream(file) << "x";
     EXPECT_TRUE(UFileUtils::FileExist(file.c_str()));
-    EXPECT_FALSE(UFileUtils::FileExist((dir + "/present.avi").c_str()));  // case-sensitive
+    EXPECT_FALSE(UFileUtils::FileExist((dir + "/present.avi").c_str())); // case-sensitive
     EXPECT_FALSE(UFileUtils::FileExist((dir + "/missing/clip.avi").c_str()));
     EXPECT_FALSE(UFileUtils::FileExist(nullptr));
     EXPECT_TRUE(UFileUtils::FileExist(dir.c_str()));
 
     UFileUtils::DeleteFileA(file.c_str());
     EXPECT_FALSE(UFileUtils::FileExist(file.c_str()));
-    UFileUtils::DeleteFileA(file.c_str());  // already gone: ignored
+    UFileUtils::DeleteFileA(file.c_str()); // already gone: ignored
     UFileUtils::DeleteFileA(nullptr);
     kttest::RemoveTree(dir);
 }
 
-TEST(UFileUtilsTest, AFileThatCannotBeReachedStillExists) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions are not enforced for root";
+TEST(UFileUtilsTest, AFileThatCannotBeReachedStillExists)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions are not enforced for root";
     const std::string dir = kttest::MakeTempDir();
     const std::string locked = dir + "/locked";
     ASSERT_EQ(mkdir(locked.c_str(), 0700), 0);
@@ -101,4 +111,4 @@ TEST(UFileUtilsTest, AFileThatCannotBeReachedStillExists) {
     kttest::RemoveTree(dir);
 }
 
-}  // namespace
+} // namespace

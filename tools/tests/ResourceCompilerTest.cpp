@@ -23,7 +23,8 @@ HINSTANCE KtResourceInstance_ktrc_tests();
 
 namespace {
 
-constexpr WORD kFileNew = 0xE100, kFileOpen = 0xE101, kAppExit = 0xE141, kAppAbout = 0xE140, kHelpFinder = 0xE143;
+constexpr WORD kFileNew = 0xE100, kFileOpen = 0xE101, kAppExit = 0xE141, kAppAbout = 0xE140,
+               kHelpFinder = 0xE143;
 
 std::vector<unsigned char> ReadData(const char* name)
 {
@@ -34,7 +35,7 @@ std::vector<unsigned char> ReadData(const char* name)
 int Px(int units) { return (units * kDialogBaseUnitX + 2) / 4; }
 int Py(int units) { return (units * kDialogBaseUnitY + 4) / 8; }
 
-}  // namespace
+} // namespace
 
 TEST(ResourceCompiler, StringsKeepTheirEscapes)
 {
@@ -44,7 +45,7 @@ TEST(ResourceCompiler, StringsKeepTheirEscapes)
     EXPECT_EQ(LoadResourceString(nullptr, IDS_QUOTED), "Say \"hi\" \\ done");
     EXPECT_EQ(LoadResourceString(nullptr, kFileNew), "Create a new list\nNew");
     EXPECT_EQ(LoadStringA(nullptr, 4242, buffer, sizeof(buffer)), 0);
-    EXPECT_EQ(LoadStringA(nullptr, IDS_FIRST, buffer, 4), 3);  // cut to the buffer
+    EXPECT_EQ(LoadStringA(nullptr, IDS_FIRST, buffer, 4), 3); // cut to the buffer
     EXPECT_STREQ(buffer, "Add");
 }
 
@@ -52,13 +53,15 @@ TEST(ResourceCompiler, DialogTemplateKeepsStylesTextsAndDialogUnits)
 {
     HRSRC resource = FindResourceA(nullptr, MAKEINTRESOURCEA(IDD_SAMPLE), RT_DIALOG);
     ASSERT_NE(resource, nullptr);
-    const auto* t = static_cast<const KtDialogTemplate*>(LockResource(LoadResource(nullptr, resource)));
+    const auto* t =
+        static_cast<const KtDialogTemplate*>(LockResource(LoadResource(nullptr, resource)));
     EXPECT_EQ(t->cx, 186);
     EXPECT_EQ(t->cy, 95);
     EXPECT_STREQ(t->caption, "Sample \"quoted\"");
     EXPECT_STREQ(t->face, "MS Sans Serif");
     EXPECT_EQ(t->pointSize, 8);
-    EXPECT_EQ(t->style, DS_SETFONT | DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU);
+    EXPECT_EQ(t->style,
+              DS_SETFONT | DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU);
     EXPECT_EQ(t->exStyle, WS_EX_ACCEPTFILES);
     ASSERT_EQ(t->itemCount, 9);
     struct Expected {
@@ -67,14 +70,16 @@ TEST(ResourceCompiler, DialogTemplateKeepsStylesTextsAndDialogUnits)
         DWORD style;
     } expected[] = {
         {WC_STATICA, 0xFFFF, WS_CHILD | WS_VISIBLE | SS_LEFT | WS_GROUP},
-        {WC_EDITA, IDC_NAME, WS_CHILD | WS_VISIBLE | ES_LEFT | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL},
-        {WC_COMBOBOXA, IDC_KIND, WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP},
-        {WC_STATICA, IDC_VIDEO, WS_CHILD | SS_BLACKRECT},  // NOT WS_VISIBLE: hidden
+        {WC_EDITA, IDC_NAME,
+         WS_CHILD | WS_VISIBLE | ES_LEFT | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL},
+        {WC_COMBOBOXA, IDC_KIND,
+         WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP},
+        {WC_STATICA, IDC_VIDEO, WS_CHILD | SS_BLACKRECT}, // NOT WS_VISIBLE: hidden
         {WC_BUTTONA, IDC_APPLY_ALL, WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX | WS_TABSTOP},
         {WC_BUTTONA, 0xFFFF, WS_CHILD | WS_VISIBLE | BS_GROUPBOX},
         {WC_STATICA, 0xFFFF, WS_CHILD | WS_VISIBLE | SS_ICON},
         {WC_BUTTONA, IDOK, WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP},
-        {WC_BUTTONA, IDCANCEL, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON},  // NOT WS_TABSTOP
+        {WC_BUTTONA, IDCANCEL, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON}, // NOT WS_TABSTOP
     };
     for (int i = 0; i < 9; ++i) {
         SCOPED_TRACE(i);
@@ -83,7 +88,7 @@ TEST(ResourceCompiler, DialogTemplateKeepsStylesTextsAndDialogUnits)
         EXPECT_EQ(t->items[i].style, expected[i].style);
     }
     EXPECT_STREQ(t->items[0].text, "&Name:");
-    EXPECT_EQ(t->items[6].text, nullptr);  // the icon is named by number
+    EXPECT_EQ(t->items[6].text, nullptr); // the icon is named by number
     EXPECT_EQ(t->items[6].textId, IDR_MAINFRAME);
     EXPECT_EQ(t->items[1].x, 40);
     EXPECT_EQ(t->items[1].cx, 80);
@@ -139,7 +144,7 @@ TEST(ResourceCompiler, MenusAndAccelerators)
     EXPECT_EQ(entries[1].key, VK_F1);
     EXPECT_EQ(entries[1].cmd, kHelpFinder);
     EXPECT_EQ(entries[2].fVirt, 0);
-    EXPECT_EQ(entries[2].key, 'O' - 'A' + 1);  // "^O" is the control character
+    EXPECT_EQ(entries[2].key, 'O' - 'A' + 1); // "^O" is the control character
     EXPECT_EQ(entries[2].cmd, kFileOpen);
     DestroyAcceleratorTable(table);
 }
@@ -162,7 +167,7 @@ TEST(ResourceCompiler, ToolbarAndVersionBlock)
     ASSERT_EQ(version->stringCount, 3);
     EXPECT_STREQ(version->strings[1].key, "ProductName");
     EXPECT_STREQ(version->strings[1].value, "Lumetra");
-    EXPECT_STREQ(version->strings[2].value, "1, 2, 3, 4");  // the trailing zero is dropped
+    EXPECT_STREQ(version->strings[2].value, "1, 2, 3, 4"); // the trailing zero is dropped
     EXPECT_EQ(version->language, 0x409);
     EXPECT_EQ(version->codePage, 1200);
 }
@@ -195,7 +200,7 @@ TEST(ResourceCompiler, BitmapsIconsAndCursorsReadBackFromTheirFiles)
     SelectObject(dc, old);
     DeleteDC(dc);
     DeleteObject(bitmap);
-    HBITMAP named = LoadBitmapA(nullptr, "splash");  // names compare without case
+    HBITMAP named = LoadBitmapA(nullptr, "splash"); // names compare without case
     EXPECT_NE(named, nullptr);
     DeleteObject(named);
 
@@ -207,7 +212,8 @@ TEST(ResourceCompiler, BitmapsIconsAndCursorsReadBackFromTheirFiles)
     const int size = ico[6];
     ASSERT_EQ(picture.width(), size);
     const size_t pixels = 6 + 16 + 40;
-    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{0, size - 1}, std::pair{size / 2, size / 2}}) {
+    for (const auto& [x, y] :
+         {std::pair{0, 0}, std::pair{0, size - 1}, std::pair{size / 2, size / 2}}) {
         const unsigned char* p = &ico[pixels + (static_cast<size_t>(size - 1 - y) * size + x) * 4];
         SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
         EXPECT_EQ(qAlpha(picture.pixel(x, y)), p[3]);
@@ -244,8 +250,8 @@ TEST(ResourceCompiler, ProgramTableComesFirstOnTheChainThenLibrariesInLoadOrder)
     HINSTANCE a = RegisterResourceModule(&libraryA);
     HINSTANCE b = RegisterResourceModule(&libraryB);
     EXPECT_EQ(ResourceChain().front(), KtResourceInstance_ktrc_tests());
-    EXPECT_EQ(LoadResourceString(nullptr, IDS_FIRST), "Add files\nAdd");  // the program wins
-    EXPECT_EQ(LoadResourceString(nullptr, 5000), kShared);                // then the first library
+    EXPECT_EQ(LoadResourceString(nullptr, IDS_FIRST), "Add files\nAdd"); // the program wins
+    EXPECT_EQ(LoadResourceString(nullptr, 5000), kShared);               // then the first library
     EXPECT_EQ(LoadResourceString(nullptr, 5001), kOwn);
     EXPECT_EQ(FindResourceModule(MAKEINTRESOURCEA(5000), RT_STRING), a);
     // A look-up given a module stays in that module.
@@ -264,7 +270,8 @@ TEST(ResourceCompiler, ReportsScriptErrorsWithTheirPlace)
         const char* script;
         const char* message;
     } cases[] = {
-        {"1 DIALOGEX 0, 0, 10, 10\nBEGIN\n  LTEXT \"x\", UNDEFINED_ID, 1, 2, 3, 4\nEND\n", ":3: undefined name UNDEFINED_ID"},
+        {"1 DIALOGEX 0, 0, 10, 10\nBEGIN\n  LTEXT \"x\", UNDEFINED_ID, 1, 2, 3, 4\nEND\n",
+         ":3: undefined name UNDEFINED_ID"},
         {"#include \"missing.h\"\n", ":1: cannot find include file"},
         {"1 BITMAP \"missing.bmp\"\n", ":1: cannot read"},
         {"1 MENU\nBEGIN\n  WIDGET \"x\"\nEND\n", ":3: expected POPUP or MENUITEM"},
@@ -275,13 +282,14 @@ TEST(ResourceCompiler, ReportsScriptErrorsWithTheirPlace)
         std::ofstream(script) << c.script;
         const std::string log = folder + "/log.txt";
         const std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 '") + KTRC_PATH +
-                                    "' --module bad -o '" + folder + "/out.cpp' '" + script + "' 2> '" + log + "'";
+                                    "' --module bad -o '" + folder + "/out.cpp' '" + script +
+                                    "' 2> '" + log + "'";
         EXPECT_NE(std::system(command.c_str()), 0);
         std::ifstream in(log);
         const std::string text((std::istreambuf_iterator<char>(in)), {});
         EXPECT_NE(text.find(c.message), std::string::npos) << text;
         std::ifstream out(folder + "/out.cpp");
-        EXPECT_FALSE(out.good());  // nothing half-written
+        EXPECT_FALSE(out.good()); // nothing half-written
     }
     kttest::RemoveTree(folder);
 }

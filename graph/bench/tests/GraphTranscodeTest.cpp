@@ -78,7 +78,8 @@ TEST(GraphTranscodeTest, AnInputTheChainCannotReadFailsWithAReason)
     std::string error;
     EXPECT_FALSE(graphbench::GraphTranscode(wav, folder + "/out.avi", &error, 60));
     EXPECT_FALSE(error.empty());
-    EXPECT_FALSE(graphbench::GraphTranscode(folder + "/missing.mpg", folder + "/out.avi", &error, 60));
+    EXPECT_FALSE(
+        graphbench::GraphTranscode(folder + "/missing.mpg", folder + "/out.avi", &error, 60));
 }
 
-}  // namespace
+} // namespace

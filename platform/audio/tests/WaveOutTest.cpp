@@ -10,7 +10,8 @@
 
 namespace {
 
-WAVEFORMATEX Pcm(WORD channels, WORD bits, DWORD rate) {
+WAVEFORMATEX Pcm(WORD channels, WORD bits, DWORD rate)
+{
     WAVEFORMATEX format{};
     format.wFormatTag = WAVE_FORMAT_PCM;
     format.nChannels = channels;
@@ -28,10 +29,13 @@ struct Recorder {
     std::atomic<int> closes{0};
 };
 
-void Callback(HWAVEOUT, UINT message, DWORD_PTR instance, DWORD_PTR param, DWORD_PTR) {
+void Callback(HWAVEOUT, UINT message, DWORD_PTR instance, DWORD_PTR param, DWORD_PTR)
+{
     auto* recorder = reinterpret_cast<Recorder*>(instance);
-    if (message == WOM_OPEN) ++recorder->opens;
-    if (message == WOM_CLOSE) ++recorder->closes;
+    if (message == WOM_OPEN)
+        ++recorder->opens;
+    if (message == WOM_CLOSE)
+        ++recorder->closes;
     if (message == WOM_DONE) {
         std::lock_guard<std::mutex> lock(recorder->mutex);
         recorder->done.push_back(reinterpret_cast<WAVEHDR*>(param));
@@ -40,14 +44,16 @@ void Callback(HWAVEOUT, UINT message, DWORD_PTR instance, DWORD_PTR param, DWORD
 
 class WaveOutTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         WaveOutUseNullDevice(true);
         WaveOutSetNullDeviceSpeed(1.0);
     }
     void TearDown() override { WaveOutSetNullDeviceSpeed(1.0); }
 };
 
-TEST_F(WaveOutTest, RefusesFormatsItCannotPlay) {
+TEST_F(WaveOutTest, RefusesFormatsItCannotPlay)
+{
     HWAVEOUT device = nullptr;
     WAVEFORMATEX bad = Pcm(2, 16, 44100);
     bad.nBlockAlign = 3;
@@ -60,8 +66,9 @@ TEST_F(WaveOutTest, RefusesFormatsItCannotPlay) {
     EXPECT_EQ(device, nullptr);
 }
 
-TEST_F(WaveOutTest, PlaysHeadersInOrderAtTheFormatsRate) {
-    const WAVEFORMATEX format = Pcm(1, 8, 8000);  // 8000 bytes a second
+TEST_F(WaveOutTest, PlaysHeadersInOrderAtTheFormatsRate)
+{
+    const WAVEFORMATEX format = Pcm(1, 8, 8000); // 8000 bytes a second
     Recorder recorder;
     HWAVEOUT device = nullptr;
     ASSERT_EQ(waveOutOpen(&device, WAVE_MAPPER, &format, reinterpret_cast<DWORD_PTR>(&Callback),
@@ -70,7 +77,7 @@ TEST_F(WaveOutTest, PlaysHeadersInOrderAtTheFormatsRate) {
     EXPECT_TRUE(WaveOutIsNullDevice(device));
     EXPECT_EQ(recorder.opens.load(), 1);
 
-    std::vector<char> bytes(1600);  // 0.2 s each
+    std::vector<char> bytes(1600); // 0.2 s each
     WAVEHDR headers[3] = {};
     const auto start = std::chrono::steady_clock::now();
     for (WAVEHDR& header : headers) {
@@ -85,14 +92,16 @@ TEST_F(WaveOutTest, PlaysHeadersInOrderAtTheFormatsRate) {
     for (;;) {
         {
             std::lock_guard<std::mutex> lock(recorder.mutex);
-            if (recorder.done.size() == 3) break;
+            if (recorder.done.size() == 3)
+                break;
         }
         ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double expected = 3.0 * bytes.size() / format.nAvgBytesPerSec;
-    EXPECT_GE(seconds, expected * 0.9);  // consumed at the rate, not at once
+    EXPECT_GE(seconds, expected * 0.9); // consumed at the rate, not at once
     EXPECT_EQ(recorder.done[0], &headers[0]);
     EXPECT_EQ(recorder.done[1], &headers[1]);
     EXPECT_EQ(recorder.done[2], &headers[2]);
@@ -104,14 +113,15 @@ TEST_F(WaveOutTest, PlaysHeadersInOrderAtTheFormatsRate) {
     EXPECT_EQ(recorder.closes.load(), 1);
 }
 
-TEST_F(WaveOutTest, ResetReturnsEveryQueuedHeader) {
+TEST_F(WaveOutTest, ResetReturnsEveryQueuedHeader)
+{
     const WAVEFORMATEX format = Pcm(1, 8, 8000);
     Recorder recorder;
     HWAVEOUT device = nullptr;
     ASSERT_EQ(waveOutOpen(&device, WAVE_MAPPER, &format, reinterpret_cast<DWORD_PTR>(&Callback),
                           reinterpret_cast<DWORD_PTR>(&recorder), CALLBACK_FUNCTION),
               MMSYSERR_NOERROR);
-    std::vector<char> bytes(8000 * 60);  // a minute each: only a reset ends them in time
+    std::vector<char> bytes(8000 * 60); // a minute each: only a reset ends them in time
     WAVEHDR headers[2] = {};
     for (WAVEHDR& header : headers) {
         header.lpData = bytes.data();
@@ -135,24 +145,29 @@ struct Resetter {
     std::atomic<MMRESULT> result{MMSYSERR_ERROR};
 };
 
-void ResettingCallback(HWAVEOUT device, UINT message, DWORD_PTR instance, DWORD_PTR param, DWORD_PTR) {
+void ResettingCallback(HWAVEOUT device, UINT message, DWORD_PTR instance, DWORD_PTR param,
+                       DWORD_PTR)
+{
     auto* resetter = reinterpret_cast<Resetter*>(instance);
     Callback(device, message, reinterpret_cast<DWORD_PTR>(&resetter->recorder), param, 0);
-    if (message == WOM_DONE && reinterpret_cast<WAVEHDR*>(param) != nullptr && !resetter->resetReturned) {
+    if (message == WOM_DONE && reinterpret_cast<WAVEHDR*>(param) != nullptr &&
+        !resetter->resetReturned) {
         resetter->result = waveOutReset(device);
         resetter->resetReturned = true;
     }
 }
 
-TEST_F(WaveOutTest, ResetFromTheDoneCallbackReturnsAndEndsWhatIsStillQueued) {
+TEST_F(WaveOutTest, ResetFromTheDoneCallbackReturnsAndEndsWhatIsStillQueued)
+{
     const WAVEFORMATEX format = Pcm(1, 8, 8000);
     Resetter resetter;
     HWAVEOUT device = nullptr;
-    ASSERT_EQ(waveOutOpen(&device, WAVE_MAPPER, &format, reinterpret_cast<DWORD_PTR>(&ResettingCallback),
+    ASSERT_EQ(waveOutOpen(&device, WAVE_MAPPER, &format,
+                          reinterpret_cast<DWORD_PTR>(&ResettingCallback),
                           reinterpret_cast<DWORD_PTR>(&resetter), CALLBACK_FUNCTION),
               MMSYSERR_NOERROR);
-    std::vector<char> shortBytes(80);          // a hundredth of a second
-    std::vector<char> longBytes(8000 * 60);    // a minute each: only the reset ends them in time
+    std::vector<char> shortBytes(80);       // a hundredth of a second
+    std::vector<char> longBytes(8000 * 60); // a minute each: only the reset ends them in time
     WAVEHDR headers[3] = {};
     for (int i = 0; i < 3; ++i) {
         std::vector<char>& bytes = i == 0 ? shortBytes : longBytes;
@@ -181,7 +196,8 @@ TEST_F(WaveOutTest, ResetFromTheDoneCallbackReturnsAndEndsWhatIsStillQueued) {
     EXPECT_EQ(waveOutClose(device), MMSYSERR_NOERROR);
 }
 
-TEST_F(WaveOutTest, OpensWithOrWithoutASoundDevice) {
+TEST_F(WaveOutTest, OpensWithOrWithoutASoundDevice)
+{
     // ALSA is tried; where no device exists the null device takes over, so an open never
     // fails for want of hardware.
     WaveOutUseNullDevice(false);
@@ -204,4 +220,4 @@ TEST_F(WaveOutTest, OpensWithOrWithoutASoundDevice) {
     EXPECT_EQ(waveOutClose(device), MMSYSERR_NOERROR);
 }
 
-}  // namespace
+} // namespace

@@ -20,7 +20,7 @@ bool Fail(std::string* error, const std::string& what, int code = 0)
 
 // One decoder and the encoder it feeds.
 struct Lane {
-    int input = -1;            // input stream index
+    int input = -1; // input stream index
     CodecContext decoder;
     CodecContext encoder;
     AVStream* output = nullptr;
@@ -28,7 +28,7 @@ struct Lane {
     Frame converted = MakeFrame();
     Scale scale;
     Resample resample;
-    int64_t next = 0;          // pictures or sample frames encoded so far
+    int64_t next = 0; // pictures or sample frames encoded so far
 };
 
 CodecContext OpenDecoder(const AVStream* stream)
@@ -65,15 +65,17 @@ bool EncodeVideo(AVFormatContext* muxer, Lane* lane, const AVFrame* picture, std
     AVCodecContext* e = lane->encoder.get();
     AVFrame* out = nullptr;
     if (picture) {
-        if (picture->format == e->pix_fmt && picture->width == e->width && picture->height == e->height) {
+        if (picture->format == e->pix_fmt && picture->width == e->width &&
+            picture->height == e->height) {
             out = const_cast<AVFrame*>(picture);
         } else {
             if (!lane->scale)
-                lane->scale.reset(sws_getContext(picture->width, picture->height, static_cast<AVPixelFormat>(picture->format),
-                                                 e->width, e->height, e->pix_fmt, SWS_BICUBIC, nullptr, nullptr, nullptr));
+                lane->scale.reset(sws_getContext(
+                    picture->width, picture->height, static_cast<AVPixelFormat>(picture->format),
+                    e->width, e->height, e->pix_fmt, SWS_BICUBIC, nullptr, nullptr, nullptr));
             av_frame_make_writable(lane->converted.get());
-            sws_scale(lane->scale.get(), picture->data, picture->linesize, 0, picture->height, lane->converted->data,
-                      lane->converted->linesize);
+            sws_scale(lane->scale.get(), picture->data, picture->linesize, 0, picture->height,
+                      lane->converted->data, lane->converted->linesize);
             out = lane->converted.get();
         }
         out->pts = lane->next++;
@@ -101,8 +103,9 @@ bool EncodeAudio(AVFormatContext* muxer, Lane* lane, const AVFrame* block, std::
         return true;
     if (av_frame_get_buffer(out, 0) < 0)
         return Fail(error, "no memory for samples");
-    const int made = swr_convert(lane->resample.get(), out->data, out->nb_samples,
-                                 const_cast<const uint8_t**>(block->extended_data), block->nb_samples);
+    const int made =
+        swr_convert(lane->resample.get(), out->data, out->nb_samples,
+                    const_cast<const uint8_t**>(block->extended_data), block->nb_samples);
     if (made <= 0)
         return true;
     out->nb_samples = made;
@@ -162,8 +165,8 @@ bool OpenAudioLane(const AVStream* in, AVFormatContext* muxer, Lane* lane, std::
     lane->output->time_base = e->time_base;
     avcodec_parameters_from_context(lane->output->codecpar, e);
     SwrContext* swr = nullptr;
-    if (swr_alloc_set_opts2(&swr, &e->ch_layout, e->sample_fmt, e->sample_rate, &d->ch_layout, d->sample_fmt,
-                            d->sample_rate, 0, nullptr) < 0 ||
+    if (swr_alloc_set_opts2(&swr, &e->ch_layout, e->sample_fmt, e->sample_rate, &d->ch_layout,
+                            d->sample_fmt, d->sample_rate, 0, nullptr) < 0 ||
         swr_init(swr) < 0) {
         swr_free(&swr);
         return Fail(error, "no sample conversion");
@@ -173,7 +176,8 @@ bool OpenAudioLane(const AVStream* in, AVFormatContext* muxer, Lane* lane, std::
 }
 
 // Decodes what the decoder has and encodes it; `packet` null drains the decoder.
-bool Pump(AVFormatContext* muxer, Lane* lane, bool video, const AVPacket* packet, std::string* error)
+bool Pump(AVFormatContext* muxer, Lane* lane, bool video, const AVPacket* packet,
+          std::string* error)
 {
     const int sent = avcodec_send_packet(lane->decoder.get(), packet);
     if (sent < 0 && sent != AVERROR_EOF && packet == nullptr)
@@ -183,7 +187,7 @@ bool Pump(AVFormatContext* muxer, Lane* lane, bool video, const AVPacket* packet
         if (r == AVERROR(EAGAIN) || r == AVERROR_EOF)
             return true;
         if (r < 0)
-            return true;  // a damaged packet: skipped, as a decoder filter would
+            return true; // a damaged packet: skipped, as a decoder filter would
         const bool ok = video ? EncodeVideo(muxer, lane, lane->decoded.get(), error)
                               : EncodeAudio(muxer, lane, lane->decoded.get(), error);
         av_frame_unref(lane->decoded.get());
@@ -192,10 +196,10 @@ bool Pump(AVFormatContext* muxer, Lane* lane, bool video, const AVPacket* packet
     }
 }
 
-}  // namespace
+} // namespace
 
-bool DirectTranscode(const std::string& inputPath, const std::string& outputPath, TranscodeCounts* counts,
-                     std::string* error)
+bool DirectTranscode(const std::string& inputPath, const std::string& outputPath,
+                     TranscodeCounts* counts, std::string* error)
 {
     InputFormat input = OpenInput(inputPath);
     if (!input)
@@ -228,9 +232,11 @@ bool DirectTranscode(const std::string& inputPath, const std::string& outputPath
         if (!ok)
             return false;
     }
-    if (video.input >= 0 && (!Pump(raw, &video, true, nullptr, error) || !EncodeVideo(raw, &video, nullptr, error)))
+    if (video.input >= 0 &&
+        (!Pump(raw, &video, true, nullptr, error) || !EncodeVideo(raw, &video, nullptr, error)))
         return false;
-    if (audio.input >= 0 && (!Pump(raw, &audio, false, nullptr, error) || !EncodeAudio(raw, &audio, nullptr, error)))
+    if (audio.input >= 0 &&
+        (!Pump(raw, &audio, false, nullptr, error) || !EncodeAudio(raw, &audio, nullptr, error)))
         return false;
     if (int r = av_write_trailer(raw); r < 0)
         return Fail(error, "muxer could not finish the file", r);
@@ -241,4 +247,4 @@ bool DirectTranscode(const std::string& inputPath, const std::string& outputPath
     return true;
 }
 
-}  // namespace av::bench
+} // namespace av::bench

@@ -9,12 +9,12 @@
 namespace av::bench {
 
 struct TranscodeCounts {
-    int64_t pictures = 0;   // pictures encoded
-    int64_t samples = 0;    // sample frames encoded
+    int64_t pictures = 0; // pictures encoded
+    int64_t samples = 0;  // sample frames encoded
 };
 
 // Converts `input` into a new AVI at `output`; false with a reason in *error on any failure.
 bool DirectTranscode(const std::string& input, const std::string& output, TranscodeCounts* counts,
                      std::string* error);
 
-}  // namespace av::bench
+} // namespace av::bench

@@ -75,7 +75,8 @@ void DirectMpeg2ToDvAvi(benchmark::State& state)
         }
     }
     state.counters["pictures"] = static_cast<double>(counts.pictures);
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(counts.pictures) * static_cast<double>(state.iterations()),
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(counts.pictures) *
+                                                   static_cast<double>(state.iterations()),
                                                benchmark::Counter::kIsRate);
 }
 BENCHMARK(DirectMpeg2ToDvAvi)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
@@ -87,13 +88,15 @@ void PiecesMpeg2ToDvAvi(benchmark::State& state)
     av::bench::TranscodeCounts counts;
     for (auto _ : state) {
         std::string error;
-        if (!av::bench::PiecesTranscode(clip.input, clip.output, "dvvideo", "pcm_s16le", &counts, &error)) {
+        if (!av::bench::PiecesTranscode(clip.input, clip.output, "dvvideo", "pcm_s16le", &counts,
+                                        &error)) {
             state.SkipWithError(error.c_str());
             return;
         }
     }
     state.counters["pictures"] = static_cast<double>(counts.pictures);
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(counts.pictures) * static_cast<double>(state.iterations()),
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(counts.pictures) *
+                                                   static_cast<double>(state.iterations()),
                                                benchmark::Counter::kIsRate);
 }
 BENCHMARK(PiecesMpeg2ToDvAvi)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
@@ -144,7 +147,7 @@ long PeakMemoryOfOneConversion(const Clip& clip)
     return usage.ru_maxrss;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -170,12 +173,14 @@ int main(int argc, char** argv)
         return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double direct = reporter.Time("DirectMpeg2ToDvAvi"), pieces = reporter.Time("PiecesMpeg2ToDvAvi");
+    const double direct = reporter.Time("DirectMpeg2ToDvAvi"),
+                 pieces = reporter.Time("PiecesMpeg2ToDvAvi");
     if (direct > 0 && pieces > 0)
         std::printf("\nPieces / direct time: %.3f\n", pieces / direct);
     const Clip& clip = TheClip();
     const long peak = PeakMemoryOfOneConversion(clip);
-    std::printf("\nDirect conversion (MPEG-2 720x576 + MP2 -> DV AVI + PCM, one thread): peak memory %.1f MB\n",
+    std::printf("\nDirect conversion (MPEG-2 720x576 + MP2 -> DV AVI + PCM, one thread): peak "
+                "memory %.1f MB\n",
                 peak > 0 ? static_cast<double>(peak) / 1024.0 : -1.0);
     benchmark::Shutdown();
     std::filesystem::remove_all(clip.folder);

@@ -41,8 +41,8 @@ struct Chain {
         int64_t start, stop;
         if (videoDecoder) {
             VideoDecoder::Receive r;
-            while ((r = videoDecoder->ReceivePicture(picture.data(), picture.size(), &start, &stop)) ==
-                   VideoDecoder::Receive::Picture) {
+            while ((r = videoDecoder->ReceivePicture(picture.data(), picture.size(), &start,
+                                                     &stop)) == VideoDecoder::Receive::Picture) {
                 if (!videoEncoder->Send(picture.data(), picture.size(), start))
                     return Fail(error, videoEncoder->LastError());
                 ++counts.pictures;
@@ -58,10 +58,12 @@ struct Chain {
         }
         if (audioDecoder) {
             AudioDecoder::Receive r;
-            while ((r = audioDecoder->ReceiveSamples(&samples, &start, &stop)) == AudioDecoder::Receive::Samples) {
+            while ((r = audioDecoder->ReceiveSamples(&samples, &start, &stop)) ==
+                   AudioDecoder::Receive::Samples) {
                 if (!audioEncoder->Send(samples.data(), samples.size(), start))
                     return Fail(error, audioEncoder->LastError());
-                counts.samples += static_cast<int64_t>(samples.size()) / audioDecoder->Output().BlockAlign();
+                counts.samples +=
+                    static_cast<int64_t>(samples.size()) / audioDecoder->Output().BlockAlign();
             }
             AudioEncoder::Receive e;
             while ((e = audioEncoder->ReceivePacket(&packet)) == AudioEncoder::Receive::Packet)
@@ -73,8 +75,8 @@ struct Chain {
         return true;
     }
 
-    bool Open(const std::string& input, const std::string& output, const std::string& video, const std::string& audio,
-              std::string* error)
+    bool Open(const std::string& input, const std::string& output, const std::string& video,
+              const std::string& audio, std::string* error)
     {
         if (!(demuxer = Demuxer::OpenFile(input, std::nullopt, error)))
             return false;
@@ -88,7 +90,7 @@ struct Chain {
             VideoEncoderSettings s;
             s.width = videoIn->width, s.height = videoIn->height;
             s.rateNumerator = videoIn->rateNumerator, s.rateDenominator = videoIn->rateDenominator;
-            s.quality = 0.5;   // as the engine sets every compressor
+            s.quality = 0.5; // as the engine sets every compressor
             if (!(videoEncoder = VideoEncoder::Open(video, s, error)))
                 return false;
             if ((videoOut = muxer->AddStream(videoEncoder->Output())) < 0)
@@ -111,10 +113,11 @@ struct Chain {
     }
 };
 
-}  // namespace
+} // namespace
 
-bool PiecesTranscode(const std::string& input, const std::string& output, const std::string& videoEncoder,
-                     const std::string& audioEncoder, TranscodeCounts* counts, std::string* error)
+bool PiecesTranscode(const std::string& input, const std::string& output,
+                     const std::string& videoEncoder, const std::string& audioEncoder,
+                     TranscodeCounts* counts, std::string* error)
 {
     Chain chain;
     if (!chain.Open(input, output, videoEncoder, audioEncoder, error))
@@ -124,7 +127,8 @@ bool PiecesTranscode(const std::string& input, const std::string& output, const 
     while ((read = chain.demuxer->ReadPacket(&in)) == Demuxer::Read::Packet) {
         // A packet a decoder refuses is damaged data: skipped, as a decoder filter would.
         if (chain.videoIn && in.stream == chain.videoIn->index)
-            chain.videoDecoder->Send(in.data.data(), in.data.size(), in.start, in.stop, in.keyFrame);
+            chain.videoDecoder->Send(in.data.data(), in.data.size(), in.start, in.stop,
+                                     in.keyFrame);
         else if (chain.audioIn && in.stream == chain.audioIn->index)
             chain.audioDecoder->Send(in.data.data(), in.data.size(), in.start, in.stop);
         if (!chain.Pump(error))
@@ -151,4 +155,4 @@ bool PiecesTranscode(const std::string& input, const std::string& output, const 
     return true;
 }
 
-}  // namespace av::bench
+} // namespace av::bench

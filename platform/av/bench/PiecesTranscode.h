@@ -12,7 +12,8 @@ namespace av::bench {
 
 // Converts `input` into a new AVI at `output` with FFmpeg's encoders `videoEncoder` and
 // `audioEncoder` (e.g. "dvvideo", "pcm_s16le"); false with a reason in *error on any failure.
-bool PiecesTranscode(const std::string& input, const std::string& output, const std::string& videoEncoder,
-                     const std::string& audioEncoder, TranscodeCounts* counts, std::string* error);
+bool PiecesTranscode(const std::string& input, const std::string& output,
+                     const std::string& videoEncoder, const std::string& audioEncoder,
+                     TranscodeCounts* counts, std::string* error);
 
-}  // namespace av::bench
+} // namespace av::bench

@@ -61,4 +61,4 @@ inline av::Container KindOfMuxer(const std::string& muxer)
     return av::Container::Avi;
 }
 
-}  // namespace avtest
+} // namespace avtest

@@ -20,7 +20,8 @@ std::vector<uint8_t> Gradient(int w, int h)
 // Every layout FFmpeg can fill takes the picture there and back with its luma intact.
 TEST(PictureConverter, EveryLayoutRoundTripsTheLuma)
 {
-    for (av::RawVideo common : {av::RawVideo::Rgb24, av::RawVideo::Rgb32, av::RawVideo::Yuy2, av::RawVideo::Yv12})
+    for (av::RawVideo common :
+         {av::RawVideo::Rgb24, av::RawVideo::Rgb32, av::RawVideo::Yuy2, av::RawVideo::Yv12})
         EXPECT_TRUE(av::CanConvertFrom(common) && av::CanConvertTo(common));
     const int w = 32, h = 16;
     const std::vector<uint8_t> source = Gradient(w, h);
@@ -44,14 +45,16 @@ TEST(PictureConverter, EveryLayoutRoundTripsTheLuma)
         // 15-bit and 16-bit RGB keep five bits of each colour.
         const int tolerance = f.bitCount == 16 && f.rgb ? 8 : 3;
         for (int i = 0; i < w * h; ++i)
-            ASSERT_NEAR(source[static_cast<size_t>(i)], result[static_cast<size_t>(i)], tolerance) << i;
+            ASSERT_NEAR(source[static_cast<size_t>(i)], result[static_cast<size_t>(i)], tolerance)
+                << i;
     }
 }
 
 TEST(PictureConverter, RowOrderChangeReversesTheRowsAndShortBuffersAreRefused)
 {
-    const int w = 6, h = 4;   // 18-byte rows padded to 20
-    auto flip = av::PictureConverter::Open(av::RawVideo::Rgb24, true, av::RawVideo::Rgb24, false, w, h);
+    const int w = 6, h = 4; // 18-byte rows padded to 20
+    auto flip =
+        av::PictureConverter::Open(av::RawVideo::Rgb24, true, av::RawVideo::Rgb24, false, w, h);
     ASSERT_TRUE(flip);
     ASSERT_EQ(80u, flip->InputSize());
     std::vector<uint8_t> in(flip->InputSize()), out(flip->OutputSize());
@@ -62,9 +65,10 @@ TEST(PictureConverter, RowOrderChangeReversesTheRowsAndShortBuffersAreRefused)
         EXPECT_EQ(10 * (h - row), out[static_cast<size_t>(row) * 20]) << row;
     EXPECT_FALSE(flip->Convert(in.data(), in.size() - 1, out.data(), out.size()));
     EXPECT_FALSE(flip->Convert(in.data(), in.size(), out.data(), out.size() - 1));
-    EXPECT_EQ(nullptr, av::PictureConverter::Open(av::RawVideo::Yuy2, false, av::RawVideo::Iyuv, false, 7, 4));
-    EXPECT_EQ(nullptr, av::PictureConverter::Open(av::RawVideo::Rgb32, false, av::RawVideo::Iyuv, false,
-                                                  av::kMaxPictureWidth + 1, 2));
+    EXPECT_EQ(nullptr, av::PictureConverter::Open(av::RawVideo::Yuy2, false, av::RawVideo::Iyuv,
+                                                  false, 7, 4));
+    EXPECT_EQ(nullptr, av::PictureConverter::Open(av::RawVideo::Rgb32, false, av::RawVideo::Iyuv,
+                                                  false, av::kMaxPictureWidth + 1, 2));
 }
 
 av::PcmFormat Pcm(int rate, int channels, int bits, uint16_t tag = av::kWaveFormatPcm)
@@ -87,7 +91,8 @@ double SampleAt(const std::vector<uint8_t>& bytes, const av::PcmFormat& f, size_
         return v;
     }
     switch (f.bitsPerSample) {
-    case 8: return (p[0] - 128) / 128.0;
+    case 8:
+        return (p[0] - 128) / 128.0;
     case 16: {
         int16_t v;
         std::memcpy(&v, p, 2);
@@ -108,11 +113,17 @@ TEST(SampleConverter, ToneKeepsLengthAndLevel)
     std::vector<uint8_t> tone(static_cast<size_t>(from.sampleRate) * 4);
     auto* s = reinterpret_cast<int16_t*>(tone.data());
     for (int i = 0; i < from.sampleRate; ++i)
-        s[2 * i] = s[2 * i + 1] = static_cast<int16_t>(8192 * std::sin(2 * M_PI * 440 * i / from.sampleRate));
-    const av::PcmFormat targets[] = {Pcm(48000, 2, 16), Pcm(22050, 1, 16), Pcm(44100, 2, 8), Pcm(8000, 1, 16),
-                                     Pcm(44100, 2, 32, av::kWaveFormatIeeeFloat), Pcm(32000, 6, 32)};
+        s[2 * i] = s[2 * i + 1] =
+            static_cast<int16_t>(8192 * std::sin(2 * M_PI * 440 * i / from.sampleRate));
+    const av::PcmFormat targets[] = {Pcm(48000, 2, 16),
+                                     Pcm(22050, 1, 16),
+                                     Pcm(44100, 2, 8),
+                                     Pcm(8000, 1, 16),
+                                     Pcm(44100, 2, 32, av::kWaveFormatIeeeFloat),
+                                     Pcm(32000, 6, 32)};
     for (const av::PcmFormat& to : targets) {
-        SCOPED_TRACE(std::to_string(to.sampleRate) + "/" + std::to_string(to.channels) + "/" + std::to_string(to.bitsPerSample));
+        SCOPED_TRACE(std::to_string(to.sampleRate) + "/" + std::to_string(to.channels) + "/" +
+                     std::to_string(to.bitsPerSample));
         auto converter = av::SampleConverter::Open(from, to);
         ASSERT_TRUE(converter);
         std::vector<uint8_t> all, part;
@@ -149,7 +160,8 @@ TEST(SampleConverter, RefusesPartialBlocksAndUnknownFormats)
     EXPECT_TRUE(converter->Convert(in.data(), 8, &out));
     EXPECT_EQ(nullptr, av::SampleConverter::Open(Pcm(44100, 2, 24), Pcm(44100, 2, 16)));
     EXPECT_EQ(nullptr, av::SampleConverter::Open(Pcm(44100, 0, 16), Pcm(44100, 2, 16)));
-    EXPECT_EQ(nullptr, av::SampleConverter::Open(Pcm(44100, 2, 16, av::kWaveFormatMpegLayer3), Pcm(44100, 2, 16)));
+    EXPECT_EQ(nullptr, av::SampleConverter::Open(Pcm(44100, 2, 16, av::kWaveFormatMpegLayer3),
+                                                 Pcm(44100, 2, 16)));
 }
 
-}  // namespace
+} // namespace

@@ -18,12 +18,12 @@ int ExpectedLuma(int x, int y, int t) { return 16 + (x + y + 2 * t) % 220; }
 
 struct Decoded {
     int pictures = 0;
-    double firstLumaError = 1e9;   // mean absolute luma error of the first picture
+    double firstLumaError = 1e9; // mean absolute luma error of the first picture
     int64_t firstStart = av::kNoTime, lastStart = av::kNoTime;
     bool timesRise = true;
     int64_t samples = 0;
     double rms = 0;
-    bool ended = false;            // reached End rather than an error
+    bool ended = false; // reached End rather than an error
 };
 
 // Demuxes and decodes a whole file: video to I420, audio to 16-bit PCM.
@@ -36,20 +36,25 @@ Decoded DecodeFile(const std::string& path, bool wantPictures = true)
     const av::StreamInfo* videoStream = demuxer->FirstStream(av::MediaKind::Video);
     const av::StreamInfo* audioStream = demuxer->FirstStream(av::MediaKind::Audio);
     std::unique_ptr<av::VideoDecoder> video =
-        videoStream && wantPictures ? av::VideoDecoder::Open(*videoStream, av::RawVideo::Iyuv, false) : nullptr;
-    std::unique_ptr<av::AudioDecoder> audio = audioStream ? av::AudioDecoder::Open(*audioStream, true) : nullptr;
+        videoStream && wantPictures
+            ? av::VideoDecoder::Open(*videoStream, av::RawVideo::Iyuv, false)
+            : nullptr;
+    std::unique_ptr<av::AudioDecoder> audio =
+        audioStream ? av::AudioDecoder::Open(*audioStream, true) : nullptr;
     std::vector<uint8_t> picture(video ? video->PictureSize() : 0);
     std::vector<uint8_t> block;
     double squares = 0;
     auto drainVideo = [&] {
         int64_t start, stop;
         av::VideoDecoder::Receive r;
-        while ((r = video->ReceivePicture(picture.data(), picture.size(), &start, &stop)) == av::VideoDecoder::Receive::Picture) {
+        while ((r = video->ReceivePicture(picture.data(), picture.size(), &start, &stop)) ==
+               av::VideoDecoder::Receive::Picture) {
             if (result.pictures == 0) {
                 double error = 0;
                 for (int y = 0; y < videoStream->height; ++y)
                     for (int x = 0; x < videoStream->width; ++x)
-                        error += std::abs(picture[static_cast<size_t>(y * videoStream->width + x)] - ExpectedLuma(x, y, 0));
+                        error += std::abs(picture[static_cast<size_t>(y * videoStream->width + x)] -
+                                          ExpectedLuma(x, y, 0));
                 result.firstLumaError = error / (videoStream->width * videoStream->height);
                 result.firstStart = start;
             } else if (start <= result.lastStart) {
@@ -64,7 +69,8 @@ Decoded DecodeFile(const std::string& path, bool wantPictures = true)
     auto drainAudio = [&] {
         int64_t start, stop;
         av::AudioDecoder::Receive r;
-        while ((r = audio->ReceiveSamples(&block, &start, &stop)) == av::AudioDecoder::Receive::Samples) {
+        while ((r = audio->ReceiveSamples(&block, &start, &stop)) ==
+               av::AudioDecoder::Receive::Samples) {
             const auto* s = reinterpret_cast<const int16_t*>(block.data());
             const size_t count = block.size() / 2;
             for (size_t i = 0; i < count; ++i)
@@ -77,7 +83,8 @@ Decoded DecodeFile(const std::string& path, bool wantPictures = true)
     av::Demuxer::Read read;
     while ((read = demuxer->ReadPacket(&packet)) == av::Demuxer::Read::Packet) {
         if (video && packet.stream == videoStream->index) {
-            video->Send(packet.data.data(), packet.data.size(), packet.start, packet.stop, packet.keyFrame);
+            video->Send(packet.data.data(), packet.data.size(), packet.start, packet.stop,
+                        packet.keyFrame);
             drainVideo();
         } else if (audio && packet.stream == audioStream->index) {
             audio->Send(packet.data.data(), packet.data.size(), packet.start, packet.stop);
@@ -109,17 +116,20 @@ TEST_F(DecoderTest, EveryClipDecodesToWhatWasWritten)
 {
     for (const auto& clip : ClipFolder::Get().Clips()) {
         SCOPED_TRACE(clip.name);
-        std::unique_ptr<av::Demuxer> demuxer = av::Demuxer::OpenFile(ClipFolder::Get().PathOf(clip.name), std::nullopt);
+        std::unique_ptr<av::Demuxer> demuxer =
+            av::Demuxer::OpenFile(ClipFolder::Get().PathOf(clip.name), std::nullopt);
         ASSERT_TRUE(demuxer);
         for (const av::StreamInfo& s : demuxer->Streams()) {
-            EXPECT_TRUE(s.kind == av::MediaKind::Video ? av::VideoDecoder::CanDecode(s) : av::AudioDecoder::CanDecode(s))
+            EXPECT_TRUE(s.kind == av::MediaKind::Video ? av::VideoDecoder::CanDecode(s)
+                                                       : av::AudioDecoder::CanDecode(s))
                 << s.codecName;
         }
         const Decoded d = DecodeFile(ClipFolder::Get().PathOf(clip.name));
         EXPECT_TRUE(d.ended);
         const double seconds = clip.recipe.videoCodec.empty()
                                    ? 1.0
-                                   : static_cast<double>(clip.recipe.frames) * clip.recipe.rateDenominator / clip.recipe.rateNumerator;
+                                   : static_cast<double>(clip.recipe.frames) *
+                                         clip.recipe.rateDenominator / clip.recipe.rateNumerator;
         if (!clip.recipe.videoCodec.empty()) {
             EXPECT_EQ(clip.recipe.frames, d.pictures);
             EXPECT_LT(d.firstLumaError, 12.0);
@@ -128,7 +138,8 @@ TEST_F(DecoderTest, EveryClipDecodesToWhatWasWritten)
         }
         if (!clip.recipe.audioCodec.empty()) {
             // Block codecs pad to whole blocks and add their delay: within 0.1 s.
-            EXPECT_NEAR(seconds * clip.recipe.sampleRate, static_cast<double>(d.samples), 0.1 * clip.recipe.sampleRate);
+            EXPECT_NEAR(seconds * clip.recipe.sampleRate, static_cast<double>(d.samples),
+                        0.1 * clip.recipe.sampleRate);
             const double toneRms = 8000 / std::sqrt(2.0);
             EXPECT_NEAR(toneRms, d.rms, 0.2 * toneRms);
         }
@@ -138,7 +149,8 @@ TEST_F(DecoderTest, EveryClipDecodesToWhatWasWritten)
 // Bottom-up RGB holds the same rows as top-down RGB, in the opposite order.
 TEST_F(DecoderTest, BottomUpOutputReversesTheRows)
 {
-    std::unique_ptr<av::Demuxer> demuxer = av::Demuxer::OpenFile(ClipFolder::Get().PathOf("mjpeg.avi"), av::Container::Avi);
+    std::unique_ptr<av::Demuxer> demuxer =
+        av::Demuxer::OpenFile(ClipFolder::Get().PathOf("mjpeg.avi"), av::Container::Avi);
     ASSERT_TRUE(demuxer);
     const av::StreamInfo stream = *demuxer->FirstStream(av::MediaKind::Video);
     auto down = av::VideoDecoder::Open(stream, av::RawVideo::Rgb24, false);
@@ -151,21 +163,25 @@ TEST_F(DecoderTest, BottomUpOutputReversesTheRows)
     std::vector<uint8_t> a(down->PictureSize()), b(up->PictureSize());
     int64_t start, stop;
     for (auto* d : {down.get(), up.get()}) {
-        ASSERT_TRUE(d->Send(packet.data.data(), packet.data.size(), packet.start, packet.stop, true));
+        ASSERT_TRUE(
+            d->Send(packet.data.data(), packet.data.size(), packet.start, packet.stop, true));
         d->SendEnd();
     }
-    ASSERT_EQ(av::VideoDecoder::Receive::Picture, down->ReceivePicture(a.data(), a.size(), &start, &stop));
-    ASSERT_EQ(av::VideoDecoder::Receive::Picture, up->ReceivePicture(b.data(), b.size(), &start, &stop));
+    ASSERT_EQ(av::VideoDecoder::Receive::Picture,
+              down->ReceivePicture(a.data(), a.size(), &start, &stop));
+    ASSERT_EQ(av::VideoDecoder::Receive::Picture,
+              up->ReceivePicture(b.data(), b.size(), &start, &stop));
     const size_t stride = static_cast<size_t>(down->Layout().stride[0]);
     for (int row = 0; row < stream.height; ++row)
-        ASSERT_EQ(0, std::memcmp(&a[row * stride], &b[(stream.height - 1 - row) * stride], stride)) << row;
+        ASSERT_EQ(0, std::memcmp(&a[row * stride], &b[(stream.height - 1 - row) * stride], stride))
+            << row;
 }
 
 // Buffers shorter than their format needs are refused on both sides, and nothing is lost by it.
 TEST_F(DecoderTest, ShortBuffersAreRefused)
 {
-    std::unique_ptr<av::Demuxer> demuxer =
-        av::Demuxer::OpenFile(ClipFolder::Get().PathOf("uncompressed-silent.avi"), av::Container::Avi);
+    std::unique_ptr<av::Demuxer> demuxer = av::Demuxer::OpenFile(
+        ClipFolder::Get().PathOf("uncompressed-silent.avi"), av::Container::Avi);
     ASSERT_TRUE(demuxer);
     const av::StreamInfo stream = *demuxer->FirstStream(av::MediaKind::Video);
     ASSERT_EQ(av::RawVideo::Rgb24, stream.rawVideo);
@@ -177,19 +193,25 @@ TEST_F(DecoderTest, ShortBuffersAreRefused)
 
     av::MediaPacket packet;
     ASSERT_EQ(av::Demuxer::Read::Packet, demuxer->ReadPacket(&packet));
-    EXPECT_FALSE(decoder->Send(packet.data.data(), packet.data.size() - 1, packet.start, packet.stop, true));
-    ASSERT_TRUE(decoder->Send(packet.data.data(), packet.data.size(), packet.start, packet.stop, true));
+    EXPECT_FALSE(
+        decoder->Send(packet.data.data(), packet.data.size() - 1, packet.start, packet.stop, true));
+    ASSERT_TRUE(
+        decoder->Send(packet.data.data(), packet.data.size(), packet.start, packet.stop, true));
     std::vector<uint8_t> picture(decoder->PictureSize());
     int64_t start, stop;
-    EXPECT_EQ(av::VideoDecoder::Receive::Error, decoder->ReceivePicture(picture.data(), picture.size() - 1, &start, &stop));
+    EXPECT_EQ(av::VideoDecoder::Receive::Error,
+              decoder->ReceivePicture(picture.data(), picture.size() - 1, &start, &stop));
     EXPECT_FALSE(decoder->LastError().empty());
-    ASSERT_EQ(av::VideoDecoder::Receive::Picture, decoder->ReceivePicture(picture.data(), picture.size(), &start, &stop));
-    // YUY2 stores luma at every even byte. Mid-grey rows of the fixture survive the trip through RGB.
+    ASSERT_EQ(av::VideoDecoder::Receive::Picture,
+              decoder->ReceivePicture(picture.data(), picture.size(), &start, &stop));
+    // YUY2 stores luma at every even byte. Mid-grey rows of the fixture survive the trip through
+    // RGB.
     const int y = stream.height / 2;
     const size_t row = static_cast<size_t>(y) * static_cast<size_t>(decoder->Layout().stride[0]);
     for (int x = 0; x < 16; ++x)
         EXPECT_NEAR(ExpectedLuma(x, y, 0), picture[row + static_cast<size_t>(2 * x)], 4);
-    EXPECT_EQ(av::VideoDecoder::Receive::NeedInput, decoder->ReceivePicture(picture.data(), picture.size(), &start, &stop));
+    EXPECT_EQ(av::VideoDecoder::Receive::NeedInput,
+              decoder->ReceivePicture(picture.data(), picture.size(), &start, &stop));
 }
 
 TEST_F(DecoderTest, UnknownFormatsAndUnusableSizesHaveNoDecoder)
@@ -198,7 +220,7 @@ TEST_F(DecoderTest, UnknownFormatsAndUnusableSizesHaveNoDecoder)
     video.kind = av::MediaKind::Video;
     video.width = 160;
     video.height = 120;
-    video.fourCC = 0x5a5a5a5a;  // "ZZZZ"
+    video.fourCC = 0x5a5a5a5a; // "ZZZZ"
     std::string error;
     EXPECT_FALSE(av::VideoDecoder::CanDecode(video));
     EXPECT_EQ(nullptr, av::VideoDecoder::Open(video, av::RawVideo::Yuy2, false, &error));
@@ -206,10 +228,11 @@ TEST_F(DecoderTest, UnknownFormatsAndUnusableSizesHaveNoDecoder)
     video.fourCC = av::FourCCFromVideoCodec(AV_CODEC_ID_MJPEG);
     EXPECT_TRUE(av::VideoDecoder::CanDecode(video));
     EXPECT_NE(nullptr, av::VideoDecoder::Open(video, av::RawVideo::Yuy2, false));
-    video.usable = false;   // as the demuxer marks a stream it will not pass on
+    video.usable = false; // as the demuxer marks a stream it will not pass on
     EXPECT_FALSE(av::VideoDecoder::CanDecode(video));
     video.usable = true;
-    EXPECT_EQ(nullptr, av::VideoDecoder::Open(video, av::RawVideo::Y211, false));  // a layout FFmpeg cannot fill
+    EXPECT_EQ(nullptr, av::VideoDecoder::Open(video, av::RawVideo::Y211,
+                                              false)); // a layout FFmpeg cannot fill
     video.width = av::kMaxPictureWidth + 1;
     EXPECT_EQ(nullptr, av::VideoDecoder::Open(video, av::RawVideo::Yuy2, false));
     video.width = 0;
@@ -232,7 +255,8 @@ TEST_F(DecoderTest, UnknownFormatsAndUnusableSizesHaveNoDecoder)
 // Asked for the source's own samples, a float decoder gives interleaved IEEE float.
 TEST_F(DecoderTest, SourceSampleFormatIsKeptWhenAsked)
 {
-    std::unique_ptr<av::Demuxer> demuxer = av::Demuxer::OpenFile(ClipFolder::Get().PathOf("theora.ogg"), av::Container::Ogg);
+    std::unique_ptr<av::Demuxer> demuxer =
+        av::Demuxer::OpenFile(ClipFolder::Get().PathOf("theora.ogg"), av::Container::Ogg);
     ASSERT_TRUE(demuxer);
     auto decoder = av::AudioDecoder::Open(*demuxer->FirstStream(av::MediaKind::Audio), false);
     ASSERT_TRUE(decoder);
@@ -262,4 +286,4 @@ TEST_F(DecoderTest, TruncatedAndCorruptClipsEndCleanly)
     }
 }
 
-}  // namespace
+} // namespace

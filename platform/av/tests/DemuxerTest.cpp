@@ -15,7 +15,9 @@ using avtest::ClipFolder;
 // A source over bytes in memory that can be told to fail past an offset.
 class MemorySource : public av::ByteSource {
 public:
-    explicit MemorySource(std::vector<uint8_t> bytes, int64_t failFrom = -1) : mBytes(std::move(bytes)), mFailFrom(failFrom) {}
+    explicit MemorySource(std::vector<uint8_t> bytes, int64_t failFrom = -1)
+        : mBytes(std::move(bytes)), mFailFrom(failFrom)
+    {}
     int64_t Size() override { return static_cast<int64_t>(mBytes.size()); }
     bool ReadAt(int64_t offset, uint8_t* buffer, size_t size, size_t* done) override
     {
@@ -56,7 +58,8 @@ TEST_F(DemuxerTest, EachClipOpensAsItsOwnContainerOnly)
     for (const auto& clip : ClipFolder::Get().Clips()) {
         SCOPED_TRACE(clip.name);
         const av::Container own = avtest::KindOfMuxer(clip.recipe.container);
-        std::unique_ptr<av::ByteSource> source = av::OpenFileSource(ClipFolder::Get().PathOf(clip.name));
+        std::unique_ptr<av::ByteSource> source =
+            av::OpenFileSource(ClipFolder::Get().PathOf(clip.name));
         ASSERT_TRUE(source);
         for (av::Container kind : av::AllContainers()) {
             SCOPED_TRACE(av::ContainerName(kind));
@@ -79,10 +82,13 @@ TEST_F(DemuxerTest, EachClipOpensAsItsOwnContainerOnly)
         if (video) {
             EXPECT_EQ(clip.recipe.width, video->width);
             EXPECT_EQ(clip.recipe.height, video->height);
-            EXPECT_EQ(clip.recipe.rateNumerator * video->rateDenominator, clip.recipe.rateDenominator * video->rateNumerator);
+            EXPECT_EQ(clip.recipe.rateNumerator * video->rateDenominator,
+                      clip.recipe.rateDenominator * video->rateNumerator);
             EXPECT_TRUE(video->fourCC != 0 || video->rawVideo == av::RawVideo::Rgb24);
-            const double seconds = static_cast<double>(clip.recipe.frames) * clip.recipe.rateDenominator / clip.recipe.rateNumerator;
-            EXPECT_NEAR(seconds, static_cast<double>(probed->Duration()) / av::kUnitsPerSecond, 0.25);
+            const double seconds = static_cast<double>(clip.recipe.frames) *
+                                   clip.recipe.rateDenominator / clip.recipe.rateNumerator;
+            EXPECT_NEAR(seconds, static_cast<double>(probed->Duration()) / av::kUnitsPerSecond,
+                        0.25);
         }
         if (audio) {
             EXPECT_EQ(clip.recipe.sampleRate, audio->sampleRate);
@@ -99,7 +105,8 @@ TEST_F(DemuxerTest, PacketsCoverEveryFrameWithTimesFromZero)
         if (clip.recipe.videoCodec.empty())
             continue;
         SCOPED_TRACE(clip.name);
-        std::unique_ptr<av::Demuxer> demuxer = av::Demuxer::OpenFile(ClipFolder::Get().PathOf(clip.name), std::nullopt);
+        std::unique_ptr<av::Demuxer> demuxer =
+            av::Demuxer::OpenFile(ClipFolder::Get().PathOf(clip.name), std::nullopt);
         ASSERT_TRUE(demuxer);
         const int videoIndex = demuxer->FirstStream(av::MediaKind::Video)->index;
         const av::StreamInfo* audio = demuxer->FirstStream(av::MediaKind::Audio);
@@ -124,13 +131,15 @@ TEST_F(DemuxerTest, PacketsCoverEveryFrameWithTimesFromZero)
         EXPECT_EQ(av::Demuxer::Read::End, read);
         EXPECT_EQ(clip.recipe.frames, videoPackets);
         EXPECT_EQ(audio != nullptr, audioPackets > 0);
-        const int64_t frame = av::kUnitsPerSecond * clip.recipe.rateDenominator / clip.recipe.rateNumerator;
+        const int64_t frame =
+            av::kUnitsPerSecond * clip.recipe.rateDenominator / clip.recipe.rateNumerator;
         // ASF starts its video a little after the sound: within two frames of zero.
         EXPECT_LE(std::llabs(first), 2 * frame);
         // Program streams stamp only some packets; the others stamp every frame.
         const bool everyPacket = clip.recipe.container != "mpeg" && clip.recipe.container != "vob";
         if (everyPacket) {
-            EXPECT_NEAR(static_cast<double>((clip.recipe.frames - 1) * frame), static_cast<double>(latest), 2 * frame);
+            EXPECT_NEAR(static_cast<double>((clip.recipe.frames - 1) * frame),
+                        static_cast<double>(latest), 2 * frame);
         } else {
             EXPECT_GT(latest, (clip.recipe.frames / 2) * frame);
             EXPECT_LT(latest, clip.recipe.frames * frame);
@@ -140,7 +149,8 @@ TEST_F(DemuxerTest, PacketsCoverEveryFrameWithTimesFromZero)
 
 TEST_F(DemuxerTest, SeekGoesToTheKeyFrameAtOrBeforeTheTime)
 {
-    std::unique_ptr<av::Demuxer> demuxer = av::Demuxer::OpenFile(ClipFolder::Get().PathOf("mjpeg.avi"), av::Container::Avi);
+    std::unique_ptr<av::Demuxer> demuxer =
+        av::Demuxer::OpenFile(ClipFolder::Get().PathOf("mjpeg.avi"), av::Container::Avi);
     ASSERT_TRUE(demuxer);
     const int video = demuxer->FirstStream(av::MediaKind::Video)->index;
     const int64_t frame = av::kUnitsPerSecond / 25;
@@ -202,9 +212,11 @@ TEST_F(DemuxerTest, TruncatedCorruptAndFailingDataEndCleanly)
         ASSERT_TRUE(av::testing::WriteCorruptCopy(whole, corrupt, 7));
         sources.push_back(av::OpenFileSource(half));
         sources.push_back(av::OpenFileSource(corrupt));
-        sources.push_back(std::make_unique<MemorySource>(bytes, static_cast<int64_t>(bytes.size() / 2)));
+        sources.push_back(
+            std::make_unique<MemorySource>(bytes, static_cast<int64_t>(bytes.size() / 2)));
         for (auto& source : sources) {
-            std::unique_ptr<av::Demuxer> demuxer = av::Demuxer::Open(source.get(), avtest::KindOfMuxer(clip.recipe.container));
+            std::unique_ptr<av::Demuxer> demuxer =
+                av::Demuxer::Open(source.get(), avtest::KindOfMuxer(clip.recipe.container));
             if (!demuxer)
                 continue;
             ++opened;
@@ -216,7 +228,7 @@ TEST_F(DemuxerTest, TruncatedCorruptAndFailingDataEndCleanly)
             EXPECT_TRUE(read == av::Demuxer::Read::End || read == av::Demuxer::Read::Error);
         }
     }
-    EXPECT_GT(opened, 0);  // the damaged copies were really read, not only refused
+    EXPECT_GT(opened, 0); // the damaged copies were really read, not only refused
 }
 
 TEST_F(DemuxerTest, EmptyAndForeignDataAreRefusedEverywhere)
@@ -226,16 +238,18 @@ TEST_F(DemuxerTest, EmptyAndForeignDataAreRefusedEverywhere)
     for (size_t i = 0; i < text.size(); ++i)
         text[i] = static_cast<uint8_t>("not a movie\n"[i % 12]);
     MemorySource words(text);
-    for (av::ByteSource* source : {static_cast<av::ByteSource*>(&empty), static_cast<av::ByteSource*>(&words)}) {
+    for (av::ByteSource* source :
+         {static_cast<av::ByteSource*>(&empty), static_cast<av::ByteSource*>(&words)}) {
         for (av::Container kind : av::AllContainers())
             EXPECT_EQ(nullptr, av::Demuxer::Open(source, kind));
         EXPECT_FALSE(av::Demuxer::DetectContainer(source).has_value());
         std::unique_ptr<av::Demuxer> any = av::Demuxer::Probe(source);
-        if (any) {  // FFmpeg may take text for some raw format, but never for one of ours
+        if (any) { // FFmpeg may take text for some raw format, but never for one of ours
             EXPECT_FALSE(any->Kind().has_value());
         }
     }
-    EXPECT_EQ(nullptr, av::Demuxer::OpenFile(ClipFolder::Get().PathOf("missing.avi"), std::nullopt));
+    EXPECT_EQ(nullptr,
+              av::Demuxer::OpenFile(ClipFolder::Get().PathOf("missing.avi"), std::nullopt));
 }
 
-}  // namespace
+} // namespace

@@ -40,7 +40,9 @@ TEST(DirectTranscode, MakesDvAviWithPcmOfTheInputsLength)
         // The same conversion made of the engine's pieces writes the same kind of file.
         const std::string pieces = output + ".pieces.avi";
         av::bench::TranscodeCounts pieceCounts;
-        ASSERT_TRUE(av::bench::PiecesTranscode(input, pieces, "dvvideo", "pcm_s16le", &pieceCounts, &error)) << error;
+        ASSERT_TRUE(
+            av::bench::PiecesTranscode(input, pieces, "dvvideo", "pcm_s16le", &pieceCounts, &error))
+            << error;
         const auto same = av::ReadMediaFacts(pieces);
         ASSERT_TRUE(same);
         EXPECT_EQ(out->videoCodec, same->videoCodec);
@@ -50,11 +52,13 @@ TEST(DirectTranscode, MakesDvAviWithPcmOfTheInputsLength)
         EXPECT_EQ(out->audioCodec, same->audioCodec);
         EXPECT_EQ(out->sampleRate, same->sampleRate);
         EXPECT_EQ(counts.pictures, pieceCounts.pictures);
-        EXPECT_NEAR(static_cast<double>(counts.samples), static_cast<double>(pieceCounts.samples), 0.02 * out->sampleRate);
+        EXPECT_NEAR(static_cast<double>(counts.samples), static_cast<double>(pieceCounts.samples),
+                    0.02 * out->sampleRate);
         EXPECT_NEAR(out->durationSeconds, same->durationSeconds, 0.05);
     }
     EXPECT_FALSE(av::bench::DirectTranscode(ClipFolder::Get().PathOf("missing.mpg"),
-                                            ClipFolder::Get().PathOf("never.avi"), nullptr, nullptr));
+                                            ClipFolder::Get().PathOf("never.avi"), nullptr,
+                                            nullptr));
 }
 
-}  // namespace
+} // namespace

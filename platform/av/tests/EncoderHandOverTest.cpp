@@ -24,7 +24,8 @@ std::vector<uint8_t> Picture(int w, int h, int t)
     std::vector<uint8_t> p(luma * 3 / 2);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            p[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(16 + (x + 2 * y + 7 * t) % 220);
+            p[static_cast<size_t>(y) * w + x] =
+                static_cast<uint8_t>(16 + (x + 2 * y + 7 * t) % 220);
     for (size_t i = luma; i < p.size(); ++i)
         p[i] = static_cast<uint8_t>(64 + (i * 3 + static_cast<size_t>(t) * 11) % 128);
     return p;
@@ -60,12 +61,14 @@ std::vector<std::vector<uint8_t>> DirectDv(const std::vector<std::vector<uint8_t
         f->width = 720;
         f->height = 576;
         EXPECT_EQ(0, av_frame_get_buffer(f, 0));
-        const uint8_t* planes[3] = {picture.data(), picture.data() + 720 * 576, picture.data() + 720 * 576 * 5 / 4};
+        const uint8_t* planes[3] = {picture.data(), picture.data() + 720 * 576,
+                                    picture.data() + 720 * 576 * 5 / 4};
         const int widths[3] = {720, 360, 360}, heights[3] = {576, 288, 288};
         for (int plane = 0; plane < 3; ++plane)
             for (int y = 0; y < heights[plane]; ++y)
                 std::memcpy(f->data[plane] + static_cast<ptrdiff_t>(y) * f->linesize[plane],
-                            planes[plane] + static_cast<size_t>(y) * widths[plane], static_cast<size_t>(widths[plane]));
+                            planes[plane] + static_cast<size_t>(y) * widths[plane],
+                            static_cast<size_t>(widths[plane]));
         f->pts = pts++;
         EXPECT_EQ(0, avcodec_send_frame(c, f));
         av_frame_unref(f);
@@ -80,7 +83,7 @@ std::vector<std::vector<uint8_t>> DirectDv(const std::vector<std::vector<uint8_t
     return packets;
 }
 
-}  // namespace
+} // namespace
 
 // The DV encoder codes a picture where it lies; its packets are byte for byte those of FFmpeg's
 // encoder given copies, though the caller overwrites each picture as soon as Send returns.
@@ -100,12 +103,12 @@ TEST(EncoderHandOver, ALentPictureIsCodedAsACopyWouldBe)
         std::vector<uint8_t> lent(encoder->InputPictureSize());
         for (size_t i = 0; i < pictures.size(); ++i) {
             std::vector<uint8_t> picture = pictures[i];
-            if (layout == av::RawVideo::Yv12)  // V before U
+            if (layout == av::RawVideo::Yv12) // V before U
                 std::swap_ranges(picture.begin() + 720 * 576, picture.begin() + 720 * 576 * 5 / 4,
                                  picture.begin() + 720 * 576 * 5 / 4);
             lent = picture;
             ASSERT_TRUE(encoder->Send(lent.data(), lent.size(), static_cast<int64_t>(i) * 400000));
-            std::fill(lent.begin(), lent.end(), uint8_t{0});  // the caller's buffer is its own again
+            std::fill(lent.begin(), lent.end(), uint8_t{0}); // the caller's buffer is its own again
             av::MediaPacket packet;
             while (encoder->ReceivePacket(&packet) == av::VideoEncoder::Receive::Packet)
                 got.push_back(packet.data);
@@ -155,17 +158,22 @@ TEST(EncoderHandOver, PacketsGoStraightIntoTheCallersBuffer)
             size_t size = 0;
             av::MediaPacket facts;
             refuse = true;
-            EXPECT_EQ(av::VideoEncoder::Receive::Error, direct->ReceivePacketInto(target, &size, &facts));
+            EXPECT_EQ(av::VideoEncoder::Receive::Error,
+                      direct->ReceivePacketInto(target, &size, &facts));
             EXPECT_EQ(want.data.size(), asked);
             refuse = false;
-            ASSERT_EQ(av::VideoEncoder::Receive::Packet, direct->ReceivePacketInto(target, &size, &facts));
+            ASSERT_EQ(av::VideoEncoder::Receive::Packet,
+                      direct->ReceivePacketInto(target, &size, &facts));
             EXPECT_EQ(want.data.size(), size);
             EXPECT_TRUE(facts.data.empty());
-            EXPECT_TRUE(std::vector<uint8_t>(buffer.begin(), buffer.begin() + static_cast<ptrdiff_t>(size)) == want.data);
+            EXPECT_TRUE(std::vector<uint8_t>(buffer.begin(),
+                                             buffer.begin() + static_cast<ptrdiff_t>(size)) ==
+                        want.data);
             EXPECT_EQ(want.start, facts.start);
             EXPECT_EQ(want.stop, facts.stop);
             EXPECT_EQ(want.keyFrame, facts.keyFrame);
-            EXPECT_EQ(av::VideoEncoder::Receive::NeedInput, direct->ReceivePacketInto(target, &size, &facts));
+            EXPECT_EQ(av::VideoEncoder::Receive::NeedInput,
+                      direct->ReceivePacketInto(target, &size, &facts));
         }
     }
 }
@@ -195,7 +203,8 @@ TEST(EncoderHandOver, AudioPacketsGoStraightIntoTheCallersBuffer)
     };
     size_t size = 0;
     av::AudioEncoder::Receive r;
-    while ((r = direct->ReceivePacketInto(target, &size, &packet)) == av::AudioEncoder::Receive::Packet)
+    while ((r = direct->ReceivePacketInto(target, &size, &packet)) ==
+           av::AudioEncoder::Receive::Packet)
         got.insert(got.end(), buffer.begin(), buffer.begin() + static_cast<ptrdiff_t>(size));
     EXPECT_EQ(av::AudioEncoder::Receive::End, r);
     EXPECT_FALSE(want.empty());
@@ -231,26 +240,29 @@ TEST(EncoderHandOver, APictureSizeIsTakenWhenTheCodecItselfOpensAtIt)
     struct Size {
         int width, height;
     };
-    const Size sizes[] = {{160, 120}, {161, 121}, {160, 121}, {720, 576}, {720, 480}, {722, 576}, {4097, 2160}};
+    const Size sizes[] = {{160, 120}, {161, 121}, {160, 121},  {720, 576},
+                          {720, 480}, {722, 576}, {4097, 2160}};
     int refusals = 0;
     for (const char* name : {"dvvideo", "mjpeg", "wmv1", "msvideo1", "mpeg1video", "mpeg2video"}) {
         if (!avcodec_find_encoder_by_name(name))
             continue;
         for (const Size& s : sizes) {
-            SCOPED_TRACE(std::string(name) + " " + std::to_string(s.width) + "x" + std::to_string(s.height));
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(s.width) + "x" +
+                         std::to_string(s.height));
             const bool expected = opens(name, s.width, s.height);
             refusals += expected ? 0 : 1;
             EXPECT_EQ(expected, av::VideoEncoder::CodesPictureSize(name, s.width, s.height));
-            EXPECT_EQ(expected, av::VideoEncoder::CodesPictureSize(name, s.width, s.height));  // the kept answer
+            EXPECT_EQ(expected, av::VideoEncoder::CodesPictureSize(name, s.width,
+                                                                   s.height)); // the kept answer
         }
     }
-    EXPECT_GT(refusals, 0);  // the table holds sizes some codec refuses
+    EXPECT_GT(refusals, 0); // the table holds sizes some codec refuses
     EXPECT_TRUE(av::VideoEncoder::CodesPictureSize("dvvideo", 720, 576));
     EXPECT_TRUE(av::VideoEncoder::CodesPictureSize("dvvideo", 720, 480));
     EXPECT_FALSE(av::VideoEncoder::CodesPictureSize("dvvideo", 160, 120));
     EXPECT_FALSE(av::VideoEncoder::CodesPictureSize("dvvideo", 720, 578));
     EXPECT_FALSE(av::VideoEncoder::CodesPictureSize("no-such-encoder", 160, 120));
-    EXPECT_FALSE(av::VideoEncoder::CodesPictureSize("pcm_s16le", 160, 120));  // not video
+    EXPECT_FALSE(av::VideoEncoder::CodesPictureSize("pcm_s16le", 160, 120)); // not video
     EXPECT_FALSE(av::VideoEncoder::CodesPictureSize("mjpeg", 0, 120));
 }
 
@@ -280,7 +292,7 @@ public:
     std::vector<std::unique_ptr<std::vector<uint8_t>>> buffers;
 };
 
-}  // namespace
+} // namespace
 
 // DV writes its packets into the caller's buffers: each comes out as the buffer it was written
 // into, not copied, with the bytes FFmpeg's encoder makes; with no buffer given, into the
@@ -307,33 +319,39 @@ TEST(EncoderHandOver, DvWritesItsPacketsIntoTheCallersBuffers)
             return copy.data();
         };
         for (size_t i = 0; i < pictures.size(); ++i) {
-            buffers.give = i != 1;  // the second packet finds no buffer of the caller's
-            ASSERT_TRUE(encoder->Send(pictures[i].data(), pictures[i].size(), static_cast<int64_t>(i) * 400000));
+            buffers.give = i != 1; // the second packet finds no buffer of the caller's
+            ASSERT_TRUE(encoder->Send(pictures[i].data(), pictures[i].size(),
+                                      static_cast<int64_t>(i) * 400000));
             if (i == 3)
-                break;  // the last packet is left in the encoder
+                break; // the last packet is left in the encoder
             size_t size = 0;
             av::MediaPacket facts;
             void* token = nullptr;
-            ASSERT_EQ(av::VideoEncoder::Receive::Packet, encoder->ReceivePacketInto(target, &size, &facts, &token));
+            ASSERT_EQ(av::VideoEncoder::Receive::Packet,
+                      encoder->ReceivePacketInto(target, &size, &facts, &token));
             ASSERT_EQ(expected[i].size(), size);
             if (i == 1) {
                 EXPECT_EQ(nullptr, token);
                 EXPECT_EQ(1, copied);
-                EXPECT_TRUE(std::vector<uint8_t>(copy.begin(), copy.begin() + static_cast<ptrdiff_t>(size)) == expected[i]);
+                EXPECT_TRUE(std::vector<uint8_t>(copy.begin(),
+                                                 copy.begin() + static_cast<ptrdiff_t>(size)) ==
+                            expected[i]);
             } else {
                 ASSERT_NE(nullptr, token);
                 const auto& lent = *static_cast<std::vector<uint8_t>*>(token);
                 EXPECT_GE(lent.size(), size + av::VideoEncoder::kPacketPadding);
-                EXPECT_TRUE(std::vector<uint8_t>(lent.begin(), lent.begin() + static_cast<ptrdiff_t>(size)) == expected[i]);
-                EXPECT_EQ(0, lent[size]);  // FFmpeg's padding is cleared
+                EXPECT_TRUE(std::vector<uint8_t>(lent.begin(),
+                                                 lent.begin() + static_cast<ptrdiff_t>(size)) ==
+                            expected[i]);
+                EXPECT_EQ(0, lent[size]); // FFmpeg's padding is cleared
             }
             EXPECT_EQ(static_cast<int64_t>(i) * 400000, facts.start);
             EXPECT_TRUE(facts.keyFrame);
         }
         EXPECT_EQ(1, copied);
         EXPECT_EQ(3, static_cast<int>(buffers.buffers.size()));
-        EXPECT_EQ(3, buffers.held);  // two handed over, one waiting in the encoder
+        EXPECT_EQ(3, buffers.held); // two handed over, one waiting in the encoder
     }
-    EXPECT_EQ(2, buffers.held);      // the waiting one given back when the encoder went
+    EXPECT_EQ(2, buffers.held); // the waiting one given back when the encoder went
     EXPECT_EQ(1, buffers.dropped);
 }

@@ -41,12 +41,13 @@ std::vector<uint8_t> Tone(int rate, int channels, int64_t first, int count)
     auto* s = reinterpret_cast<int16_t*>(bytes.data());
     for (int i = 0; i < count; ++i)
         for (int c = 0; c < channels; ++c)
-            s[i * channels + c] = static_cast<int16_t>(8000 * std::sin(2 * M_PI * 440 * static_cast<double>(first + i) / rate));
+            s[i * channels + c] = static_cast<int16_t>(
+                8000 * std::sin(2 * M_PI * 440 * static_cast<double>(first + i) / rate));
     return bytes;
 }
 
 struct Job {
-    std::string video;          // FFmpeg encoder name; empty for none
+    std::string video; // FFmpeg encoder name; empty for none
     std::string audio;
     av::MuxFormat format = av::MuxFormat::Avi;
     int width = 160, height = 120;
@@ -57,7 +58,9 @@ struct Job {
 
 double Seconds(const Job& job)
 {
-    return job.video.empty() ? 1.0 : static_cast<double>(job.frames) * job.rateDenominator / job.rateNumerator;
+    return job.video.empty()
+               ? 1.0
+               : static_cast<double>(job.frames) * job.rateDenominator / job.rateNumerator;
 }
 
 // Encodes the job's picture and tone and muxes them into `sink`; empty string on success.
@@ -134,8 +137,10 @@ std::string Encode(const Job& job, av::ByteSink* sink, av::StreamInfo* videoOut 
         }
         if (audio) {
             const int64_t until = video ? totalSamples * (f + 1) / frames : totalSamples;
-            const std::vector<uint8_t> tone = Tone(job.sampleRate, job.channels, samples, static_cast<int>(until - samples));
-            if (!audio->Send(tone.data(), tone.size(), samples * av::kUnitsPerSecond / job.sampleRate))
+            const std::vector<uint8_t> tone =
+                Tone(job.sampleRate, job.channels, samples, static_cast<int>(until - samples));
+            if (!audio->Send(tone.data(), tone.size(),
+                             samples * av::kUnitsPerSecond / job.sampleRate))
                 return audio->LastError();
             samples = until;
         }
@@ -178,8 +183,10 @@ protected:
 
 TEST_F(EncoderMuxerTest, CatalogueHasTheLookedUpNamesAndHonestFormats)
 {
-    for (const char* name : {"PCM", "DV Video Encoder", "MJPEG Compressor", "MPEG Layer-3", "CCITT A-Law", "CCITT u-Law",
-                             "Microsoft ADPCM", "Windows Media Audio V2", "Vorbis Encoder", "Microsoft Video 1", "Cinepak"})
+    for (const char* name :
+         {"PCM", "DV Video Encoder", "MJPEG Compressor", "MPEG Layer-3", "CCITT A-Law",
+          "CCITT u-Law", "Microsoft ADPCM", "Windows Media Audio V2", "Vorbis Encoder",
+          "Microsoft Video 1", "Cinepak"})
         EXPECT_NE(nullptr, av::FindEncoderByName(name)) << name;
     EXPECT_EQ(nullptr, av::FindEncoderByName("DivX Codec 4.12"));
     std::set<std::string> names;
@@ -192,7 +199,8 @@ TEST_F(EncoderMuxerTest, CatalogueHasTheLookedUpNamesAndHonestFormats)
         if (e.kind == av::MediaKind::Video)
             EXPECT_EQ(codec->id, av::VideoCodecFromFourCC(e.fourCC));
         else
-            EXPECT_EQ(codec->id, av::AudioCodecFromTag(e.formatTag, codec->id == AV_CODEC_ID_PCM_S16LE ? 16 : 0));
+            EXPECT_EQ(codec->id, av::AudioCodecFromTag(
+                                     e.formatTag, codec->id == AV_CODEC_ID_PCM_S16LE ? 16 : 0));
     }
 }
 
@@ -228,7 +236,8 @@ TEST_F(EncoderMuxerTest, PicturesSurviveTheRoundTrip)
         ASSERT_EQ("", EncodeFile(job, path));
         std::unique_ptr<av::Demuxer> demuxer = av::Demuxer::OpenFile(path, av::Container::Avi);
         ASSERT_TRUE(demuxer);
-        auto decoder = av::VideoDecoder::Open(*demuxer->FirstStream(av::MediaKind::Video), av::RawVideo::Iyuv, false);
+        auto decoder = av::VideoDecoder::Open(*demuxer->FirstStream(av::MediaKind::Video),
+                                              av::RawVideo::Iyuv, false);
         ASSERT_TRUE(decoder);
         std::vector<uint8_t> picture(decoder->PictureSize());
         av::MediaPacket packet;
@@ -236,17 +245,20 @@ TEST_F(EncoderMuxerTest, PicturesSurviveTheRoundTrip)
         double worst = 0;
         auto take = [&] {
             int64_t start, stop;
-            while (decoder->ReceivePicture(picture.data(), picture.size(), &start, &stop) == av::VideoDecoder::Receive::Picture) {
+            while (decoder->ReceivePicture(picture.data(), picture.size(), &start, &stop) ==
+                   av::VideoDecoder::Receive::Picture) {
                 double error = 0;
                 for (int y = 0; y < job.height; ++y)
                     for (int x = 0; x < job.width; ++x)
-                        error += std::abs(picture[static_cast<size_t>(y * job.width + x)] - Luma(x, y, t));
+                        error += std::abs(picture[static_cast<size_t>(y * job.width + x)] -
+                                          Luma(x, y, t));
                 worst = std::max(worst, error / (job.width * job.height));
                 ++t;
             }
         };
         while (demuxer->ReadPacket(&packet) == av::Demuxer::Read::Packet) {
-            decoder->Send(packet.data.data(), packet.data.size(), packet.start, packet.stop, packet.keyFrame);
+            decoder->Send(packet.data.data(), packet.data.size(), packet.start, packet.stop,
+                          packet.keyFrame);
             take();
         }
         decoder->SendEnd();
@@ -276,7 +288,7 @@ TEST_F(EncoderMuxerTest, DvSystemFollowsTheInputFrameRate)
         job.format = av::MuxFormat::Dv;
         job.sampleRate = 48000;
         job.rateNumerator = c.num, job.rateDenominator = c.den;
-        job.width = 176, job.height = 144;   // a probe's size, not a DV size
+        job.width = 176, job.height = 144; // a probe's size, not a DV size
         const std::string path = PathOf("system.dv");
         av::StreamInfo out;
         ASSERT_EQ("", EncodeFile(job, path, &out));
@@ -292,7 +304,8 @@ TEST_F(EncoderMuxerTest, DvSystemFollowsTheInputFrameRate)
     }
 }
 
-// Every audio encoder's output, muxed where it belongs, decodes back to the tone's length and level.
+// Every audio encoder's output, muxed where it belongs, decodes back to the tone's length and
+// level.
 TEST_F(EncoderMuxerTest, EveryAudioEncoderWritesTheToneBack)
 {
     for (const av::EncoderEntry& e : av::EncoderCatalogue()) {
@@ -301,9 +314,9 @@ TEST_F(EncoderMuxerTest, EveryAudioEncoderWritesTheToneBack)
         SCOPED_TRACE(e.name);
         Job job;
         job.audio = e.encoder;
-        job.format = e.encoder == "libvorbis" ? av::MuxFormat::Ogg
-                     : e.encoder == "libmp3lame" ? av::MuxFormat::Mp3
-                     : e.encoder.rfind("wmav", 0) == 0 ? av::MuxFormat::Asf
+        job.format = e.encoder == "libvorbis"                   ? av::MuxFormat::Ogg
+                     : e.encoder == "libmp3lame"                ? av::MuxFormat::Mp3
+                     : e.encoder.rfind("wmav", 0) == 0          ? av::MuxFormat::Asf
                      : e.encoder == "ac3" || e.encoder == "mp2" ? av::MuxFormat::Avi
                                                                 : av::MuxFormat::Wav;
         const std::string path = PathOf("tone-" + e.encoder);
@@ -321,7 +334,8 @@ TEST_F(EncoderMuxerTest, EveryAudioEncoderWritesTheToneBack)
         int64_t count = 0;
         auto take = [&] {
             int64_t start, stop;
-            while (decoder->ReceiveSamples(&block, &start, &stop) == av::AudioDecoder::Receive::Samples) {
+            while (decoder->ReceiveSamples(&block, &start, &stop) ==
+                   av::AudioDecoder::Receive::Samples) {
                 const auto* s = reinterpret_cast<const int16_t*>(block.data());
                 for (size_t i = 0; i < block.size() / 2; ++i)
                     squares += static_cast<double>(s[i]) * s[i];
@@ -403,7 +417,7 @@ TEST_F(EncoderMuxerTest, RefusalsAreReportedNotCrashed)
     av::VideoEncoderSettings v;
     v.width = 160, v.height = 120;
     EXPECT_EQ(nullptr, av::VideoEncoder::Open("no-such-encoder", v, &error));
-    EXPECT_EQ(nullptr, av::VideoEncoder::Open("pcm_s16le", v));   // not a video encoder
+    EXPECT_EQ(nullptr, av::VideoEncoder::Open("pcm_s16le", v)); // not a video encoder
     v.width = av::kMaxPictureWidth + 1;
     EXPECT_EQ(nullptr, av::VideoEncoder::Open("mjpeg", v));
     v.width = 160;
@@ -419,19 +433,19 @@ TEST_F(EncoderMuxerTest, RefusalsAreReportedNotCrashed)
     auto audio = av::AudioEncoder::Open("pcm_s16le", a);
     ASSERT_TRUE(audio);
     std::vector<uint8_t> samples(4 * 100 + 2);
-    EXPECT_FALSE(audio->Send(samples.data(), samples.size(), 0));   // half a block
+    EXPECT_FALSE(audio->Send(samples.data(), samples.size(), 0)); // half a block
     a.input.bitsPerSample = 12;
     EXPECT_EQ(nullptr, av::AudioEncoder::Open("pcm_s16le", a));
 
     MemorySink sink;
     auto mp3 = av::Muxer::Create(av::MuxFormat::Mp3, &sink);
     ASSERT_TRUE(mp3);
-    EXPECT_EQ(-1, mp3->AddStream(video->Output()));   // an MP3 file holds no pictures
-    EXPECT_FALSE(mp3->Begin());                       // nor nothing
+    EXPECT_EQ(-1, mp3->AddStream(video->Output())); // an MP3 file holds no pictures
+    EXPECT_FALSE(mp3->Begin());                     // nor nothing
     EXPECT_FALSE(mp3->LastError().empty());
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -465,7 +479,7 @@ TEST_F(EncoderMuxerTest, RawRgbKeepsItsRowOrder)
             ASSERT_EQ(0, muxer->AddStream(raw)) << muxer->LastError();
             av::StreamInfo other = raw;
             other.bottomUp = !bottomUp;
-            EXPECT_EQ(-1, muxer->AddStream(other));   // one row order a file
+            EXPECT_EQ(-1, muxer->AddStream(other)); // one row order a file
             ASSERT_TRUE(muxer->Begin()) << muxer->LastError();
             for (int f = 0; f < 2; ++f) {
                 packet.start = f * av::kUnitsPerSecond / 25;
@@ -487,13 +501,14 @@ TEST_F(EncoderMuxerTest, RawRgbKeepsItsRowOrder)
         ASSERT_TRUE(decoder->Send(in.data.data(), in.data.size(), in.start, in.stop, true));
         std::vector<uint8_t> picture(decoder->PictureSize());
         int64_t start, stop;
-        ASSERT_EQ(av::VideoDecoder::Receive::Picture, decoder->ReceivePicture(picture.data(), picture.size(), &start, &stop));
-        EXPECT_GT(picture[0], 200);                              // the white row is on top
-        EXPECT_LT(picture[static_cast<size_t>(w) * (h - 1)], 40);  // the bottom row is black
+        ASSERT_EQ(av::VideoDecoder::Receive::Picture,
+                  decoder->ReceivePicture(picture.data(), picture.size(), &start, &stop));
+        EXPECT_GT(picture[0], 200);                               // the white row is on top
+        EXPECT_LT(picture[static_cast<size_t>(w) * (h - 1)], 40); // the bottom row is black
     }
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -531,4 +546,4 @@ TEST_F(EncoderMuxerTest, AudioEncoderChangesRateAndChannels)
     }
 }
 
-}  // namespace
+} // namespace

@@ -14,8 +14,10 @@ namespace {
 
 uint32_t Code(const char (&t)[5])
 {
-    return static_cast<uint32_t>(static_cast<uint8_t>(t[0])) | static_cast<uint32_t>(static_cast<uint8_t>(t[1])) << 8 |
-           static_cast<uint32_t>(static_cast<uint8_t>(t[2])) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(t[3])) << 24;
+    return static_cast<uint32_t>(static_cast<uint8_t>(t[0])) |
+           static_cast<uint32_t>(static_cast<uint8_t>(t[1])) << 8 |
+           static_cast<uint32_t>(static_cast<uint8_t>(t[2])) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(t[3])) << 24;
 }
 
 TEST(FormatMap, RawVideoRoundTripsThroughHeaderAndPixelFormat)
@@ -23,7 +25,8 @@ TEST(FormatMap, RawVideoRoundTripsThroughHeaderAndPixelFormat)
     for (const av::RawVideoFormat& f : av::RawVideoFormats()) {
         SCOPED_TRACE(f.name);
         // ARGB32 shares RGB32's header; the subtype tells them apart, not the bitmap header.
-        const av::RawVideo expectedFromHeader = f.id == av::RawVideo::Argb32 ? av::RawVideo::Rgb32 : f.id;
+        const av::RawVideo expectedFromHeader =
+            f.id == av::RawVideo::Argb32 ? av::RawVideo::Rgb32 : f.id;
         EXPECT_EQ(expectedFromHeader, av::RawVideoFromHeader(f.compression, f.bitCount));
         if (f.pixelFormat == AV_PIX_FMT_NONE)
             continue;
@@ -51,7 +54,8 @@ TEST(FormatMap, PictureLayoutSizesMatchTheirRules)
     const int sizes[][2] = {{160, 120}, {176, 144}, {720, 576}, {1, 1}, {3, 2}, {4, 4}, {722, 4}};
     for (const av::RawVideoFormat& f : av::RawVideoFormats()) {
         for (const auto& s : sizes) {
-            SCOPED_TRACE(std::string(f.name) + " " + std::to_string(s[0]) + "x" + std::to_string(s[1]));
+            SCOPED_TRACE(std::string(f.name) + " " + std::to_string(s[0]) + "x" +
+                         std::to_string(s[1]));
             av::PictureLayout layout;
             const bool ok = av::ComputePictureLayout(f.id, s[0], s[1], &layout);
             if (f.pixelFormat == AV_PIX_FMT_NONE) {
@@ -69,14 +73,17 @@ TEST(FormatMap, PictureLayoutSizesMatchTheirRules)
                 const size_t stride = (static_cast<size_t>(s[0]) * f.bitCount + 31) / 32 * 4;
                 EXPECT_EQ(stride * s[1], layout.size);
             } else {
-                EXPECT_EQ(static_cast<size_t>(av_image_get_buffer_size(f.pixelFormat, s[0], s[1], 1)), layout.size);
+                EXPECT_EQ(
+                    static_cast<size_t>(av_image_get_buffer_size(f.pixelFormat, s[0], s[1], 1)),
+                    layout.size);
             }
         }
     }
     av::PictureLayout layout;
     EXPECT_FALSE(av::ComputePictureLayout(av::RawVideo::None, 16, 16, &layout));
     EXPECT_FALSE(av::ComputePictureLayout(av::RawVideo::Rgb24, 0, 16, &layout));
-    EXPECT_FALSE(av::ComputePictureLayout(av::RawVideo::Rgb32, 16384, 2, &layout));  // line of 65536 bytes
+    EXPECT_FALSE(
+        av::ComputePictureLayout(av::RawVideo::Rgb32, 16384, 2, &layout)); // line of 65536 bytes
     EXPECT_TRUE(av::ComputePictureLayout(av::RawVideo::Rgb32, 16383, 2, &layout));
     EXPECT_TRUE(av::UsablePictureSize(16383, 16383));
     EXPECT_FALSE(av::UsablePictureSize(16384, 16));
@@ -86,8 +93,8 @@ TEST(FormatMap, PictureLayoutSizesMatchTheirRules)
 
 // Converts a picture whose top half is white and bottom half black into `id` with FFmpeg, through
 // the planes PicturePlanes gives, and returns the buffer.
-std::vector<uint8_t> DrawHalves(av::RawVideo id, int w, int h, bool bottomUp, av::PictureLayout* layout, int u = 128,
-                                int v = 128)
+std::vector<uint8_t> DrawHalves(av::RawVideo id, int w, int h, bool bottomUp,
+                                av::PictureLayout* layout, int u = 128, int v = 128)
 {
     EXPECT_TRUE(av::ComputePictureLayout(id, w, h, layout));
     av::Frame source = av::MakeFrame();
@@ -107,8 +114,9 @@ std::vector<uint8_t> DrawHalves(av::RawVideo id, int w, int h, bool bottomUp, av
     uint8_t* data[4];
     int lines[4];
     av::PicturePlanes(id, *layout, buffer.data(), bottomUp, data, lines);
-    av::Scale scale(sws_getContext(w, h, AV_PIX_FMT_YUV420P, w, h, av::FindRawVideo(id)->pixelFormat, SWS_POINT,
-                                   nullptr, nullptr, nullptr));
+    av::Scale scale(sws_getContext(w, h, AV_PIX_FMT_YUV420P, w, h,
+                                   av::FindRawVideo(id)->pixelFormat, SWS_POINT, nullptr, nullptr,
+                                   nullptr));
     sws_scale(scale.get(), source->data, source->linesize, 0, h, data, lines);
     return buffer;
 }
@@ -116,11 +124,11 @@ std::vector<uint8_t> DrawHalves(av::RawVideo id, int w, int h, bool bottomUp, av
 TEST(FormatMap, BottomUpRgbStoresTheBottomRowFirst)
 {
     av::PictureLayout layout;
-    const int w = 18, h = 8;  // 54-byte rows padded to 56
+    const int w = 18, h = 8; // 54-byte rows padded to 56
     std::vector<uint8_t> up = DrawHalves(av::RawVideo::Rgb24, w, h, true, &layout);
     EXPECT_EQ(56, layout.stride[0]);
-    EXPECT_LT(up[0], 40);                                      // first row in memory: the black bottom
-    EXPECT_GT(up[static_cast<size_t>(h - 1) * 56], 200);       // last row in memory: the white top
+    EXPECT_LT(up[0], 40);                                // first row in memory: the black bottom
+    EXPECT_GT(up[static_cast<size_t>(h - 1) * 56], 200); // last row in memory: the white top
     std::vector<uint8_t> down = DrawHalves(av::RawVideo::Rgb24, w, h, false, &layout);
     EXPECT_GT(down[0], 200);
     // YUV is top-down whatever the caller says.
@@ -147,14 +155,18 @@ TEST(FormatMap, CompressedVideoFourCCsBothWays)
         const char* fourCC;
         AVCodecID codec;
     } cases[] = {
-        {"dvsd", AV_CODEC_ID_DVVIDEO}, {"DVSD", AV_CODEC_ID_DVVIDEO}, {"MJPG", AV_CODEC_ID_MJPEG},
-        {"mpg1", AV_CODEC_ID_MPEG1VIDEO}, {"mpg2", AV_CODEC_ID_MPEG2VIDEO}, {"DIVX", AV_CODEC_ID_MPEG4},
-        {"xvid", AV_CODEC_ID_MPEG4}, {"DX50", AV_CODEC_ID_MPEG4}, {"FMP4", AV_CODEC_ID_MPEG4},
-        {"MP4V", AV_CODEC_ID_MPEG4}, {"H264", AV_CODEC_ID_H264}, {"avc1", AV_CODEC_ID_H264},
-        {"WMV1", AV_CODEC_ID_WMV1}, {"WMV2", AV_CODEC_ID_WMV2}, {"WMV3", AV_CODEC_ID_WMV3},
-        {"MP42", AV_CODEC_ID_MSMPEG4V2}, {"MP43", AV_CODEC_ID_MSMPEG4V3}, {"MPG4", AV_CODEC_ID_MSMPEG4V1},
-        {"cvid", AV_CODEC_ID_CINEPAK}, {"CRAM", AV_CODEC_ID_MSVIDEO1}, {"MSVC", AV_CODEC_ID_MSVIDEO1},
-        {"HFYU", AV_CODEC_ID_HUFFYUV}, {"FFV1", AV_CODEC_ID_FFV1},
+        {"dvsd", AV_CODEC_ID_DVVIDEO},    {"DVSD", AV_CODEC_ID_DVVIDEO},
+        {"MJPG", AV_CODEC_ID_MJPEG},      {"mpg1", AV_CODEC_ID_MPEG1VIDEO},
+        {"mpg2", AV_CODEC_ID_MPEG2VIDEO}, {"DIVX", AV_CODEC_ID_MPEG4},
+        {"xvid", AV_CODEC_ID_MPEG4},      {"DX50", AV_CODEC_ID_MPEG4},
+        {"FMP4", AV_CODEC_ID_MPEG4},      {"MP4V", AV_CODEC_ID_MPEG4},
+        {"H264", AV_CODEC_ID_H264},       {"avc1", AV_CODEC_ID_H264},
+        {"WMV1", AV_CODEC_ID_WMV1},       {"WMV2", AV_CODEC_ID_WMV2},
+        {"WMV3", AV_CODEC_ID_WMV3},       {"MP42", AV_CODEC_ID_MSMPEG4V2},
+        {"MP43", AV_CODEC_ID_MSMPEG4V3},  {"MPG4", AV_CODEC_ID_MSMPEG4V1},
+        {"cvid", AV_CODEC_ID_CINEPAK},    {"CRAM", AV_CODEC_ID_MSVIDEO1},
+        {"MSVC", AV_CODEC_ID_MSVIDEO1},   {"HFYU", AV_CODEC_ID_HUFFYUV},
+        {"FFV1", AV_CODEC_ID_FFV1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fourCC);
@@ -178,11 +190,13 @@ TEST(FormatMap, AudioTagsBothWays)
         int bits;
         AVCodecID codec;
     } cases[] = {
-        {1, 8, AV_CODEC_ID_PCM_U8},        {1, 16, AV_CODEC_ID_PCM_S16LE},  {1, 24, AV_CODEC_ID_PCM_S24LE},
-        {3, 32, AV_CODEC_ID_PCM_F32LE},    {6, 8, AV_CODEC_ID_PCM_ALAW},    {7, 8, AV_CODEC_ID_PCM_MULAW},
-        {2, 4, AV_CODEC_ID_ADPCM_MS},      {0x55, 0, AV_CODEC_ID_MP3},      {0x50, 0, AV_CODEC_ID_MP2},
-        {0x160, 0, AV_CODEC_ID_WMAV1},     {0x161, 0, AV_CODEC_ID_WMAV2},   {0x2000, 0, AV_CODEC_ID_AC3},
-        {0x674F, 0, AV_CODEC_ID_VORBIS},   {0x6771, 0, AV_CODEC_ID_VORBIS},
+        {1, 8, AV_CODEC_ID_PCM_U8},      {1, 16, AV_CODEC_ID_PCM_S16LE},
+        {1, 24, AV_CODEC_ID_PCM_S24LE},  {3, 32, AV_CODEC_ID_PCM_F32LE},
+        {6, 8, AV_CODEC_ID_PCM_ALAW},    {7, 8, AV_CODEC_ID_PCM_MULAW},
+        {2, 4, AV_CODEC_ID_ADPCM_MS},    {0x55, 0, AV_CODEC_ID_MP3},
+        {0x50, 0, AV_CODEC_ID_MP2},      {0x160, 0, AV_CODEC_ID_WMAV1},
+        {0x161, 0, AV_CODEC_ID_WMAV2},   {0x2000, 0, AV_CODEC_ID_AC3},
+        {0x674F, 0, AV_CODEC_ID_VORBIS}, {0x6771, 0, AV_CODEC_ID_VORBIS},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tag);
@@ -191,7 +205,7 @@ TEST(FormatMap, AudioTagsBothWays)
         ASSERT_NE(0, written);
         EXPECT_EQ(c.codec, av::AudioCodecFromTag(written, c.bits));
     }
-    EXPECT_EQ(AV_CODEC_ID_NONE, av::AudioCodecFromTag(1, 12));  // no such PCM width
+    EXPECT_EQ(AV_CODEC_ID_NONE, av::AudioCodecFromTag(1, 12)); // no such PCM width
     EXPECT_EQ(AV_CODEC_ID_NONE, av::AudioCodecFromTag(0x1234, 16));
     EXPECT_EQ(0, av::TagFromAudioCodec(AV_CODEC_ID_NONE));
 }
@@ -214,4 +228,4 @@ TEST(FormatMap, ContainersNameRealDemuxers)
     EXPECT_TRUE(av::DemuxerBelongsTo("mov,mp4,m4a,3gp,3g2,mj2", av::Container::QuickTime));
 }
 
-}  // namespace
+} // namespace

@@ -8,11 +8,13 @@ namespace {
 
 using avtest::ClipFolder;
 
-std::string Convert(const std::string& input, const std::string& output, const std::string& videoEncoder,
-                    const std::string& audioEncoder)
+std::string Convert(const std::string& input, const std::string& output,
+                    const std::string& videoEncoder, const std::string& audioEncoder)
 {
     std::string error;
-    return av::bench::PiecesTranscode(input, output, videoEncoder, audioEncoder, nullptr, &error) ? "" : error;
+    return av::bench::PiecesTranscode(input, output, videoEncoder, audioEncoder, nullptr, &error)
+               ? ""
+               : error;
 }
 
 // Each standard clip becomes an AVI, with PCM and with MP3 sound, that FFmpeg reads back with the
@@ -27,10 +29,12 @@ TEST(Pipeline, EveryClipConvertsToAviWithPcmAndWithMp3)
             ASSERT_EQ("", Convert(ClipFolder::Get().PathOf(clip.name), output, "mjpeg", audio));
             const auto facts = av::ReadMediaFacts(output);
             ASSERT_TRUE(facts.has_value());
-            const bool hasVideo = !clip.recipe.videoCodec.empty(), hasAudio = !clip.recipe.audioCodec.empty();
+            const bool hasVideo = !clip.recipe.videoCodec.empty(),
+                       hasAudio = !clip.recipe.audioCodec.empty();
             EXPECT_EQ(hasVideo ? 1 : 0, facts->videoStreams);
             EXPECT_EQ(hasAudio ? 1 : 0, facts->audioStreams);
-            const double rate = static_cast<double>(clip.recipe.rateNumerator) / clip.recipe.rateDenominator;
+            const double rate =
+                static_cast<double>(clip.recipe.rateNumerator) / clip.recipe.rateDenominator;
             const double seconds = hasVideo ? clip.recipe.frames / rate : 1.0;
             EXPECT_NEAR(seconds, facts->durationSeconds, 0.15);
             if (hasVideo) {
@@ -65,10 +69,12 @@ TEST(Pipeline, DamagedClipsEndWithAnErrorOrAShortFile)
             ASSERT_TRUE(facts.has_value());
             const double seconds = clip.recipe.videoCodec.empty()
                                        ? 1.0
-                                       : static_cast<double>(clip.recipe.frames) * clip.recipe.rateDenominator / clip.recipe.rateNumerator;
+                                       : static_cast<double>(clip.recipe.frames) *
+                                             clip.recipe.rateDenominator /
+                                             clip.recipe.rateNumerator;
             EXPECT_LE(facts->durationSeconds, seconds + 0.2);
         }
     }
 }
 
-}  // namespace
+} // namespace

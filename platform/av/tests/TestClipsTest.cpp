@@ -17,7 +17,8 @@ protected:
     std::string mFolder;
 };
 
-// Every standard clip is written and FFmpeg reads back the streams, size, rate and length asked for.
+// Every standard clip is written and FFmpeg reads back the streams, size, rate and length asked
+// for.
 TEST_F(TestClips, StandardClipsReadBackAsWritten)
 {
     for (const av::testing::NamedClip& clip : av::testing::StandardClips()) {
@@ -34,7 +35,8 @@ TEST_F(TestClips, StandardClipsReadBackAsWritten)
         if (hasVideo) {
             EXPECT_EQ(clip.recipe.width, facts->width);
             EXPECT_EQ(clip.recipe.height, facts->height);
-            const double rate = static_cast<double>(clip.recipe.rateNumerator) / clip.recipe.rateDenominator;
+            const double rate =
+                static_cast<double>(clip.recipe.rateNumerator) / clip.recipe.rateDenominator;
             EXPECT_NEAR(rate, facts->frameRate, 0.01);
             const double seconds = clip.recipe.frames / rate;
             EXPECT_NEAR(seconds, facts->durationSeconds, 0.25);
@@ -77,4 +79,4 @@ TEST_F(TestClips, UnknownEncodersAndMuxersAreRefusedWithAReason)
     EXPECT_FALSE(av::ReadMediaFacts(PathOf("never-written.avi")).has_value());
 }
 
-}  // namespace
+} // namespace

@@ -6,10 +6,13 @@
 
 namespace {
 
-DEFINE_GUID(kClsidCounter, 0x6B1F0E21, 0x2D43, 0x4C7A, 0x9A, 0x11, 0x3E, 0x55, 0x70, 0x01, 0x22, 0x01);
+DEFINE_GUID(kClsidCounter, 0x6B1F0E21, 0x2D43, 0x4C7A, 0x9A, 0x11, 0x3E, 0x55, 0x70, 0x01, 0x22,
+            0x01);
 DEFINE_GUID(kClsidLate, 0x6B1F0E21, 0x2D43, 0x4C7A, 0x9A, 0x11, 0x3E, 0x55, 0x70, 0x01, 0x22, 0x02);
-DEFINE_GUID(kClsidUnknownClass, 0x6B1F0E21, 0x2D43, 0x4C7A, 0x9A, 0x11, 0x3E, 0x55, 0x70, 0x01, 0x22, 0x03);
-DEFINE_GUID(IID_ICounter, 0x6B1F0E21, 0x2D43, 0x4C7A, 0x9A, 0x11, 0x3E, 0x55, 0x70, 0x01, 0x22, 0x10);
+DEFINE_GUID(kClsidUnknownClass, 0x6B1F0E21, 0x2D43, 0x4C7A, 0x9A, 0x11, 0x3E, 0x55, 0x70, 0x01,
+            0x22, 0x03);
+DEFINE_GUID(IID_ICounter, 0x6B1F0E21, 0x2D43, 0x4C7A, 0x9A, 0x11, 0x3E, 0x55, 0x70, 0x01, 0x22,
+            0x10);
 
 struct ICounter : IUnknown {
     virtual int Next() = 0;
@@ -80,13 +83,16 @@ TEST(ComRuntimeTest, CreatesThroughTheClassTable)
     EXPECT_EQ(0, gLiveCounters) << "the factory keeps no reference of its own";
 
     void* other = reinterpret_cast<void*>(1);
-    EXPECT_EQ(E_NOINTERFACE, CoCreateInstance(kClsidCounter, nullptr, CLSCTX_INPROC_SERVER, IID_IClassFactory, &other));
+    EXPECT_EQ(E_NOINTERFACE, CoCreateInstance(kClsidCounter, nullptr, CLSCTX_INPROC_SERVER,
+                                              IID_IClassFactory, &other));
     EXPECT_EQ(nullptr, other);
     EXPECT_EQ(0, gLiveCounters);
 
     EXPECT_TRUE(ComRevokeClass(kClsidCounter));
-    EXPECT_EQ(REGDB_E_CLASSNOTREG, CoCreateInstance(kClsidCounter, nullptr, CLSCTX_INPROC_SERVER, IID_ICounter, &other));
-    EXPECT_EQ(E_POINTER, CoCreateInstance(kClsidCounter, nullptr, CLSCTX_INPROC_SERVER, IID_ICounter, nullptr));
+    EXPECT_EQ(REGDB_E_CLASSNOTREG,
+              CoCreateInstance(kClsidCounter, nullptr, CLSCTX_INPROC_SERVER, IID_ICounter, &other));
+    EXPECT_EQ(E_POINTER, CoCreateInstance(kClsidCounter, nullptr, CLSCTX_INPROC_SERVER,
+                                          IID_ICounter, nullptr));
 }
 
 TEST(ComRuntimeTest, BuiltinRegistrarRunsOnceOnFirstLookUp)
@@ -94,10 +100,11 @@ TEST(ComRuntimeTest, BuiltinRegistrarRunsOnceOnFirstLookUp)
     ComAddBuiltinRegistrar(RegisterLate);
     EXPECT_EQ(0, gLateRegistrarRuns) << "registration waits for the first look-up";
     void* object = nullptr;
-    EXPECT_EQ(REGDB_E_CLASSNOTREG,
-              CoCreateInstance(kClsidUnknownClass, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &object));
+    EXPECT_EQ(REGDB_E_CLASSNOTREG, CoCreateInstance(kClsidUnknownClass, nullptr,
+                                                    CLSCTX_INPROC_SERVER, IID_IUnknown, &object));
     EXPECT_EQ(1, gLateRegistrarRuns);
-    ASSERT_EQ(S_OK, CoCreateInstance(kClsidLate, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &object));
+    ASSERT_EQ(S_OK,
+              CoCreateInstance(kClsidLate, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &object));
     static_cast<IUnknown*>(object)->Release();
     EXPECT_EQ(1, gLateRegistrarRuns);
     ComRevokeClass(kClsidLate);
@@ -121,7 +128,7 @@ TEST(ComRuntimeTest, InitialisationIsCountedPerThread)
     CoUninitialize();
     CoUninitialize();
     EXPECT_EQ(before, CoInitializeCount());
-    CoUninitialize();  // one too many is harmless
+    CoUninitialize(); // one too many is harmless
     EXPECT_EQ(before > 0 ? before - 1 : 0u, CoInitializeCount());
     if (before > 0)
         CoInitialize(nullptr);
@@ -129,7 +136,8 @@ TEST(ComRuntimeTest, InitialisationIsCountedPerThread)
 
 TEST(ComRuntimeTest, GuidTextRoundTrips)
 {
-    const GUID guid = {0x0123ABCD, 0x4567, 0x89EF, {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF}};
+    const GUID guid = {
+        0x0123ABCD, 0x4567, 0x89EF, {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF}};
     OLECHAR text[39];
     ASSERT_EQ(39, StringFromGUID2(guid, text, 39));
     std::u16string wide(text);
@@ -139,8 +147,9 @@ TEST(ComRuntimeTest, GuidTextRoundTrips)
     CLSID parsed{};
     ASSERT_EQ(S_OK, CLSIDFromString(u"{0123abcd-4567-89ef-0123-456789abcdef}", &parsed));
     EXPECT_TRUE(IsEqualGUID(guid, parsed));
-    for (const char16_t* bad : {u"0123ABCD-4567-89EF-0123-456789ABCDEF", u"{0123ABCD-4567-89EF-0123-456789ABCDEG}",
-                                u"{0123ABCD-4567-89EF-0123-456789ABCDEF}x", u""}) {
+    for (const char16_t* bad :
+         {u"0123ABCD-4567-89EF-0123-456789ABCDEF", u"{0123ABCD-4567-89EF-0123-456789ABCDEG}",
+          u"{0123ABCD-4567-89EF-0123-456789ABCDEF}x", u""}) {
         CLSID untouched = guid;
         EXPECT_EQ(CO_E_CLASSSTRING, CLSIDFromString(bad, &untouched));
         EXPECT_TRUE(IsEqualGUID(guid, untouched));
@@ -167,7 +176,7 @@ TEST(ComRuntimeTest, TaskMemoryGrowsAndKeepsItsBytes)
     ASSERT_EQ(S_OK, CoGetMalloc(1, &malloc));
     void* p = malloc->Alloc(16);
     EXPECT_NE(nullptr, p);
-    CoTaskMemFree(p);  // the same allocator behind both
+    CoTaskMemFree(p); // the same allocator behind both
 }
 
-}  // namespace
+} // namespace

@@ -12,7 +12,8 @@
 
 namespace {
 
-// Runs the regsvr32 built beside the tests with the arguments; its exit status (-1 when it did not run).
+// Runs the regsvr32 built beside the tests with the arguments; its exit status (-1 when it did not
+// run).
 int RunRegsvr32(const std::vector<std::string>& arguments)
 {
     return kttest::RunProgram(GetProgramFilePath("regsvr32"), arguments);
@@ -23,32 +24,34 @@ TEST(ComServerTest, ModuleRegisteredWithTheToolIsCreatedThroughTheRegistry)
     kttest::TempHome home;
     const std::string module = GetProgramFolder() + "/ktcom_testserver.ax";
     ITestCounter* counter = nullptr;
-    ASSERT_EQ(REGDB_E_CLASSNOTREG, CoCreateInstance(kClsidTestServerCounter, nullptr, CLSCTX_INPROC_SERVER,
-                                                    IID_ITestCounter, reinterpret_cast<void**>(&counter)));
+    ASSERT_EQ(REGDB_E_CLASSNOTREG,
+              CoCreateInstance(kClsidTestServerCounter, nullptr, CLSCTX_INPROC_SERVER,
+                               IID_ITestCounter, reinterpret_cast<void**>(&counter)));
 
     ASSERT_EQ(0, RunRegsvr32({"/s", module}));
     std::string registered;
     ASSERT_TRUE(ComFindInprocServer(kClsidTestServerCounter, &registered));
     EXPECT_EQ(module, registered) << "the record holds the module's whole path";
 
-    ASSERT_EQ(S_OK, CoCreateInstance(kClsidTestServerCounter, nullptr, CLSCTX_INPROC_SERVER, IID_ITestCounter,
-                                     reinterpret_cast<void**>(&counter)));
+    ASSERT_EQ(S_OK, CoCreateInstance(kClsidTestServerCounter, nullptr, CLSCTX_INPROC_SERVER,
+                                     IID_ITestCounter, reinterpret_cast<void**>(&counter)));
     EXPECT_EQ(1, counter->Next());
     EXPECT_EQ(2, counter->Next());
     ITestCounter* second = nullptr;
-    ASSERT_EQ(S_OK, CoCreateInstance(kClsidTestServerCounter, nullptr, CLSCTX_INPROC_SERVER, IID_ITestCounter,
-                                     reinterpret_cast<void**>(&second)));
+    ASSERT_EQ(S_OK, CoCreateInstance(kClsidTestServerCounter, nullptr, CLSCTX_INPROC_SERVER,
+                                     IID_ITestCounter, reinterpret_cast<void**>(&second)));
     EXPECT_EQ(2, second->ModuleObjects()) << "both objects come from the one loaded module";
-    CoFreeUnusedLibraries();  // objects live: the module stays
+    CoFreeUnusedLibraries(); // objects live: the module stays
     EXPECT_EQ(3, counter->Next());
     second->Release();
     counter->Release();
-    CoFreeUnusedLibraries();  // now idle: unloaded
+    CoFreeUnusedLibraries(); // now idle: unloaded
 
     ASSERT_EQ(0, RunRegsvr32({"/u", "/s", module}));
     EXPECT_FALSE(ComFindInprocServer(kClsidTestServerCounter, nullptr));
-    EXPECT_EQ(REGDB_E_CLASSNOTREG, CoCreateInstance(kClsidTestServerCounter, nullptr, CLSCTX_INPROC_SERVER,
-                                                    IID_ITestCounter, reinterpret_cast<void**>(&counter)));
+    EXPECT_EQ(REGDB_E_CLASSNOTREG,
+              CoCreateInstance(kClsidTestServerCounter, nullptr, CLSCTX_INPROC_SERVER,
+                               IID_ITestCounter, reinterpret_cast<void**>(&counter)));
 }
 
 TEST(ComServerTest, ToolReportsWhatWentWrong)
@@ -66,11 +69,12 @@ TEST(ComServerTest, RecordWithAMissingModuleFailsCleanly)
     kttest::TempHome home;
     ASSERT_TRUE(ComRegisterInprocServer(kClsidTestServerCounter, "Gone", home.Path() + "/gone.ax"));
     void* object = reinterpret_cast<void*>(1);
-    EXPECT_EQ(CO_E_DLLNOTFOUND,
-              CoCreateInstance(kClsidTestServerCounter, nullptr, CLSCTX_INPROC_SERVER, IID_ITestCounter, &object));
+    EXPECT_EQ(CO_E_DLLNOTFOUND, CoCreateInstance(kClsidTestServerCounter, nullptr,
+                                                 CLSCTX_INPROC_SERVER, IID_ITestCounter, &object));
     EXPECT_EQ(nullptr, object);
     EXPECT_TRUE(ComUnregisterInprocServer(kClsidTestServerCounter));
-    EXPECT_TRUE(ComUnregisterInprocServer(kClsidTestServerCounter)) << "removing a missing record is no error";
+    EXPECT_TRUE(ComUnregisterInprocServer(kClsidTestServerCounter))
+        << "removing a missing record is no error";
 }
 
-}  // namespace
+} // namespace

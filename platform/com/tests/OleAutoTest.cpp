@@ -46,7 +46,7 @@ TEST(OleAutoTest, VariantOwnsItsStringAndCopiesDeep)
     EXPECT_NE(value.bstrVal, copy.bstrVal) << "a copy has its own string";
     EXPECT_EQ(std::u16string(u"FriendlyName"), std::u16string(copy.bstrVal));
 
-    EXPECT_EQ(S_OK, VariantClear(&value));  // the leak checker sees a string left behind
+    EXPECT_EQ(S_OK, VariantClear(&value)); // the leak checker sees a string left behind
     EXPECT_EQ(VT_EMPTY, value.vt);
     EXPECT_EQ(std::u16string(u"FriendlyName"), std::u16string(copy.bstrVal));
     VariantClear(&copy);
@@ -63,4 +63,4 @@ TEST(OleAutoTest, VariantOwnsItsStringAndCopiesDeep)
     EXPECT_EQ(E_INVALIDARG, VariantClear(nullptr));
 }
 
-}  // namespace
+} // namespace

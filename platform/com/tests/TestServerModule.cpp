@@ -59,7 +59,7 @@ public:
         *ppv = nullptr;
         return E_NOINTERFACE;
     }
-    ULONG AddRef() override { return 2; }  // one static factory
+    ULONG AddRef() override { return 2; } // one static factory
     ULONG Release() override { return 1; }
     HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override
     {
@@ -97,7 +97,7 @@ std::string OwnPath()
     return path;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv)
 {
@@ -111,7 +111,8 @@ extern "C" HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv)
 
 extern "C" HRESULT DllCanUnloadNow()
 {
-    return __atomic_load_n(&gObjects, __ATOMIC_SEQ_CST) == 0 && __atomic_load_n(&gLocks, __ATOMIC_SEQ_CST) == 0
+    return __atomic_load_n(&gObjects, __ATOMIC_SEQ_CST) == 0 &&
+                   __atomic_load_n(&gLocks, __ATOMIC_SEQ_CST) == 0
                ? S_OK
                : S_FALSE;
 }
@@ -121,7 +122,8 @@ extern "C" HRESULT DllRegisterServer()
     const std::string path = OwnPath();
     if (path.empty())
         return E_FAIL;
-    return ComRegisterInprocServer(kClsidTestServerCounter, "Test Counter", path) ? S_OK : SELFREG_E_CLASS;
+    return ComRegisterInprocServer(kClsidTestServerCounter, "Test Counter", path) ? S_OK
+                                                                                  : SELFREG_E_CLASS;
 }
 
 extern "C" HRESULT DllUnregisterServer()

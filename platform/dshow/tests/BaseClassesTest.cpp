@@ -49,7 +49,8 @@ TEST(AllocatorTest, FreeListBlocksUntilASampleReturnsAndDecommitReleasesWaiters)
             third->Release();
         return hr;
     });
-    EXPECT_EQ(std::future_status::timeout, waiter.wait_for(std::chrono::milliseconds(50))) << "no free buffer: it waits";
+    EXPECT_EQ(std::future_status::timeout, waiter.wait_for(std::chrono::milliseconds(50)))
+        << "no free buffer: it waits";
     first->Release();
     ASSERT_EQ(std::future_status::ready, waiter.wait_for(std::chrono::seconds(10)));
     EXPECT_EQ(S_OK, waiter.get());
@@ -57,9 +58,9 @@ TEST(AllocatorTest, FreeListBlocksUntilASampleReturnsAndDecommitReleasesWaiters)
     auto blocked = std::async(std::launch::async, [&] {
         IMediaSample* a = nullptr;
         IMediaSample* b = nullptr;
-        HRESULT hr = allocator->GetBuffer(&a, nullptr, nullptr, 0);  // the one left
+        HRESULT hr = allocator->GetBuffer(&a, nullptr, nullptr, 0); // the one left
         if (SUCCEEDED(hr))
-            hr = allocator->GetBuffer(&b, nullptr, nullptr, 0);  // waits for the decommit
+            hr = allocator->GetBuffer(&b, nullptr, nullptr, 0); // waits for the decommit
         if (a)
             a->Release();
         return hr;
@@ -83,7 +84,8 @@ TEST(AllocatorTest, SampleKeepsItsPropertiesUntilItReturns)
     BYTE* data = nullptr;
     sample->GetPointer(&data);
     EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(data) % 16) << "buffers start aligned";
-    EXPECT_EQ(VFW_E_BUFFER_OVERFLOW, sample->SetActualDataLength(65)) << "no length beyond the buffer";
+    EXPECT_EQ(VFW_E_BUFFER_OVERFLOW, sample->SetActualDataLength(65))
+        << "no length beyond the buffer";
     EXPECT_EQ(S_OK, sample->SetActualDataLength(10));
     REFERENCE_TIME start = 5, stop = 9;
     sample->SetTime(&start, &stop);
@@ -142,8 +144,10 @@ public:
 };
 
 const AMOVIESETUP_MEDIATYPE kSinkTypes[] = {{&MEDIATYPE_Video, &GUID_NULL}};
-const AMOVIESETUP_PIN kSinkPins[] = {{u"Input", TRUE, FALSE, FALSE, FALSE, nullptr, nullptr, 1, kSinkTypes}};
-const AMOVIESETUP_FILTER kSinkSetup = {&kClsidTestSink, u"Test Sink", MERIT_DO_NOT_USE, 1, kSinkPins};
+const AMOVIESETUP_PIN kSinkPins[] = {
+    {u"Input", TRUE, FALSE, FALSE, FALSE, nullptr, nullptr, 1, kSinkTypes}};
+const AMOVIESETUP_FILTER kSinkSetup = {&kClsidTestSink, u"Test Sink", MERIT_DO_NOT_USE, 1,
+                                       kSinkPins};
 
 const CFactoryTemplate kTemplates[] = {
     {u"Test Sink", &kClsidTestSink, TestSink::CreateInstance, nullptr, &kSinkSetup},
@@ -154,9 +158,11 @@ TEST(FactoryTest, TemplatesMakeObjectsAndCountThem)
 {
     const LONG before = CBaseObject::ObjectsActive();
     Ref<IClassFactory> factory;
-    ASSERT_EQ(S_OK, TemplatesGetClassObject(kTemplates, 2, kClsidTestSink, IID_IClassFactory, factory.outVoid()));
+    ASSERT_EQ(S_OK, TemplatesGetClassObject(kTemplates, 2, kClsidTestSink, IID_IClassFactory,
+                                            factory.outVoid()));
     void* none = nullptr;
-    EXPECT_EQ(CLASS_E_CLASSNOTAVAILABLE, TemplatesGetClassObject(kTemplates, 2, kClsidTestInPlace, IID_IClassFactory, &none));
+    EXPECT_EQ(CLASS_E_CLASSNOTAVAILABLE,
+              TemplatesGetClassObject(kTemplates, 2, kClsidTestInPlace, IID_IClassFactory, &none));
     Ref<IBaseFilter> sink;
     ASSERT_EQ(S_OK, factory->CreateInstance(nullptr, IID_IBaseFilter, sink.outVoid()));
     CLSID clsid{};
@@ -166,12 +172,14 @@ TEST(FactoryTest, TemplatesMakeObjectsAndCountThem)
     EXPECT_EQ(kClsidTestSink, clsid);
     EXPECT_GT(CBaseObject::ObjectsActive(), before);
     EXPECT_EQ(S_FALSE, TemplatesCanUnloadNow()) << "objects live";
-    EXPECT_EQ(CLASS_E_NOAGGREGATION, factory->CreateInstance(reinterpret_cast<IUnknown*>(&factory), IID_IBaseFilter, &none));
+    EXPECT_EQ(CLASS_E_NOAGGREGATION, factory->CreateInstance(reinterpret_cast<IUnknown*>(&factory),
+                                                             IID_IBaseFilter, &none));
 
     // The table also serves the process class table.
     ASSERT_TRUE(TemplatesRegisterInProcess(kTemplates + 1, 1));
     Ref<IBaseFilter> source;
-    ASSERT_EQ(S_OK, CoCreateInstance(kClsidTestSource, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, source.outVoid()));
+    ASSERT_EQ(S_OK, CoCreateInstance(kClsidTestSource, nullptr, CLSCTX_INPROC_SERVER,
+                                     IID_IBaseFilter, source.outVoid()));
     Ref<IEnumPins> pins;
     ASSERT_EQ(S_OK, source->EnumPins(pins.out()));
     IPin* pin = nullptr;
@@ -190,10 +198,11 @@ TEST(FactoryTest, AggregatedObjectDelegatesToItsOuter)
 {
     Outer outer;
     Ref<IClassFactory> graphFactory;
-    ASSERT_EQ(S_OK, CoGetClassObject(CLSID_FilterGraph, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
-                                     graphFactory.outVoid()));
+    ASSERT_EQ(S_OK, CoGetClassObject(CLSID_FilterGraph, CLSCTX_INPROC_SERVER, nullptr,
+                                     IID_IClassFactory, graphFactory.outVoid()));
     IUnknown* inner = nullptr;
-    ASSERT_EQ(S_OK, graphFactory->CreateInstance(&outer, IID_IUnknown, reinterpret_cast<void**>(&inner)));
+    ASSERT_EQ(S_OK,
+              graphFactory->CreateInstance(&outer, IID_IUnknown, reinterpret_cast<void**>(&inner)));
     outer.inner = inner;
     IMediaControl* control = nullptr;
     ASSERT_EQ(S_OK, inner->QueryInterface(IID_IMediaControl, reinterpret_cast<void**>(&control)));
@@ -204,7 +213,7 @@ TEST(FactoryTest, AggregatedObjectDelegatesToItsOuter)
     back->Release();
     control->Release();
     EXPECT_EQ(1u, outer.refs);
-    inner->Release();  // the inner unknown's own reference ends the object
+    inner->Release(); // the inner unknown's own reference ends the object
 }
 
 class EchoThread : public CAMThread {
@@ -235,8 +244,10 @@ TEST(ThreadTest, CommandsGetTheirReplies)
     EXPECT_FALSE(thread.ThreadExists());
 }
 
-DEFINE_GUID(kEmptyCategory, 0x1C0FFEE0, 0x0000, 0x4000, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01);
-DEFINE_GUID(kToolCategory, 0x1C0FFEE0, 0x0000, 0x4000, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02);
+DEFINE_GUID(kEmptyCategory, 0x1C0FFEE0, 0x0000, 0x4000, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+            0x01);
+DEFINE_GUID(kToolCategory, 0x1C0FFEE0, 0x0000, 0x4000, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+            0x02);
 
 int gProviderRuns = 0;
 void PublishTools()
@@ -258,14 +269,15 @@ void PublishTools()
 TEST(DeviceEnumTest, EmptyCategoryAnswersNoneAndPublishedEntriesBind)
 {
     Ref<ICreateDevEnum> devices;
-    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER, IID_ICreateDevEnum,
-                                     devices.outVoid()));
+    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER,
+                                     IID_ICreateDevEnum, devices.outVoid()));
     Ref<IEnumMoniker> none;
     none.p = reinterpret_cast<IEnumMoniker*>(0);
     EXPECT_EQ(S_FALSE, devices->CreateClassEnumerator(kEmptyCategory, none.out(), 0));
     EXPECT_EQ(nullptr, none.get());
     Ref<IEnumMoniker> capture;
-    EXPECT_EQ(S_FALSE, devices->CreateClassEnumerator(CLSID_VideoInputDeviceCategory, capture.out(), 0))
+    EXPECT_EQ(S_FALSE,
+              devices->CreateClassEnumerator(CLSID_VideoInputDeviceCategory, capture.out(), 0))
         << "no capture device here: none, not an error";
 
     const int runsBefore = gProviderRuns;
@@ -312,4 +324,4 @@ TEST(DeviceEnumTest, EmptyCategoryAnswersNoneAndPublishedEntriesBind)
     DShowClearCategory(kToolCategory);
 }
 
-}  // namespace
+} // namespace

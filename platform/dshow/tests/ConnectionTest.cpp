@@ -17,8 +17,8 @@ struct AgreementCase {
     std::vector<CMediaType> sourceOffers;
     std::vector<CMediaType> sinkPrefers;
     std::vector<CMediaType> sinkAccepts;
-    const AM_MEDIA_TYPE* requested;  // null: any
-    const GUID* agreedSubtype;       // null: the connection fails
+    const AM_MEDIA_TYPE* requested; // null: any
+    const GUID* agreedSubtype;      // null: the connection fails
 };
 
 struct Pair {
@@ -27,9 +27,11 @@ struct Pair {
     Ref<IBaseFilter> sink;
     Ref<IPin> out;
     Ref<IPin> in;
-    Pair(std::vector<CMediaType> offers, std::vector<CMediaType> prefers, std::vector<CMediaType> accepts)
+    Pair(std::vector<CMediaType> offers, std::vector<CMediaType> prefers,
+         std::vector<CMediaType> accepts)
     {
-        EXPECT_EQ(S_OK, CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, graph.outVoid()));
+        EXPECT_EQ(S_OK, CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER,
+                                         IID_IGraphBuilder, graph.outVoid()));
         source.p = Make(new TestSource(1, std::move(offers)));
         sink.p = Make(new TestSink(std::move(prefers), std::move(accepts)));
         graph->AddFilter(source.get(), u"Source");
@@ -47,16 +49,43 @@ TEST(ConnectionTest, MediaTypesAreAgreedInOrder)
     partialB.SetSubtype(&MEDIASUBTYPE_RGB24);
     const CMediaType a = TypeA();
     const AgreementCase cases[] = {
-        {"the receiver's preferred types come first", {TypeA(), TypeB()}, {TypeB(), TypeA()}, {TypeA(), TypeB()}, nullptr,
+        {"the receiver's preferred types come first",
+         {TypeA(), TypeB()},
+         {TypeB(), TypeA()},
+         {TypeA(), TypeB()},
+         nullptr,
          &MEDIASUBTYPE_RGB24},
-        {"then the connector's own", {TypeA(), TypeB()}, {}, {TypeA(), TypeB()}, nullptr, &MEDIASUBTYPE_RGB32},
-        {"a receiver's type the connector refuses is passed over", {TypeA(), TypeB()}, {TypeC(), TypeB()},
-         {TypeA(), TypeB(), TypeC()}, nullptr, &MEDIASUBTYPE_RGB24},
-        {"a partial type filters the candidates", {TypeA(), TypeB()}, {TypeA(), TypeB()}, {TypeA(), TypeB()}, &partialB,
+        {"then the connector's own",
+         {TypeA(), TypeB()},
+         {},
+         {TypeA(), TypeB()},
+         nullptr,
+         &MEDIASUBTYPE_RGB32},
+        {"a receiver's type the connector refuses is passed over",
+         {TypeA(), TypeB()},
+         {TypeC(), TypeB()},
+         {TypeA(), TypeB(), TypeC()},
+         nullptr,
          &MEDIASUBTYPE_RGB24},
-        {"a complete type is tried alone", {TypeA(), TypeB()}, {TypeB()}, {TypeA(), TypeB()}, &a, &MEDIASUBTYPE_RGB32},
+        {"a partial type filters the candidates",
+         {TypeA(), TypeB()},
+         {TypeA(), TypeB()},
+         {TypeA(), TypeB()},
+         &partialB,
+         &MEDIASUBTYPE_RGB24},
+        {"a complete type is tried alone",
+         {TypeA(), TypeB()},
+         {TypeB()},
+         {TypeA(), TypeB()},
+         &a,
+         &MEDIASUBTYPE_RGB32},
         {"no common type fails", {TypeA()}, {TypeB()}, {TypeB()}, nullptr, nullptr},
-        {"a complete type the receiver refuses fails", {TypeA(), TypeB()}, {}, {TypeB()}, &a, nullptr},
+        {"a complete type the receiver refuses fails",
+         {TypeA(), TypeB()},
+         {},
+         {TypeB()},
+         &a,
+         nullptr},
     };
     for (const AgreementCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -65,8 +94,10 @@ TEST(ConnectionTest, MediaTypesAreAgreedInOrder)
         Ref<IPin> outPeer, inPeer;
         if (!c.agreedSubtype) {
             EXPECT_TRUE(FAILED(hr));
-            EXPECT_EQ(VFW_E_NOT_CONNECTED, pair.out->ConnectedTo(outPeer.out())) << "refused: the output stays free";
-            EXPECT_EQ(VFW_E_NOT_CONNECTED, pair.in->ConnectedTo(inPeer.out())) << "refused: the input stays free";
+            EXPECT_EQ(VFW_E_NOT_CONNECTED, pair.out->ConnectedTo(outPeer.out()))
+                << "refused: the output stays free";
+            EXPECT_EQ(VFW_E_NOT_CONNECTED, pair.in->ConnectedTo(inPeer.out()))
+                << "refused: the input stays free";
             continue;
         }
         ASSERT_EQ(S_OK, hr);
@@ -150,4 +181,4 @@ TEST(ConnectionTest, InPlacePinsOfferTheOtherSidesTypes)
     ASSERT_EQ(S_OK, pair.graph->ConnectDirect(out.get(), pair.in.get(), nullptr));
 }
 
-}  // namespace
+} // namespace

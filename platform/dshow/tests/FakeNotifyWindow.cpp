@@ -6,7 +6,10 @@ namespace {
 FakeNotifyWindow* gCurrent = nullptr;
 }
 
-FakeNotifyWindow::FakeNotifyWindow() : mPrevious(SetGraphNotifyPoster(&FakeNotifyWindow::Post)) { gCurrent = this; }
+FakeNotifyWindow::FakeNotifyWindow() : mPrevious(SetGraphNotifyPoster(&FakeNotifyWindow::Post))
+{
+    gCurrent = this;
+}
 
 FakeNotifyWindow::~FakeNotifyWindow()
 {
@@ -56,4 +59,4 @@ void FakeNotifyWindow::SetDirectHandler(std::function<void(const PostedMessage&)
     mDirect = std::move(handler);
 }
 
-}  // namespace kttest
+} // namespace kttest

@@ -38,4 +38,4 @@ private:
     GraphNotifyPoster mPrevious;
 };
 
-}  // namespace kttest
+} // namespace kttest

@@ -16,7 +16,8 @@ using namespace kttest;
 
 namespace {
 
-// Runs the regsvr32 built beside the tests with the arguments; its exit status (-1 when it did not run).
+// Runs the regsvr32 built beside the tests with the arguments; its exit status (-1 when it did not
+// run).
 int RunRegsvr32(const std::vector<std::string>& arguments)
 {
     return kttest::RunProgram(GetProgramFilePath("regsvr32"), arguments);
@@ -42,7 +43,8 @@ TEST(FilterModuleTest, RegisteredModuleServesItsFiltersAndListsThemInTheCategory
         // The test binary has its own classes of these ids only in its code, not in the class
         // table: creation goes to the module.
         Ref<IBaseFilter> sink;
-        ASSERT_EQ(S_OK, CoCreateInstance(kClsidTestSink, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, sink.outVoid()));
+        ASSERT_EQ(S_OK, CoCreateInstance(kClsidTestSink, nullptr, CLSCTX_INPROC_SERVER,
+                                         IID_IBaseFilter, sink.outVoid()));
         CLSID clsid{};
         ASSERT_EQ(S_OK, sink->GetClassID(&clsid));
         EXPECT_EQ(kClsidTestSink, clsid);
@@ -50,10 +52,11 @@ TEST(FilterModuleTest, RegisteredModuleServesItsFiltersAndListsThemInTheCategory
         EXPECT_NE(nullptr, in.get());
 
         Ref<ICreateDevEnum> devices;
-        ASSERT_EQ(S_OK, CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER, IID_ICreateDevEnum,
-                                         devices.outVoid()));
+        ASSERT_EQ(S_OK, CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER,
+                                         IID_ICreateDevEnum, devices.outVoid()));
         Ref<IEnumMoniker> filters;
-        ASSERT_EQ(S_OK, devices->CreateClassEnumerator(CLSID_LegacyAmFilterCategory, filters.out(), 0));
+        ASSERT_EQ(S_OK,
+                  devices->CreateClassEnumerator(CLSID_LegacyAmFilterCategory, filters.out(), 0));
         Ref<IMoniker> first;
         ULONG fetched = 0;
         ASSERT_EQ(S_OK, filters->Next(1, first.out(), &fetched));
@@ -71,7 +74,8 @@ TEST(FilterModuleTest, RegisteredModuleServesItsFiltersAndListsThemInTheCategory
 
     ASSERT_EQ(0, RunRegsvr32({"/u", "/s", module}));
     EXPECT_FALSE(ComFindInprocServer(kClsidTestSink, nullptr));
-    EXPECT_TRUE(FilterRecordsOf(CLSID_LegacyAmFilterCategory).empty()) << "unregistering removes the records";
+    EXPECT_TRUE(FilterRecordsOf(CLSID_LegacyAmFilterCategory).empty())
+        << "unregistering removes the records";
 }
 
-}  // namespace
+} // namespace

@@ -28,8 +28,8 @@ struct Graph {
 
     Graph()
     {
-        EXPECT_EQ(S_OK, CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
-                                         builder.outVoid()));
+        EXPECT_EQ(S_OK, CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER,
+                                         IID_IGraphBuilder, builder.outVoid()));
         builder->QueryInterface(IID_IMediaControl, control.outVoid());
         builder->QueryInterface(IID_IMediaEventEx, events.outVoid());
         builder->QueryInterface(IID_IMediaSeeking, seeking.outVoid());
@@ -42,7 +42,10 @@ struct Graph {
         if (control.get())
             control->Stop();
     }
-    void Add(IBaseFilter* filter, const char16_t* name) { EXPECT_TRUE(SUCCEEDED(builder->AddFilter(filter, name))); }
+    void Add(IBaseFilter* filter, const char16_t* name)
+    {
+        EXPECT_TRUE(SUCCEEDED(builder->AddFilter(filter, name)));
+    }
     HRESULT Connect(IBaseFilter* from, const char16_t* outId, IBaseFilter* to, const char16_t* inId,
                     const AM_MEDIA_TYPE* type = nullptr)
     {
@@ -58,12 +61,16 @@ struct Drained {
     std::vector<LONG> codes;
     std::vector<LONG_PTR> firstParams;
     int messages = 0;
-    int completes() const { return static_cast<int>(std::count(codes.begin(), codes.end(), EC_COMPLETE)); }
+    int completes() const
+    {
+        return static_cast<int>(std::count(codes.begin(), codes.end(), EC_COMPLETE));
+    }
 };
 
 // Serves the notify window as the user-interface thread would: each message drains one event.
 // Stops once `until` is seen and the queue stays quiet for a moment, or at the deadline.
-Drained Pump(FakeNotifyWindow& window, IMediaEventEx* events, LONG until, std::chrono::seconds deadline)
+Drained Pump(FakeNotifyWindow& window, IMediaEventEx* events, LONG until,
+             std::chrono::seconds deadline)
 {
     Drained drained;
     const auto end = std::chrono::steady_clock::now() + deadline;
@@ -90,7 +97,10 @@ Drained Pump(FakeNotifyWindow& window, IMediaEventEx* events, LONG until, std::c
     return drained;
 }
 
-BYTE ExpectedThroughChain(LONG frame, LONG offset) { return static_cast<BYTE>((255 - PatternByte(frame, offset)) + 1); }
+BYTE ExpectedThroughChain(LONG frame, LONG offset)
+{
+    return static_cast<BYTE>((255 - PatternByte(frame, offset)) + 1);
+}
 
 TEST(GraphTest, RunsUnpacedToOneCompletionThroughTheNotifyWindow)
 {
@@ -108,7 +118,8 @@ TEST(GraphTest, RunsUnpacedToOneCompletionThroughTheNotifyWindow)
     ASSERT_EQ(S_OK, graph.Connect(s.get(), u"Out", t.get(), u"XForm In"));
     ASSERT_EQ(S_OK, graph.Connect(t.get(), u"XForm Out", i.get(), u"In"));
     ASSERT_EQ(S_OK, graph.Connect(i.get(), u"Out", k.get(), u"In"));
-    ASSERT_EQ(S_OK, graph.events->SetNotifyWindow(reinterpret_cast<OAHWND>(window.Window()), kNotifyMessage, kInstance));
+    ASSERT_EQ(S_OK, graph.events->SetNotifyWindow(reinterpret_cast<OAHWND>(window.Window()),
+                                                  kNotifyMessage, kInstance));
 
     ASSERT_EQ(S_OK, graph.control->Run());
     Drained drained = Pump(window, graph.events.get(), EC_COMPLETE, std::chrono::seconds(20));
@@ -116,7 +127,8 @@ TEST(GraphTest, RunsUnpacedToOneCompletionThroughTheNotifyWindow)
     EXPECT_EQ(static_cast<int>(drained.codes.size()), drained.messages) << "one message per event";
     LONG code = 0;
     LONG_PTR p1 = 0, p2 = 0;
-    EXPECT_EQ(E_ABORT, graph.events->GetEvent(&code, &p1, &p2, 0)) << "an empty queue answers at once";
+    EXPECT_EQ(E_ABORT, graph.events->GetEvent(&code, &p1, &p2, 0))
+        << "an empty queue answers at once";
 
     {
         std::lock_guard<std::mutex> guard(sink->lock);
@@ -125,7 +137,8 @@ TEST(GraphTest, RunsUnpacedToOneCompletionThroughTheNotifyWindow)
             const auto& record = sink->received[static_cast<size_t>(f)];
             ASSERT_EQ(static_cast<size_t>(kFrameBytes), record.bytes.size());
             for (LONG b = 0; b < kFrameBytes; ++b)
-                ASSERT_EQ(ExpectedThroughChain(f, b), record.bytes[static_cast<size_t>(b)]) << "frame " << f;
+                ASSERT_EQ(ExpectedThroughChain(f, b), record.bytes[static_cast<size_t>(b)])
+                    << "frame " << f;
             EXPECT_EQ(f * kFrameTime, record.start);
             EXPECT_EQ((f + 1) * kFrameTime, record.stop);
             EXPECT_EQ(f == 0, record.discontinuity);
@@ -172,7 +185,8 @@ TEST(GraphTest, TransformOutputCarriesAChangedTypeOnce)
     graph.Add(k.get(), u"Sink");
     ASSERT_EQ(S_OK, graph.Connect(s.get(), u"Out", t.get(), u"XForm In"));
     ASSERT_EQ(S_OK, graph.Connect(t.get(), u"XForm Out", k.get(), u"In"));
-    graph.events->SetNotifyWindow(reinterpret_cast<OAHWND>(window.Window()), kNotifyMessage, kInstance);
+    graph.events->SetNotifyWindow(reinterpret_cast<OAHWND>(window.Window()), kNotifyMessage,
+                                  kInstance);
     ASSERT_EQ(S_OK, graph.control->Run());
     Drained drained = Pump(window, graph.events.get(), EC_COMPLETE, std::chrono::seconds(20));
     EXPECT_EQ(1, drained.completes());
@@ -190,14 +204,16 @@ TEST(GraphTest, CompletionWaitsForEverySink)
     auto* longSource = new TestSource(30);
     auto* firstSink = new TestSink;
     auto* secondSink = new TestSink;
-    Ref<IBaseFilter> a(Make(shortSource)), b(Make(longSource)), c(Make(firstSink)), d(Make(secondSink));
+    Ref<IBaseFilter> a(Make(shortSource)), b(Make(longSource)), c(Make(firstSink)),
+        d(Make(secondSink));
     graph.Add(a.get(), u"Short");
     graph.Add(b.get(), u"Long");
     graph.Add(c.get(), u"Sink");
-    graph.Add(d.get(), u"Sink");  // a duplicate name is made unique
+    graph.Add(d.get(), u"Sink"); // a duplicate name is made unique
     ASSERT_EQ(S_OK, graph.Connect(a.get(), u"Out", c.get(), u"In"));
     ASSERT_EQ(S_OK, graph.Connect(b.get(), u"Out", d.get(), u"In"));
-    graph.events->SetNotifyWindow(reinterpret_cast<OAHWND>(window.Window()), kNotifyMessage, kInstance);
+    graph.events->SetNotifyWindow(reinterpret_cast<OAHWND>(window.Window()), kNotifyMessage,
+                                  kInstance);
     ASSERT_EQ(S_OK, graph.control->Run());
 
     PostedMessage message{};
@@ -215,7 +231,8 @@ TEST(GraphTest, CompletionWaitsForEverySink)
     }
     EXPECT_FALSE(window.Take(&message, std::chrono::milliseconds(300))) << "exactly one completion";
 
-    // The graph's length is its longest stream's; its position, with every sink ended, the furthest.
+    // The graph's length is its longest stream's; its position, with every sink ended, the
+    // furthest.
     LONGLONG duration = 0;
     ASSERT_EQ(S_OK, graph.seeking->GetDuration(&duration));
     EXPECT_EQ(30 * kFrameTime, duration);
@@ -229,8 +246,10 @@ TEST(GraphTest, PositionFollowsTheSlowestSinkStillGoing)
     Graph graph;
     auto* ended = new TestSink;
     auto* going = new TestSink;
-    going->holdSamples = true;  // starves its source after a few frames: that stream stays unfinished
-    Ref<IBaseFilter> a(Make(new TestSource(1))), b(Make(new TestSource(-1))), c(Make(ended)), d(Make(going));
+    going->holdSamples =
+        true; // starves its source after a few frames: that stream stays unfinished
+    Ref<IBaseFilter> a(Make(new TestSource(1))), b(Make(new TestSource(-1))), c(Make(ended)),
+        d(Make(going));
     graph.Add(a.get(), u"Short");
     graph.Add(b.get(), u"Endless");
     graph.Add(c.get(), u"Ended");
@@ -259,7 +278,8 @@ TEST(GraphTest, PositionFollowsTheSlowestSinkStillGoing)
     LONGLONG current = 0;
     ASSERT_EQ(S_OK, graph.seeking->GetCurrentPosition(&current));
     EXPECT_EQ(goingAt, current) << "an ended sink does not hold the position back";
-    EXPECT_EQ(2 * kFrameTime, current) << "the held stream is two frames in, the ended one only one";
+    EXPECT_EQ(2 * kFrameTime, current)
+        << "the held stream is two frames in, the ended one only one";
     graph.control->Stop();
     going->ReleaseHeld();
 }
@@ -276,12 +296,15 @@ TEST(GraphTest, SourceErrorReachesTheQueueAsErrorAbort)
     graph.Add(s.get(), u"Source");
     graph.Add(k.get(), u"Sink");
     ASSERT_EQ(S_OK, graph.Connect(s.get(), u"Out", k.get(), u"In"));
-    graph.events->SetNotifyWindow(reinterpret_cast<OAHWND>(window.Window()), kNotifyMessage, kInstance);
+    graph.events->SetNotifyWindow(reinterpret_cast<OAHWND>(window.Window()), kNotifyMessage,
+                                  kInstance);
     ASSERT_EQ(S_OK, graph.control->Run());
     Drained drained = Pump(window, graph.events.get(), EC_ERRORABORT, std::chrono::seconds(20));
     auto it = std::find(drained.codes.begin(), drained.codes.end(), EC_ERRORABORT);
     ASSERT_NE(drained.codes.end(), it) << "the error is not dropped";
-    EXPECT_EQ(kReadFailure, static_cast<HRESULT>(drained.firstParams[static_cast<size_t>(it - drained.codes.begin())]));
+    EXPECT_EQ(
+        kReadFailure,
+        static_cast<HRESULT>(drained.firstParams[static_cast<size_t>(it - drained.codes.begin())]));
     std::lock_guard<std::mutex> guard(sink->lock);
     EXPECT_EQ(3u, sink->received.size());
     EXPECT_EQ(1, sink->endOfStreams) << "the failed stream still ends downstream";
@@ -302,19 +325,23 @@ TEST(GraphTest, SeeksThroughTheChainAndStops)
     graph.Add(k.get(), u"Sink");
     ASSERT_EQ(S_OK, graph.Connect(s.get(), u"Out", t.get(), u"XForm In"));
     ASSERT_EQ(S_OK, graph.Connect(t.get(), u"XForm Out", k.get(), u"In"));
-    graph.events->SetNotifyWindow(reinterpret_cast<OAHWND>(window.Window()), kNotifyMessage, kInstance);
+    graph.events->SetNotifyWindow(reinterpret_cast<OAHWND>(window.Window()), kNotifyMessage,
+                                  kInstance);
 
     ASSERT_EQ(S_OK, graph.seeking->SetTimeFormat(&TIME_FORMAT_MEDIA_TIME));
-    EXPECT_NE(S_OK, graph.seeking->SetTimeFormat(&TIME_FORMAT_FRAME)) << "the source seeks in media time only";
+    EXPECT_NE(S_OK, graph.seeking->SetTimeFormat(&TIME_FORMAT_FRAME))
+        << "the source seeks in media time only";
     GUID format{};
     ASSERT_EQ(S_OK, graph.seeking->GetTimeFormat(&format));
     EXPECT_EQ(TIME_FORMAT_MEDIA_TIME, format) << "a refused format changes nothing";
     LONGLONG duration = 0;
     ASSERT_EQ(S_OK, graph.seeking->GetDuration(&duration));
-    EXPECT_EQ(kFrames * kFrameTime, duration) << "the duration comes from the source through the transform";
+    EXPECT_EQ(kFrames * kFrameTime, duration)
+        << "the duration comes from the source through the transform";
     LONGLONG start = kStart * kFrameTime;
-    ASSERT_EQ(S_OK, graph.seeking->SetPositions(&start, AM_SEEKING_AbsolutePositioning | AM_SEEKING_SeekToKeyFrame,
-                                                nullptr, AM_SEEKING_NoPositioning));
+    ASSERT_EQ(S_OK, graph.seeking->SetPositions(
+                        &start, AM_SEEKING_AbsolutePositioning | AM_SEEKING_SeekToKeyFrame, nullptr,
+                        AM_SEEKING_NoPositioning));
     ASSERT_EQ(S_OK, graph.control->Run());
     Drained drained = Pump(window, graph.events.get(), EC_COMPLETE, std::chrono::seconds(20));
     EXPECT_EQ(1, drained.completes());
@@ -322,11 +349,13 @@ TEST(GraphTest, SeeksThroughTheChainAndStops)
         std::lock_guard<std::mutex> guard(sink->lock);
         ASSERT_EQ(static_cast<size_t>(kFrames - kStart), sink->received.size());
         for (LONG f = kStart; f < kFrames; ++f)
-            EXPECT_EQ(static_cast<BYTE>(255 - PatternByte(f, 0)), sink->received[static_cast<size_t>(f - kStart)].bytes[0]);
+            EXPECT_EQ(static_cast<BYTE>(255 - PatternByte(f, 0)),
+                      sink->received[static_cast<size_t>(f - kStart)].bytes[0]);
     }
     LONGLONG current = 0;
     ASSERT_EQ(S_OK, graph.seeking->GetCurrentPosition(&current));
-    EXPECT_EQ(kFrames * kFrameTime, current) << "the sink's position is the end of what it received";
+    EXPECT_EQ(kFrames * kFrameTime, current)
+        << "the sink's position is the end of what it received";
     EXPECT_EQ(S_OK, graph.control->Stop());
     EXPECT_EQ(source->threadsCreated.load(), source->threadsDestroyed.load());
 }
@@ -359,7 +388,8 @@ TEST(GraphTest, StopEndsAnEndlessStreamPromptly)
         ASSERT_GE(count, static_cast<size_t>(50 * (run + 1))) << "the stream flows unpaced";
         const auto before = std::chrono::steady_clock::now();
         EXPECT_EQ(S_OK, graph.control->Stop());
-        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5)) << "a stop is bounded";
+        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5))
+            << "a stop is bounded";
         EXPECT_EQ(run + 1, source->threadsDestroyed.load());
     }
 }
@@ -384,7 +414,7 @@ TEST(GraphTest, StopFreesAStreamingThreadWaitingForABuffer)
     Graph graph;
     auto* source = new TestSource(-1);
     auto* sink = new TestSink;
-    sink->holdSamples = true;  // every buffer stays downstream: the source ends up waiting for one
+    sink->holdSamples = true; // every buffer stays downstream: the source ends up waiting for one
     Ref<IBaseFilter> s(Make(source)), k(Make(sink));
     graph.Add(s.get(), u"Source");
     graph.Add(k.get(), u"Sink");
@@ -421,9 +451,10 @@ TEST(GraphTest, StopFreesAStreamingThreadWaitingForABuffer)
     }
     const auto before = std::chrono::steady_clock::now();
     EXPECT_EQ(S_OK, graph.control->Stop());
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5)) << "a stop is bounded";
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5))
+        << "a stop is bounded";
     EXPECT_EQ(1, source->threadsDestroyed.load());
-    sink->ReleaseHeld();  // buffers come back to a decommitted allocator
+    sink->ReleaseHeld(); // buffers come back to a decommitted allocator
 }
 
 TEST(GraphTest, SampleWithAnUnacceptableTypeIsRefusedAndReported)
@@ -458,11 +489,11 @@ TEST(GraphTest, SampleWithAnUnacceptableTypeIsRefusedAndReported)
     sinkIn->EndFlush();
     LONG code = 0;
     LONG_PTR p1 = 0, p2 = 0;
-    while (graph.events->GetEvent(&code, &p1, &p2, 0) == S_OK) {
-    }
+    while (graph.events->GetEvent(&code, &p1, &p2, 0) == S_OK) {}
 
     CMediaType same = MakeVideoType(MEDIASUBTYPE_RGB32);
-    reinterpret_cast<VIDEOINFOHEADER*>(same.Format())->bmiHeader.biHeight = -kHeight;  // top-down now
+    reinterpret_cast<VIDEOINFOHEADER*>(same.Format())->bmiHeader.biHeight =
+        -kHeight; // top-down now
     sample->SetMediaType(&same);
     EXPECT_EQ(S_OK, memInput->Receive(sample.get())) << "an acceptable changed type passes";
 
@@ -471,10 +502,12 @@ TEST(GraphTest, SampleWithAnUnacceptableTypeIsRefusedAndReported)
     EXPECT_EQ(VFW_E_INVALIDMEDIATYPE, memInput->Receive(sample.get()));
     bool reported = false;
     while (graph.events->GetEvent(&code, &p1, &p2, 0) == S_OK)
-        reported = reported || (code == EC_ERRORABORT && static_cast<HRESULT>(p1) == VFW_E_TYPE_NOT_ACCEPTED);
+        reported = reported ||
+                   (code == EC_ERRORABORT && static_cast<HRESULT>(p1) == VFW_E_TYPE_NOT_ACCEPTED);
     EXPECT_TRUE(reported) << "the refusal reaches the graph as an error";
     sample->SetMediaType(nullptr);
-    EXPECT_NE(S_OK, memInput->Receive(sample.get())) << "after a run-time error the pin takes nothing until it stops";
+    EXPECT_NE(S_OK, memInput->Receive(sample.get()))
+        << "after a run-time error the pin takes nothing until it stops";
 }
 
 TEST(GraphTest, GraphReleasedInsideItsOwnNotificationOutlivesThePost)
@@ -488,8 +521,9 @@ TEST(GraphTest, GraphReleasedInsideItsOwnNotificationOutlivesThePost)
         Ref<IBaseFilter> k(Make(new TestSink));
         graph.Add(k.get(), u"Sink");
         graph.builder->QueryInterface(IID_IMediaEventSink, reinterpret_cast<void**>(&eventSink));
-        events = graph.events.get();  // borrowed through eventSink's reference below
-        events->SetNotifyWindow(reinterpret_cast<OAHWND>(window.Window()), kNotifyMessage, kInstance);
+        events = graph.events.get(); // borrowed through eventSink's reference below
+        events->SetNotifyWindow(reinterpret_cast<OAHWND>(window.Window()), kNotifyMessage,
+                                kInstance);
     }
     ASSERT_EQ(sinksBefore + 1, TestSink::sLive.load()) << "the graph holds its sink";
     bool handled = false;
@@ -499,11 +533,11 @@ TEST(GraphTest, GraphReleasedInsideItsOwnNotificationOutlivesThePost)
         LONG_PTR p1 = 0, p2 = 0;
         EXPECT_EQ(S_OK, events->GetEvent(&code, &p1, &p2, 0));
         EXPECT_EQ(EC_USER, code);
-        eventSink->Release();  // the last reference
+        eventSink->Release(); // the last reference
         sinksInsideHandler = TestSink::sLive.load();
         handled = true;
     });
-    eventSink->Notify(EC_USER, 1, 2);  // the post runs the handler on this thread
+    eventSink->Notify(EC_USER, 1, 2); // the post runs the handler on this thread
     EXPECT_TRUE(handled);
     EXPECT_EQ(sinksBefore + 1, sinksInsideHandler) << "the graph is not torn down under the post";
     EXPECT_EQ(sinksBefore, TestSink::sLive.load()) << "it goes once the post has returned";
@@ -521,11 +555,13 @@ TEST(GraphTest, GraphReleasedFromAStreamingThreadNotificationEndsCleanly)
         graph.Add(s.get(), u"Source");
         graph.Add(k.get(), u"Sink");
         ASSERT_EQ(S_OK, graph.Connect(s.get(), u"Out", k.get(), u"In"));
-        graph.events->SetNotifyWindow(reinterpret_cast<OAHWND>(window.Window()), kNotifyMessage, kInstance);
+        graph.events->SetNotifyWindow(reinterpret_cast<OAHWND>(window.Window()), kNotifyMessage,
+                                      kInstance);
         events = graph.events.get();
-        graph.builder->QueryInterface(IID_IMediaControl, reinterpret_cast<void**>(&control));  // kept: the last one
+        graph.builder->QueryInterface(IID_IMediaControl,
+                                      reinterpret_cast<void**>(&control)); // kept: the last one
         graph.control.p->Release();
-        graph.control.p = nullptr;  // the graph's destructor helper must not stop it
+        graph.control.p = nullptr; // the graph's destructor helper must not stop it
     }
     std::atomic<bool> released{false};
     window.SetDirectHandler([&](const PostedMessage&) {
@@ -533,7 +569,7 @@ TEST(GraphTest, GraphReleasedFromAStreamingThreadNotificationEndsCleanly)
         LONG_PTR p1 = 0, p2 = 0;
         while (events->GetEvent(&code, &p1, &p2, 0) == S_OK)
             if (code == EC_COMPLETE && !released.exchange(true))
-                control->Release();  // from the sink's streaming thread, inside the post
+                control->Release(); // from the sink's streaming thread, inside the post
     });
     ASSERT_EQ(S_OK, control->Run());
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -577,7 +613,8 @@ TEST(GraphTest, FlushTravelsDownstreamAndHoldsSamplesBack)
     EXPECT_EQ(S_FALSE, memInput->Receive(sample.get()));
     ASSERT_EQ(S_OK, transformIn->EndFlush());
     EXPECT_FALSE(sink->inFlush.load());
-    EXPECT_EQ(S_OK, memInput->Receive(sample.get())) << "after the flush the pin takes samples again";
+    EXPECT_EQ(S_OK, memInput->Receive(sample.get()))
+        << "after the flush the pin takes samples again";
     std::lock_guard<std::mutex> guard(sink->lock);
     EXPECT_EQ(before + 1, sink->received.size());
 }
@@ -594,7 +631,8 @@ TEST(GraphTest, MembershipAndDirectConnectionRules)
     Ref<IBaseFilter> found;
     ASSERT_EQ(S_OK, graph.builder->FindFilterByName(info.achName, found.out()));
     EXPECT_EQ(k.get(), found.get());
-    EXPECT_EQ(graph.builder.get(), static_cast<IGraphBuilder*>(static_cast<IFilterGraph*>(info.pGraph)));
+    EXPECT_EQ(graph.builder.get(),
+              static_cast<IGraphBuilder*>(static_cast<IFilterGraph*>(info.pGraph)));
     info.pGraph->Release();
 
     Ref<IPin> out(PinOf(s.get(), u"Out"));
@@ -605,11 +643,12 @@ TEST(GraphTest, MembershipAndDirectConnectionRules)
     ASSERT_EQ(S_OK, graph.Connect(s.get(), u"Out", k.get(), u"In"));
     ASSERT_EQ(S_OK, graph.builder->RemoveFilter(k.get()));
     Ref<IPin> peer;
-    EXPECT_EQ(VFW_E_NOT_CONNECTED, out->ConnectedTo(peer.out())) << "removing a filter breaks its connections";
+    EXPECT_EQ(VFW_E_NOT_CONNECTED, out->ConnectedTo(peer.out()))
+        << "removing a filter breaks its connections";
 
     Ref<IVideoWindow> video;
     ASSERT_EQ(S_OK, graph.builder->QueryInterface(IID_IVideoWindow, video.outVoid()));
     EXPECT_EQ(E_NOINTERFACE, video->put_Visible(OATRUE)) << "no renderer in the graph";
 }
 
-}  // namespace
+} // namespace

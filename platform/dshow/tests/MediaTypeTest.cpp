@@ -23,7 +23,7 @@ TEST(MediaTypeTest, CopiesOwnTheirFormatBlock)
     ASSERT_NE(nullptr, made);
     EXPECT_NE(original.pbFormat, made->pbFormat);
     EXPECT_EQ(0, std::memcmp(original.pbFormat, made->pbFormat, original.cbFormat));
-    DeleteMediaType(made);  // the leak checker sees a block left behind
+    DeleteMediaType(made); // the leak checker sees a block left behind
     DeleteMediaType(nullptr);
 }
 
@@ -45,7 +45,7 @@ TEST(MediaTypeTest, ReusingATypeLetsGoOfWhatItHeld)
     CMediaType type = MakeVideoType(MEDIASUBTYPE_YUY2, 16);
     type.pUnk = &held;
     held.AddRef();
-    type.InitMediaType();  // the leak checker sees the format block if it stays behind
+    type.InitMediaType(); // the leak checker sees the format block if it stays behind
     EXPECT_EQ(held.refs, 1u);
     EXPECT_EQ(type.Format(), nullptr);
     EXPECT_EQ(type.FormatLength(), 0u);
@@ -135,7 +135,8 @@ TEST(MediaTypeTest, HeadersAndSubtypesFollowTheirRules)
     EXPECT_TRUE(IsFourCCMediaSubtype(FourCCMediaSubtype(FourCC("XVID"))));
     EXPECT_FALSE(IsFourCCMediaSubtype(MEDIASUBTYPE_RGB24));
     EXPECT_EQ(WAVE_FORMAT_PCM, MEDIASUBTYPE_PCM.Data1);
-    EXPECT_EQ(std::string("{E436EBB3-524F-11CE-9F53-0020AF0BA770}"), GuidToString(CLSID_FilterGraph));
+    EXPECT_EQ(std::string("{E436EBB3-524F-11CE-9F53-0020AF0BA770}"),
+              GuidToString(CLSID_FilterGraph));
 }
 
-}  // namespace
+} // namespace

@@ -10,7 +10,8 @@ using namespace kttest;
 
 namespace {
 
-// A file source of the test's own under the class AddSourceFilter makes: keeps the path it is given.
+// A file source of the test's own under the class AddSourceFilter makes: keeps the path it is
+// given.
 class RecordingFileSource : public CSource, public IFileSourceFilter {
 public:
     RecordingFileSource() : CSource("Recording file source", nullptr, CLSID_AsyncReader) {}
@@ -52,16 +53,17 @@ private:
 
 TEST(SourceFilterTest, AddSourceFilterHandsTheSourceTheWholePath)
 {
-    ComRevokeClass(CLSID_AsyncReader);  // the stand-in takes the built-in file source's place
+    ComRevokeClass(CLSID_AsyncReader); // the stand-in takes the built-in file source's place
     ASSERT_TRUE(ComRegisterClass(CLSID_AsyncReader, RecordingFileSource::Create));
     Ref<IGraphBuilder> graph;
-    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, graph.outVoid()));
+    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER,
+                                     IID_IGraphBuilder, graph.outVoid()));
     // Longer than any fixed path buffer, with text beyond ASCII.
     std::u16string path = u"/tmp";
     while (path.size() < 1500)
         path += u"/d\u00e9j\u00e0 vu";
     path += u"/clip.avi";
-    std::u16string caller = path;  // the caller's buffer, reused as soon as the call returns
+    std::u16string caller = path; // the caller's buffer, reused as soon as the call returns
     Ref<IBaseFilter> source;
     ASSERT_EQ(S_OK, graph->AddSourceFilter(caller.c_str(), nullptr, source.out()));
     std::fill(caller.begin(), caller.end(), u'x');
@@ -74,12 +76,14 @@ TEST(SourceFilterTest, AddSourceFilterHandsTheSourceTheWholePath)
     CoTaskMemFree(loaded);
     FILTER_INFO info{};
     ASSERT_EQ(S_OK, source->QueryFilterInfo(&info));
-    EXPECT_EQ(path.substr(0, MAX_FILTER_NAME - 1), std::u16string(info.achName)) << "the name is the path, cut to fit";
+    EXPECT_EQ(path.substr(0, MAX_FILTER_NAME - 1), std::u16string(info.achName))
+        << "the name is the path, cut to fit";
     info.pGraph->Release();
     ComRevokeClass(CLSID_AsyncReader);
 
     Ref<IBaseFilter> none;
-    EXPECT_EQ(VFW_E_CANNOT_LOAD_SOURCE_FILTER, graph->AddSourceFilter(path.c_str(), u"File", none.out()));
+    EXPECT_EQ(VFW_E_CANNOT_LOAD_SOURCE_FILTER,
+              graph->AddSourceFilter(path.c_str(), u"File", none.out()));
 }
 
 struct FakeSite final : IPropertyPageSite {
@@ -137,7 +141,9 @@ public:
 TEST(PropertyPageTest, ConnectsTracksDirtinessAndApplies)
 {
     PropertyPageHost host;
-    host.loadString = [](int id) { return id == 7 ? std::u16string(u"Frame Rate") : std::u16string(); };
+    host.loadString = [](int id) {
+        return id == 7 ? std::u16string(u"Frame Rate") : std::u16string();
+    };
     SetPropertyPageHost(host);
 
     auto* page = new CountingPage;
@@ -166,7 +172,8 @@ TEST(PropertyPageTest, ConnectsTracksDirtinessAndApplies)
     EXPECT_EQ(std::u16string(u"Frame Rate"), std::u16string(info.pszTitle));
     CoTaskMemFree(info.pszTitle);
     RECT rect{0, 0, 100, 100};
-    EXPECT_EQ(E_NOTIMPL, pages->Activate(nullptr, &rect, FALSE)) << "no dialogs without the window system";
+    EXPECT_EQ(E_NOTIMPL, pages->Activate(nullptr, &rect, FALSE))
+        << "no dialogs without the window system";
 
     ASSERT_EQ(S_OK, pages->SetObjects(0, nullptr));
     EXPECT_EQ(nullptr, page->connected);
@@ -175,7 +182,8 @@ TEST(PropertyPageTest, ConnectsTracksDirtinessAndApplies)
     SetPropertyPageHost(PropertyPageHost{});
 }
 
-DEFINE_GUID(kClsidCountingPage, 0x77A1B2C3, 0x0D4E, 0x4F50, 0x91, 0x62, 0x73, 0x84, 0x95, 0xA6, 0xB7, 0xC8);
+DEFINE_GUID(kClsidCountingPage, 0x77A1B2C3, 0x0D4E, 0x4F50, 0x91, 0x62, 0x73, 0x84, 0x95, 0xA6,
+            0xB7, 0xC8);
 
 PropertyFrameRequest gSeen{};
 std::u16string gSeenCaption;
@@ -193,13 +201,15 @@ TEST(PropertyPageTest, PropertyFrameIsAnsweredByItsHandler)
     IUnknown* objects[] = {filter.get()};
     const int connectsBefore = CountingPage::sConnects;
     const int disconnectsBefore = CountingPage::sDisconnects;
-    EXPECT_EQ(S_OK, OleCreatePropertyFrame(nullptr, 0, 0, u"Sink", 1, objects, 1, &kClsidCountingPage, 0, 0, nullptr));
-    EXPECT_EQ(connectsBefore + 1, CountingPage::sConnects) << "with no window the frame is cancelled at once";
+    EXPECT_EQ(S_OK, OleCreatePropertyFrame(nullptr, 0, 0, u"Sink", 1, objects, 1,
+                                           &kClsidCountingPage, 0, 0, nullptr));
+    EXPECT_EQ(connectsBefore + 1, CountingPage::sConnects)
+        << "with no window the frame is cancelled at once";
     EXPECT_EQ(disconnectsBefore + 1, CountingPage::sDisconnects);
 
     PropertyFrameHandler previous = SetPropertyFrameHandler(RecordFrame);
-    EXPECT_EQ(S_OK, OleCreatePropertyFrame(nullptr, 0, 0, u"Sink settings", 1, objects, 1, &kClsidCountingPage, 0, 0,
-                                           nullptr));
+    EXPECT_EQ(S_OK, OleCreatePropertyFrame(nullptr, 0, 0, u"Sink settings", 1, objects, 1,
+                                           &kClsidCountingPage, 0, 0, nullptr));
     EXPECT_EQ(std::u16string(u"Sink settings"), gSeenCaption);
     EXPECT_EQ(1u, gSeen.pageCount);
     EXPECT_EQ(kClsidCountingPage, gSeen.pages[0]);
@@ -209,4 +219,4 @@ TEST(PropertyPageTest, PropertyFrameIsAnsweredByItsHandler)
     ComRevokeClass(kClsidCountingPage);
 }
 
-}  // namespace
+} // namespace

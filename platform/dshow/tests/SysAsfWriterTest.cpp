@@ -32,7 +32,9 @@ std::u16string Wide(const std::string& text) { return std::u16string(text.begin(
 // description (or, when `described` is false, nothing the writer can use).
 class FakeProfile final : public IWMProfile, public IKtWmProfileData {
 public:
-    FakeProfile(wmf::ProfileData data, bool described) : mData(std::move(data)), mDescribed(described) {}
+    FakeProfile(wmf::ProfileData data, bool described)
+        : mData(std::move(data)), mDescribed(described)
+    {}
     virtual ~FakeProfile() = default;
 
     HRESULT QueryInterface(REFIID riid, void** ppv) override
@@ -50,7 +52,7 @@ public:
         return S_OK;
     }
     ULONG AddRef() override { return ++mReferences; }
-    ULONG Release() override { return --mReferences; }  // lives on the test's stack
+    ULONG Release() override { return --mReferences; } // lives on the test's stack
 
     HRESULT GetProfileData(wmf::ProfileData* data) override
     {
@@ -77,7 +79,8 @@ private:
     ULONG mReferences = 1;
 };
 
-wmf::StreamData VideoStream(const char* codec, int width, int height, int rate, DWORD bitrate, WORD number)
+wmf::StreamData VideoStream(const char* codec, int width, int height, int rate, DWORD bitrate,
+                            WORD number)
 {
     wmf::StreamData stream;
     stream.kind = wmf::StreamKind::Video;
@@ -90,7 +93,8 @@ wmf::StreamData VideoStream(const char* codec, int width, int height, int rate, 
     return stream;
 }
 
-wmf::StreamData AudioStream(const char* codec, int sampleRate, int channels, DWORD bitrate, WORD number)
+wmf::StreamData AudioStream(const char* codec, int sampleRate, int channels, DWORD bitrate,
+                            WORD number)
 {
     wmf::StreamData stream;
     stream.kind = wmf::StreamKind::Audio;
@@ -133,12 +137,12 @@ using Graph = kttest::SysTestGraph;
 Ref<IBaseFilter> MakeWriter()
 {
     Ref<IBaseFilter> writer;
-    EXPECT_EQ(S_OK, CoCreateInstance(CLSID_WMAsfWriter, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
-                                     writer.outVoid()));
+    EXPECT_EQ(S_OK, CoCreateInstance(CLSID_WMAsfWriter, nullptr, CLSCTX_INPROC_SERVER,
+                                     IID_IBaseFilter, writer.outVoid()));
     return writer;
 }
 
-}  // namespace
+} // namespace
 
 TEST(SysAsfWriter, InputsComeOnlyFromAProfileItCanEncode)
 {
@@ -164,11 +168,13 @@ TEST(SysAsfWriter, InputsComeOnlyFromAProfileItCanEncode)
         EXPECT_EQ(1u, refused->References()) << "the writer keeps no reference";
     }
 
-    FakeProfile both(Profile({AudioStream("wmav2", 22050, 1, 32000, 1), VideoStream("wmv1", 176, 144, 15, 100000, 2),
+    FakeProfile both(Profile({AudioStream("wmav2", 22050, 1, 32000, 1),
+                              VideoStream("wmv1", 176, 144, 15, 100000, 2),
                               VideoStream("msmpeg4", 160, 120, 10, 50000, 3)}),
                      true);
     ASSERT_EQ(S_OK, config->ConfigureFilterUsingProfile(&both));
-    const std::vector<std::u16string> expected = {u"Audio Input 01", u"Video Input 01", u"Video Input 02"};
+    const std::vector<std::u16string> expected = {u"Audio Input 01", u"Video Input 01",
+                                                  u"Video Input 02"};
     EXPECT_EQ(expected, PinNames(writer.get()));
     EXPECT_EQ(1u, both.References());
 
@@ -189,7 +195,8 @@ TEST(SysAsfWriter, InputsComeOnlyFromAProfileItCanEncode)
         SysPcmMediaType(pcm, &sound);
         CMediaType coded = pictures;
         coded.SetSubtype(&WMMEDIASUBTYPE_WMV2);
-        reinterpret_cast<VIDEOINFOHEADER*>(coded.Format())->bmiHeader.biCompression = FourCC("WMV2");
+        reinterpret_cast<VIDEOINFOHEADER*>(coded.Format())->bmiHeader.biCompression =
+            FourCC("WMV2");
         EXPECT_EQ(video ? S_OK : S_FALSE, pin->QueryAccept(&pictures));
         EXPECT_EQ(video ? S_FALSE : S_OK, pin->QueryAccept(&sound));
         EXPECT_EQ(S_FALSE, pin->QueryAccept(&coded));
@@ -202,7 +209,7 @@ TEST(SysAsfWriter, PicturesAreWrittenAtTheProfilesSizeAndRate)
     struct Case {
         const char* codec;
         int width, height, rate;
-        const char* read;  // FFmpeg's name of the written codec
+        const char* read; // FFmpeg's name of the written codec
     };
     // The source's tiny RGB32 pictures at 25 frames a second, up to each profile's size and rate.
     const Case cases[] = {{"wmv2", 176, 144, 15, "wmv2"}, {"msmpeg4", 320, 240, 30, "msmpeg4v3"}};
@@ -217,7 +224,8 @@ TEST(SysAsfWriter, PicturesAreWrittenAtTheProfilesSizeAndRate)
         ASSERT_EQ(S_OK, graph.builder->AddFilter(writer.get(), u"WMV Writer"));
         Ref<IConfigAsfWriter> config;
         ASSERT_EQ(S_OK, writer->QueryInterface(IID_IConfigAsfWriter, config.outVoid()));
-        FakeProfile profile(Profile({VideoStream(c.codec, c.width, c.height, c.rate, 200000, 1)}), true);
+        FakeProfile profile(Profile({VideoStream(c.codec, c.width, c.height, c.rate, 200000, 1)}),
+                            true);
         ASSERT_EQ(S_OK, config->ConfigureFilterUsingProfile(&profile));
         Ref<IFileSinkFilter> sink;
         ASSERT_EQ(S_OK, writer->QueryInterface(IID_IFileSinkFilter, sink.outVoid()));
@@ -232,7 +240,8 @@ TEST(SysAsfWriter, PicturesAreWrittenAtTheProfilesSizeAndRate)
         ASSERT_EQ(S_OK, writer->QueryInterface(IID_IMediaSeeking, seeking.outVoid()));
         LONGLONG position = 0;
         EXPECT_EQ(S_OK, seeking->GetCurrentPosition(&position));
-        EXPECT_EQ(kFrames * kttest::kFrameTime, position) << "progress reaches the end of the last picture";
+        EXPECT_EQ(kFrames * kttest::kFrameTime, position)
+            << "progress reaches the end of the last picture";
         graph.control->Stop();
 
         const auto facts = av::ReadMediaFacts(path);
@@ -256,7 +265,7 @@ TEST(SysAsfWriter, AFileThatCannotBeWrittenEndsTheRunWithAnError)
     else
         GTEST_SKIP() << "no /dev/full";
     Graph graph;
-    Ref<IBaseFilter> source(kttest::Make(new kttest::TestSource(-1)));  // endless
+    Ref<IBaseFilter> source(kttest::Make(new kttest::TestSource(-1))); // endless
     Ref<IBaseFilter> writer = MakeWriter();
     ASSERT_EQ(S_OK, graph.builder->AddFilter(source.get(), u"Source"));
     ASSERT_EQ(S_OK, graph.builder->AddFilter(writer.get(), u"WMV Writer"));
@@ -305,7 +314,9 @@ TEST(SysAsfWriter, APictureShorterThanItsFormatSaysEndsTheRunWithAnError)
         ASSERT_EQ(S_OK, config->ConfigureFilterUsingProfile(&profile));
         Ref<IFileSinkFilter> sink;
         ASSERT_EQ(S_OK, writer->QueryInterface(IID_IFileSinkFilter, sink.outVoid()));
-        ASSERT_EQ(S_OK, sink->SetFileName(Wide(folder + "/short" + std::to_string(size) + ".wmv").c_str(), nullptr));
+        ASSERT_EQ(S_OK,
+                  sink->SetFileName(Wide(folder + "/short" + std::to_string(size) + ".wmv").c_str(),
+                                    nullptr));
         Ref<IPin> out(kttest::PinOf(source.get(), u"Out"));
         Ref<IPin> in(kttest::PinOf(writer.get(), u"Video Input 01"));
         ASSERT_EQ(S_OK, graph.builder->ConnectDirect(out.get(), in.get(), nullptr));
@@ -340,8 +351,8 @@ TEST(SysAsfWriter, ASampleOfATypeTheInputCannotTakeEndsTheRunWithAnErrorAndNoHan
 
     Ref<IMemAllocator> allocator;
     HRESULT made = S_OK;
-    CMemAllocator::CreateInstance(nullptr, &made)->NonDelegatingQueryInterface(IID_IMemAllocator,
-                                                                                allocator.outVoid());
+    CMemAllocator::CreateInstance(nullptr, &made)
+        ->NonDelegatingQueryInterface(IID_IMemAllocator, allocator.outVoid());
     ALLOCATOR_PROPERTIES request{1, kttest::kFrameBytes, 1, 0}, actual{};
     ASSERT_EQ(S_OK, allocator->SetProperties(&request, &actual));
     ASSERT_EQ(S_OK, allocator->Commit());
@@ -389,8 +400,8 @@ TEST(SysAsfPictureScaler, ScalesPlanesBilinearlyBetweenPixelCentres)
         for (int x = 0; x < kWidth; ++x)
             ramp[y * kWidth + x] = static_cast<uint8_t>(x * 15 + y);
     std::vector<uint8_t> half(kWidth / 2 * kHeight);
-    CSysAsfPictureScaler::ScalePlane(ramp.data(), kWidth, kHeight, kWidth, 1, half.data(), kWidth / 2, kHeight,
-                                     kWidth / 2);
+    CSysAsfPictureScaler::ScalePlane(ramp.data(), kWidth, kHeight, kWidth, 1, half.data(),
+                                     kWidth / 2, kHeight, kWidth / 2);
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth / 2; ++x) {
             const int mean = (ramp[y * kWidth + 2 * x] + ramp[y * kWidth + 2 * x + 1] + 1) / 2;
@@ -402,6 +413,7 @@ TEST(SysAsfPictureScaler, ScalesPlanesBilinearlyBetweenPixelCentres)
         ASSERT_EQ(77, value);
     // The same size copies.
     std::vector<uint8_t> copy(ramp.size());
-    CSysAsfPictureScaler::ScalePlane(ramp.data(), kWidth, kHeight, kWidth, 1, copy.data(), kWidth, kHeight, kWidth);
+    CSysAsfPictureScaler::ScalePlane(ramp.data(), kWidth, kHeight, kWidth, 1, copy.data(), kWidth,
+                                     kHeight, kWidth);
     EXPECT_EQ(ramp, copy);
 }

@@ -39,7 +39,8 @@ std::string PictureSource(bool endless = false)
 
 std::string SoundSource()
 {
-    return "sine=frequency=440:sample_rate=" + std::to_string(kSampleRate) + ":duration=" + std::to_string(kSeconds);
+    return "sine=frequency=440:sample_rate=" + std::to_string(kSampleRate) +
+           ":duration=" + std::to_string(kSeconds);
 }
 
 std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
@@ -53,7 +54,9 @@ struct LineState {
 
 class FakeLine final : public CSysInputLine {
 public:
-    FakeLine(std::string name, std::shared_ptr<LineState> state) : mName(std::move(name)), mState(std::move(state)) {}
+    FakeLine(std::string name, std::shared_ptr<LineState> state)
+        : mName(std::move(name)), mState(std::move(state))
+    {}
     virtual ~FakeLine() = default;
     std::string Name() const override { return mName; }
     bool SetEnabled(bool enabled) override
@@ -81,8 +84,8 @@ using Graph = kttest::SysTestGraph;
 IBaseFilter* MakeCapture(const std::string& url, bool video, SysInputLines lines = {})
 {
     IBaseFilter* filter = nullptr;
-    EXPECT_EQ(S_OK, SysCreateCaptureFilter("lavfi", url.c_str(), video, std::move(lines), IID_IBaseFilter,
-                                           reinterpret_cast<void**>(&filter)));
+    EXPECT_EQ(S_OK, SysCreateCaptureFilter("lavfi", url.c_str(), video, std::move(lines),
+                                           IID_IBaseFilter, reinterpret_cast<void**>(&filter)));
     return filter;
 }
 
@@ -120,7 +123,7 @@ std::vector<kttest::TestSink::Received> RunToSink(IBaseFilter* source)
     return sink->received;
 }
 
-}  // namespace
+} // namespace
 
 TEST(CaptureDevices, OnlyTheHardwareFormOfEachSoundInputIsListed)
 {
@@ -130,17 +133,22 @@ TEST(CaptureDevices, OnlyTheHardwareFormOfEachSoundInputIsListed)
         const char* card;
     };
     const Case cases[] = {
-        {"plughw:CARD=PCH,DEV=0", true, "PCH"}, {"plughw:CARD=USB", true, "USB"},
-        {"hw:CARD=PCH,DEV=0", false, ""},       {"sysdefault:CARD=PCH", false, ""},
-        {"null", false, ""},                    {"default", false, ""},
-        {"plughw:CARD=,DEV=0", false, ""},      {"dsnoop:CARD=PCH,DEV=0", false, ""},
+        {"plughw:CARD=PCH,DEV=0", true, "PCH"},
+        {"plughw:CARD=USB", true, "USB"},
+        {"hw:CARD=PCH,DEV=0", false, ""},
+        {"sysdefault:CARD=PCH", false, ""},
+        {"null", false, ""},
+        {"default", false, ""},
+        {"plughw:CARD=,DEV=0", false, ""},
+        {"dsnoop:CARD=PCH,DEV=0", false, ""},
     };
     for (const Case& c : cases) {
         std::string card;
         EXPECT_EQ(c.listed, av::IsAlsaHardwareCapture(c.pcm, &card)) << c.pcm;
         EXPECT_EQ(c.card, card) << c.pcm;
     }
-    EXPECT_EQ("HDA Intel PCH, ALC Analog", av::CaptureDeviceName("HDA Intel PCH, ALC Analog\nDefault Audio", "x"));
+    EXPECT_EQ("HDA Intel PCH, ALC Analog",
+              av::CaptureDeviceName("HDA Intel PCH, ALC Analog\nDefault Audio", "x"));
     EXPECT_EQ("/dev/video0", av::CaptureDeviceName("", "/dev/video0"));
 }
 
@@ -148,8 +156,8 @@ TEST(SysCaptureDevices, CategoriesHoldWhatTheMachineHasAndNothingElse)
 {
     SysFiltersInitialize();
     Ref<ICreateDevEnum> devices;
-    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER, IID_ICreateDevEnum,
-                                     devices.outVoid()));
+    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER,
+                                     IID_ICreateDevEnum, devices.outVoid()));
     const struct {
         av::MediaKind kind;
         const GUID* category;
@@ -170,7 +178,8 @@ TEST(SysCaptureDevices, CategoriesHoldWhatTheMachineHasAndNothingElse)
         while (monikers->Next(1, &moniker, nullptr) == S_OK) {
             Ref<IMoniker> held(moniker);
             Ref<IPropertyBag> bag;
-            ASSERT_EQ(S_OK, moniker->BindToStorage(nullptr, nullptr, IID_IPropertyBag, bag.outVoid()));
+            ASSERT_EQ(S_OK,
+                      moniker->BindToStorage(nullptr, nullptr, IID_IPropertyBag, bag.outVoid()));
             VARIANT name;
             VariantInit(&name);
             ASSERT_EQ(S_OK, bag->Read(u"FriendlyName", &name, nullptr));
@@ -190,7 +199,8 @@ TEST(SysCaptureDevices, CategoriesHoldWhatTheMachineHasAndNothingElse)
 TEST(CaptureReader, PicturesComeInOneLayoutWithTheirFrameTimes)
 {
     std::string error;
-    auto reader = av::CaptureReader::Open("lavfi", PictureSource(), av::MediaKind::Video, {}, &error);
+    auto reader =
+        av::CaptureReader::Open("lavfi", PictureSource(), av::MediaKind::Video, {}, &error);
     ASSERT_NE(nullptr, reader) << error;
     EXPECT_EQ(kWidth, reader->Width());
     EXPECT_EQ(kHeight, reader->Height());
@@ -212,7 +222,8 @@ TEST(CaptureReader, PicturesComeInOneLayoutWithTheirFrameTimes)
     EXPECT_EQ(av::CaptureReader::Read::End, read);
     EXPECT_EQ(static_cast<int>(kSeconds * kRate + 0.5), frames);
     std::vector<uint8_t> tooShort(reader->PictureSize() - 1);
-    EXPECT_EQ(av::CaptureReader::Read::Error, reader->ReadPicture(tooShort.data(), tooShort.size(), &start, &stop));
+    EXPECT_EQ(av::CaptureReader::Read::Error,
+              reader->ReadPicture(tooShort.data(), tooShort.size(), &start, &stop));
 }
 
 TEST(CaptureReader, SoundComesAsWholeSampleFramesWithContiguousTimes)
@@ -223,14 +234,16 @@ TEST(CaptureReader, SoundComesAsWholeSampleFramesWithContiguousTimes)
     EXPECT_EQ(kSampleRate, pcm.sampleRate);
     EXPECT_EQ(16, pcm.bitsPerSample);
     const size_t block = static_cast<size_t>(pcm.BlockAlign());
-    std::vector<uint8_t> buffer(block * 100 + 1);  // not a whole number of sample frames
+    std::vector<uint8_t> buffer(block * 100 + 1); // not a whole number of sample frames
     size_t total = 0, size = 0;
     int64_t start = 0, stop = 0, expectedStart = 0;
-    while (reader->ReadSound(buffer.data(), buffer.size(), &size, &start, &stop) == av::CaptureReader::Read::Data) {
+    while (reader->ReadSound(buffer.data(), buffer.size(), &size, &start, &stop) ==
+           av::CaptureReader::Read::Data) {
         EXPECT_EQ(0u, size % block);
         EXPECT_LE(size, block * 100);
         EXPECT_EQ(expectedStart, start);
-        EXPECT_EQ(start + static_cast<int64_t>(size / block) * av::kUnitsPerSecond / kSampleRate, stop);
+        EXPECT_EQ(start + static_cast<int64_t>(size / block) * av::kUnitsPerSecond / kSampleRate,
+                  stop);
         expectedStart = stop;
         total += size;
     }
@@ -243,9 +256,11 @@ TEST(CaptureReader, AnInterruptedReaderReadsNothingUntilResumed)
     ASSERT_NE(nullptr, reader);
     std::vector<uint8_t> picture(reader->PictureSize());
     reader->Interrupt();
-    EXPECT_EQ(av::CaptureReader::Read::Interrupted, reader->ReadPicture(picture.data(), picture.size(), nullptr, nullptr));
+    EXPECT_EQ(av::CaptureReader::Read::Interrupted,
+              reader->ReadPicture(picture.data(), picture.size(), nullptr, nullptr));
     reader->Resume();
-    EXPECT_EQ(av::CaptureReader::Read::Data, reader->ReadPicture(picture.data(), picture.size(), nullptr, nullptr));
+    EXPECT_EQ(av::CaptureReader::Read::Data,
+              reader->ReadPicture(picture.data(), picture.size(), nullptr, nullptr));
 }
 
 TEST(CaptureReader, RefusesWhatItCannotOpen)
@@ -263,7 +278,8 @@ TEST(CaptureReader, RefusesWhatItCannotOpen)
     };
     for (const auto& c : cases) {
         std::string error;
-        EXPECT_EQ(nullptr, av::CaptureReader::Open(c.input, c.url, c.kind, {}, &error)) << c.input << " " << c.url;
+        EXPECT_EQ(nullptr, av::CaptureReader::Open(c.input, c.url, c.kind, {}, &error))
+            << c.input << " " << c.url;
         EXPECT_FALSE(error.empty());
     }
 }
@@ -348,7 +364,8 @@ TEST(SysCaptureFilter, SoundLinesAreInputPinsWithAMixer)
 TEST(SysCaptureFilter, AnInputThatCannotBeOpenedMakesNoFilter)
 {
     void* filter = reinterpret_cast<void*>(1);
-    EXPECT_EQ(E_FAIL, SysCreateCaptureFilter("lavfi", "no_such_filter", true, {}, IID_IBaseFilter, &filter));
+    EXPECT_EQ(E_FAIL, SysCreateCaptureFilter("lavfi", "no_such_filter", true, {}, IID_IBaseFilter,
+                                             &filter));
     EXPECT_EQ(nullptr, filter);
     EXPECT_EQ(E_POINTER, SysCreateCaptureFilter(nullptr, "x", true, {}, IID_IBaseFilter, &filter));
     // A card that is not there has no lines (and listing them neither fails nor waits).
@@ -422,7 +439,8 @@ TEST(SysCaptureFilter, EachRunsPicturesAreTimedFromTheStartOfThatRun)
         EXPECT_EQ(0, first.start) << "the run's first picture starts the run";
         EXPECT_TRUE(first.discontinuity);
         for (size_t k = firstRun; k < sink->received.size(); ++k)
-            EXPECT_EQ(static_cast<REFERENCE_TIME>(k - firstRun) * info->AvgTimePerFrame, sink->received[k].start);
+            EXPECT_EQ(static_cast<REFERENCE_TIME>(k - firstRun) * info->AvgTimePerFrame,
+                      sink->received[k].start);
         firstRun = sink->received.size();
     }
 }

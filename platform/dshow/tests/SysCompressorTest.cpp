@@ -39,8 +39,8 @@ std::vector<Compressor> Category(REFCLSID category)
 {
     std::vector<Compressor> all;
     Ref<ICreateDevEnum> devices;
-    EXPECT_EQ(S_OK, CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER, IID_ICreateDevEnum,
-                                     devices.outVoid()));
+    EXPECT_EQ(S_OK, CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER,
+                                     IID_ICreateDevEnum, devices.outVoid()));
     Ref<IEnumMoniker> monikers;
     if (devices->CreateClassEnumerator(category, monikers.out(), 0) != S_OK)
         return all;
@@ -70,7 +70,8 @@ Ref<IBaseFilter> Bind(const std::vector<Compressor>& all, const char* name)
     Ref<IBaseFilter> filter;
     for (const Compressor& one : all) {
         if (one.friendlyName == Wide(name)) {
-            EXPECT_EQ(S_OK, one.moniker->BindToObject(nullptr, nullptr, IID_IBaseFilter, filter.outVoid()));
+            EXPECT_EQ(S_OK, one.moniker->BindToObject(nullptr, nullptr, IID_IBaseFilter,
+                                                      filter.outVoid()));
         }
     }
     return filter;
@@ -92,7 +93,7 @@ LONG WaitForEnd(IMediaEventEx* events, int seconds = 60)
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 TEST(SysCompressors, CategoriesListTheCatalogueByNameWithTheirCodes)
 {
@@ -146,7 +147,8 @@ TEST(SysCompressors, EncodersGiveTheirControlInterfaces)
     Ref<IBaseFilter> mjpeg = Bind(video, "MJPEG Compressor");
     ASSERT_NE(nullptr, mjpeg.get());
     Ref<IDVEnc> none;
-    EXPECT_EQ(E_NOINTERFACE, mjpeg->QueryInterface(IID_IDVEnc, none.outVoid())) << "IDVEnc is DV's alone";
+    EXPECT_EQ(E_NOINTERFACE, mjpeg->QueryInterface(IID_IDVEnc, none.outVoid()))
+        << "IDVEnc is DV's alone";
 }
 
 // Raw AVI at a frame rate -> DV video and an audio compressor -> AVI; the DV format follows
@@ -157,13 +159,14 @@ TEST(SysCompressors, ConvertsToDvWithCompressedAudioAndTheFormatOfTheRealRate)
     struct Case {
         int rateNumerator, rateDenominator;
         int askedFormat;
-        int inputHeight;  // a DV frame size, of the other system than the rate's
-        int height;       // what the written DV must be
+        int inputHeight; // a DV frame size, of the other system than the rate's
+        int height;      // what the written DV must be
         const char* audioCompressor;
         const char* writtenAudio;
     };
-    for (const Case& c : {Case{25, 1, DVENCODERVIDEOFORMAT_NTSC, 480, 576, "CCITT u-Law", "pcm_mulaw"},
-                          Case{30000, 1001, DVENCODERVIDEOFORMAT_PAL, 576, 480, "PCM", "pcm_s16le"}}) {
+    for (const Case& c :
+         {Case{25, 1, DVENCODERVIDEOFORMAT_NTSC, 480, 576, "CCITT u-Law", "pcm_mulaw"},
+          Case{30000, 1001, DVENCODERVIDEOFORMAT_PAL, 576, 480, "PCM", "pcm_s16le"}}) {
         SCOPED_TRACE(c.height);
         av::testing::ClipSpec recipe;
         recipe.container = "avi";
@@ -179,8 +182,8 @@ TEST(SysCompressors, ConvertsToDvWithCompressedAudioAndTheFormatOfTheRealRate)
         ASSERT_TRUE(av::testing::WriteClip(recipe, input));
 
         Ref<IGraphBuilder> graph;
-        ASSERT_EQ(S_OK, CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
-                                         graph.outVoid()));
+        ASSERT_EQ(S_OK, CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER,
+                                         IID_IGraphBuilder, graph.outVoid()));
         Ref<IMediaControl> control;
         Ref<IMediaEventEx> events;
         graph->QueryInterface(IID_IMediaControl, control.outVoid());
@@ -190,14 +193,17 @@ TEST(SysCompressors, ConvertsToDvWithCompressedAudioAndTheFormatOfTheRealRate)
         clock->SetSyncSource(nullptr);
         auto make = [&](REFCLSID clsid, const char16_t* name) {
             Ref<IBaseFilter> filter;
-            EXPECT_EQ(S_OK, CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, filter.outVoid()));
+            EXPECT_EQ(S_OK, CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                                             filter.outVoid()));
             graph->AddFilter(filter.get(), name);
             return filter;
         };
-        auto connect = [&](IBaseFilter* from, const char16_t* outId, IBaseFilter* to, const char16_t* inId) {
+        auto connect = [&](IBaseFilter* from, const char16_t* outId, IBaseFilter* to,
+                           const char16_t* inId) {
             Ref<IPin> out(kttest::PinOf(from, outId));
             Ref<IPin> in(kttest::PinOf(to, inId));
-            return out.get() && in.get() ? graph->ConnectDirect(out.get(), in.get(), nullptr) : E_FAIL;
+            return out.get() && in.get() ? graph->ConnectDirect(out.get(), in.get(), nullptr)
+                                         : E_FAIL;
         };
         Ref<IBaseFilter> source;
         ASSERT_EQ(S_OK, graph->AddSourceFilter(Wide(input).c_str(), u"File", source.out()));
@@ -209,8 +215,8 @@ TEST(SysCompressors, ConvertsToDvWithCompressedAudioAndTheFormatOfTheRealRate)
         graph->AddFilter(sound.get(), u"Audio Compressor");
         Ref<IDVEnc> dvEnc;
         ASSERT_EQ(S_OK, dv->QueryInterface(IID_IDVEnc, dvEnc.outVoid()));
-        ASSERT_EQ(S_OK, dvEnc->put_IFormatResolution(c.askedFormat, DVENCODERFORMAT_DVSD, DVENCODERRESOLUTION_720x480,
-                                                     FALSE, nullptr));
+        ASSERT_EQ(S_OK, dvEnc->put_IFormatResolution(c.askedFormat, DVENCODERFORMAT_DVSD,
+                                                     DVENCODERRESOLUTION_720x480, FALSE, nullptr));
         Ref<IBaseFilter> mux = make(CLSID_AviDest, u"Avi Mux");
         Ref<IBaseFilter> writer = make(CLSID_FileWriter, u"File Writer");
         Ref<IFileSinkFilter> sink;
@@ -225,7 +231,8 @@ TEST(SysCompressors, ConvertsToDvWithCompressedAudioAndTheFormatOfTheRealRate)
         ASSERT_EQ(S_OK, connect(mux.get(), u"AVI Out", writer.get(), u"in"));
         int videoFormat = 0;
         dvEnc->get_IFormatResolution(&videoFormat, nullptr, nullptr, FALSE, nullptr);
-        EXPECT_EQ(c.height == 480 ? DVENCODERVIDEOFORMAT_NTSC : DVENCODERVIDEOFORMAT_PAL, videoFormat);
+        EXPECT_EQ(c.height == 480 ? DVENCODERVIDEOFORMAT_NTSC : DVENCODERVIDEOFORMAT_PAL,
+                  videoFormat);
 
         ASSERT_TRUE(SUCCEEDED(control->Run()));
         ASSERT_EQ(EC_COMPLETE, WaitForEnd(events.get()));
@@ -280,17 +287,18 @@ struct RawInput {
         recipe.width = width;
         recipe.height = height;
         recipe.frames = 2;
-        const std::string input = folder + "/raw-" + std::to_string(width) + "x" + std::to_string(height) + ".avi";
+        const std::string input =
+            folder + "/raw-" + std::to_string(width) + "x" + std::to_string(height) + ".avi";
         if (!av::testing::WriteClip(recipe, input)) {
             ADD_FAILURE() << "no clip";
             return;
         }
-        EXPECT_EQ(S_OK, CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
-                                         graph.outVoid()));
+        EXPECT_EQ(S_OK, CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER,
+                                         IID_IGraphBuilder, graph.outVoid()));
         Ref<IBaseFilter> source;
         EXPECT_EQ(S_OK, graph->AddSourceFilter(Wide(input).c_str(), u"File", source.out()));
-        EXPECT_EQ(S_OK, CoCreateInstance(CLSID_AviSplitter, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
-                                         splitter.outVoid()));
+        EXPECT_EQ(S_OK, CoCreateInstance(CLSID_AviSplitter, nullptr, CLSCTX_INPROC_SERVER,
+                                         IID_IBaseFilter, splitter.outVoid()));
         graph->AddFilter(splitter.get(), u"Splitter");
         Ref<IBaseFilter> bound = Bind(Category(CLSID_VideoCompressorCategory), compressorName);
         std::swap(compressor.p, bound.p);
@@ -312,7 +320,7 @@ struct RawInput {
     }
 };
 
-}  // namespace
+} // namespace
 
 // A picture size the codec cannot code is refused when the pins connect, not when the graph
 // starts: DV takes its two frame sizes only, and a codec that cannot take odd sizes refuses them.
@@ -331,9 +339,10 @@ TEST(SysCompressors, AnInputOfASizeTheCodecCannotCodeDoesNotConnect)
     };
     int refused = 0, accepted = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.compressor) + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        SCOPED_TRACE(std::string(c.compressor) + " " + std::to_string(c.width) + "x" +
+                     std::to_string(c.height));
         if (!av::FindEncoderByName(c.compressor))
-            continue;  // not in this FFmpeg
+            continue; // not in this FFmpeg
         const bool codes = std::string(c.encoder) == "dvvideo"
                                ? c.width == 720 && (c.height == 576 || c.height == 480)
                                : CodecOpensAt(c.encoder, c.width, c.height);
@@ -367,7 +376,7 @@ TEST(SysCompressors, TheOutputTakesOnlyTheWholeTypeItWrites)
         ASSERT_NE(nullptr, MediaTypeBitmapHeader(*own));
         auto* header = const_cast<BITMAPINFOHEADER*>(MediaTypeBitmapHeader(*own));
         const LONG height = header->biHeight;
-        header->biHeight = height == 576 ? 480 : 576;  // the same subtype, the other frame size
+        header->biHeight = height == 576 ? 480 : 576; // the same subtype, the other frame size
         EXPECT_EQ(S_FALSE, out->QueryAccept(own));
         header->biHeight = height;
         header->biWidth = 360;

@@ -30,8 +30,8 @@ struct Conversion {
 
     Conversion()
     {
-        EXPECT_EQ(S_OK, CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
-                                         builder.outVoid()));
+        EXPECT_EQ(S_OK, CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER,
+                                         IID_IGraphBuilder, builder.outVoid()));
         builder->QueryInterface(IID_IMediaControl, control.outVoid());
         builder->QueryInterface(IID_IMediaEventEx, events.outVoid());
         Ref<IMediaFilter> filter;
@@ -46,7 +46,8 @@ struct Conversion {
     IBaseFilter* Add(REFCLSID clsid, const char16_t* name)
     {
         Ref<IBaseFilter> filter;
-        EXPECT_EQ(S_OK, CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, filter.outVoid()));
+        EXPECT_EQ(S_OK, CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                                         filter.outVoid()));
         if (!filter.get())
             return nullptr;
         EXPECT_TRUE(SUCCEEDED(builder->AddFilter(filter.get(), name)));
@@ -105,22 +106,24 @@ struct Case {
     const char* clip;
     const CLSID* splitter;
     const CLSID* videoDecoder;
-    const CLSID* audioDecoder;  // null: the audio goes into the file as it is coded
-    const char* writtenAudio;   // FFmpeg's codec name in the written file
+    const CLSID* audioDecoder; // null: the audio goes into the file as it is coded
+    const char* writtenAudio;  // FFmpeg's codec name in the written file
 };
 
-}  // namespace
+} // namespace
 
 TEST(SysConversion, FileToAviThroughDecodersKeepsDurationSizeRateAndStreams)
 {
     const std::string folder = kttest::MakeTempDir("sysconversion");
     const std::vector<Case> cases = {
-        {"mpeg2.mpg", &CLSID_MMSPLITTER, &CLSID_CMpegVideoCodec, &CLSID_CMpegAudioCodec, "pcm_s16le"},
+        {"mpeg2.mpg", &CLSID_MMSPLITTER, &CLSID_CMpegVideoCodec, &CLSID_CMpegAudioCodec,
+         "pcm_s16le"},
         {"mpeg1.mpg", &CLSID_MPEG1Splitter, &CLSID_CMpegVideoCodec, nullptr, "mp2"},
         {"mjpeg.avi", &CLSID_AviSplitter, &CLSID_MjpegDec, nullptr, "pcm_s16le"},
         {"dv.avi", &CLSID_AviSplitter, &CLSID_DVVideoCodec, nullptr, "pcm_s16le"},
         // Both decoders through the DMO wrapper.
-        {"mpeg2.mpg", &CLSID_MMSPLITTER, &CLSID_DMOWrapperFilter, &CLSID_DMOWrapperFilter, "pcm_s16le"},
+        {"mpeg2.mpg", &CLSID_MMSPLITTER, &CLSID_DMOWrapperFilter, &CLSID_DMOWrapperFilter,
+         "pcm_s16le"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clip);
@@ -137,14 +140,16 @@ TEST(SysConversion, FileToAviThroughDecodersKeepsDurationSizeRateAndStreams)
         ASSERT_EQ(S_OK, graph.builder->AddSourceFilter(Wide(input).c_str(), u"File", source.out()));
         IBaseFilter* splitter = graph.Add(*c.splitter, u"Splitter");
         IBaseFilter* video = graph.Add(*c.videoDecoder, u"Video Decoder");
-        IBaseFilter* audio = c.audioDecoder ? graph.Add(*c.audioDecoder, u"Audio Decoder") : nullptr;
+        IBaseFilter* audio =
+            c.audioDecoder ? graph.Add(*c.audioDecoder, u"Audio Decoder") : nullptr;
         IBaseFilter* mux = graph.Add(CLSID_AviDest, u"Avi Mux");
         IBaseFilter* writer = graph.Add(CLSID_FileWriter, u"File Writer");
         ASSERT_TRUE(splitter && video && mux && writer);
         for (auto [filter, category] : {std::pair{video, &DMOCATEGORY_VIDEO_DECODER},
                                         std::pair{audio, &DMOCATEGORY_AUDIO_DECODER}}) {
             Ref<IDMOWrapperFilter> wrapper;
-            if (filter && SUCCEEDED(filter->QueryInterface(IID_IDMOWrapperFilter, wrapper.outVoid()))) {
+            if (filter &&
+                SUCCEEDED(filter->QueryInterface(IID_IDMOWrapperFilter, wrapper.outVoid()))) {
                 ASSERT_EQ(S_OK, wrapper->Init(GUID_NULL, *category));
             }
         }
@@ -187,9 +192,11 @@ TEST(SysConversion, FileToAviThroughDecodersKeepsDurationSizeRateAndStreams)
         EXPECT_EQ(1, out->audioStreams);
         EXPECT_EQ(in->width, out->width);
         EXPECT_EQ(in->height, out->height);
-        EXPECT_NEAR(static_cast<double>(recipe.rateNumerator) / recipe.rateDenominator, out->frameRate, 0.01);
+        EXPECT_NEAR(static_cast<double>(recipe.rateNumerator) / recipe.rateDenominator,
+                    out->frameRate, 0.01);
         EXPECT_NEAR(in->durationSeconds, out->durationSeconds, 0.1);
-        EXPECT_NEAR(in->durationSeconds * 1e7, static_cast<double>(position), 0.15e7) << "progress reaches the end";
+        EXPECT_NEAR(in->durationSeconds * 1e7, static_cast<double>(position), 0.15e7)
+            << "progress reaches the end";
         EXPECT_EQ(c.writtenAudio, out->audioCodec);
         EXPECT_EQ(in->sampleRate, out->sampleRate);
         EXPECT_EQ(in->channels, out->channels);
@@ -217,7 +224,7 @@ TEST(SysConversion, DamagedInputsEndWithAnErrorOrAShortStream)
         IBaseFilter* splitter = graph.Add(CLSID_MMSPLITTER, u"Splitter");
         Ref<IPin> stream(kttest::PinOf(source.get(), u"Output"));
         if (FAILED(graph.Connect(stream.get(), splitter, u"Input")))
-            continue;  // refused at once: a clean end too
+            continue; // refused at once: a clean end too
         IBaseFilter* video = graph.Add(CLSID_CMpegVideoCodec, u"Video Decoder");
         IBaseFilter* audio = graph.Add(CLSID_CMpegAudioCodec, u"Audio Decoder");
         IBaseFilter* mux = graph.Add(CLSID_AviDest, u"Avi Mux");
@@ -229,7 +236,8 @@ TEST(SysConversion, DamagedInputsEndWithAnErrorOrAShortStream)
         Ref<IPin> videoOut(OutputOf(splitter, MEDIATYPE_Video));
         if (videoOut.get() && graph.Connect(videoOut.get(), video, u"XForm In") == S_OK) {
             Ref<IPin> decoded(kttest::PinOf(video, u"XForm Out"));
-            ASSERT_EQ(S_OK, graph.Connect(decoded.get(), mux, inputs++ ? u"Input 02" : u"Input 01"));
+            ASSERT_EQ(S_OK,
+                      graph.Connect(decoded.get(), mux, inputs++ ? u"Input 02" : u"Input 01"));
         }
         Ref<IPin> audioOut(OutputOf(splitter, MEDIATYPE_Audio));
         if (audioOut.get() && graph.Connect(audioOut.get(), audio, u"XForm In") == S_OK) {
@@ -247,7 +255,8 @@ TEST(SysConversion, DamagedInputsEndWithAnErrorOrAShortStream)
             const auto in = av::ReadMediaFacts(whole);
             const auto out = av::ReadMediaFacts(input + ".avi");
             ASSERT_TRUE(out) << "a completed conversion leaves a readable file";
-            EXPECT_LE(out->durationSeconds, in->durationSeconds + 0.1) << "a short stream, never a longer one";
+            EXPECT_LE(out->durationSeconds, in->durationSeconds + 0.1)
+                << "a short stream, never a longer one";
         }
     }
 }
@@ -264,12 +273,14 @@ TEST(SysConversion, DmoWrapperTakesNothingBeforeInitAndOnlyDecoderCategories)
     CMediaType pcm;
     SysPcmMediaType(av::PcmFormat{av::kWaveFormatPcm, 44100, 2, 16}, &pcm);
     EXPECT_NE(S_OK, in->QueryAccept(&pcm)) << "no kind yet";
-    const GUID encoders = {0x33D9A760, 0x90C8, 0x11D0, {0xBD, 0x43, 0x00, 0xA0, 0xC9, 0x11, 0xCE, 0x86}};
+    const GUID encoders = {
+        0x33D9A760, 0x90C8, 0x11D0, {0xBD, 0x43, 0x00, 0xA0, 0xC9, 0x11, 0xCE, 0x86}};
     EXPECT_TRUE(FAILED(init->Init(GUID_NULL, encoders)));
     EXPECT_EQ(S_OK, init->Init(GUID_NULL, DMOCATEGORY_AUDIO_DECODER));
     EXPECT_TRUE(FAILED(init->Init(GUID_NULL, DMOCATEGORY_VIDEO_DECODER))) << "once only";
     Ref<IBaseFilter> decoder;
-    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_AVIDec, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, decoder.outVoid()));
+    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_AVIDec, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                                     decoder.outVoid()));
     Ref<IDMOWrapperFilter> none;
     EXPECT_EQ(E_NOINTERFACE, decoder->QueryInterface(IID_IDMOWrapperFilter, none.outVoid()))
         << "only the wrapper answers Init";

@@ -26,7 +26,7 @@ CMediaType MjpegType(int width, int height)
     return type;
 }
 
-}  // namespace
+} // namespace
 
 TEST(SysVideoDecoder, RefusesPicturesTooLargeForTheFrameAlgorithms)
 {
@@ -42,9 +42,9 @@ TEST(SysVideoDecoder, RefusesPicturesTooLargeForTheFrameAlgorithms)
     reinterpret_cast<VIDEOINFOHEADER*>(empty.pbFormat)->bmiHeader.biHeight = 0;
     EXPECT_NE(S_OK, decoder->CheckInputType(&empty));
     CMediaType cut = MjpegType(320, 240);
-    cut.cbFormat = sizeof(VIDEOINFOHEADER) - 1;  // a format block shorter than its structure
+    cut.cbFormat = sizeof(VIDEOINFOHEADER) - 1; // a format block shorter than its structure
     EXPECT_NE(S_OK, decoder->CheckInputType(&cut));
-    cut.cbFormat = sizeof(VIDEOINFOHEADER);  // the block is freed at its real length
+    cut.cbFormat = sizeof(VIDEOINFOHEADER); // the block is freed at its real length
 }
 
 TEST(SysVideoDecoder, RefusesOutputBuffersShorterThanThePicture)
@@ -60,13 +60,14 @@ TEST(SysVideoDecoder, RefusesOutputBuffersShorterThanThePicture)
     header->biSizeImage = 320 * 240 * 2 - 1;
     EXPECT_NE(S_OK, decoder->CheckTransform(&input, &output));
     header->biSizeImage = 320 * 240 * 2;
-    header->biWidth = 640;  // another size than the input's: the decoder does not scale
+    header->biWidth = 640; // another size than the input's: the decoder does not scale
     EXPECT_NE(S_OK, decoder->CheckTransform(&input, &output));
 }
 
 TEST(SysAudioDecoder, AcceptsCodedAudioAndRefusesVideo)
 {
-    auto* decoder = new CSysDecoder(CLSID_CMpegAudioCodec, CSysDecoder::Kind::Audio, nullptr, nullptr);
+    auto* decoder =
+        new CSysDecoder(CLSID_CMpegAudioCodec, CSysDecoder::Kind::Audio, nullptr, nullptr);
     Ref<IBaseFilter> filter(kttest::Make(decoder));
     av::StreamInfo mp2;
     mp2.kind = av::MediaKind::Audio;

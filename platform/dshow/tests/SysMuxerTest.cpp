@@ -60,7 +60,8 @@ double PassTime(IBaseFilter* filter)
 }
 
 // Every packet of the first stream of a kind, read straight from the file.
-std::vector<std::vector<uint8_t>> PacketsOf(const std::string& path, av::Container container, av::MediaKind kind)
+std::vector<std::vector<uint8_t>> PacketsOf(const std::string& path, av::Container container,
+                                            av::MediaKind kind)
 {
     std::vector<std::vector<uint8_t>> packets;
     auto demuxer = av::Demuxer::OpenFile(path, container);
@@ -128,7 +129,7 @@ void BuildDvMux(Graph& graph, const std::string& clip, IBaseFilter** mux)
     ASSERT_EQ(S_OK, graph.Connect(splitter, u"Stream 01", *mux, u"Audio"));
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(SysMuxerTest, TheDvMuxWritesTheClipsFramesAndSoundAsARawDvFile)
 {
@@ -247,7 +248,8 @@ void SysMuxerTest::DvRoundTrip(const std::string& clip)
     ASSERT_EQ(sourcePictures.size(), pictures->received.size());
     // Frame k starts at k / rate seconds, without the drift of a rounded frame time.
     const auto frameStart = [&](size_t k) {
-        return static_cast<REFERENCE_TIME>(k) * 10000000LL * layout.RateDenominator() / layout.RateNumerator();
+        return static_cast<REFERENCE_TIME>(k) * 10000000LL * layout.RateDenominator() /
+               layout.RateNumerator();
     };
     for (size_t k = 0; k < pictures->received.size(); ++k) {
         EXPECT_EQ(layout.FrameBytes(), pictures->received[k].bytes.size());
@@ -310,7 +312,7 @@ TEST_F(SysMuxerTest, TheSinkWriterKeepsAnOldFileUntilItWritesThenLeavesNoTraceOf
 {
     const std::string clip = Clip("tone.wav");
     const std::string out = *folder + "/kept.wav";
-    const size_t oldSize = 4 << 20;  // far longer than the new file
+    const size_t oldSize = 4 << 20; // far longer than the new file
     WriteJunk(out, oldSize);
     Graph graph;
     IBaseFilter* source = graph.AddSource(clip);
@@ -332,7 +334,8 @@ TEST_F(SysMuxerTest, TheSinkWriterKeepsAnOldFileUntilItWritesThenLeavesNoTraceOf
     // Cut where the new file ends: no run of the old bytes is left anywhere.
     EXPECT_LT(FileSize(out), static_cast<int64_t>(oldSize));
     std::ifstream written(out, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    const std::string bytes((std::istreambuf_iterator<char>(written)),
+                            std::istreambuf_iterator<char>());
     EXPECT_EQ(std::string::npos, bytes.find(std::string(64, 'J')));
     EXPECT_NEAR(in->durationSeconds, PassTime(writer), 0.01);
     LONGLONG position = 0;
@@ -353,28 +356,31 @@ TEST_F(SysMuxerTest, MultiplexersRefuseWhatTheirContainerCannotHold)
     };
     const Case cases[] = {
         {"tone.wav", u"Audio", &CLSID_WavMux, u"Audio In", true},
-        {"mjpeg.avi", u"Stream 00", &CLSID_WavMux, u"Audio In", false},   // pictures
-        {"tone.wav", u"Audio", &CLSID_Mp3Mux, u"Audio In", false},        // PCM is no MP3
-        {"tone.wav", u"Audio", &CLSID_OggMux, u"Audio In", false},        // nor Vorbis
-        {"mjpeg.avi", u"Stream 00", &CLSID_DVMux, u"Video", false},       // MJPEG is no DV
-        {"dv.avi", u"Stream 00", &CLSID_DVMux, u"Audio", false},          // pictures on the sound input
-        {"uncompressed.avi", u"Stream 01", &CLSID_DVMux, u"Audio", false},  // 44.1 kHz is no DV rate
+        {"mjpeg.avi", u"Stream 00", &CLSID_WavMux, u"Audio In", false}, // pictures
+        {"tone.wav", u"Audio", &CLSID_Mp3Mux, u"Audio In", false},      // PCM is no MP3
+        {"tone.wav", u"Audio", &CLSID_OggMux, u"Audio In", false},      // nor Vorbis
+        {"mjpeg.avi", u"Stream 00", &CLSID_DVMux, u"Video", false},     // MJPEG is no DV
+        {"dv.avi", u"Stream 00", &CLSID_DVMux, u"Audio", false}, // pictures on the sound input
+        {"uncompressed.avi", u"Stream 01", &CLSID_DVMux, u"Audio", false}, // 44.1 kHz is no DV rate
         {"dv.avi", u"Stream 01", &CLSID_DVMux, u"Audio", true},
-        {"dv.avi", u"Stream 00", &CLSID_DVSplitter, u"Input", false},     // DV pictures, not interleaved DV
+        {"dv.avi", u"Stream 00", &CLSID_DVSplitter, u"Input",
+         false}, // DV pictures, not interleaved DV
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.clip) + " " + GuidToString(*c.mux));
         Graph graph;
         IBaseFilter* source = graph.AddSource(Clip(c.clip));
         IBaseFilter* splitter =
-            graph.Add(std::string(c.clip).ends_with(".wav") ? CLSID_WAVEParser : CLSID_AviSplitter, u"Splitter");
+            graph.Add(std::string(c.clip).ends_with(".wav") ? CLSID_WAVEParser : CLSID_AviSplitter,
+                      u"Splitter");
         ASSERT_EQ(S_OK, graph.Connect(source, u"Output", splitter, u"Input"));
         IBaseFilter* mux = graph.Add(*c.mux, u"Mux");
         const HRESULT hr = graph.Connect(splitter, c.output, mux, c.input);
         EXPECT_EQ(c.accepted, SUCCEEDED(hr)) << std::hex << hr;
         Ref<IPin> in(kttest::PinOf(mux, c.input));
         Ref<IPin> peer;
-        EXPECT_EQ(c.accepted, SUCCEEDED(in->ConnectedTo(peer.out()))) << "a refusal leaves the pin free";
+        EXPECT_EQ(c.accepted, SUCCEEDED(in->ConnectedTo(peer.out())))
+            << "a refusal leaves the pin free";
     }
 }
 
@@ -383,7 +389,8 @@ TEST_F(SysMuxerTest, ADvMuxWithoutPicturesHasNoOutputTypeAndAWriterWithoutAFileD
     Graph graph;
     IBaseFilter* mux = graph.Add(CLSID_DVMux, u"DV Mux");
     IBaseFilter* writer = graph.Add(CLSID_FileWriter, u"File Writer");
-    EXPECT_TRUE(FAILED(graph.Connect(mux, u"DV Out", writer, u"in"))) << "no DV system without pictures";
+    EXPECT_TRUE(FAILED(graph.Connect(mux, u"DV Out", writer, u"in")))
+        << "no DV system without pictures";
 
     Graph second;
     IBaseFilter* source = second.AddSource(Clip("tone.wav"));
@@ -416,7 +423,8 @@ TEST_F(SysMuxerTest, TheSmartTeeDeliversEverySampleOnBothOutputsAndHoldsItsStrea
         Ref<IPin> in(kttest::PinOf(tee, u"Input"));
         ASSERT_EQ(S_OK, in->ConnectionMediaType(&type));
     }
-    kttest::TestSink* sinks[2] = {new kttest::TestSink({}, {type}), new kttest::TestSink({}, {type})};
+    kttest::TestSink* sinks[2] = {new kttest::TestSink({}, {type}),
+                                  new kttest::TestSink({}, {type})};
     ASSERT_EQ(S_OK, graph.Connect(tee, u"Preview", graph.AddSink(sinks[0]), u"In"));
     ASSERT_EQ(S_OK, graph.Connect(tee, u"Capture", graph.AddSink(sinks[1]), u"In"));
 
@@ -455,7 +463,7 @@ TEST_F(SysMuxerTest, StoppingAWritingGraphMidStreamRaisesNoError)
     for (int round = 0; round < 5; ++round) {
         SCOPED_TRACE(round);
         Graph graph;
-        auto* source = new kttest::TestSource(-1);  // endless
+        auto* source = new kttest::TestSource(-1); // endless
         graph.filters.emplace_back(kttest::Make(source));
         IBaseFilter* sourceFilter = graph.filters.back().get();
         graph.builder->AddFilter(sourceFilter, u"Source");

@@ -36,11 +36,12 @@ std::string WriteNamedClip(const std::string& folder, const std::string& name)
     return {};
 }
 
-}  // namespace
+} // namespace
 
 TEST(SysColourConverter, Rgb24PicturesBecomeRgb32WithTheSamePixels)
 {
-    const std::string path = WriteNamedClip(kttest::MakeTempDir("syscolour"), "uncompressed-silent.avi");
+    const std::string path =
+        WriteNamedClip(kttest::MakeTempDir("syscolour"), "uncompressed-silent.avi");
     auto direct = av::Demuxer::OpenFile(path, av::Container::Avi);
     ASSERT_NE(nullptr, direct);
     const av::StreamInfo* video = direct->FirstStream(av::MediaKind::Video);
@@ -56,7 +57,7 @@ TEST(SysColourConverter, Rgb24PicturesBecomeRgb32WithTheSamePixels)
     ASSERT_EQ(S_OK, graph.builder->AddSourceFilter(Wide(path).c_str(), u"File", source.out()));
     IBaseFilter* splitter = graph.Add(CLSID_AviSplitter, u"Splitter");
     IBaseFilter* converter = graph.Add(CLSID_Colour, u"Color Space Converter");
-    auto* sink = new kttest::TestSink();  // takes RGB32 only
+    auto* sink = new kttest::TestSink(); // takes RGB32 only
     Ref<IBaseFilter> sinkFilter(kttest::Make(sink));
     graph.builder->AddFilter(sinkFilter.get(), u"Sink");
     ASSERT_EQ(S_OK, graph.Connect(source.get(), u"Output", splitter, u"Input"));
@@ -80,7 +81,8 @@ TEST(SysColourConverter, Rgb24PicturesBecomeRgb32WithTheSamePixels)
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
                 for (int c = 0; c < 3; ++c)
-                    wrong += frames[k][y * inStride + x * 3 + c] != out[(static_cast<size_t>(y) * width + x) * 4 + c];
+                    wrong += frames[k][y * inStride + x * 3 + c] !=
+                             out[(static_cast<size_t>(y) * width + x) * 4 + c];
         EXPECT_EQ(0u, wrong) << "frame " << k;
     }
 }
@@ -99,7 +101,8 @@ TEST(SysNullRenderer, RenderersEndTheGraphAndReportTheirPosition)
     ASSERT_EQ(S_OK, graph.Connect(source.get(), u"Output", splitter, u"Input"));
     ASSERT_EQ(S_OK, graph.Connect(splitter, u"Video", video, u"XForm In"));
     ASSERT_EQ(S_OK, graph.Connect(splitter, u"Audio", audio, u"XForm In"));
-    EXPECT_NE(S_OK, graph.Connect(splitter, u"Video", audioRenderer, u"In")) << "the audio renderer takes PCM only";
+    EXPECT_NE(S_OK, graph.Connect(splitter, u"Video", audioRenderer, u"In"))
+        << "the audio renderer takes PCM only";
     ASSERT_EQ(S_OK, graph.Connect(video, u"XForm Out", videoRenderer, u"In"));
     ASSERT_EQ(S_OK, graph.Connect(audio, u"XForm Out", audioRenderer, u"In"));
     ASSERT_TRUE(SUCCEEDED(graph.control->Run()));
@@ -164,31 +167,61 @@ TEST(SysAcmWrapper, DecodesAndResamplesToTheChosenPcm)
     REFERENCE_TIME expectedStart = sink->received.empty() ? 0 : sink->received.front().start;
     for (const auto& sample : sink->received) {
         EXPECT_EQ(0u, sample.bytes.size() % 2) << "whole 16-bit mono frames";
-        EXPECT_NEAR(static_cast<double>(expectedStart), static_cast<double>(sample.start), 2.0) << "no gaps";
+        EXPECT_NEAR(static_cast<double>(expectedStart), static_cast<double>(sample.start), 2.0)
+            << "no gaps";
         expectedStart = sample.stop;
         bytes += sample.bytes.size();
     }
     // The whole clip's sound at the new rate, within one coded frame.
-    EXPECT_NEAR(facts->durationSeconds * 22050 * 2, static_cast<double>(bytes), 1152.0 * 2 + 22050 * 2 * 0.05);
+    EXPECT_NEAR(facts->durationSeconds * 22050 * 2, static_cast<double>(bytes),
+                1152.0 * 2 + 22050 * 2 * 0.05);
 }
 
 TEST(SysFilters, EveryClassTheEngineCreatesExists)
 {
-    const CLSID* working[] = {&CLSID_AsyncReader, &CLSID_AviSplitter, &CLSID_MPEG1Splitter, &CLSID_MMSPLITTER,
-                              &CLSID_MPEG2Demultiplexer, &CLSID_WAVEParser, &CLSID_OggSplitter, &CLSID_Ac3Parser,
-                              &CLSID_WMAsfReader, &CLSID_WindowsMediaSource, &CLSID_AVIDec, &CLSID_DVVideoCodec,
-                              &CLSID_MjpegDec, &CLSID_CMpegVideoCodec, &CLSID_CMpegAudioCodec, &CLSID_Mp3Decoder,
-                              &CLSID_SpeechDecoder, &CLSID_DMOWrapperFilter, &CLSID_ACMWrapper, &CLSID_Colour,
-                              &CLSID_DSoundRender, &CLSID_VideoRendererDefault, &CLSID_VideoRenderer, &CLSID_AviDest,
-                              &CLSID_FileWriter, &CLSID_InfTee, &CLSID_DVSplitter, &CLSID_DVMux, &CLSID_OggMux,
-                              &CLSID_WavMux, &CLSID_Mp3Mux, &CLSID_SinkWriter, &CLSID_SmartTee,
-                              &CLSID_AsfAcmHandler, &CLSID_AsfIcmHandler, &CLSID_WMAsfWriter};
-    const CLSID* unavailable[] = {&CLSID_WMVideoDecoder, &CLSID_WMVideoDecoder2, &CLSID_WMAudioDecoder,
-                                  &CLSID_QuickTimeParser};
+    const CLSID* working[] = {&CLSID_AsyncReader,
+                              &CLSID_AviSplitter,
+                              &CLSID_MPEG1Splitter,
+                              &CLSID_MMSPLITTER,
+                              &CLSID_MPEG2Demultiplexer,
+                              &CLSID_WAVEParser,
+                              &CLSID_OggSplitter,
+                              &CLSID_Ac3Parser,
+                              &CLSID_WMAsfReader,
+                              &CLSID_WindowsMediaSource,
+                              &CLSID_AVIDec,
+                              &CLSID_DVVideoCodec,
+                              &CLSID_MjpegDec,
+                              &CLSID_CMpegVideoCodec,
+                              &CLSID_CMpegAudioCodec,
+                              &CLSID_Mp3Decoder,
+                              &CLSID_SpeechDecoder,
+                              &CLSID_DMOWrapperFilter,
+                              &CLSID_ACMWrapper,
+                              &CLSID_Colour,
+                              &CLSID_DSoundRender,
+                              &CLSID_VideoRendererDefault,
+                              &CLSID_VideoRenderer,
+                              &CLSID_AviDest,
+                              &CLSID_FileWriter,
+                              &CLSID_InfTee,
+                              &CLSID_DVSplitter,
+                              &CLSID_DVMux,
+                              &CLSID_OggMux,
+                              &CLSID_WavMux,
+                              &CLSID_Mp3Mux,
+                              &CLSID_SinkWriter,
+                              &CLSID_SmartTee,
+                              &CLSID_AsfAcmHandler,
+                              &CLSID_AsfIcmHandler,
+                              &CLSID_WMAsfWriter};
+    const CLSID* unavailable[] = {&CLSID_WMVideoDecoder, &CLSID_WMVideoDecoder2,
+                                  &CLSID_WMAudioDecoder, &CLSID_QuickTimeParser};
     for (const CLSID* clsid : working) {
         SCOPED_TRACE(GuidToString(*clsid));
         Ref<IBaseFilter> filter;
-        ASSERT_EQ(S_OK, CoCreateInstance(*clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, filter.outVoid()));
+        ASSERT_EQ(S_OK, CoCreateInstance(*clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                                         filter.outVoid()));
         CLSID reported{};
         EXPECT_EQ(S_OK, filter->GetClassID(&reported));
         EXPECT_EQ(*clsid, reported);
@@ -197,7 +230,8 @@ TEST(SysFilters, EveryClassTheEngineCreatesExists)
         SCOPED_TRACE(GuidToString(*clsid));
         Graph graph;
         Ref<IBaseFilter> filter;
-        ASSERT_EQ(S_OK, CoCreateInstance(*clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, filter.outVoid()));
+        ASSERT_EQ(S_OK, CoCreateInstance(*clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                                         filter.outVoid()));
         EXPECT_TRUE(SUCCEEDED(graph.builder->AddFilter(filter.get(), u"Unavailable")));
         Ref<IEnumPins> pins;
         ASSERT_EQ(S_OK, filter->EnumPins(pins.out()));
@@ -212,7 +246,8 @@ TEST(SysFilters, EveryClassTheEngineCreatesExists)
 
 TEST(SysInfTee, EveryOutputGetsEverySample)
 {
-    const std::string path = WriteNamedClip(kttest::MakeTempDir("systee"), "uncompressed-silent.avi");
+    const std::string path =
+        WriteNamedClip(kttest::MakeTempDir("systee"), "uncompressed-silent.avi");
     Graph graph;
     Ref<IBaseFilter> source;
     ASSERT_EQ(S_OK, graph.builder->AddSourceFilter(Wide(path).c_str(), u"File", source.out()));
@@ -251,11 +286,14 @@ TEST(SysInfTee, EveryOutputGetsEverySample)
 TEST(SysFilters, InitializeRestoresAClassThatWasRevoked)
 {
     Ref<IBaseFilter> before;
-    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_AviSplitter, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, before.outVoid()));
+    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_AviSplitter, nullptr, CLSCTX_INPROC_SERVER,
+                                     IID_IBaseFilter, before.outVoid()));
     ASSERT_TRUE(ComRevokeClass(CLSID_AviSplitter));
     Ref<IBaseFilter> gone;
-    EXPECT_TRUE(FAILED(CoCreateInstance(CLSID_AviSplitter, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, gone.outVoid())));
+    EXPECT_TRUE(FAILED(CoCreateInstance(CLSID_AviSplitter, nullptr, CLSCTX_INPROC_SERVER,
+                                        IID_IBaseFilter, gone.outVoid())));
     SysFiltersInitialize();
     Ref<IBaseFilter> after;
-    EXPECT_EQ(S_OK, CoCreateInstance(CLSID_AviSplitter, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, after.outVoid()));
+    EXPECT_EQ(S_OK, CoCreateInstance(CLSID_AviSplitter, nullptr, CLSCTX_INPROC_SERVER,
+                                     IID_IBaseFilter, after.outVoid()));
 }

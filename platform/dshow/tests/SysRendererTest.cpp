@@ -32,7 +32,8 @@ namespace {
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 10000)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    const UINT_PTR tick = SetTimer(nullptr, 0, 10, nullptr);  // GetMessage never sleeps past the deadline
+    const UINT_PTR tick =
+        SetTimer(nullptr, 0, 10, nullptr); // GetMessage never sleeps past the deadline
     bool ok = done();
     while (!ok && std::chrono::steady_clock::now() < deadline) {
         MSG msg;
@@ -71,13 +72,20 @@ public:
     void Restart() { mZero = std::chrono::steady_clock::now(); }
     HRESULT GetTime(REFERENCE_TIME* time) override
     {
-        *time = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - mZero.load())
+        *time = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                    std::chrono::steady_clock::now() - mZero.load())
                     .count() /
                 100;
         return S_OK;
     }
-    HRESULT AdviseTime(REFERENCE_TIME, REFERENCE_TIME, HEVENT, DWORD_PTR*) override { return E_NOTIMPL; }
-    HRESULT AdvisePeriodic(REFERENCE_TIME, REFERENCE_TIME, HSEMAPHORE, DWORD_PTR*) override { return E_NOTIMPL; }
+    HRESULT AdviseTime(REFERENCE_TIME, REFERENCE_TIME, HEVENT, DWORD_PTR*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT AdvisePeriodic(REFERENCE_TIME, REFERENCE_TIME, HSEMAPHORE, DWORD_PTR*) override
+    {
+        return E_NOTIMPL;
+    }
     HRESULT Unadvise(DWORD_PTR) override { return E_NOTIMPL; }
     virtual ~SteadyClock() = default;
 
@@ -98,8 +106,8 @@ struct RenderGraph {
 
     RenderGraph(IBaseFilter* sourceFilter, REFCLSID rendererClsid, IReferenceClock* clock = nullptr)
     {
-        EXPECT_EQ(S_OK, CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
-                                         builder.outVoid()));
+        EXPECT_EQ(S_OK, CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER,
+                                         IID_IGraphBuilder, builder.outVoid()));
         builder->QueryInterface(IID_IMediaControl, control.outVoid());
         builder->QueryInterface(IID_IMediaEventEx, events.outVoid());
         builder->QueryInterface(IID_IVideoWindow, window.outVoid());
@@ -107,8 +115,8 @@ struct RenderGraph {
         builder->QueryInterface(IID_IMediaFilter, filter.outVoid());
         filter->SetSyncSource(clock);
         source.p = sourceFilter;
-        EXPECT_EQ(S_OK, CoCreateInstance(rendererClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
-                                         renderer.outVoid()));
+        EXPECT_EQ(S_OK, CoCreateInstance(rendererClsid, nullptr, CLSCTX_INPROC_SERVER,
+                                         IID_IBaseFilter, renderer.outVoid()));
         builder->AddFilter(source.get(), u"Source");
         builder->AddFilter(renderer.get(), u"Renderer");
     }
@@ -124,7 +132,8 @@ struct RenderGraph {
         Ref<IPin> out;
         pins->Next(1, out.out(), nullptr);
         Ref<IPin> in(kttest::PinOf(renderer.get(), u"In"));
-        return out.get() && in.get() ? builder->ConnectDirect(out.get(), in.get(), nullptr) : E_FAIL;
+        return out.get() && in.get() ? builder->ConnectDirect(out.get(), in.get(), nullptr)
+                                     : E_FAIL;
     }
     LONG WaitForEnd(bool pump)
     {
@@ -157,7 +166,7 @@ struct RenderGraph {
     }
 };
 
-std::atomic<int> gClicksSeen{0};  // left-button presses the owner has received
+std::atomic<int> gClicksSeen{0}; // left-button presses the owner has received
 
 LRESULT OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -176,8 +185,8 @@ HWND MakeOwner()
         return RegisterClassA(&wc) != 0;
     }();
     EXPECT_TRUE(registered);
-    return CreateWindowExA(0, "KtRendererTestOwner", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 120,
-                           nullptr, nullptr, nullptr, nullptr);
+    return CreateWindowExA(0, "KtRendererTestOwner", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
+                           0, 200, 120, nullptr, nullptr, nullptr, nullptr);
 }
 
 // The colour (0xRRGGBB) the test source gives the pixel at column x, row y from the top of
@@ -186,7 +195,8 @@ unsigned SourcePixel(LONG frame, LONG x, LONG y)
 {
     const LONG offset = ((kttest::kHeight - 1 - y) * kttest::kWidth + x) * 4;
     return (unsigned(kttest::PatternByte(frame, offset + 2)) << 16) |
-           (unsigned(kttest::PatternByte(frame, offset + 1)) << 8) | kttest::PatternByte(frame, offset);
+           (unsigned(kttest::PatternByte(frame, offset + 1)) << 8) |
+           kttest::PatternByte(frame, offset);
 }
 
 class SysVideoRendererTest : public ::testing::Test {
@@ -194,7 +204,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(kttest::EnsureQtApp()); }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(SysVideoRendererTest, ShowsTheLatestPictureInAChildOfItsOwner)
 {
@@ -210,7 +220,8 @@ TEST_F(SysVideoRendererTest, ShowsTheLatestPictureInAChildOfItsOwner)
     EXPECT_EQ(S_OK, graph.window->put_Top(0));
     EXPECT_EQ(S_OK, graph.window->put_Width(kttest::kWidth * kScale));
     EXPECT_EQ(S_OK, graph.window->put_Height(kttest::kHeight * kScale));
-    EXPECT_EQ(S_OK, graph.window->put_WindowStyle(static_cast<LONG>(WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN)));
+    EXPECT_EQ(S_OK, graph.window->put_WindowStyle(
+                        static_cast<LONG>(WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN)));
     EXPECT_EQ(S_OK, graph.window->put_Visible(OATRUE));
     HWND video = GetWindow(owner, GW_CHILD);
     ASSERT_NE(nullptr, video) << "the video window is a child of the owner";
@@ -266,8 +277,10 @@ TEST_F(SysVideoRendererTest, OwnerPlacementAndVisibilityReachTheWindow)
     struct Placement {
         LONG left, top, width, height;
     };
-    for (const Placement& place : {Placement{5, 7, 60, 30}, Placement{0, 0, 200, 120}, Placement{-10, 20, 1, 1}}) {
-        EXPECT_EQ(S_OK, window->SetWindowPosition(place.left, place.top, place.width, place.height));
+    for (const Placement& place :
+         {Placement{5, 7, 60, 30}, Placement{0, 0, 200, 120}, Placement{-10, 20, 1, 1}}) {
+        EXPECT_EQ(S_OK,
+                  window->SetWindowPosition(place.left, place.top, place.width, place.height));
         RECT rect{};
         GetWindowRect(video, &rect);
         POINT corner{rect.left, rect.top};
@@ -327,7 +340,8 @@ TEST_F(SysVideoRendererTest, OffTheInterfaceThreadOrHiddenItIsANullSink)
     LONG code = 0;
     LONGLONG position = -1;
     std::thread worker([&] {
-        RenderGraph graph(kttest::Make(new kttest::TestSource(kFrames)), CLSID_VideoRendererDefault);
+        RenderGraph graph(kttest::Make(new kttest::TestSource(kFrames)),
+                          CLSID_VideoRendererDefault);
         if (graph.Connect() != S_OK)
             return;
         graph.window->put_Owner(reinterpret_cast<OAHWND>(owner));
@@ -365,7 +379,8 @@ TEST_F(SysVideoRendererTest, APacedGraphHoldsEachPictureUntilItsTime)
 {
     constexpr LONG kFrames = 6;
     auto* clock = new SteadyClock;
-    RenderGraph graph(kttest::Make(new kttest::TestSource(kFrames)), CLSID_VideoRendererDefault, clock);
+    RenderGraph graph(kttest::Make(new kttest::TestSource(kFrames)), CLSID_VideoRendererDefault,
+                      clock);
     ASSERT_EQ(S_OK, graph.Connect());
     // Paused, nothing is rendered: the first picture waits for Run.
     ASSERT_TRUE(SUCCEEDED(graph.control->Pause()));
@@ -392,13 +407,13 @@ TEST_F(SysVideoRendererTest, RunFromStoppedRendersEachPictureAtItsTime)
     RenderGraph graph(kttest::Make(new kttest::TestSource(-1)), CLSID_VideoRendererDefault);
     ASSERT_EQ(S_OK, graph.Connect());
     ASSERT_EQ(S_OK, graph.renderer->SetSyncSource(clock));
-    clock->Release();  // the renderer holds it
+    clock->Release(); // the renderer holds it
     ASSERT_EQ(S_OK, graph.renderer->Run(0));
 
     Ref<IMemAllocator> allocator;
     HRESULT made = S_OK;
-    CMemAllocator::CreateInstance(nullptr, &made)->NonDelegatingQueryInterface(IID_IMemAllocator,
-                                                                                allocator.outVoid());
+    CMemAllocator::CreateInstance(nullptr, &made)
+        ->NonDelegatingQueryInterface(IID_IMemAllocator, allocator.outVoid());
     ALLOCATOR_PROPERTIES request{1, kttest::kFrameBytes, 1, 0}, actual{};
     ASSERT_EQ(S_OK, allocator->SetProperties(&request, &actual));
     ASSERT_EQ(S_OK, allocator->Commit());
@@ -435,7 +450,9 @@ TEST_F(SysVideoRendererTest, RunFromStoppedRendersEachPictureAtItsTime)
 // between its pacing's stop and its state's, as a slow stop may be.
 class HeldDecommitAllocator final : public CMemAllocator {
 public:
-    explicit HeldDecommitAllocator(HRESULT* result) : CMemAllocator("held decommit", nullptr, result) {}
+    explicit HeldDecommitAllocator(HRESULT* result)
+        : CMemAllocator("held decommit", nullptr, result)
+    {}
     virtual ~HeldDecommitAllocator() = default;
     HRESULT Decommit() override
     {
@@ -457,7 +474,7 @@ public:
 private:
     std::mutex mHold;
     std::condition_variable mGo;
-    bool released = false;  // mHold
+    bool released = false; // mHold
 };
 
 TEST_F(SysVideoRendererTest, APictureArrivingWhileItStopsIsDroppedNotHeldForGood)
@@ -466,7 +483,7 @@ TEST_F(SysVideoRendererTest, APictureArrivingWhileItStopsIsDroppedNotHeldForGood
     RenderGraph graph(kttest::Make(new kttest::TestSource(-1)), CLSID_VideoRendererDefault);
     ASSERT_EQ(S_OK, graph.Connect());
     ASSERT_EQ(S_OK, graph.renderer->SetSyncSource(clock));
-    clock->Release();  // the renderer holds it
+    clock->Release(); // the renderer holds it
     Ref<IPin> in(kttest::PinOf(graph.renderer.get(), u"In"));
     Ref<IMemInputPin> input;
     ASSERT_EQ(S_OK, in->QueryInterface(IID_IMemInputPin, input.outVoid()));
@@ -478,8 +495,8 @@ TEST_F(SysVideoRendererTest, APictureArrivingWhileItStopsIsDroppedNotHeldForGood
     ASSERT_EQ(S_OK, graph.renderer->Run(0));
 
     Ref<IMemAllocator> allocator;
-    CMemAllocator::CreateInstance(nullptr, &made)->NonDelegatingQueryInterface(IID_IMemAllocator,
-                                                                                allocator.outVoid());
+    CMemAllocator::CreateInstance(nullptr, &made)
+        ->NonDelegatingQueryInterface(IID_IMemAllocator, allocator.outVoid());
     ALLOCATOR_PROPERTIES request{1, kttest::kFrameBytes, 1, 0}, actual{};
     ASSERT_EQ(S_OK, allocator->SetProperties(&request, &actual));
     ASSERT_EQ(S_OK, allocator->Commit());
@@ -522,7 +539,10 @@ TEST_F(SysVideoRendererTest, APictureArrivingWhileItStopsIsDroppedNotHeldForGood
 }
 
 // The renderer behind a filter interface of the platform's own.
-CSysAudioRenderer* AudioRendererOf(IBaseFilter* filter) { return dynamic_cast<CSysAudioRenderer*>(filter); }
+CSysAudioRenderer* AudioRendererOf(IBaseFilter* filter)
+{
+    return dynamic_cast<CSysAudioRenderer*>(filter);
+}
 
 TEST(SysAudioRenderer, PlaysOnlyInAPacedGraphWithADevice)
 {
@@ -537,8 +557,8 @@ TEST(SysAudioRenderer, PlaysOnlyInAPacedGraphWithADevice)
         SCOPED_TRACE(one.paced);
         IReferenceClock* clock = one.paced ? new SteadyClock : nullptr;
         Ref<IBaseFilter> source;
-        ASSERT_EQ(S_OK, CoCreateInstance(CLSID_AudioTestSource, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
-                                         source.outVoid()));
+        ASSERT_EQ(S_OK, CoCreateInstance(CLSID_AudioTestSource, nullptr, CLSCTX_INPROC_SERVER,
+                                         IID_IBaseFilter, source.outVoid()));
         RenderGraph graph(source.p, CLSID_DSoundRender, clock);
         source.p = nullptr;
         if (clock)
@@ -566,8 +586,8 @@ TEST(SysAudioRenderer, StopFreesAStreamWaitingForTheDevice)
     WaveOutSetNullDeviceSpeed(1);
     auto* clock = new SteadyClock;
     Ref<IBaseFilter> source;
-    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_AudioTestSource, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
-                                     source.outVoid()));
+    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_AudioTestSource, nullptr, CLSCTX_INPROC_SERVER,
+                                     IID_IBaseFilter, source.outVoid()));
     RenderGraph graph(source.p, CLSID_DSoundRender, clock);
     source.p = nullptr;
     clock->Release();
@@ -596,8 +616,8 @@ TEST(SysAudioRenderer, RunsToCompletionWhateverDeviceThereIs)
     WaveOutUseNullDevice(false);
     IReferenceClock* clock = new SteadyClock;
     Ref<IBaseFilter> source;
-    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_AudioTestSource, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
-                                     source.outVoid()));
+    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_AudioTestSource, nullptr, CLSCTX_INPROC_SERVER,
+                                     IID_IBaseFilter, source.outVoid()));
     RenderGraph graph(source.p, CLSID_DSoundRender, clock);
     source.p = nullptr;
     clock->Release();

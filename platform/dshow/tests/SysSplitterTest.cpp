@@ -25,7 +25,7 @@ namespace {
 
 std::u16string Wide(const std::string& text)
 {
-    return std::u16string(text.begin(), text.end());  // test paths are ASCII
+    return std::u16string(text.begin(), text.end()); // test paths are ASCII
 }
 
 // The clips, written once for the whole suite.
@@ -51,7 +51,7 @@ const std::map<std::string, std::string>& Clips()
 struct Expected {
     const char* clip;
     const GUID* subtype;
-    const CLSID* splitter;  // null: no pull splitter of ours takes it
+    const CLSID* splitter; // null: no pull splitter of ours takes it
     int streams;
 };
 const std::vector<Expected>& ExpectedClips()
@@ -75,9 +75,9 @@ const std::vector<Expected>& ExpectedClips()
 
 const std::vector<const CLSID*>& PullSplitters()
 {
-    static const std::vector<const CLSID*> all = {&CLSID_AviSplitter, &CLSID_MPEG1Splitter, &CLSID_MMSPLITTER,
-                                                  &CLSID_MPEG2Demultiplexer, &CLSID_WAVEParser, &CLSID_OggSplitter,
-                                                  &CLSID_Ac3Parser};
+    static const std::vector<const CLSID*> all = {
+        &CLSID_AviSplitter, &CLSID_MPEG1Splitter, &CLSID_MMSPLITTER, &CLSID_MPEG2Demultiplexer,
+        &CLSID_WAVEParser,  &CLSID_OggSplitter,   &CLSID_Ac3Parser};
     return all;
 }
 
@@ -87,8 +87,8 @@ struct Graph {
     Ref<IMediaEventEx> events;
     Graph()
     {
-        EXPECT_EQ(S_OK, CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
-                                         builder.outVoid()));
+        EXPECT_EQ(S_OK, CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER,
+                                         IID_IGraphBuilder, builder.outVoid()));
         builder->QueryInterface(IID_IMediaControl, control.outVoid());
         builder->QueryInterface(IID_IMediaEventEx, events.outVoid());
         Ref<IMediaFilter> filter;
@@ -100,7 +100,10 @@ struct Graph {
         if (control.get())
             control->Stop();
     }
-    void Add(IBaseFilter* filter, const char16_t* name) { EXPECT_TRUE(SUCCEEDED(builder->AddFilter(filter, name))); }
+    void Add(IBaseFilter* filter, const char16_t* name)
+    {
+        EXPECT_TRUE(SUCCEEDED(builder->AddFilter(filter, name)));
+    }
     // Waits, bounded, for the end of the run: EC_COMPLETE or EC_ERRORABORT; 0 on time-out.
     LONG WaitForEnd(int seconds = 30)
     {
@@ -122,7 +125,8 @@ struct Graph {
 Ref<IBaseFilter> Create(REFCLSID clsid)
 {
     Ref<IBaseFilter> filter;
-    EXPECT_EQ(S_OK, CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, filter.outVoid()));
+    EXPECT_EQ(S_OK, CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                                     filter.outVoid()));
     return filter;
 }
 
@@ -174,7 +178,8 @@ HRESULT ConnectSplitter(Graph& graph, IBaseFilter* source, IBaseFilter* splitter
 }
 
 // Connects every output of the splitter to a sink of its own that takes its type.
-std::vector<Ref<IBaseFilter>> AddSinks(Graph& graph, IBaseFilter* splitter, std::vector<kttest::TestSink*>* sinks)
+std::vector<Ref<IBaseFilter>> AddSinks(Graph& graph, IBaseFilter* splitter,
+                                       std::vector<kttest::TestSink*>* sinks)
 {
     std::vector<Ref<IBaseFilter>> filters;
     for (auto& pin : OutputPins(splitter)) {
@@ -189,7 +194,7 @@ std::vector<Ref<IBaseFilter>> AddSinks(Graph& graph, IBaseFilter* splitter, std:
     return filters;
 }
 
-}  // namespace
+} // namespace
 
 TEST(SysFileSource, DetectsEachContainer)
 {
@@ -216,7 +221,8 @@ TEST(SysFileSource, DetectsEachContainer)
         ASSERT_TRUE(file->ReadAt(total / 2, direct.data(), direct.size(), &done));
         EXPECT_EQ(S_OK, reader->SyncRead(total / 2, 64, pulled.data()));
         EXPECT_EQ(direct, pulled);
-        EXPECT_EQ(S_FALSE, reader->SyncRead(total - 10, 64, pulled.data())) << "a read past the end is short";
+        EXPECT_EQ(S_FALSE, reader->SyncRead(total - 10, 64, pulled.data()))
+            << "a read past the end is short";
     }
 }
 
@@ -224,7 +230,8 @@ TEST(SysFileSource, RefusesMissingFile)
 {
     Graph graph;
     Ref<IBaseFilter> source;
-    EXPECT_TRUE(FAILED(graph.builder->AddSourceFilter(u"/nonexistent/clip.avi", u"File", source.out())));
+    EXPECT_TRUE(
+        FAILED(graph.builder->AddSourceFilter(u"/nonexistent/clip.avi", u"File", source.out())));
     EXPECT_EQ(nullptr, source.get());
 }
 
@@ -242,7 +249,8 @@ TEST(SysSplitter, EachOpensItsOwnContainerAndRefusesTheOthers)
             graph.Add(splitter.get(), u"Splitter");
             const HRESULT hr = ConnectSplitter(graph, source.get(), splitter.get());
             EXPECT_EQ(own, SUCCEEDED(hr));
-            EXPECT_EQ(own ? static_cast<size_t>(expected.streams) : 0u, OutputPins(splitter.get()).size());
+            EXPECT_EQ(own ? static_cast<size_t>(expected.streams) : 0u,
+                      OutputPins(splitter.get()).size());
         }
     }
 }
@@ -350,7 +358,8 @@ TEST(SysSplitter, SeekingWhileStoppedStartsLater)
     LONGLONG duration = 0;
     seeking->GetDuration(&duration);
     LONGLONG half = duration / 2;
-    ASSERT_EQ(S_OK, seeking->SetPositions(&half, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning));
+    ASSERT_EQ(S_OK, seeking->SetPositions(&half, AM_SEEKING_AbsolutePositioning, nullptr,
+                                          AM_SEEKING_NoPositioning));
     ASSERT_TRUE(SUCCEEDED(graph.control->Run()));
     ASSERT_EQ(EC_COMPLETE, graph.WaitForEnd());
     graph.control->Stop();
@@ -358,7 +367,8 @@ TEST(SysSplitter, SeekingWhileStoppedStartsLater)
     const auto facts = av::ReadMediaFacts(Clips().at("uncompressed-silent.avi"));
     const size_t frames = static_cast<size_t>(facts->durationSeconds * facts->frameRate + 0.5);
     // Every frame is a key frame: about half of them remain, timed from the new start.
-    EXPECT_NEAR(static_cast<double>(frames) / 2, static_cast<double>(sinks[0]->received.size()), 1.5);
+    EXPECT_NEAR(static_cast<double>(frames) / 2, static_cast<double>(sinks[0]->received.size()),
+                1.5);
     // The key frame at or before the new start comes first, timed from it.
     const REFERENCE_TIME frameTime = static_cast<REFERENCE_TIME>(1e7 / facts->frameRate + 0.5);
     EXPECT_LE(sinks[0]->received.front().start, 0);
@@ -384,7 +394,7 @@ TEST(SysSplitter, DamagedFilesEndWithoutHanging)
             Ref<IBaseFilter> splitter = Create(*expected->splitter);
             graph.Add(splitter.get(), u"Splitter");
             if (FAILED(ConnectSplitter(graph, source.get(), splitter.get())))
-                continue;  // refused outright: also a clean end
+                continue; // refused outright: also a clean end
             std::vector<kttest::TestSink*> sinks;
             auto filters = AddSinks(graph, splitter.get(), &sinks);
             ASSERT_TRUE(SUCCEEDED(graph.control->Run()));
@@ -400,7 +410,8 @@ TEST(SysSplitter, WindowsMediaReadersLoadOnlyTheirFiles)
     for (const CLSID* id : {&CLSID_WMAsfReader, &CLSID_WindowsMediaSource}) {
         SCOPED_TRACE(GuidToString(*id));
         Ref<IBaseFilter> reader = Create(*id);
-        EXPECT_EQ(nullptr, Ref<IPin>(kttest::PinOf(reader.get(), u"Input")).get()) << "a reader has no pull input";
+        EXPECT_EQ(nullptr, Ref<IPin>(kttest::PinOf(reader.get(), u"Input")).get())
+            << "a reader has no pull input";
         Ref<IFileSourceFilter> file;
         ASSERT_EQ(S_OK, reader->QueryInterface(IID_IFileSourceFilter, file.outVoid()));
         EXPECT_TRUE(FAILED(file->Load(Wide(Clips().at("mpeg2.mpg")).c_str(), nullptr)));

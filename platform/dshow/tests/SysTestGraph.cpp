@@ -13,8 +13,8 @@ namespace kttest {
 
 SysTestGraph::SysTestGraph()
 {
-    EXPECT_EQ(S_OK, CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
-                                     builder.outVoid()));
+    EXPECT_EQ(S_OK, CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER,
+                                     IID_IGraphBuilder, builder.outVoid()));
     builder->QueryInterface(IID_IMediaControl, control.outVoid());
     builder->QueryInterface(IID_IMediaEventEx, events.outVoid());
     Ref<IMediaFilter> clock;
@@ -31,7 +31,8 @@ SysTestGraph::~SysTestGraph()
 IBaseFilter* SysTestGraph::Add(REFCLSID clsid, const char16_t* name)
 {
     Ref<IBaseFilter> filter;
-    EXPECT_EQ(S_OK, CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, filter.outVoid()));
+    EXPECT_EQ(S_OK, CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                                     filter.outVoid()));
     builder->AddFilter(filter.get(), name);
     filters.push_back(std::move(filter));
     return filters.back().get();
@@ -46,14 +47,15 @@ IBaseFilter* SysTestGraph::AddSink(TestSink* sink)
 
 IBaseFilter* SysTestGraph::AddSource(const std::string& path)
 {
-    const std::u16string wide(path.begin(), path.end());  // the tests' paths are ASCII
+    const std::u16string wide(path.begin(), path.end()); // the tests' paths are ASCII
     Ref<IBaseFilter> source;
     EXPECT_EQ(S_OK, builder->AddSourceFilter(wide.c_str(), u"File", source.out()));
     filters.push_back(std::move(source));
     return filters.back().get();
 }
 
-HRESULT SysTestGraph::Connect(IBaseFilter* from, const char16_t* outId, IBaseFilter* to, const char16_t* inId)
+HRESULT SysTestGraph::Connect(IBaseFilter* from, const char16_t* outId, IBaseFilter* to,
+                              const char16_t* inId)
 {
     Ref<IPin> out(PinOf(from, outId));
     Ref<IPin> in(PinOf(to, inId));
@@ -85,4 +87,4 @@ LONG SysTestGraph::RunToEnd(int seconds)
     return code;
 }
 
-}  // namespace kttest
+} // namespace kttest

@@ -24,7 +24,8 @@ public:
     // The file's source, chosen by the graph, added as "File".
     IBaseFilter* AddSource(const std::string& path);
     // Connects the pins of those ids directly.
-    HRESULT Connect(IBaseFilter* from, const char16_t* outId, IBaseFilter* to, const char16_t* inId);
+    HRESULT Connect(IBaseFilter* from, const char16_t* outId, IBaseFilter* to,
+                    const char16_t* inId);
     // The first completion or error event; 0 when none came in time.
     LONG WaitForEnd(int seconds = 60);
     // Runs, waits for the end as WaitForEnd does, then stops.
@@ -36,4 +37,4 @@ public:
     std::vector<Ref<IBaseFilter>> filters;
 };
 
-}  // namespace kttest
+} // namespace kttest

@@ -20,7 +20,8 @@ namespace {
 // The types a filter's only output pin offers before it is connected.
 std::vector<CMediaType> OfferedTypes(REFCLSID clsid, Ref<IBaseFilter>* filter, Ref<IPin>* pin)
 {
-    EXPECT_EQ(S_OK, CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, filter->outVoid()));
+    EXPECT_EQ(S_OK, CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                                     filter->outVoid()));
     std::vector<CMediaType> offered;
     if (!filter->get())
         return offered;
@@ -50,11 +51,11 @@ std::vector<CMediaType> OfferedTypes(REFCLSID clsid, Ref<IBaseFilter>* filter, R
 
 // Connects the source's pin to a recording sink with the type and runs the graph unpaced to
 // its end. The graph and sink stay alive in the caller's references.
-LONG RunToEnd(IBaseFilter* source, IPin* out, const CMediaType& type, kttest::TestSink* sink, Ref<IGraphBuilder>* graph,
-              Ref<IBaseFilter>* sinkFilter)
+LONG RunToEnd(IBaseFilter* source, IPin* out, const CMediaType& type, kttest::TestSink* sink,
+              Ref<IGraphBuilder>* graph, Ref<IBaseFilter>* sinkFilter)
 {
-    EXPECT_EQ(S_OK, CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
-                                     graph->outVoid()));
+    EXPECT_EQ(S_OK, CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER,
+                                     IID_IGraphBuilder, graph->outVoid()));
     Ref<IMediaFilter> clock;
     (*graph)->QueryInterface(IID_IMediaFilter, clock.outVoid());
     clock->SetSyncSource(nullptr);
@@ -84,7 +85,7 @@ LONG RunToEnd(IBaseFilter* source, IPin* out, const CMediaType& type, kttest::Te
     return ended;
 }
 
-}  // namespace
+} // namespace
 
 TEST(SysTestSources, VideoSizesRevealEachBlockSizeByTheFirstTheyAllow)
 {
@@ -101,9 +102,11 @@ TEST(SysTestSources, VideoSizesRevealEachBlockSizeByTheFirstTheyAllow)
         EXPECT_EQ(MEDIASUBTYPE_RGB24, *type.Subtype());
         EXPECT_EQ(24, info->bmiHeader.biBitCount);
         const LONG stride = (info->bmiHeader.biWidth * 3 + 3) / 4 * 4;
-        EXPECT_EQ(static_cast<DWORD>(stride * info->bmiHeader.biHeight), info->bmiHeader.biSizeImage);
+        EXPECT_EQ(static_cast<DWORD>(stride * info->bmiHeader.biHeight),
+                  info->bmiHeader.biSizeImage);
         EXPECT_GT(info->AvgTimePerFrame, 0);
-        dvPal |= info->bmiHeader.biWidth == 720 && info->bmiHeader.biHeight == 576 && info->AvgTimePerFrame == 400000;
+        dvPal |= info->bmiHeader.biWidth == 720 && info->bmiHeader.biHeight == 576 &&
+                 info->AvgTimePerFrame == 400000;
         dvNtsc |= info->bmiHeader.biWidth == 720 && info->bmiHeader.biHeight == 480 &&
                   std::abs(info->AvgTimePerFrame - 333667) <= 1;
     }
@@ -143,8 +146,10 @@ TEST(SysTestSources, AudioOffersDistinctPcmFormatsCdQualityFirst)
         EXPECT_TRUE(wave->nChannels == 1 || wave->nChannels == 2);
         EXPECT_EQ(wave->nChannels * wave->wBitsPerSample / 8, wave->nBlockAlign);
         EXPECT_EQ(wave->nSamplesPerSec * wave->nBlockAlign, wave->nAvgBytesPerSec);
-        EXPECT_TRUE(seen.insert({wave->nSamplesPerSec, wave->nChannels, wave->wBitsPerSample}).second)
-            << "offered twice: " << wave->nSamplesPerSec << "/" << wave->nChannels << "/" << wave->wBitsPerSample;
+        EXPECT_TRUE(
+            seen.insert({wave->nSamplesPerSec, wave->nChannels, wave->wBitsPerSample}).second)
+            << "offered twice: " << wave->nSamplesPerSec << "/" << wave->nChannels << "/"
+            << wave->wBitsPerSample;
     }
     const auto* first = reinterpret_cast<const WAVEFORMATEX*>(offered.front().Format());
     EXPECT_EQ(44100u, first->nSamplesPerSec);
@@ -181,7 +186,7 @@ TEST(SysTestSources, VideoStreamsOneSecondOfColourBars)
         ASSERT_EQ(static_cast<size_t>(stride * height), picture.bytes.size());
         for (LONG row : {LONG(0), height / 2, height - 1})
             for (int bar = 0; bar < 7; ++bar) {
-                const LONG x = (2 * bar + 1) * width / 14;  // the middle of the bar
+                const LONG x = (2 * bar + 1) * width / 14; // the middle of the bar
                 const BYTE* pixel = &picture.bytes[static_cast<size_t>(row * stride + x * 3)];
                 EXPECT_EQ(bars[bar][0], pixel[0]) << "bar " << bar << " row " << row;
                 EXPECT_EQ(bars[bar][1], pixel[1]);

@@ -9,7 +9,8 @@ CMediaType MakeVideoType(const GUID& subtype, WORD bitCount)
     CMediaType type(&MEDIATYPE_Video);
     type.SetSubtype(&subtype);
     type.SetFormatType(&FORMAT_VideoInfo);
-    auto* info = reinterpret_cast<VIDEOINFOHEADER*>(type.AllocFormatBuffer(sizeof(VIDEOINFOHEADER)));
+    auto* info =
+        reinterpret_cast<VIDEOINFOHEADER*>(type.AllocFormatBuffer(sizeof(VIDEOINFOHEADER)));
     info->AvgTimePerFrame = kFrameTime;
     info->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info->bmiHeader.biWidth = kWidth;
@@ -21,7 +22,10 @@ CMediaType MakeVideoType(const GUID& subtype, WORD bitCount)
     return type;
 }
 
-BYTE PatternByte(LONG frame, LONG offset) { return static_cast<BYTE>((frame * 7 + offset * 3) & 0xFF); }
+BYTE PatternByte(LONG frame, LONG offset)
+{
+    return static_cast<BYTE>((frame * 7 + offset * 3) & 0xFF);
+}
 
 IPin* PinOf(IBaseFilter* filter, const char16_t* id)
 {
@@ -40,7 +44,8 @@ IBaseFilter* Make(CUnknown* object)
 TestSource::TestSource(LONG frameCount, std::vector<CMediaType> offered)
     : CSource("Test source", nullptr, kClsidTestSource)
 {
-    new TestSourceStream(this, frameCount, std::move(offered));  // registers itself; the filter owns it
+    new TestSourceStream(this, frameCount,
+                         std::move(offered)); // registers itself; the filter owns it
 }
 
 TestSource::~TestSource() = default;
@@ -58,9 +63,10 @@ void TestSource::FailAt(LONG frame, HRESULT hr)
     stream->failHr = hr;
 }
 
-TestSourceStream::TestSourceStream(TestSource* filter, LONG frameCount, std::vector<CMediaType> offered)
-    : CSourceStream("Test source stream", nullptr, filter, u"Out"), mSource(filter), mFrameCount(frameCount),
-      mOffered(std::move(offered))
+TestSourceStream::TestSourceStream(TestSource* filter, LONG frameCount,
+                                   std::vector<CMediaType> offered)
+    : CSourceStream("Test source stream", nullptr, filter, u"Out"), mSource(filter),
+      mFrameCount(frameCount), mOffered(std::move(offered))
 {
     if (mOffered.empty())
         mOffered.push_back(MakeVideoType(MEDIASUBTYPE_RGB32));
@@ -146,7 +152,8 @@ HRESULT TestSourceStream::OnThreadStartPlay()
 
 HRESULT TestSourceStream::GetCapabilities(DWORD* capabilities)
 {
-    *capabilities = AM_SEEKING_CanSeekAbsolute | AM_SEEKING_CanGetDuration | AM_SEEKING_CanGetCurrentPos;
+    *capabilities =
+        AM_SEEKING_CanSeekAbsolute | AM_SEEKING_CanGetDuration | AM_SEEKING_CanGetCurrentPos;
     return S_OK;
 }
 HRESULT TestSourceStream::CheckCapabilities(DWORD* capabilities)
@@ -165,8 +172,14 @@ HRESULT TestSourceStream::QueryPreferredFormat(GUID* format)
     return S_OK;
 }
 HRESULT TestSourceStream::GetTimeFormat(GUID* format) { return QueryPreferredFormat(format); }
-HRESULT TestSourceStream::IsUsingTimeFormat(const GUID* format) { return IsFormatSupported(format); }
-HRESULT TestSourceStream::SetTimeFormat(const GUID* format) { return IsFormatSupported(format) == S_OK ? S_OK : E_INVALIDARG; }
+HRESULT TestSourceStream::IsUsingTimeFormat(const GUID* format)
+{
+    return IsFormatSupported(format);
+}
+HRESULT TestSourceStream::SetTimeFormat(const GUID* format)
+{
+    return IsFormatSupported(format) == S_OK ? S_OK : E_INVALIDARG;
+}
 HRESULT TestSourceStream::GetDuration(LONGLONG* duration)
 {
     if (mFrameCount < 0)
@@ -180,10 +193,14 @@ HRESULT TestSourceStream::GetCurrentPosition(LONGLONG* current)
     *current = mNextFrame * kFrameTime;
     return S_OK;
 }
-HRESULT TestSourceStream::ConvertTimeFormat(LONGLONG*, const GUID*, LONGLONG, const GUID*) { return E_NOTIMPL; }
+HRESULT TestSourceStream::ConvertTimeFormat(LONGLONG*, const GUID*, LONGLONG, const GUID*)
+{
+    return E_NOTIMPL;
+}
 HRESULT TestSourceStream::SetPositions(LONGLONG* current, DWORD currentFlags, LONGLONG*, DWORD)
 {
-    if (current && (currentFlags & AM_SEEKING_PositioningBitsMask) == AM_SEEKING_AbsolutePositioning)
+    if (current &&
+        (currentFlags & AM_SEEKING_PositioningBitsMask) == AM_SEEKING_AbsolutePositioning)
         mStartFrame = static_cast<LONG>(*current / kFrameTime);
     return S_OK;
 }
@@ -237,7 +254,9 @@ HRESULT TestTransform::Transform(IMediaSample* in, IMediaSample* out)
 
 HRESULT TestTransform::CheckInputType(const CMediaType* input)
 {
-    return *input->Type() == MEDIATYPE_Video && *input->FormatType() == FORMAT_VideoInfo ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+    return *input->Type() == MEDIATYPE_Video && *input->FormatType() == FORMAT_VideoInfo
+               ? S_OK
+               : VFW_E_TYPE_NOT_ACCEPTED;
 }
 
 HRESULT TestTransform::CheckTransform(const CMediaType* input, const CMediaType* output)
@@ -270,7 +289,9 @@ HRESULT TestTransform::BeginFlush()
     return CTransformFilter::BeginFlush();
 }
 
-TestInPlace::TestInPlace() : CTransInPlaceFilter("Test in place", nullptr, kClsidTestInPlace, nullptr, true) {}
+TestInPlace::TestInPlace()
+    : CTransInPlaceFilter("Test in place", nullptr, kClsidTestInPlace, nullptr, true)
+{}
 TestInPlace::~TestInPlace() = default;
 CUnknown* TestInPlace::CreateInstance(LPUNKNOWN, HRESULT* result)
 {
@@ -289,22 +310,24 @@ HRESULT TestInPlace::Transform(IMediaSample* sample)
 
 HRESULT TestInPlace::CheckInputType(const CMediaType* input)
 {
-    return *input->Type() == MEDIATYPE_Video && *input->Subtype() == MEDIASUBTYPE_RGB32 ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+    return *input->Type() == MEDIATYPE_Video && *input->Subtype() == MEDIASUBTYPE_RGB32
+               ? S_OK
+               : VFW_E_TYPE_NOT_ACCEPTED;
 }
 
 TestSinkPin::TestSinkPin(TestSink* filter, CCritSec* lock, std::vector<CMediaType> preferred,
                          std::vector<CMediaType> accepted)
-    : CBaseInputPin("Test sink pin", filter, lock, nullptr, u"In"), mSink(filter), mPreferred(std::move(preferred)),
-      mAccepted(std::move(accepted))
-{
-}
+    : CBaseInputPin("Test sink pin", filter, lock, nullptr, u"In"), mSink(filter),
+      mPreferred(std::move(preferred)), mAccepted(std::move(accepted))
+{}
 
 TestSinkPin::~TestSinkPin() = default;
 
 HRESULT TestSinkPin::CheckMediaType(const CMediaType* type)
 {
     if (mAccepted.empty())
-        return *type->Type() == MEDIATYPE_Video && *type->Subtype() == MEDIASUBTYPE_RGB32 ? S_OK : S_FALSE;
+        return *type->Type() == MEDIATYPE_Video && *type->Subtype() == MEDIASUBTYPE_RGB32 ? S_OK
+                                                                                          : S_FALSE;
     for (const CMediaType& accepted : mAccepted)
         if (accepted == *type)
             return S_OK;
@@ -423,14 +446,14 @@ IMediaSeeking* Upstream(CBasePin* pin)
         peer->QueryInterface(IID_IMediaSeeking, reinterpret_cast<void**>(&seeking));
     return seeking;
 }
-}  // namespace
+} // namespace
 
-#define KT_UPSTREAM(call)                   \
-    IMediaSeeking* up = Upstream(mPin);     \
-    if (!up)                                \
-        return E_NOTIMPL;                   \
-    HRESULT hr = up->call;                  \
-    up->Release();                          \
+#define KT_UPSTREAM(call)                                                                          \
+    IMediaSeeking* up = Upstream(mPin);                                                            \
+    if (!up)                                                                                       \
+        return E_NOTIMPL;                                                                          \
+    HRESULT hr = up->call;                                                                         \
+    up->Release();                                                                                 \
     return hr
 
 HRESULT TestSink::GetCapabilities(DWORD* c) { KT_UPSTREAM(GetCapabilities(c)); }
@@ -448,7 +471,10 @@ HRESULT TestSink::GetCurrentPosition(LONGLONG* current)
     *current = position;
     return S_OK;
 }
-HRESULT TestSink::ConvertTimeFormat(LONGLONG* t, const GUID* tf, LONGLONG s, const GUID* sf) { KT_UPSTREAM(ConvertTimeFormat(t, tf, s, sf)); }
+HRESULT TestSink::ConvertTimeFormat(LONGLONG* t, const GUID* tf, LONGLONG s, const GUID* sf)
+{
+    KT_UPSTREAM(ConvertTimeFormat(t, tf, s, sf));
+}
 HRESULT TestSink::SetPositions(LONGLONG* c, DWORD cf, LONGLONG* s, DWORD sf)
 {
     if (c && (cf & AM_SEEKING_PositioningBitsMask) == AM_SEEKING_AbsolutePositioning) {
@@ -468,4 +494,4 @@ HRESULT TestSink::SetRate(double r) { KT_UPSTREAM(SetRate(r)); }
 HRESULT TestSink::GetRate(double* r) { KT_UPSTREAM(GetRate(r)); }
 HRESULT TestSink::GetPreroll(LONGLONG* p) { KT_UPSTREAM(GetPreroll(p)); }
 
-}  // namespace kttest
+} // namespace kttest

@@ -13,15 +13,19 @@
 
 namespace kttest {
 
-DEFINE_GUID(kClsidTestSource, 0x5A0C1E01, 0x7D2B, 0x4E61, 0x9F, 0x10, 0x22, 0x33, 0x44, 0x55, 0x66, 0x01);
-DEFINE_GUID(kClsidTestTransform, 0x5A0C1E01, 0x7D2B, 0x4E61, 0x9F, 0x10, 0x22, 0x33, 0x44, 0x55, 0x66, 0x02);
-DEFINE_GUID(kClsidTestInPlace, 0x5A0C1E01, 0x7D2B, 0x4E61, 0x9F, 0x10, 0x22, 0x33, 0x44, 0x55, 0x66, 0x03);
-DEFINE_GUID(kClsidTestSink, 0x5A0C1E01, 0x7D2B, 0x4E61, 0x9F, 0x10, 0x22, 0x33, 0x44, 0x55, 0x66, 0x04);
+DEFINE_GUID(kClsidTestSource, 0x5A0C1E01, 0x7D2B, 0x4E61, 0x9F, 0x10, 0x22, 0x33, 0x44, 0x55, 0x66,
+            0x01);
+DEFINE_GUID(kClsidTestTransform, 0x5A0C1E01, 0x7D2B, 0x4E61, 0x9F, 0x10, 0x22, 0x33, 0x44, 0x55,
+            0x66, 0x02);
+DEFINE_GUID(kClsidTestInPlace, 0x5A0C1E01, 0x7D2B, 0x4E61, 0x9F, 0x10, 0x22, 0x33, 0x44, 0x55, 0x66,
+            0x03);
+DEFINE_GUID(kClsidTestSink, 0x5A0C1E01, 0x7D2B, 0x4E61, 0x9F, 0x10, 0x22, 0x33, 0x44, 0x55, 0x66,
+            0x04);
 
 constexpr LONG kWidth = 4;
 constexpr LONG kHeight = 2;
 constexpr LONG kFrameBytes = kWidth * kHeight * 4;
-constexpr REFERENCE_TIME kFrameTime = 400000;  // 25 frames a second
+constexpr REFERENCE_TIME kFrameTime = 400000; // 25 frames a second
 
 // A video type of the given subtype with a VIDEOINFOHEADER for kWidth x kHeight.
 CMediaType MakeVideoType(const GUID& subtype, WORD bitCount = 32);
@@ -66,8 +70,10 @@ public:
     HRESULT GetDuration(LONGLONG* duration) override;
     HRESULT GetStopPosition(LONGLONG* stop) override;
     HRESULT GetCurrentPosition(LONGLONG* current) override;
-    HRESULT ConvertTimeFormat(LONGLONG* target, const GUID* targetFormat, LONGLONG source, const GUID* sourceFormat) override;
-    HRESULT SetPositions(LONGLONG* current, DWORD currentFlags, LONGLONG* stop, DWORD stopFlags) override;
+    HRESULT ConvertTimeFormat(LONGLONG* target, const GUID* targetFormat, LONGLONG source,
+                              const GUID* sourceFormat) override;
+    HRESULT SetPositions(LONGLONG* current, DWORD currentFlags, LONGLONG* stop,
+                         DWORD stopFlags) override;
     HRESULT GetPositions(LONGLONG* current, LONGLONG* stop) override;
     HRESULT GetAvailable(LONGLONG* earliest, LONGLONG* latest) override;
     HRESULT SetRate(double rate) override;
@@ -115,7 +121,8 @@ class TestSink;
 
 class TestSinkPin : public CBaseInputPin {
 public:
-    TestSinkPin(TestSink* filter, CCritSec* lock, std::vector<CMediaType> preferred, std::vector<CMediaType> accepted);
+    TestSinkPin(TestSink* filter, CCritSec* lock, std::vector<CMediaType> preferred,
+                std::vector<CMediaType> accepted);
     virtual ~TestSinkPin();
     HRESULT CheckMediaType(const CMediaType* type) override;
     HRESULT GetMediaType(int position, CMediaType* type) override;
@@ -127,7 +134,7 @@ public:
 private:
     TestSink* mSink;
     std::vector<CMediaType> mPreferred;
-    std::vector<CMediaType> mAccepted;  // empty: RGB32 video of any format
+    std::vector<CMediaType> mAccepted; // empty: RGB32 video of any format
 };
 
 // Sink: records every sample's bytes and times; raises EC_COMPLETE at end of stream. Answers
@@ -152,8 +159,10 @@ public:
     HRESULT GetDuration(LONGLONG* duration) override;
     HRESULT GetStopPosition(LONGLONG* stop) override;
     HRESULT GetCurrentPosition(LONGLONG* current) override;
-    HRESULT ConvertTimeFormat(LONGLONG* target, const GUID* targetFormat, LONGLONG source, const GUID* sourceFormat) override;
-    HRESULT SetPositions(LONGLONG* current, DWORD currentFlags, LONGLONG* stop, DWORD stopFlags) override;
+    HRESULT ConvertTimeFormat(LONGLONG* target, const GUID* targetFormat, LONGLONG source,
+                              const GUID* sourceFormat) override;
+    HRESULT SetPositions(LONGLONG* current, DWORD currentFlags, LONGLONG* stop,
+                         DWORD stopFlags) override;
     HRESULT GetPositions(LONGLONG* current, LONGLONG* stop) override;
     HRESULT GetAvailable(LONGLONG* earliest, LONGLONG* latest) override;
     HRESULT SetRate(double rate) override;
@@ -165,16 +174,16 @@ public:
         REFERENCE_TIME start;
         REFERENCE_TIME stop;
         bool discontinuity;
-        bool typeChanged;  // a media type came attached to the sample
+        bool typeChanged; // a media type came attached to the sample
     };
-    std::mutex lock;  // guards the records below
+    std::mutex lock; // guards the records below
     std::vector<Received> received;
     int endOfStreams = 0;
     int flushes = 0;
     REFERENCE_TIME position = 0;
     std::atomic<bool> inFlush{false};
     std::atomic<HRESULT> lastReceiveResult{S_OK};
-    static std::atomic<int> sLive;  // sinks alive now
+    static std::atomic<int> sLive; // sinks alive now
     // Keeps a reference on every sample received (starving the upstream allocator) until
     // ReleaseHeld; guarded by lock.
     bool holdSamples = false;
@@ -212,4 +221,4 @@ IPin* PinOf(IBaseFilter* filter, const char16_t* id);
 // Makes a filter object and hands out its IBaseFilter with one reference.
 IBaseFilter* Make(CUnknown* object);
 
-}  // namespace kttest
+} // namespace kttest

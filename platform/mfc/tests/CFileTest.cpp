@@ -58,25 +58,26 @@ TEST_F(CFileTest, OpenModesAndTheirFailures)
         bool opens;
         int cause;
         DWORD lastError;
-        const char* contentsAfter;  // null: not checked
+        const char* contentsAfter; // null: not checked
         const char* what;
     };
     const std::vector<Case> cases{
-        {existing, CFile::modeRead | CFile::typeBinary, true, CFileException::none, ERROR_SUCCESS, "old contents",
-         "read an existing file"},
-        {existing, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite, true, CFileException::none,
-         ERROR_SUCCESS, "old contents", "modeNoTruncate keeps the contents"},
-        {existing, CFile::modeCreate | CFile::modeWrite, true, CFileException::none, ERROR_SUCCESS, "",
-         "modeCreate truncates"},
+        {existing, CFile::modeRead | CFile::typeBinary, true, CFileException::none, ERROR_SUCCESS,
+         "old contents", "read an existing file"},
+        {existing, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite, true,
+         CFileException::none, ERROR_SUCCESS, "old contents", "modeNoTruncate keeps the contents"},
+        {existing, CFile::modeCreate | CFile::modeWrite, true, CFileException::none, ERROR_SUCCESS,
+         "", "modeCreate truncates"},
         {PathOf("new.bin"), CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive, true,
          CFileException::none, ERROR_SUCCESS, "", "modeCreate makes a new file"},
-        {PathOf("absent.bin"), CFile::modeRead, false, CFileException::fileNotFound, ERROR_FILE_NOT_FOUND,
-         "<missing>", "a missing file is not made without modeCreate"},
-        {PathOf("no/such/folder.bin"), CFile::modeCreate | CFile::modeWrite, false, CFileException::badPath,
-         ERROR_PATH_NOT_FOUND, nullptr, "a missing folder"},
-        {PathOf("folder"), CFile::modeRead, false, CFileException::accessDenied, ERROR_ACCESS_DENIED, nullptr,
-         "a folder is not a file"},
-        {"", CFile::modeRead, false, CFileException::fileNotFound, ERROR_FILE_NOT_FOUND, nullptr, "empty path"},
+        {PathOf("absent.bin"), CFile::modeRead, false, CFileException::fileNotFound,
+         ERROR_FILE_NOT_FOUND, "<missing>", "a missing file is not made without modeCreate"},
+        {PathOf("no/such/folder.bin"), CFile::modeCreate | CFile::modeWrite, false,
+         CFileException::badPath, ERROR_PATH_NOT_FOUND, nullptr, "a missing folder"},
+        {PathOf("folder"), CFile::modeRead, false, CFileException::accessDenied,
+         ERROR_ACCESS_DENIED, nullptr, "a folder is not a file"},
+        {"", CFile::modeRead, false, CFileException::fileNotFound, ERROR_FILE_NOT_FOUND, nullptr,
+         "empty path"},
     };
     for (const Case& c : cases) {
         CFileException error;
@@ -107,7 +108,8 @@ TEST_F(CFileTest, ReadWriteSeekAndLength)
 {
     const std::string path = PathOf("data.bin");
     CFile file;
-    ASSERT_TRUE(file.Open(path.c_str(), CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary));
+    ASSERT_TRUE(
+        file.Open(path.c_str(), CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary));
     const char text[] = "0123456789";
     ASSERT_TRUE(file.Write(text, 10));
     EXPECT_EQ(10u, file.GetLength());
@@ -154,7 +156,7 @@ TEST_F(CFileTest, PositionsAndLengthsPastFourGigabytes)
     const std::string path = PathOf("sparse.bin");
     CFile file;
     ASSERT_TRUE(file.Open(path.c_str(), CFile::modeCreate | CFile::modeReadWrite));
-    const ULONGLONG far = (5ull << 30) + 3;  // 5 GiB + 3: wraps to 1 GiB + 3 in 32 bits
+    const ULONGLONG far = (5ull << 30) + 3; // 5 GiB + 3: wraps to 1 GiB + 3 in 32 bits
     ASSERT_EQ(far, file.Seek(static_cast<LONGLONG>(far), CFile::begin));
     if (!file.Write("tail", 4)) {
         GTEST_SKIP() << "the temporary folder's file system cannot hold a file past 4 GiB";
@@ -167,7 +169,8 @@ TEST_F(CFileTest, PositionsAndLengthsPastFourGigabytes)
     ASSERT_EQ(4u, file.Read(buffer, 4));
     EXPECT_EQ(0, std::memcmp(buffer, "tail", 4));
 
-    // The hole below reads as zeros, and the short file a 32-bit position would have meant is not there.
+    // The hole below reads as zeros, and the short file a 32-bit position would have meant is not
+    // there.
     ASSERT_EQ(far - 2, file.Seek(static_cast<LONGLONG>(far - 2), CFile::begin));
     ASSERT_EQ(4u, file.Read(buffer, 4));
     EXPECT_EQ(0, std::memcmp(buffer, "\0\0ta", 4));
@@ -228,7 +231,7 @@ TEST_F(CFileTest, ShareModes)
         EXPECT_EQ(c.opens, other.Open(path.c_str(), c.flags, &error)) << std::hex << c.flags;
         if (!c.opens) {
             EXPECT_EQ(CFileException::sharingViolation, error.m_cause);
-            EXPECT_EQ(32u, GetLastError());  // ERROR_SHARING_VIOLATION
+            EXPECT_EQ(32u, GetLastError()); // ERROR_SHARING_VIOLATION
         }
     }
     EXPECT_EQ("first owner's data", Contents(path)) << "a refused modeCreate truncated nothing";
@@ -236,11 +239,13 @@ TEST_F(CFileTest, ShareModes)
 
     CFile readerA, readerB, writer;
     EXPECT_TRUE(readerA.Open(path.c_str(), CFile::modeRead | CFile::shareDenyWrite));
-    EXPECT_TRUE(readerB.Open(path.c_str(), CFile::modeRead | CFile::shareDenyWrite)) << "readers coexist";
+    EXPECT_TRUE(readerB.Open(path.c_str(), CFile::modeRead | CFile::shareDenyWrite))
+        << "readers coexist";
     EXPECT_FALSE(writer.Open(path.c_str(), CFile::modeReadWrite | CFile::shareExclusive));
     readerA.Close();
     readerB.Close();
-    EXPECT_TRUE(writer.Open(path.c_str(), CFile::modeReadWrite | CFile::shareExclusive)) << "locks go with Close";
+    EXPECT_TRUE(writer.Open(path.c_str(), CFile::modeReadWrite | CFile::shareExclusive))
+        << "locks go with Close";
 }
 
-}  // namespace
+} // namespace

@@ -37,7 +37,8 @@ END_MESSAGE_MAP()
 
 DWORD ToString(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* taken)
 {
-    reinterpret_cast<std::string*>(cookie)->append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(size));
+    reinterpret_cast<std::string*>(cookie)->append(reinterpret_cast<const char*>(buffer),
+                                                   static_cast<size_t>(size));
     *taken = size;
     return 0;
 }
@@ -63,8 +64,10 @@ protected:
     {
         kttest::EnsureMfcQtApp();
         ASSERT_TRUE(AfxInitRichEdit());
-        ASSERT_TRUE(parent.CreateEx(0, nullptr, "parent", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr));
-        ASSERT_TRUE(text.Create(WS_VISIBLE | ES_MULTILINE | ES_WANTRETURN, CRect(0, 0, 200, 100), &parent, kTextId));
+        ASSERT_TRUE(
+            parent.CreateEx(0, nullptr, "parent", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr));
+        ASSERT_TRUE(text.Create(WS_VISIBLE | ES_MULTILINE | ES_WANTRETURN, CRect(0, 0, 200, 100),
+                                &parent, kTextId));
     }
     void TearDown() override { parent.DestroyWindow(); }
     CRichParent parent;
@@ -82,7 +85,8 @@ TEST_F(RichEditCtrlTest, IsItsOwnKindOfWindow)
     EXPECT_STREQ(name, RICHEDIT_CLASSA);
 
     // A control made elsewhere becomes one by subclassing.
-    HWND raw = CreateWindowExA(0, RICHEDIT_CLASSA, "", WS_CHILD, 0, 0, 10, 10, parent.m_hWnd, nullptr, nullptr, nullptr);
+    HWND raw = CreateWindowExA(0, RICHEDIT_CLASSA, "", WS_CHILD, 0, 0, 10, 10, parent.m_hWnd,
+                               nullptr, nullptr, nullptr);
     CRichEditCtrl bound;
     ASSERT_TRUE(bound.SubclassWindow(raw));
     EXPECT_TRUE(CWnd::FromHandle(raw)->IsKindOf(RUNTIME_CLASS(CRichEditCtrl)));
@@ -180,4 +184,4 @@ TEST_F(RichEditCtrlTest, UndoReadOnlyAndNotificationsThroughTheMessageMap)
     EXPECT_TRUE(text.GetModify());
 }
 
-}  // namespace
+} // namespace

@@ -34,7 +34,7 @@ TEST(CString, ConstructionAndAssignment)
 
     const char16_t wide[] = u"Grüße";
     const CString fromWide(wide);
-    EXPECT_STREQ("Grüße", fromWide);  // two 2-byte sequences: 7 bytes
+    EXPECT_STREQ("Grüße", fromWide); // two 2-byte sequences: 7 bytes
     EXPECT_EQ(7, fromWide.GetLength());
 
     CString a("first");
@@ -47,7 +47,7 @@ TEST(CString, ConstructionAndAssignment)
     EXPECT_TRUE(a.IsEmpty());
     a = 'z';
     EXPECT_STREQ("z", a);
-    b = b.GetString() + 1;  // assigning from its own bytes
+    b = b.GetString() + 1; // assigning from its own bytes
     EXPECT_STREQ("irst", b);
     b.Empty();
     EXPECT_TRUE(b.IsEmpty());
@@ -87,14 +87,17 @@ TEST(CString, ConcatenationAndComparison)
         const char* low;
         const char* high;
     };
-    for (const Pair& p : std::vector<Pair>{{"", "a"}, {"a", "b"}, {"ab", "abc"}, {"Z", "a"}, {"z", "\xc3\xa4"}}) {
+    for (const Pair& p :
+         std::vector<Pair>{{"", "a"}, {"a", "b"}, {"ab", "abc"}, {"Z", "a"}, {"z", "\xc3\xa4"}}) {
         const CString low(p.low), high(p.high);
-        EXPECT_TRUE(low < high && low <= high && high > low && high >= low && low != high) << p.low << " " << p.high;
+        EXPECT_TRUE(low < high && low <= high && high > low && high >= low && low != high)
+            << p.low << " " << p.high;
         EXPECT_TRUE(low < p.high && p.low < high && high > p.low && p.high > low) << p.low;
         EXPECT_FALSE(low == high || low == p.high || p.low == high);
         EXPECT_LT(low.Compare(p.high), 0);
         EXPECT_GT(high.Compare(p.low), 0);
-        EXPECT_TRUE(low == p.low && p.low == low && low == CString(p.low) && low <= p.low && low >= p.low);
+        EXPECT_TRUE(low == p.low && p.low == low && low == CString(p.low) && low <= p.low &&
+                    low >= p.low);
     }
     EXPECT_EQ(0, CString().Compare(nullptr));
 }
@@ -106,12 +109,13 @@ TEST(CString, CompareNoCaseFoldsAsciiOnly)
         const char* b;
         int sign;
     };
-    for (const Case& c : std::vector<Case>{{"Movie.AVI", "movie.avi", 0},
-                                           {"ABC", "abd", -1},
-                                           {"abc", "AB", 1},
-                                           {"", "", 0},
-                                           {"Ä", "ä", -1},  // \xc3\x84 sorts below \xc3\xa4: not folded
-                                           {"_", "a", -1}}) {  // '_' sorts below the lowered 'a'
+    for (const Case& c :
+         std::vector<Case>{{"Movie.AVI", "movie.avi", 0},
+                           {"ABC", "abd", -1},
+                           {"abc", "AB", 1},
+                           {"", "", 0},
+                           {"Ä", "ä", -1},    // \xc3\x84 sorts below \xc3\xa4: not folded
+                           {"_", "a", -1}}) { // '_' sorts below the lowered 'a'
         const int r = CString(c.a).CompareNoCase(c.b);
         EXPECT_EQ(c.sign, (r > 0) - (r < 0)) << c.a << " / " << c.b;
     }
@@ -159,10 +163,22 @@ TEST(CString, SubTextsClampPositionsAndCounts)
         const char* expected;
     };
     const std::vector<Case> cases{
-        {s.Left(3), "012"},        {s.Left(0), ""},           {s.Left(-2), ""},          {s.Left(99), "0123456789"},
-        {s.Right(3), "789"},       {s.Right(-1), ""},         {s.Right(99), "0123456789"}, {s.Mid(7), "789"},
-        {s.Mid(-3), "0123456789"}, {s.Mid(10), ""},           {s.Mid(50), ""},           {s.Mid(2, 3), "234"},
-        {s.Mid(8, 5), "89"},       {s.Mid(-2, 3), "012"},     {s.Mid(3, -1), ""},        {s.Mid(11, 2), ""},
+        {s.Left(3), "012"},
+        {s.Left(0), ""},
+        {s.Left(-2), ""},
+        {s.Left(99), "0123456789"},
+        {s.Right(3), "789"},
+        {s.Right(-1), ""},
+        {s.Right(99), "0123456789"},
+        {s.Mid(7), "789"},
+        {s.Mid(-3), "0123456789"},
+        {s.Mid(10), ""},
+        {s.Mid(50), ""},
+        {s.Mid(2, 3), "234"},
+        {s.Mid(8, 5), "89"},
+        {s.Mid(-2, 3), "012"},
+        {s.Mid(3, -1), ""},
+        {s.Mid(11, 2), ""},
         {s.Mid(1, 0x7fffffff), "123456789"},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
@@ -210,7 +226,7 @@ TEST(CString, TrimmingRemovesOnlyTheEdges)
         {CString("a./").TrimRight("/."), "a"},
         {CString("abc").Trim(""), "abc"},
         {CString("abc").Trim(static_cast<const char*>(nullptr)), "abc"},
-        {CString("\xc2\xa0x").Trim(), "\xc2\xa0x"},  // a UTF-8 no-break space is not ASCII space
+        {CString("\xc2\xa0x").Trim(), "\xc2\xa0x"}, // a UTF-8 no-break space is not ASCII space
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         EXPECT_STREQ(cases[i].expected, cases[i].actual) << "case " << i;
@@ -234,7 +250,7 @@ TEST(CString, ReplaceRemoveInsertDelete)
     EXPECT_EQ(2, s.Replace(".mpeg", static_cast<const char*>(nullptr)));
     EXPECT_STREQ("x", s);
     s = "abcabc";
-    EXPECT_EQ(2, s.Replace(s.Mid(1, 2), s.Left(1)));  // texts taken from the string itself
+    EXPECT_EQ(2, s.Replace(s.Mid(1, 2), s.Left(1))); // texts taken from the string itself
     EXPECT_STREQ("aaaa", s);
 
     s = "b-a-n-a-n-a";
@@ -278,9 +294,9 @@ TEST(CString, FormatFollowsPrintfRules)
     EXPECT_EQ(reference("%lld", static_cast<long long>(1) << 40), s.Str());
 
     const CString name("clip");
-    s.Format("%s.avi", name);  // a CString argument passes its text
+    s.Format("%s.avi", name); // a CString argument passes its text
     EXPECT_STREQ("clip.avi", s);
-    s.Format("[%s]", s);  // formatting from itself
+    s.Format("[%s]", s); // formatting from itself
     EXPECT_STREQ("[clip.avi]", s);
     s.AppendFormat(" %d%s", 2, s);
     EXPECT_STREQ("[clip.avi] 2[clip.avi]", s);
@@ -317,7 +333,8 @@ const char* CommaLocale::sName = nullptr;
 TEST_F(CommaLocale, FormatUsesTheDecimalDotUnderAProcessLocale)
 {
     if (!sName) {
-        GTEST_SKIP() << "no locale with a decimal comma is installed and localedef could not build de_DE";
+        GTEST_SKIP()
+            << "no locale with a decimal comma is installed and localedef could not build de_DE";
     }
     const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
     ASSERT_NE(nullptr, std::setlocale(LC_NUMERIC, sName));
@@ -336,7 +353,8 @@ TEST_F(CommaLocale, FormatUsesTheDecimalDotUnderAProcessLocale)
 TEST_F(CommaLocale, FormatUsesTheDecimalDotUnderAThreadLocaleAndGivesItBack)
 {
     if (!sName) {
-        GTEST_SKIP() << "no locale with a decimal comma is installed and localedef could not build de_DE";
+        GTEST_SKIP()
+            << "no locale with a decimal comma is installed and localedef could not build de_DE";
     }
     const locale_t comma = newlocale(LC_NUMERIC_MASK, sName, static_cast<locale_t>(nullptr));
     ASSERT_NE(nullptr, comma);
@@ -361,12 +379,12 @@ TEST(CString, BufferAccess)
     char* p = s.GetBuffer(10);
     ASSERT_NE(nullptr, p);
     EXPECT_EQ(0, std::memcmp(p, "abc", 3)) << "the text is kept";
-    std::strcpy(p, "0123456789");  // fills all 10 bytes and the zero after them
+    std::strcpy(p, "0123456789"); // fills all 10 bytes and the zero after them
     s.ReleaseBuffer();
     EXPECT_STREQ("0123456789", s);
     EXPECT_EQ(10, s.GetLength());
 
-    p = s.GetBuffer(2);  // smaller than the text: the text stays whole
+    p = s.GetBuffer(2); // smaller than the text: the text stays whole
     EXPECT_EQ(0, std::memcmp(p, "0123456789", 11));
     p[4] = 0;
     s.ReleaseBuffer();
@@ -377,7 +395,7 @@ TEST(CString, BufferAccess)
     s.ReleaseBuffer(5);
     EXPECT_STREQ("abcde", s);
     s.GetBuffer(0);
-    s.ReleaseBuffer(1000);  // clamped to the buffer
+    s.ReleaseBuffer(1000); // clamped to the buffer
     EXPECT_EQ(5, s.GetLength());
 
     p = s.GetBufferSetLength(3);
@@ -403,4 +421,4 @@ TEST(CString, BufferAccess)
     EXPECT_EQ(2, loaded.GetLength());
 }
 
-}  // namespace
+} // namespace

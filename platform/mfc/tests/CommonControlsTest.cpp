@@ -17,7 +17,8 @@ protected:
     void SetUp() override
     {
         kttest::EnsureMfcQtApp();
-        ASSERT_TRUE(parent.CreateEx(0, nullptr, "parent", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr));
+        ASSERT_TRUE(
+            parent.CreateEx(0, nullptr, "parent", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr));
     }
     void TearDown() override
     {
@@ -76,7 +77,7 @@ TEST_F(CommonControlsTest, ToolTipsCountTheirToolsAndLetThemGo)
     ASSERT_TRUE(first.Create("A", BS_PUSHBUTTON, CRect(0, 0, 40, 20), &parent, 21));
     ASSERT_TRUE(second.Create("B", BS_PUSHBUTTON, CRect(50, 0, 90, 20), &parent, 22));
     EXPECT_TRUE(tips.AddTool(&first, "First button"));
-    EXPECT_TRUE(tips.AddTool(&second));  // asks its owner for the text
+    EXPECT_TRUE(tips.AddTool(&second)); // asks its owner for the text
     EXPECT_EQ(tips.GetToolCount(), 2);
     tips.UpdateTipText("Renamed", &first);
     tips.DelTool(&first);
@@ -115,7 +116,7 @@ TEST_F(CommonControlsTest, BitmapButtonDrawsItsBitmapWhenItsParentIsAskedToDrawI
     dc.SelectObject(old);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -159,4 +160,4 @@ TEST_F(CommonControlsTest, ListKeepsColumnsTextsDataSelectionAndChecks)
     EXPECT_EQ(list.GetFirstSelectedItemPosition(), nullptr);
 }
 
-}  // namespace
+} // namespace

@@ -61,7 +61,8 @@ std::string ItemText(HWND dialog, int id)
 
 void Press(HWND dialog, int id)
 {
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
 class DialogTest : public ::testing::Test {
@@ -154,9 +155,12 @@ TEST_F(DialogTest, AValueThatDoesNotParseKeepsTheDialogOpenAndTellsTheUser)
         const char* prompt;
     };
     const Case cases[] = {
-        {IDC_COUNT, "12x", kAfxPromptInteger},     {IDC_COUNT, "2147483648", kAfxPromptInteger},
-        {IDC_COUNT, "", kAfxPromptInteger},        {IDC_LIMIT, "-1", kAfxPromptUnsigned},
-        {IDC_LIMIT, "4294967296", kAfxPromptUnsigned}, {IDC_RATIO, "1,5", kAfxPromptNumber},
+        {IDC_COUNT, "12x", kAfxPromptInteger},
+        {IDC_COUNT, "2147483648", kAfxPromptInteger},
+        {IDC_COUNT, "", kAfxPromptInteger},
+        {IDC_LIMIT, "-1", kAfxPromptUnsigned},
+        {IDC_LIMIT, "4294967296", kAfxPromptUnsigned},
+        {IDC_RATIO, "1,5", kAfxPromptNumber},
         {IDC_RATIO, "nan", kAfxPromptNumber},
     };
     for (const Case& c : cases) {
@@ -194,7 +198,7 @@ TEST_F(DialogTest, CancelLeavesTheMembersAndMissingTemplatesFail)
     CSettingsDialog dialog;
     CScopedModalAnswerer answerer([&](CModalRequest& request, INT_PTR*) {
         SetDlgItemTextA(request.dialog, IDC_NAME, "never taken");
-        SendMessageA(request.dialog, WM_CLOSE, 0, 0);  // the close box is Cancel
+        SendMessageA(request.dialog, WM_CLOSE, 0, 0); // the close box is Cancel
         return true;
     });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
@@ -221,7 +225,7 @@ TEST_F(DialogTest, ModelessDialogRunsItsInitialisationAndStaysUntilDestroyed)
     EXPECT_EQ(dialog.m_preview.m_hWnd, nullptr);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -242,11 +246,10 @@ TEST_F(DialogTest, WithoutAParentTheMainWindowOwnsTheModalDialog)
     EXPECT_EQ(owner, frame->m_hWnd);
     frame->DestroyWindow();
     MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {}
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -278,7 +281,7 @@ TEST_F(DialogTest, EnterAndEscapeInAModelessDialogReachOnOkAndOnCancel)
     panel.DestroyWindow();
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -293,9 +296,9 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CCommandApp, CWinApp)
-ON_COMMAND(ID_CMD_GAMMA, OnGamma)
-ON_COMMAND(IDC_NAME, OnGamma)
-ON_COMMAND(0xF060, OnGamma)
+    ON_COMMAND(ID_CMD_GAMMA, OnGamma)
+    ON_COMMAND(IDC_NAME, OnGamma)
+    ON_COMMAND(0xF060, OnGamma)
 END_MESSAGE_MAP()
 
 TEST_F(DialogTest, CommandsADialogDoesNotHandleGoOnToTheApplicationButControlIdsDoNot)
@@ -312,4 +315,4 @@ TEST_F(DialogTest, CommandsADialogDoesNotHandleGoOnToTheApplicationButControlIds
     dialog.DestroyWindow();
 }
 
-}  // namespace
+} // namespace

@@ -22,7 +22,8 @@ std::vector<std::string> BufferParts(const char* buffer)
 TEST(FileDialogTest, OpenAsksTheHookWithTheFilterAndGivesEveryChosenPath)
 {
     kttest::EnsureMfcQtApp();
-    const std::vector<std::string> chosen = {"/media/clips/a one.avi", "/media/clips/b.mpg", "/media/clips/c"};
+    const std::vector<std::string> chosen = {"/media/clips/a one.avi", "/media/clips/b.mpg",
+                                             "/media/clips/c"};
     CModalRequest seen;
     CScopedModalAnswerer answerer([&](CModalRequest& request, INT_PTR* result) {
         seen = request;
@@ -30,7 +31,8 @@ TEST(FileDialogTest, OpenAsksTheHookWithTheFilterAndGivesEveryChosenPath)
         *result = IDOK;
         return true;
     });
-    CFileDialog dialog(TRUE, "avi", "start.avi", OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST,
+    CFileDialog dialog(TRUE, "avi", "start.avi",
+                       OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST,
                        "Videos|*.avi;*.mpg|All files|*.*||");
     dialog.m_ofn.lpstrTitle = "Add files";
     std::vector<char> buffer(66560, 'q');
@@ -53,7 +55,8 @@ TEST(FileDialogTest, OpenAsksTheHookWithTheFilterAndGivesEveryChosenPath)
     EXPECT_STREQ(dialog.GetFileExt(), "avi");
     EXPECT_STREQ(dialog.GetFileTitle(), "a one");
     EXPECT_STREQ(dialog.GetFolderPath(), "/media/clips");
-    EXPECT_EQ(BufferParts(buffer.data()), (std::vector<std::string>{"/media/clips", "a one.avi", "b.mpg", "c"}));
+    EXPECT_EQ(BufferParts(buffer.data()),
+              (std::vector<std::string>{"/media/clips", "a one.avi", "b.mpg", "c"}));
 }
 
 TEST(FileDialogTest, SaveAddsTheDefaultExtensionOnlyToANameWithoutOne)
@@ -113,4 +116,4 @@ TEST(FileDialogTest, CancelGivesNoPath)
     EXPECT_EQ(dialog.GetStartPosition(), nullptr);
 }
 
-}  // namespace
+} // namespace

@@ -32,8 +32,8 @@ protected:
         if (CFrameWnd::OnCreate(cs) == -1)
             return -1;
         static const UINT indicators[] = {ID_SEPARATOR, ID_INDICATOR_STATE};
-        if (!m_toolBar.Create(this) || !m_toolBar.LoadToolBar(IDR_TESTFRAME) || !m_statusBar.Create(this) ||
-            !m_statusBar.SetIndicators(indicators, 2))
+        if (!m_toolBar.Create(this) || !m_toolBar.LoadToolBar(IDR_TESTFRAME) ||
+            !m_statusBar.Create(this) || !m_statusBar.SetIndicators(indicators, 2))
             return -1;
         if (!m_pane.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, 0, 0, 1, 1, m_hWnd,
                              reinterpret_cast<HMENU>(static_cast<uintptr_t>(AFX_IDW_PANE_FIRST))))
@@ -44,7 +44,7 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CShotFrame, CFrameWnd)
-ON_WM_CREATE()
+    ON_WM_CREATE()
 END_MESSAGE_MAP()
 
 CRect RectIn(HWND child, CWnd& ancestor)
@@ -104,8 +104,9 @@ TEST(FrameScreenshot, PanelControlsStandWhereTheirDialogUnitsPutThemBetweenTheBa
     // outside it.
     struct Swatch {
         int id;
-        CRect units;  // x, y, width, height in the template
-    } swatches[] = {{IDC_PANEL_SWATCH, CRect(10, 8, 40, 20)}, {IDC_PANEL_BAR, CRect(100, 60, 90, 12)}};
+        CRect units; // x, y, width, height in the template
+    } swatches[] = {{IDC_PANEL_SWATCH, CRect(10, 8, 40, 20)},
+                    {IDC_PANEL_BAR, CRect(100, 60, 90, 12)}};
     for (const Swatch& s : swatches) {
         CRect expected = TemplateRect(s.units.left, s.units.top, s.units.right, s.units.bottom);
         expected.OffsetRect(origin.left, origin.top);
@@ -124,8 +125,7 @@ TEST(FrameScreenshot, PanelControlsStandWhereTheirDialogUnitsPutThemBetweenTheBa
     panel.DestroyWindow();
     frame->DestroyWindow();
     MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {}
 }
 
-}  // namespace
+} // namespace

@@ -20,12 +20,12 @@ public:
     int gammaCommands = 0;
 
 protected:
-    void OnGamma() { ++gammaCommands; }  // only the application handles Gamma
+    void OnGamma() { ++gammaCommands; } // only the application handles Gamma
     DECLARE_MESSAGE_MAP()
 };
 
 BEGIN_MESSAGE_MAP(CRoutingApp, CWinApp)
-ON_COMMAND(ID_CMD_GAMMA, OnGamma)
+    ON_COMMAND(ID_CMD_GAMMA, OnGamma)
 END_MESSAGE_MAP()
 
 class CTestFrame : public CFrameWnd {
@@ -48,8 +48,8 @@ protected:
         if (CFrameWnd::OnCreate(cs) == -1)
             return -1;
         static const UINT indicators[] = {ID_SEPARATOR, ID_INDICATOR_STATE};
-        if (!m_toolBar.Create(this) || !m_toolBar.LoadToolBar(IDR_TESTFRAME) || !m_statusBar.Create(this) ||
-            !m_statusBar.SetIndicators(indicators, 2))
+        if (!m_toolBar.Create(this) || !m_toolBar.LoadToolBar(IDR_TESTFRAME) ||
+            !m_statusBar.Create(this) || !m_statusBar.SetIndicators(indicators, 2))
             return -1;
         if (!m_pane.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, 0, 0, 1, 1, m_hWnd,
                              reinterpret_cast<HMENU>(static_cast<uintptr_t>(AFX_IDW_PANE_FIRST))))
@@ -67,10 +67,10 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CTestFrame, CFrameWnd)
-ON_WM_CREATE()
-ON_COMMAND(ID_CMD_ALPHA, OnAlpha)
-ON_UPDATE_COMMAND_UI(ID_CMD_ALPHA, OnUpdateAlpha)
-ON_UPDATE_COMMAND_UI(ID_INDICATOR_STATE, OnUpdateState)
+    ON_WM_CREATE()
+    ON_COMMAND(ID_CMD_ALPHA, OnAlpha)
+    ON_UPDATE_COMMAND_UI(ID_CMD_ALPHA, OnUpdateAlpha)
+    ON_UPDATE_COMMAND_UI(ID_INDICATOR_STATE, OnUpdateState)
 END_MESSAGE_MAP()
 
 CRect ChildRectInParent(CWnd& child, CWnd& parent)
@@ -105,8 +105,7 @@ protected:
             frame->DestroyWindow();
         EXPECT_EQ(alive, 0);
         MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        }
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {}
     }
     CRoutingApp app;
     CTestFrame* frame = nullptr;
@@ -148,7 +147,8 @@ TEST_F(FrameTest, IdleUpdatesEnableDisableAndLabelTheBarsItems)
     for (BOOL enabled : {TRUE, FALSE, TRUE}) {
         frame->alphaEnabled = enabled;
         app.OnIdle(0);
-        EXPECT_EQ((bar.GetButtonStyle(bar.CommandToIndex(ID_CMD_ALPHA)) & TBBS_DISABLED) == 0, enabled != FALSE);
+        EXPECT_EQ((bar.GetButtonStyle(bar.CommandToIndex(ID_CMD_ALPHA)) & TBBS_DISABLED) == 0,
+                  enabled != FALSE);
         EXPECT_STREQ(frame->m_statusBar.GetPaneText(1), enabled ? "Alpha on" : "Alpha off");
     }
     // Beta has no handler anywhere: disabled. Gamma's handler is the application's: enabled.
@@ -170,7 +170,8 @@ TEST_F(FrameTest, ClickingAButtonSendsItsCommandAlongTheRoute)
     ClickAt(bar, alpha.CenterPoint());
     ClickAt(bar, gamma.CenterPoint());
     EXPECT_EQ(frame->alphaCommands, 1);
-    EXPECT_EQ(app.gammaCommands, 1) << "the frame hands commands it does not handle to the application";
+    EXPECT_EQ(app.gammaCommands, 1)
+        << "the frame hands commands it does not handle to the application";
     // A disabled button does nothing.
     frame->alphaEnabled = FALSE;
     app.OnIdle(0);
@@ -215,7 +216,8 @@ TEST_F(FrameTest, TheMessagePaneShowsReadyWhenIdleAndPromptsOnRequest)
     app.OnIdle(0);
     EXPECT_STREQ(frame->m_statusBar.GetPaneText(0), "Ready");
     frame->SetMessageText(ID_CMD_ALPHA);
-    EXPECT_STREQ(frame->m_statusBar.GetPaneText(0), "Run the alpha step") << "the prompt ends at its newline";
+    EXPECT_STREQ(frame->m_statusBar.GetPaneText(0), "Run the alpha step")
+        << "the prompt ends at its newline";
     frame->SetMessageText("free text");
     EXPECT_STREQ(frame->m_statusBar.GetPaneText(0), "free text");
     frame->ShowWindow(SW_HIDE);
@@ -228,7 +230,7 @@ TEST_F(FrameTest, ToolTipsOfButtonsAreTheTextAfterTheNewline)
     frame->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&tip));
     ASSERT_NE(tip.lpszText, nullptr);
     EXPECT_STREQ(tip.lpszText, "Alpha");
-    tip.hdr.idFrom = ID_CMD_BETA;  // no string: no tip text
+    tip.hdr.idFrom = ID_CMD_BETA; // no string: no tip text
     frame->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&tip));
     ASSERT_NE(tip.lpszText, nullptr);
     EXPECT_STREQ(tip.lpszText, "");
@@ -271,10 +273,12 @@ protected:
     {
         if (CFrameWnd::OnCreate(cs) == -1)
             return -1;
-        if (!m_toolBar.CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, CRect(0, 0, 0, 0)) ||
+        if (!m_toolBar.CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP,
+                                CRect(0, 0, 0, 0)) ||
             !m_toolBar.LoadToolBar(IDR_TESTFRAME))
             return -1;
-        if (!m_reBar.Create(this, RBS_BANDBORDERS, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | CBRS_TOP) ||
+        if (!m_reBar.Create(this, RBS_BANDBORDERS,
+                            WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | CBRS_TOP) ||
             !m_reBar.AddBar(&m_toolBar, nullptr, nullptr, RBBS_GRIPPERALWAYS | RBBS_FIXEDBMP))
             return -1;
         return 0;
@@ -284,8 +288,8 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CRebarFrame, CFrameWnd)
-ON_WM_CREATE()
-ON_COMMAND(ID_CMD_ALPHA, OnAlpha)
+    ON_WM_CREATE()
+    ON_COMMAND(ID_CMD_ALPHA, OnAlpha)
 END_MESSAGE_MAP()
 
 TEST(RebarFrameTest, ABandsToolBarSendsItsCommandsToTheFrame)
@@ -313,8 +317,7 @@ TEST(RebarFrameTest, ABandsToolBarSendsItsCommandsToTheFrame)
     EXPECT_EQ(app.gammaCommands, 1);
     frame->DestroyWindow();
     MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {}
 }
 
-}  // namespace
+} // namespace

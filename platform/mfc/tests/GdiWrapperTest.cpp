@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kSize = 48;  // room for the three 16-pixel images of the test strip
+constexpr int kSize = 48; // room for the three 16-pixel images of the test strip
 
 class GdiWrapperTest : public ::testing::Test {
 protected:
@@ -17,7 +17,8 @@ protected:
         kttest::EnsureMfcQtApp();
         ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
         ASSERT_TRUE(bitmap.CreateBitmap(kSize, kSize, 1, 32, nullptr));
-        oldBitmap = dc.SelectObject(&bitmap)->m_hObject;  // the handle: temporary wrappers go when idle
+        oldBitmap =
+            dc.SelectObject(&bitmap)->m_hObject; // the handle: temporary wrappers go when idle
         dc.FillSolidRect(0, 0, kSize, kSize, RGB(255, 255, 255));
     }
     void TearDown() override
@@ -114,7 +115,8 @@ TEST_F(GdiWrapperTest, ImageListsCutResourceStripsAndDrawTheirImages)
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(images.Draw(&dc, i, POINT{i * 16, 0}, ILD_TRANSPARENT));
         EXPECT_EQ(dc.GetPixel(i * 16 + 8, 7), colours[i]) << i;
-        EXPECT_EQ(dc.GetPixel(i * 16, 0), RGB(255, 255, 255)) << "the masked rim leaves the background";
+        EXPECT_EQ(dc.GetPixel(i * 16, 0), RGB(255, 255, 255))
+            << "the masked rim leaves the background";
     }
     BITMAP info{};
     CBitmap strip;
@@ -140,4 +142,4 @@ TEST_F(GdiWrapperTest, TemporaryWrappersNeverDeleteTheirHandles)
     EXPECT_EQ(owner.m_hObject, nullptr);
 }
 
-}  // namespace
+} // namespace

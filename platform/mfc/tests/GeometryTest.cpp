@@ -44,8 +44,10 @@ TEST(CRect, IntersectAndUnionAgreeWithTheCoveredPoints)
     std::mt19937 random(4);
     std::uniform_int_distribution<int> coordinate(-6, 6);
     for (int i = 0; i < 3000; ++i) {
-        const CRect a(coordinate(random), coordinate(random), coordinate(random), coordinate(random));
-        const CRect b(coordinate(random), coordinate(random), coordinate(random), coordinate(random));
+        const CRect a(coordinate(random), coordinate(random), coordinate(random),
+                      coordinate(random));
+        const CRect b(coordinate(random), coordinate(random), coordinate(random),
+                      coordinate(random));
         const Pixels pa = Covered(a), pb = Covered(b);
 
         Pixels both;
@@ -136,18 +138,24 @@ TEST(CRect, MovingGrowingAndShrinking)
     const RECT amounts{1, 2, 3, 4};
     const Case cases[] = {
         {apply(base, [](CRect& r) { r.OffsetRect(5, -5); }), CRect(15, 15, 35, 55), "OffsetRect"},
-        {apply(base, [](CRect& r) { r.OffsetRect(CSize(-10, -20)); }), CRect(0, 0, 20, 40), "OffsetRect size"},
+        {apply(base, [](CRect& r) { r.OffsetRect(CSize(-10, -20)); }), CRect(0, 0, 20, 40),
+         "OffsetRect size"},
         {apply(base, [](CRect& r) { r.InflateRect(2, 3); }), CRect(8, 17, 32, 63), "InflateRect"},
-        {apply(base, [&](CRect& r) { r.InflateRect(&amounts); }), CRect(9, 18, 33, 64), "InflateRect by edges"},
-        {apply(base, [](CRect& r) { r.InflateRect(1, 2, 3, 4); }), CRect(9, 18, 33, 64), "InflateRect four"},
+        {apply(base, [&](CRect& r) { r.InflateRect(&amounts); }), CRect(9, 18, 33, 64),
+         "InflateRect by edges"},
+        {apply(base, [](CRect& r) { r.InflateRect(1, 2, 3, 4); }), CRect(9, 18, 33, 64),
+         "InflateRect four"},
         {apply(base, [](CRect& r) { r.DeflateRect(2, 3); }), CRect(12, 23, 28, 57), "DeflateRect"},
-        {apply(base, [&](CRect& r) { r.DeflateRect(&amounts); }), CRect(11, 22, 27, 56), "DeflateRect by edges"},
-        {apply(base, [](CRect& r) { r.DeflateRect(15, 0); }), CRect(25, 20, 15, 60), "DeflateRect past empty"},
+        {apply(base, [&](CRect& r) { r.DeflateRect(&amounts); }), CRect(11, 22, 27, 56),
+         "DeflateRect by edges"},
+        {apply(base, [](CRect& r) { r.DeflateRect(15, 0); }), CRect(25, 20, 15, 60),
+         "DeflateRect past empty"},
         {apply(base, [](CRect& r) { r.MoveToXY(0, 0); }), CRect(0, 0, 20, 40), "MoveToXY"},
         {apply(base, [](CRect& r) { r.MoveToX(-5); }), CRect(-5, 20, 15, 60), "MoveToX"},
         {apply(base, [](CRect& r) { r.SetRect(1, 2, 3, 4); }), CRect(1, 2, 3, 4), "SetRect"},
         {apply(base, [](CRect& r) { r.SetRectEmpty(); }), CRect(), "SetRectEmpty"},
-        {apply(base, [](CRect& r) { r.InflateRect(static_cast<LPCRECT>(nullptr)); }), base, "null amounts"},
+        {apply(base, [](CRect& r) { r.InflateRect(static_cast<LPCRECT>(nullptr)); }), base,
+         "null amounts"},
         {base + CPoint(1, 1), CRect(11, 21, 31, 61), "+ point"},
         {base - CSize(1, 1), CRect(9, 19, 29, 59), "- size"},
         {base + &amounts, CRect(9, 18, 33, 64), "+ edges"},
@@ -193,4 +201,4 @@ TEST(CPointAndCSize, ArithmeticAndPackedForms)
     EXPECT_EQ(CPoint(8, 9), CPoint(CSize(8, 9)));
 }
 
-}  // namespace
+} // namespace

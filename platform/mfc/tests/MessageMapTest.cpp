@@ -21,7 +21,7 @@ constexpr UINT kIdLast = 4009;
 constexpr UINT kIdSingle = 4100;
 constexpr UINT kIdChildReflect = 4200;
 constexpr UINT kIdChildPlain = 4201;
-constexpr UINT kCodeVeto = 0U - 777U;  // a notification code, negative as they are
+constexpr UINT kCodeVeto = 0U - 777U; // a notification code, negative as they are
 
 class CBaseTarget : public CWnd {
 public:
@@ -29,13 +29,17 @@ public:
 
 protected:
     void OnSingle() { log.push_back("base single"); }
-    LRESULT OnPing(WPARAM wParam, LPARAM lParam) { log.push_back("base ping"); return static_cast<LRESULT>(wParam + lParam); }
+    LRESULT OnPing(WPARAM wParam, LPARAM lParam)
+    {
+        log.push_back("base ping");
+        return static_cast<LRESULT>(wParam + lParam);
+    }
     DECLARE_MESSAGE_MAP()
 };
 
 BEGIN_MESSAGE_MAP(CBaseTarget, CWnd)
-ON_COMMAND(kIdSingle, OnSingle)
-ON_MESSAGE(kWmPing, OnPing)
+    ON_COMMAND(kIdSingle, OnSingle)
+    ON_MESSAGE(kWmPing, OnPing)
 END_MESSAGE_MAP()
 
 class CTarget : public CBaseTarget {
@@ -71,13 +75,13 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CTarget, CBaseTarget)
-ON_WM_CREATE()
-ON_MESSAGE(kWmPing, OnPing)
-ON_COMMAND_RANGE(kIdFirst, kIdLast, OnRange)
-ON_NOTIFY(kCodeVeto, kIdChildReflect, OnChildNotify)
-ON_NOTIFY(kCodeVeto, kIdChildPlain, OnChildNotify)
-ON_BN_CLICKED(kIdChildReflect, OnChildClicked)
-ON_BN_CLICKED(kIdChildPlain, OnChildClicked)
+    ON_WM_CREATE()
+    ON_MESSAGE(kWmPing, OnPing)
+    ON_COMMAND_RANGE(kIdFirst, kIdLast, OnRange)
+    ON_NOTIFY(kCodeVeto, kIdChildReflect, OnChildNotify)
+    ON_NOTIFY(kCodeVeto, kIdChildPlain, OnChildNotify)
+    ON_BN_CLICKED(kIdChildReflect, OnChildClicked)
+    ON_BN_CLICKED(kIdChildPlain, OnChildClicked)
 END_MESSAGE_MAP()
 
 // A control that handles its own notifications.
@@ -97,8 +101,8 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CReflectingChild, CWnd)
-ON_NOTIFY_REFLECT(kCodeVeto, OnOwnNotify)
-ON_CONTROL_REFLECT(BN_CLICKED, OnOwnClick)
+    ON_NOTIFY_REFLECT(kCodeVeto, OnOwnNotify)
+    ON_CONTROL_REFLECT(BN_CLICKED, OnOwnClick)
 END_MESSAGE_MAP()
 
 class CTextKeeper : public CWnd {
@@ -109,13 +113,13 @@ protected:
     LRESULT OnSetText(WPARAM, LPARAM lParam)
     {
         seenBeforeDefault = reinterpret_cast<const char*>(lParam);
-        return Default();  // the window's own procedure stores the text
+        return Default(); // the window's own procedure stores the text
     }
     DECLARE_MESSAGE_MAP()
 };
 
 BEGIN_MESSAGE_MAP(CTextKeeper, CWnd)
-ON_MESSAGE(WM_SETTEXT, OnSetText)
+    ON_MESSAGE(WM_SETTEXT, OnSetText)
 END_MESSAGE_MAP()
 
 class CDestroyWatcher : public CWnd {
@@ -143,7 +147,8 @@ protected:
     void SetUp() override
     {
         kttest::EnsureMfcQtApp();
-        ASSERT_TRUE(target.CreateEx(0, nullptr, "target", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr));
+        ASSERT_TRUE(
+            target.CreateEx(0, nullptr, "target", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr));
     }
     void TearDown() override { target.DestroyWindow(); }
     CTarget target;
@@ -183,7 +188,9 @@ TEST_F(MessageMapTest, WindowsMadeOnOtherThreadsGetTheirObjectsThere)
         bool gone = false;
         std::thread worker([&] {
             CTarget own;
-            created = own.CreateEx(0, nullptr, "worker", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr) && own.created == 1;
+            created =
+                own.CreateEx(0, nullptr, "worker", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr) &&
+                own.created == 1;
             answer = own.SendMessage(kWmPing, 5, 5);
             own.DestroyWindow();
             gone = own.m_hWnd == nullptr;
@@ -210,9 +217,11 @@ TEST_F(MessageMapTest, CommandRangesPassTheIdAndIdsOutsideFindNoHandler)
 TEST_F(MessageMapTest, NotificationsAreReflectedToAControlThatHandlesThemElseGoToTheParent)
 {
     CReflectingChild reflecting;
-    ASSERT_TRUE(reflecting.Create(nullptr, "", WS_CHILD, CRect(0, 0, 10, 10), &target, kIdChildReflect));
+    ASSERT_TRUE(
+        reflecting.Create(nullptr, "", WS_CHILD, CRect(0, 0, 10, 10), &target, kIdChildReflect));
     HWND plain = CreateWindowExA(0, kAfxWndClassName, "", WS_CHILD, 0, 20, 10, 10, target.m_hWnd,
-                                 reinterpret_cast<HMENU>(static_cast<uintptr_t>(kIdChildPlain)), nullptr, nullptr);
+                                 reinterpret_cast<HMENU>(static_cast<uintptr_t>(kIdChildPlain)),
+                                 nullptr, nullptr);
     ASSERT_NE(plain, nullptr);
 
     // The reflecting control answers and the parent's handler never runs.
@@ -226,8 +235,10 @@ TEST_F(MessageMapTest, NotificationsAreReflectedToAControlThatHandlesThemElseGoT
     }
     EXPECT_EQ(target.notified, (std::vector<UINT>{kIdChildPlain, kIdChildPlain}));
 
-    target.SendMessage(WM_COMMAND, MAKEWPARAM(kIdChildReflect, BN_CLICKED), reinterpret_cast<LPARAM>(reflecting.m_hWnd));
-    target.SendMessage(WM_COMMAND, MAKEWPARAM(kIdChildPlain, BN_CLICKED), reinterpret_cast<LPARAM>(plain));
+    target.SendMessage(WM_COMMAND, MAKEWPARAM(kIdChildReflect, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(reflecting.m_hWnd));
+    target.SendMessage(WM_COMMAND, MAKEWPARAM(kIdChildPlain, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(plain));
     EXPECT_EQ(reflecting.reflectedCommands, 1);
     EXPECT_EQ(target.childCommands, 1) << "only the plain control's click reaches the parent";
     reflecting.DestroyWindow();
@@ -248,8 +259,9 @@ TEST_F(MessageMapTest, DefaultPassesTheCurrentMessageToTheWindowsOwnProcedure)
 
 TEST_F(MessageMapTest, SubclassingAWindowRoutesItAndUnsubclassingGivesItBack)
 {
-    HWND edit = CreateWindowExA(0, WC_EDITA, "", WS_CHILD, 0, 0, 50, 20, target.m_hWnd,
-                                reinterpret_cast<HMENU>(static_cast<uintptr_t>(77)), nullptr, nullptr);
+    HWND edit =
+        CreateWindowExA(0, WC_EDITA, "", WS_CHILD, 0, 0, 50, 20, target.m_hWnd,
+                        reinterpret_cast<HMENU>(static_cast<uintptr_t>(77)), nullptr, nullptr);
     ASSERT_NE(edit, nullptr);
     const LONG_PTR ownProc = GetWindowLongPtrA(edit, GWLP_WNDPROC);
     CTextKeeper keeper;
@@ -268,7 +280,8 @@ TEST_F(MessageMapTest, SubclassingAWindowRoutesItAndUnsubclassingGivesItBack)
 
 TEST_F(MessageMapTest, TemporaryObjectsMatchNoDerivedClassAndAreFreedWhenIdle)
 {
-    HWND plain = CreateWindowExA(0, kAfxWndClassName, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND plain = CreateWindowExA(0, kAfxWndClassName, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                 nullptr, nullptr);
     CWnd* temp = CWnd::FromHandle(plain);
     ASSERT_NE(temp, nullptr);
     EXPECT_EQ(CWnd::FromHandlePermanent(plain), nullptr);
@@ -302,7 +315,8 @@ TEST_F(MessageMapTest, DestructionEndsInPostNcDestroyAfterTheObjectLetGo)
     // A window whose creation fails still ends in PostNcDestroy.
     int failedPosts = 0;
     CDestroyWatcher failing(&failedPosts);
-    EXPECT_FALSE(failing.CreateEx(0, "NoSuchClassAnywhere", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr));
+    EXPECT_FALSE(
+        failing.CreateEx(0, "NoSuchClassAnywhere", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr));
     EXPECT_EQ(failedPosts, 1);
 }
 
@@ -335,10 +349,10 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CUpdateTarget, CCmdTarget)
-ON_COMMAND(1, OnAlpha)
-ON_UPDATE_COMMAND_UI(1, OnUpdateAlpha)
-ON_COMMAND(2, OnBeta)
-ON_UPDATE_COMMAND_UI(3, OnUpdateGamma)
+    ON_COMMAND(1, OnAlpha)
+    ON_UPDATE_COMMAND_UI(1, OnUpdateAlpha)
+    ON_COMMAND(2, OnBeta)
+    ON_UPDATE_COMMAND_UI(3, OnUpdateGamma)
 END_MESSAGE_MAP()
 
 TEST(CmdUITest, UpdatesComeFromHandlersAndItemsWithoutAnyHandlerAreDisabled)
@@ -350,11 +364,11 @@ TEST(CmdUITest, UpdatesComeFromHandlersAndItemsWithoutAnyHandlerAreDisabled)
         BOOL expectEnabled;
     };
     const Case cases[] = {
-        {1, TRUE, TRUE, TRUE},    // update handler enables
-        {1, FALSE, TRUE, FALSE},  // update handler disables
-        {2, TRUE, FALSE, TRUE},   // no update handler, a command handler: enabled
-        {3, TRUE, TRUE, FALSE},   // an update handler that leaves the state, no command: disabled
-        {4, TRUE, FALSE, FALSE},  // nothing at all: disabled
+        {1, TRUE, TRUE, TRUE},   // update handler enables
+        {1, FALSE, TRUE, FALSE}, // update handler disables
+        {2, TRUE, FALSE, TRUE},  // no update handler, a command handler: enabled
+        {3, TRUE, TRUE, FALSE},  // an update handler that leaves the state, no command: disabled
+        {4, TRUE, FALSE, FALSE}, // nothing at all: disabled
     };
     CUpdateTarget target;
     for (const Case& c : cases) {
@@ -370,4 +384,4 @@ TEST(CmdUITest, UpdatesComeFromHandlersAndItemsWithoutAnyHandlerAreDisabled)
     EXPECT_TRUE(keep.m_bEnabled) << "without the rule nothing is disabled";
 }
 
-}  // namespace
+} // namespace

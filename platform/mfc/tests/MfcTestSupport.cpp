@@ -27,4 +27,4 @@ bool PumpMessagesUntil(const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
-}  // namespace kttest
+} // namespace kttest

@@ -7,4 +7,4 @@ namespace kttest {
 void EnsureMfcQtApp();
 // Pumps the thread's messages until done() or the time runs out; true if done.
 bool PumpMessagesUntil(const std::function<bool()>& done, int timeoutMs = 5000);
-}  // namespace kttest
+} // namespace kttest

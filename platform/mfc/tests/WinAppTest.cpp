@@ -32,7 +32,7 @@ protected:
     {
         events->push_back("step " + std::to_string(wParam));
         if (wParam == 2)
-            DestroyWindow();  // the main window going ends the loop
+            DestroyWindow(); // the main window going ends the loop
         else
             PostMessage(kWmStep, wParam + 1, 0);
         return 0;
@@ -41,7 +41,7 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CLoopFrame, CFrameWnd)
-ON_MESSAGE(kWmStep, OnStep)
+    ON_MESSAGE(kWmStep, OnStep)
 END_MESSAGE_MAP()
 
 class CLoopApp : public CWinApp {
@@ -56,7 +56,8 @@ public:
         events.push_back("init");
         auto* frame = new CLoopFrame;
         frame->events = &events;
-        if (!frame->CreateEx(0, nullptr, "main", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr))
+        if (!frame->CreateEx(0, nullptr, "main", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr,
+                             nullptr))
             return FALSE;
         m_pMainWnd = frame;
         return initResult;
@@ -66,7 +67,7 @@ public:
         if (events.empty() || events.back().rfind("idle", 0) != 0)
             events.push_back("idle " + std::to_string(lCount));
         if (!started && m_pMainWnd != nullptr) {
-            started = true;  // the first idle starts the work
+            started = true; // the first idle starts the work
             m_pMainWnd->PostMessage(kWmStep, 0, 0);
         }
         return CWinApp::OnIdle(lCount);
@@ -112,14 +113,13 @@ TEST_F(WinAppTest, AFailedInitInstanceDestroysTheMainWindowAndExits)
     EXPECT_EQ(gFramesAlive, 0);
     // The quit the main window posted as it went is still queued: take it away.
     MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {}
 }
 
 TEST_F(WinAppTest, ProfileSettingsGoToTheRegistryKeyOnceOneIsSet)
 {
     CWinApp app("Profile Test");
-    app.SetRegistryKey(IDS_APP_KEY);  // "Test Maker" from the string table
+    app.SetRegistryKey(IDS_APP_KEY); // "Test Maker" from the string table
     ASSERT_STREQ(app.m_pszRegistryKey, "Test Maker");
     EXPECT_TRUE(app.WriteProfileString("Window", "Title", "caf\xC3\xA9 ok"));
     EXPECT_TRUE(app.WriteProfileInt("Window", "Width", -640));
@@ -132,12 +132,15 @@ TEST_F(WinAppTest, ProfileSettingsGoToTheRegistryKeyOnceOneIsSet)
 
     // Where the store keeps them, read without the application.
     HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Test Maker\\Profile Test\\Window", 0, KEY_READ, &key),
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Test Maker\\Profile Test\\Window", 0,
+                            KEY_READ, &key),
               ERROR_SUCCESS);
     DWORD type = 0;
     DWORD value = 0;
     DWORD size = sizeof(value);
-    EXPECT_EQ(RegQueryValueExA(key, "Width", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size), ERROR_SUCCESS);
+    EXPECT_EQ(
+        RegQueryValueExA(key, "Width", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size),
+        ERROR_SUCCESS);
     EXPECT_EQ(type, REG_DWORD);
     EXPECT_EQ(static_cast<int>(value), -640);
     RegCloseKey(key);
@@ -146,7 +149,8 @@ TEST_F(WinAppTest, ProfileSettingsGoToTheRegistryKeyOnceOneIsSet)
     EXPECT_STREQ(app.GetProfileString("Window", "Title", "gone"), "gone");
     EXPECT_TRUE(app.WriteProfileString("Window", nullptr, nullptr));
     EXPECT_EQ(app.GetProfileInt("Window", "Width", 1), 1u);
-    EXPECT_NE(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Test Maker\\Profile Test\\Window", 0, KEY_READ, &key),
+    EXPECT_NE(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Test Maker\\Profile Test\\Window", 0,
+                            KEY_READ, &key),
               ERROR_SUCCESS);
 }
 
@@ -158,7 +162,8 @@ TEST_F(WinAppTest, WithoutARegistryKeyTheSettingsLiveInTheApplicationsIniFile)
     const std::string longText(5000, 'x');
     EXPECT_TRUE(app.WriteProfileString("Paths", "Long", longText.c_str()));
     EXPECT_TRUE(app.WriteProfileInt("Paths", "Count", 123456));
-    EXPECT_EQ(std::string(app.GetProfileString("Paths", "Long")), longText) << "no length limit on a value";
+    EXPECT_EQ(std::string(app.GetProfileString("Paths", "Long")), longText)
+        << "no length limit on a value";
     EXPECT_EQ(app.GetProfileInt("Paths", "Count", 0), 123456u);
     char buffer[32] = {0};
     GetPrivateProfileStringA("Paths", "Count", "", buffer, sizeof(buffer), file.c_str());
@@ -187,8 +192,7 @@ TEST_F(WinAppTest, MessageBoxesAreOwnedByTheMainWindowAndCaptionedWithTheAppName
     frame->DestroyWindow();
     EXPECT_EQ(app.m_pMainWnd, nullptr);
     MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {}
 }
 
-}  // namespace
+} // namespace

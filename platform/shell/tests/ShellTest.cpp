@@ -17,32 +17,38 @@ namespace {
 // Records what would have been handed to the desktop, so nothing is launched.
 class ShellOpenTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         mPrevious = SetShellOpenHandler([this](const std::string& url) {
             mOpened.push_back(url);
             return true;
         });
         mDir = kttest::MakeTempDir();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         SetShellOpenHandler(std::move(mPrevious));
         std::filesystem::remove_all(mDir);
     }
-    std::string MakeFile(const std::string& name, bool executable) {
+    std::string MakeFile(const std::string& name, bool executable)
+    {
         const std::string path = mDir + "/" + name;
         std::ofstream(path) << "x";
         chmod(path.c_str(), executable ? 0755 : 0644);
         return path;
     }
-    static intptr_t Open(const std::string& target, const char* params = nullptr) {
-        return reinterpret_cast<intptr_t>(ShellExecuteA(nullptr, "open", target.c_str(), params, nullptr, 1));
+    static intptr_t Open(const std::string& target, const char* params = nullptr)
+    {
+        return reinterpret_cast<intptr_t>(
+            ShellExecuteA(nullptr, "open", target.c_str(), params, nullptr, 1));
     }
     std::vector<std::string> mOpened;
     ShellOpenHandler mPrevious;
     std::string mDir;
 };
 
-TEST_F(ShellOpenTest, OpensAddressesDocumentsAndFoldersOnly) {
+TEST_F(ShellOpenTest, OpensAddressesDocumentsAndFoldersOnly)
+{
     const std::string doc = MakeFile("a b.txt", false);
     EXPECT_GT(Open("https://example.org/x?y=1"), 32);
     EXPECT_GT(Open("HTTP://example.org/"), 32);
@@ -54,18 +60,27 @@ TEST_F(ShellOpenTest, OpensAddressesDocumentsAndFoldersOnly) {
     EXPECT_NE(mOpened[2].find("a%20b.txt"), std::string::npos);
 
     // Everything that could run something, or does not exist, is refused before the desktop.
-    const char* refusedAddresses[] = {"file:///etc/passwd", "javascript:alert(1)", "ftp://x/", "mailto:a@b",
-                                      "http://", "relative.txt", ""};
-    for (const char* target : refusedAddresses) EXPECT_LE(Open(target), 32) << target;
+    const char* refusedAddresses[] = {"file:///etc/passwd",
+                                      "javascript:alert(1)",
+                                      "ftp://x/",
+                                      "mailto:a@b",
+                                      "http://",
+                                      "relative.txt",
+                                      ""};
+    for (const char* target : refusedAddresses)
+        EXPECT_LE(Open(target), 32) << target;
     EXPECT_LE(Open(MakeFile("tool", true)), 32);
     EXPECT_LE(Open(MakeFile("start.desktop", false)), 32);
     EXPECT_LE(Open(mDir + "/missing.txt"), 32);
     EXPECT_LE(Open(doc, "--evil"), 32);
-    EXPECT_LE(reinterpret_cast<intptr_t>(ShellExecuteA(nullptr, "runas", doc.c_str(), nullptr, nullptr, 1)), 32);
+    EXPECT_LE(reinterpret_cast<intptr_t>(
+                  ShellExecuteA(nullptr, "runas", doc.c_str(), nullptr, nullptr, 1)),
+              32);
     EXPECT_EQ(mOpened.size(), 4u);
 }
 
-TEST(ShellDropTest, HandleGivesCountAndWholeOrCutNames) {
+TEST(ShellDropTest, HandleGivesCountAndWholeOrCutNames)
+{
     const std::string longName = "/" + std::string(600, 'n') + "/f.avi";
     const std::vector<std::string> paths = {"/tmp/a.avi", longName};
     HDROP drop = KtCreateDropHandle(paths);
@@ -89,12 +104,14 @@ TEST(ShellDropTest, HandleGivesCountAndWholeOrCutNames) {
     DragFinish(nullptr);
 }
 
-TEST(ShellFolderTest, ChooserAnsweredThroughTheModalHook) {
+TEST(ShellFolderTest, ChooserAnsweredThroughTheModalHook)
+{
     std::string seenTitle;
     const std::string chosen = "/data/" + std::string(300, 'v') + "/Clips";
     INT_PTR answer = IDOK;
     CScopedModalAnswerer answerer([&](CModalRequest& request, INT_PTR* result) {
-        if (request.kind != EModalKind::FolderChooser) return false;
+        if (request.kind != EModalKind::FolderChooser)
+            return false;
         seenTitle = request.text;
         request.paths = {chosen};
         *result = answer;
@@ -123,4 +140,4 @@ TEST(ShellFolderTest, ChooserAnsweredThroughTheModalHook) {
     EXPECT_EQ(SHBrowseForFolderA(&info), nullptr);
 }
 
-}  // namespace
+} // namespace

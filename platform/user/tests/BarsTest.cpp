@@ -23,7 +23,8 @@ LRESULT FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (nm->code == TTN_NEEDTEXTA) {
             gTipIds.push_back(nm->idFrom);
             auto* tip = reinterpret_cast<TOOLTIPTEXTA*>(lParam);
-            std::snprintf(tip->szText, sizeof(tip->szText), "Tip %u", static_cast<unsigned>(nm->idFrom));
+            std::snprintf(tip->szText, sizeof(tip->szText), "Tip %u",
+                          static_cast<unsigned>(nm->idFrom));
         }
         return 0;
     }
@@ -36,19 +37,19 @@ protected:
     {
         gCommands.clear();
         gTipIds.clear();
-        frame = CreateWindowExA(0, kttest::ClassFor(&FrameProc), "", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr,
-                                nullptr, nullptr);
+        frame = CreateWindowExA(0, kttest::ClassFor(&FrameProc), "", WS_POPUP, 0, 0, 300, 200,
+                                nullptr, nullptr, nullptr, nullptr);
     }
     void TearDown() override { DestroyWindow(frame); }
     HWND frame = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(BarsTest, StatusBarKeepsToTheBottomWithItsPanes)
 {
-    HWND bar = CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, frame,
-                               reinterpret_cast<HMENU>(0xE801), nullptr, nullptr);
+    HWND bar = CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0,
+                               0, 0, 0, frame, reinterpret_cast<HMENU>(0xE801), nullptr, nullptr);
     RECT r;
     GetWindowRect(bar, &r);
     POINT corner{r.left, r.top};
@@ -59,14 +60,16 @@ TEST_F(BarsTest, StatusBarKeepsToTheBottomWithItsPanes)
     ASSERT_TRUE(SendMessageA(bar, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(rights)));
     SendMessageA(bar, SB_SETTEXTA, 1, reinterpret_cast<LPARAM>("Ready"));
     char text[16];
-    EXPECT_EQ(LOWORD(static_cast<uintptr_t>(SendMessageA(bar, SB_GETTEXTA, 1, reinterpret_cast<LPARAM>(text)))), 5);
+    EXPECT_EQ(LOWORD(static_cast<uintptr_t>(
+                  SendMessageA(bar, SB_GETTEXTA, 1, reinterpret_cast<LPARAM>(text)))),
+              5);
     EXPECT_STREQ(text, "Ready");
     RECT pane;
     SendMessageA(bar, SB_GETRECT, 0, reinterpret_cast<LPARAM>(&pane));
     EXPECT_EQ(pane.right, 100);
 
     MoveWindow(frame, 0, 0, 400, 250, FALSE);
-    SendMessageA(bar, WM_SIZE, 0, 0);  // as the frame passes its WM_SIZE on
+    SendMessageA(bar, WM_SIZE, 0, 0); // as the frame passes its WM_SIZE on
     GetWindowRect(bar, &r);
     corner = POINT{r.left, r.top};
     ScreenToClient(frame, &corner);
@@ -91,8 +94,9 @@ TEST_F(BarsTest, ToolbarButtonsCommandCheckAskForTipsAndShowTheirImages)
     SelectObject(dc, old);
     DeleteDC(dc);
 
-    HWND toolbar = CreateWindowExA(0, TOOLBARCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS, 0,
-                                   0, 0, 0, frame, reinterpret_cast<HMENU>(130), nullptr, nullptr);
+    HWND toolbar = CreateWindowExA(0, TOOLBARCLASSNAMEA, "",
+                                   WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS, 0, 0, 0,
+                                   0, frame, reinterpret_cast<HMENU>(130), nullptr, nullptr);
     SendMessageA(toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
     TBADDBITMAP add{nullptr, reinterpret_cast<UINT_PTR>(strip)};
     EXPECT_EQ(SendMessageA(toolbar, TB_ADDBITMAP, 2, reinterpret_cast<LPARAM>(&add)), 0);
@@ -109,8 +113,10 @@ TEST_F(BarsTest, ToolbarButtonsCommandCheckAskForTipsAndShowTheirImages)
 
     RECT second;
     ASSERT_TRUE(SendMessageA(toolbar, TB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&second)));
-    EXPECT_EQ(second.left, kToolbarMargin + LOWORD(static_cast<uintptr_t>(size)) + kToolbarSeparatorWidth);
-    const LPARAM at = MAKELPARAM((second.left + second.right) / 2, (second.top + second.bottom) / 2);
+    EXPECT_EQ(second.left,
+              kToolbarMargin + LOWORD(static_cast<uintptr_t>(size)) + kToolbarSeparatorWidth);
+    const LPARAM at =
+        MAKELPARAM((second.left + second.right) / 2, (second.top + second.bottom) / 2);
     SendMessageA(toolbar, WM_LBUTTONDOWN, 1, at);
     SendMessageA(toolbar, WM_LBUTTONUP, 0, at);
     ASSERT_EQ(gCommands.size(), 1u);
@@ -120,32 +126,36 @@ TEST_F(BarsTest, ToolbarButtonsCommandCheckAskForTipsAndShowTheirImages)
     SendMessageA(toolbar, TB_ENABLEBUTTON, 100, FALSE);
     RECT first;
     SendMessageA(toolbar, TB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
-    const LPARAM atFirst = MAKELPARAM((first.left + first.right) / 2, (first.top + first.bottom) / 2);
+    const LPARAM atFirst =
+        MAKELPARAM((first.left + first.right) / 2, (first.top + first.bottom) / 2);
     SendMessageA(toolbar, WM_LBUTTONDOWN, 1, atFirst);
     SendMessageA(toolbar, WM_LBUTTONUP, 0, atFirst);
-    EXPECT_EQ(gCommands.size(), 1u);  // a disabled button does nothing
+    EXPECT_EQ(gCommands.size(), 1u); // a disabled button does nothing
 
     SendMessageA(toolbar, WM_MOUSEMOVE, 0, atFirst);
     EXPECT_EQ(gTipIds, std::vector<UINT_PTR>{100});
     EXPECT_EQ(ShownToolbarTipText(toolbar), "Tip 100");
     SendMessageA(toolbar, WM_MOUSEMOVE, 0, at);
     SendMessageA(toolbar, WM_MOUSEMOVE, 0, atFirst);
-    EXPECT_EQ(gTipIds.size(), 3u);  // asked again each time a tip shows
+    EXPECT_EQ(gTipIds.size(), 3u); // asked again each time a tip shows
 
     SendMessageA(toolbar, TB_ENABLEBUTTON, 100, TRUE);
     const QImage shot = RenderWindowToImage(toolbar);
-    EXPECT_EQ(shot.pixelColor((first.left + first.right) / 2, (first.top + first.bottom) / 2), ToQColor(colors[0]));
-    EXPECT_EQ(shot.pixelColor((second.left + second.right) / 2 + 1, (second.top + second.bottom) / 2 + 1),
-              ToQColor(colors[1]));  // checked: drawn pressed in, one pixel down and right
+    EXPECT_EQ(shot.pixelColor((first.left + first.right) / 2, (first.top + first.bottom) / 2),
+              ToQColor(colors[0]));
+    EXPECT_EQ(
+        shot.pixelColor((second.left + second.right) / 2 + 1, (second.top + second.bottom) / 2 + 1),
+        ToQColor(colors[1])); // checked: drawn pressed in, one pixel down and right
     DeleteObject(strip);
 }
 
 TEST_F(BarsTest, RebarHoldsTheToolbarInABandAndPassesItsCommandsOn)
 {
-    HWND rebar = CreateWindowExA(0, REBARCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | RBS_BANDBORDERS, 0, 0, 0, 0, frame,
-                                 reinterpret_cast<HMENU>(0xE804), nullptr, nullptr);
-    HWND toolbar = CreateWindowExA(0, TOOLBARCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | CCS_NORESIZE | CCS_NOPARENTALIGN,
-                                   0, 0, 100, 26, rebar, reinterpret_cast<HMENU>(130), nullptr, nullptr);
+    HWND rebar = CreateWindowExA(0, REBARCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | RBS_BANDBORDERS, 0,
+                                 0, 0, 0, frame, reinterpret_cast<HMENU>(0xE804), nullptr, nullptr);
+    HWND toolbar = CreateWindowExA(0, TOOLBARCLASSNAMEA, "",
+                                   WS_CHILD | WS_VISIBLE | CCS_NORESIZE | CCS_NOPARENTALIGN, 0, 0,
+                                   100, 26, rebar, reinterpret_cast<HMENU>(130), nullptr, nullptr);
     TBBUTTON button{-1, 200, TBSTATE_ENABLED, BTNS_BUTTON, {}, 0, 0};
     SendMessageA(toolbar, TB_ADDBUTTONSA, 1, reinterpret_cast<LPARAM>(&button));
     REBARBANDINFOA band{};
@@ -155,7 +165,8 @@ TEST_F(BarsTest, RebarHoldsTheToolbarInABandAndPassesItsCommandsOn)
     band.hwndChild = toolbar;
     band.cxMinChild = 100;
     band.cyMinChild = 26;
-    ASSERT_TRUE(SendMessageA(rebar, RB_INSERTBANDA, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&band)));
+    ASSERT_TRUE(SendMessageA(rebar, RB_INSERTBANDA, static_cast<WPARAM>(-1),
+                             reinterpret_cast<LPARAM>(&band)));
     EXPECT_EQ(SendMessageA(rebar, RB_GETBANDCOUNT, 0, 0), 1);
     EXPECT_EQ(SendMessageA(rebar, RB_GETBARHEIGHT, 0, 0), 26 + 2 * kRebarBorder);
     RECT r;
@@ -170,6 +181,6 @@ TEST_F(BarsTest, RebarHoldsTheToolbarInABandAndPassesItsCommandsOn)
     const LPARAM at = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
     SendMessageA(toolbar, WM_LBUTTONDOWN, 1, at);
     SendMessageA(toolbar, WM_LBUTTONUP, 0, at);
-    ASSERT_EQ(gCommands.size(), 1u);  // reached the frame through the rebar
+    ASSERT_EQ(gCommands.size(), 1u); // reached the frame through the rebar
     EXPECT_EQ(LOWORD(gCommands[0]), 200);
 }

@@ -40,7 +40,8 @@ LRESULT ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
     if (message == WM_DRAWITEM) {
         auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
-        gDraws.push_back({item->CtlType, item->CtlID, item->itemID, item->itemState, item->itemData, item->rcItem});
+        gDraws.push_back({item->CtlType, item->CtlID, item->itemID, item->itemState, item->itemData,
+                          item->rcItem});
         HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(item->itemData));
         FillRect(item->hDC, &item->rcItem, brush);
         DeleteObject(brush);
@@ -56,17 +57,19 @@ protected:
         ASSERT_TRUE(kttest::EnsureQtApp());
         gMeasures = 0;
         gDraws.clear();
-        parent = CreateWindowExA(0, kttest::ClassFor(&ParentProc), "parent", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200,
-                                 nullptr, nullptr, nullptr, nullptr);
+        parent = CreateWindowExA(0, kttest::ClassFor(&ParentProc), "parent", WS_POPUP | WS_VISIBLE,
+                                 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(parent, nullptr);
     }
     void TearDown() override { DestroyWindow(parent); }
 
     HWND MakeCombo(DWORD extraStyle)
     {
-        return CreateWindowExA(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | extraStyle,
-                               10, 20, 150, 120, parent, reinterpret_cast<HMENU>(static_cast<intptr_t>(kComboId)),
-                               nullptr, nullptr);
+        return CreateWindowExA(
+            0, "ComboBox", "",
+            WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | extraStyle, 10, 20, 150,
+            120, parent, reinterpret_cast<HMENU>(static_cast<intptr_t>(kComboId)), nullptr,
+            nullptr);
     }
 
     HWND parent = nullptr;
@@ -82,8 +85,10 @@ TEST_F(ComboOwnerDrawTest, TheParentMeasuresOnceAndDrawsTheSelectionField)
     EXPECT_EQ(SendMessageA(combo, CB_GETITEMHEIGHT, 0, 0), static_cast<LRESULT>(kMeasuredHeight));
     for (int i = 0; i < 3; ++i) {
         const std::string text = "item " + std::to_string(i);
-        const LRESULT index = SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
-        SendMessageA(combo, CB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(kColours[i]));
+        const LRESULT index =
+            SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        SendMessageA(combo, CB_SETITEMDATA, static_cast<WPARAM>(index),
+                     static_cast<LPARAM>(kColours[i]));
     }
     SendMessageA(combo, CB_SETCURSEL, 1, 0);
     char text[32] = {};
@@ -113,7 +118,8 @@ TEST_F(ComboOwnerDrawTest, TheParentMeasuresOnceAndDrawsTheSelectionField)
     GetWindowRect(combo, &cr);
     POINT origin{cr.left, cr.top};
     ScreenToClient(parent, &origin);
-    const QPoint centre(origin.x + (field->rect.left + field->rect.right) / 2, origin.y + (field->rect.top + field->rect.bottom) / 2);
+    const QPoint centre(origin.x + (field->rect.left + field->rect.right) / 2,
+                        origin.y + (field->rect.top + field->rect.bottom) / 2);
     ASSERT_TRUE(image.rect().contains(centre));
     EXPECT_EQ(FromQColor(image.pixelColor(centre)), kColours[1]);
 }
@@ -126,18 +132,27 @@ TEST_F(ComboOwnerDrawTest, TheListsRowsAreDrawnByTheParentWithTheirStateAndData)
     for (COLORREF colour : kColours)
         SendMessageA(combo, CB_ADDSTRING, 0, static_cast<LPARAM>(colour));
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(SendMessageA(combo, CB_GETITEMDATA, static_cast<WPARAM>(i), 0), static_cast<LRESULT>(kColours[i]));
+        EXPECT_EQ(SendMessageA(combo, CB_GETITEMDATA, static_cast<WPARAM>(i), 0),
+                  static_cast<LRESULT>(kColours[i]));
         // Searches and text queries take and give the data; the value is never read as a text.
-        EXPECT_EQ(SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), static_cast<LPARAM>(kColours[i])), i);
+        EXPECT_EQ(SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                               static_cast<LPARAM>(kColours[i])),
+                  i);
         LPARAM copied = 0;
-        EXPECT_EQ(SendMessageA(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0), static_cast<LRESULT>(sizeof(LPARAM)));
-        EXPECT_EQ(SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&copied)),
+        EXPECT_EQ(SendMessageA(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0),
+                  static_cast<LRESULT>(sizeof(LPARAM)));
+        EXPECT_EQ(SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(i),
+                               reinterpret_cast<LPARAM>(&copied)),
                   static_cast<LRESULT>(sizeof(LPARAM)));
         EXPECT_EQ(copied, static_cast<LPARAM>(kColours[i]));
     }
-    EXPECT_EQ(SendMessageA(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1), static_cast<LPARAM>(kColours[2])), 2);
+    EXPECT_EQ(SendMessageA(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                           static_cast<LPARAM>(kColours[2])),
+              2);
     EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 2);
-    EXPECT_EQ(SendMessageA(combo, CB_FINDSTRING, static_cast<WPARAM>(-1), static_cast<LPARAM>(RGB(1, 2, 3))), CB_ERR);
+    EXPECT_EQ(SendMessageA(combo, CB_FINDSTRING, static_cast<WPARAM>(-1),
+                           static_cast<LPARAM>(RGB(1, 2, 3))),
+              CB_ERR);
 
     WindowRef window = FindWindowObject(combo);
     ASSERT_TRUE(window);
@@ -154,7 +169,8 @@ TEST_F(ComboOwnerDrawTest, TheListsRowsAreDrawnByTheParentWithTheirStateAndData)
         QStyleOptionViewItem option;
         option.rect = QRect(0, 0, 150, kMeasuredHeight);
         option.state = QStyle::State_Enabled;
-        EXPECT_EQ(delegate->sizeHint(option, qcombo->model()->index(0, 0)).height(), static_cast<int>(kMeasuredHeight));
+        EXPECT_EQ(delegate->sizeHint(option, qcombo->model()->index(0, 0)).height(),
+                  static_cast<int>(kMeasuredHeight));
         delegate->paint(&painter, option, qcombo->model()->index(0, 0));
         option.rect.translate(0, kMeasuredHeight);
         option.state |= QStyle::State_Selected;
@@ -172,4 +188,4 @@ TEST_F(ComboOwnerDrawTest, TheListsRowsAreDrawnByTheParentWithTheirStateAndData)
     EXPECT_EQ(FromQColor(rows.pixelColor(75, kMeasuredHeight + kMeasuredHeight / 2)), kColours[2]);
 }
 
-}  // namespace
+} // namespace

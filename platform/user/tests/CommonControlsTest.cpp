@@ -9,12 +9,12 @@
 
 namespace {
 
-std::vector<std::pair<UINT, WPARAM>> gSeen;  // message or WM_NOTIFY code, wParam
+std::vector<std::pair<UINT, WPARAM>> gSeen; // message or WM_NOTIFY code, wParam
 bool gVetoTab = false;
 int gAsked = 0;
 std::string gAnswer = "first";
-UINT gDestroyTipOn = 0;      // a WM_NOTIFY code on which the owner destroys the tool tip
-bool gFillWholeSzText = false;  // the owner answers in szText, all 80 bytes of it
+UINT gDestroyTipOn = 0;        // a WM_NOTIFY code on which the owner destroys the tool tip
+bool gFillWholeSzText = false; // the owner answers in szText, all 80 bytes of it
 
 LRESULT OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -34,7 +34,8 @@ LRESULT OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             auto* tip = reinterpret_cast<TOOLTIPTEXTA*>(lParam);
             tip->lpszText = nullptr;
             std::memset(tip->szText, 'x', sizeof tip->szText);
-            tip->hinst = reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(0x4141414141414141));  // 'A's after it
+            tip->hinst = reinterpret_cast<HINSTANCE>(
+                static_cast<intptr_t>(0x4141414141414141)); // 'A's after it
             return 0;
         }
         if (nm->code == TCN_SELCHANGING)
@@ -60,23 +61,25 @@ protected:
         gAsked = 0;
         gDestroyTipOn = 0;
         gFillWholeSzText = false;
-        owner = CreateWindowExA(0, kttest::ClassFor(&OwnerProc), "", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr,
-                                nullptr, nullptr);
+        owner = CreateWindowExA(0, kttest::ClassFor(&OwnerProc), "", WS_POPUP, 0, 0, 300, 200,
+                                nullptr, nullptr, nullptr, nullptr);
     }
     void TearDown() override { DestroyWindow(owner); }
     int Count(UINT code) const
     {
-        return static_cast<int>(std::count_if(gSeen.begin(), gSeen.end(), [&](auto& s) { return s.first == code; }));
+        return static_cast<int>(
+            std::count_if(gSeen.begin(), gSeen.end(), [&](auto& s) { return s.first == code; }));
     }
     HWND owner = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(CommonControlsTest, TrackbarRedrawsOnlyWhenAskedAndEndsADragOnce)
 {
-    HWND bar = CreateWindowExA(0, TRACKBAR_CLASSA, "", WS_CHILD | WS_VISIBLE | TBS_NOTICKS | TBS_BOTH, 0, 0, 216, 24,
-                               owner, reinterpret_cast<HMENU>(1017), nullptr, nullptr);
+    HWND bar =
+        CreateWindowExA(0, TRACKBAR_CLASSA, "", WS_CHILD | WS_VISIBLE | TBS_NOTICKS | TBS_BOTH, 0,
+                        0, 216, 24, owner, reinterpret_cast<HMENU>(1017), nullptr, nullptr);
     ValidateRect(bar, nullptr);
     SendMessageA(bar, TBM_SETRANGE, FALSE, MAKELPARAM(0, 1000));
     EXPECT_FALSE(GetUpdateRect(bar, nullptr, FALSE));
@@ -84,12 +87,13 @@ TEST_F(CommonControlsTest, TrackbarRedrawsOnlyWhenAskedAndEndsADragOnce)
     EXPECT_TRUE(GetUpdateRect(bar, nullptr, FALSE));
     EXPECT_EQ(SendMessageA(bar, TBM_GETPOS, 0, 0), 250);
     SendMessageA(bar, TBM_SETPOS, TRUE, 5000);
-    EXPECT_EQ(SendMessageA(bar, TBM_GETPOS, 0, 0), 1000);  // kept in the range
+    EXPECT_EQ(SendMessageA(bar, TBM_GETPOS, 0, 0), 1000); // kept in the range
 
     const int length = 216 - 2 * kTrackbarInset;
     const int x = kTrackbarInset + length / 2;
     SendMessageA(bar, WM_LBUTTONDOWN, 1, MAKELPARAM(x, 12));
-    EXPECT_EQ(SendMessageA(bar, TBM_GETPOS, 0, 0), (1000 * (x - kTrackbarInset) + length / 2) / length);
+    EXPECT_EQ(SendMessageA(bar, TBM_GETPOS, 0, 0),
+              (1000 * (x - kTrackbarInset) + length / 2) / length);
     SendMessageA(bar, WM_MOUSEMOVE, 1, MAKELPARAM(kTrackbarInset, 12));
     EXPECT_EQ(SendMessageA(bar, TBM_GETPOS, 0, 0), 0);
     SendMessageA(bar, WM_LBUTTONUP, 0, MAKELPARAM(kTrackbarInset, 12));
@@ -107,7 +111,8 @@ TEST_F(CommonControlsTest, TabControlAdjustsRectsAndAsksBeforeChanging)
                                 reinterpret_cast<HMENU>(7), nullptr, nullptr);
     for (const char* title : {"Video", "Audio"}) {
         TCITEMA item{TCIF_TEXT, 0, 0, const_cast<char*>(title), 0, -1, 0};
-        SendMessageA(tabs, TCM_INSERTITEMA, SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0), reinterpret_cast<LPARAM>(&item));
+        SendMessageA(tabs, TCM_INSERTITEMA, SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0),
+                     reinterpret_cast<LPARAM>(&item));
     }
     EXPECT_EQ(SendMessageA(tabs, TCM_GETCURSEL, 0, 0), 0);
     RECT r{0, 0, 280, 180};
@@ -121,7 +126,8 @@ TEST_F(CommonControlsTest, TabControlAdjustsRectsAndAsksBeforeChanging)
 
     RECT second;
     ASSERT_TRUE(SendMessageA(tabs, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&second)));
-    const LPARAM centre = MAKELPARAM((second.left + second.right) / 2, (second.top + second.bottom) / 2);
+    const LPARAM centre =
+        MAKELPARAM((second.left + second.right) / 2, (second.top + second.bottom) / 2);
     gVetoTab = true;
     SendMessageA(tabs, WM_LBUTTONDOWN, 1, centre);
     EXPECT_EQ(SendMessageA(tabs, TCM_GETCURSEL, 0, 0), 0);
@@ -134,8 +140,10 @@ TEST_F(CommonControlsTest, TabControlAdjustsRectsAndAsksBeforeChanging)
 
 TEST_F(CommonControlsTest, CallbackTipAsksForItsTextEachTimeItShows)
 {
-    HWND tip = CreateWindowExA(0, TOOLTIPS_CLASSA, "", WS_POPUP, 0, 0, 0, 0, owner, nullptr, nullptr, nullptr);
-    TOOLINFOA tool{sizeof(TOOLINFOA), 0, owner, 1, RECT{0, 0, 50, 50}, nullptr, LPSTR_TEXTCALLBACKA, 0, nullptr};
+    HWND tip = CreateWindowExA(0, TOOLTIPS_CLASSA, "", WS_POPUP, 0, 0, 0, 0, owner, nullptr,
+                               nullptr, nullptr);
+    TOOLINFOA tool{sizeof(TOOLINFOA),   0, owner,  1, RECT{0, 0, 50, 50}, nullptr,
+                   LPSTR_TEXTCALLBACKA, 0, nullptr};
     ASSERT_TRUE(SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool)));
     EXPECT_EQ(SendMessageA(tip, TTM_GETTOOLCOUNT, 0, 0), 1);
     SendMessageA(tip, TTM_SETMAXTIPWIDTH, 0, 400);
@@ -147,7 +155,7 @@ TEST_F(CommonControlsTest, CallbackTipAsksForItsTextEachTimeItShows)
     relay(10, 10);
     EXPECT_EQ(gAsked, 1);
     EXPECT_EQ(ShownToolTipText(tip), "first");
-    relay(20, 20);  // the same tip still shows: not asked again
+    relay(20, 20); // the same tip still shows: not asked again
     EXPECT_EQ(gAsked, 1);
     relay(100, 100);
     EXPECT_EQ(ShownToolTipText(tip), "");
@@ -173,10 +181,13 @@ TEST_F(CommonControlsTest, ToolTipDestroyedByItsOwnerWhileATipChangesIsSafe)
         SCOPED_TRACE(code == TTN_POP ? "TTN_POP" : "TTN_NEEDTEXTA");
         gSeen.clear();
         gDestroyTipOn = 0;
-        HWND tip = CreateWindowExA(0, TOOLTIPS_CLASSA, "", WS_POPUP, 0, 0, 0, 0, owner, nullptr, nullptr, nullptr);
+        HWND tip = CreateWindowExA(0, TOOLTIPS_CLASSA, "", WS_POPUP, 0, 0, 0, 0, owner, nullptr,
+                                   nullptr, nullptr);
         ASSERT_NE(tip, nullptr);
-        TOOLINFOA first{sizeof(TOOLINFOA), 0, owner, 1, RECT{0, 0, 50, 50}, nullptr, LPSTR_TEXTCALLBACKA, 0, nullptr};
-        TOOLINFOA second{sizeof(TOOLINFOA), 0, owner, 2, RECT{50, 0, 100, 50}, nullptr, LPSTR_TEXTCALLBACKA, 0, nullptr};
+        TOOLINFOA first{sizeof(TOOLINFOA),   0, owner,  1, RECT{0, 0, 50, 50}, nullptr,
+                        LPSTR_TEXTCALLBACKA, 0, nullptr};
+        TOOLINFOA second{sizeof(TOOLINFOA),   0, owner,  2, RECT{50, 0, 100, 50}, nullptr,
+                         LPSTR_TEXTCALLBACKA, 0, nullptr};
         ASSERT_TRUE(SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&first)));
         ASSERT_TRUE(SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&second)));
         auto relay = [&](int x, int y) {
@@ -188,7 +199,7 @@ TEST_F(CommonControlsTest, ToolTipDestroyedByItsOwnerWhileATipChangesIsSafe)
         ASSERT_EQ(ShownToolTipText(tip), "first");
         gSeen.clear();
         gDestroyTipOn = code;
-        relay(60, 10);  // to the second tool: the first tip pops, the second asks for its text
+        relay(60, 10); // to the second tool: the first tip pops, the second asks for its text
         EXPECT_FALSE(IsWindow(tip));
         EXPECT_EQ(Count(code), 1);
         if (IsWindow(tip))
@@ -199,8 +210,10 @@ TEST_F(CommonControlsTest, ToolTipDestroyedByItsOwnerWhileATipChangesIsSafe)
 // The owner may write a tip of the whole 80 bytes of szText, with no zero after it.
 TEST_F(CommonControlsTest, TipTextInAFullSzTextEndsWithTheBuffer)
 {
-    HWND tip = CreateWindowExA(0, TOOLTIPS_CLASSA, "", WS_POPUP, 0, 0, 0, 0, owner, nullptr, nullptr, nullptr);
-    TOOLINFOA tool{sizeof(TOOLINFOA), 0, owner, 1, RECT{0, 0, 50, 50}, nullptr, LPSTR_TEXTCALLBACKA, 0, nullptr};
+    HWND tip = CreateWindowExA(0, TOOLTIPS_CLASSA, "", WS_POPUP, 0, 0, 0, 0, owner, nullptr,
+                               nullptr, nullptr);
+    TOOLINFOA tool{sizeof(TOOLINFOA),   0, owner,  1, RECT{0, 0, 50, 50}, nullptr,
+                   LPSTR_TEXTCALLBACKA, 0, nullptr};
     ASSERT_TRUE(SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool)));
     gFillWholeSzText = true;
     MSG msg{owner, WM_MOUSEMOVE, 0, MAKELPARAM(10, 10), 0, {10, 10}};

@@ -27,14 +27,15 @@ struct Notice {
 std::vector<Notice> gNotices;
 HBRUSH gStaticBrush = nullptr;
 std::vector<DRAWITEMSTRUCT> gDrawn;
-WORD gDestroyOn = 0;  // a WM_COMMAND code on which the parent destroys the control
+WORD gDestroyOn = 0; // a WM_COMMAND code on which the parent destroys the control
 
 LRESULT ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_COMMAND: {
         HWND control = reinterpret_cast<HWND>(lParam);
-        gNotices.push_back({LOWORD(wParam), HIWORD(wParam), control ? SendMessageA(control, BM_GETCHECK, 0, 0) : 0});
+        gNotices.push_back({LOWORD(wParam), HIWORD(wParam),
+                            control ? SendMessageA(control, BM_GETCHECK, 0, 0) : 0});
         if (gDestroyOn != 0 && HIWORD(wParam) == gDestroyOn)
             DestroyWindow(control);
         return 0;
@@ -59,14 +60,16 @@ protected:
         gDrawn.clear();
         gStaticBrush = nullptr;
         gDestroyOn = 0;
-        parent = CreateWindowExA(0, kttest::ClassFor(&ParentProc), "parent", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200,
-                                 nullptr, nullptr, nullptr, nullptr);
+        parent = CreateWindowExA(0, kttest::ClassFor(&ParentProc), "parent", WS_POPUP | WS_VISIBLE,
+                                 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
     }
     void TearDown() override { DestroyWindow(parent); }
-    HWND Make(const char* cls, DWORD style, int id, const char* text = "", int x = 0, int y = 0, int w = 100, int h = 20)
+    HWND Make(const char* cls, DWORD style, int id, const char* text = "", int x = 0, int y = 0,
+              int w = 100, int h = 20)
     {
         return CreateWindowExA(0, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent,
-                               reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)), nullptr, nullptr);
+                               reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)), nullptr,
+                               nullptr);
     }
     std::vector<WORD> Codes(WORD id) const
     {
@@ -93,7 +96,7 @@ QImage Render(HWND hwnd)
     return RenderWindowToImage(hwnd);
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(ControlsTest, AutoCheckBoxTogglesBeforeItsClickPlainRadioDoesNot)
 {
@@ -106,7 +109,8 @@ TEST_F(ControlsTest, AutoCheckBoxTogglesBeforeItsClickPlainRadioDoesNot)
     EXPECT_EQ(SendMessageA(check, BM_GETCHECK, 0, 0), static_cast<LRESULT>(BST_UNCHECKED));
     SendMessageA(radio, BM_CLICK, 0, 0);
     EXPECT_EQ(Codes(11), std::vector<WORD>{BN_CLICKED});
-    EXPECT_EQ(SendMessageA(radio, BM_GETCHECK, 0, 0), static_cast<LRESULT>(BST_UNCHECKED));  // the owner sets it
+    EXPECT_EQ(SendMessageA(radio, BM_GETCHECK, 0, 0),
+              static_cast<LRESULT>(BST_UNCHECKED)); // the owner sets it
     SendMessageA(radio, BM_SETCHECK, BST_CHECKED, 0);
     EXPECT_EQ(IsDlgButtonChecked(parent, 11), BST_CHECKED);
 }
@@ -130,7 +134,7 @@ TEST_F(ControlsTest, MouseClickOnlyCountsWhenReleasedInside)
     SendMessageA(button, WM_LBUTTONDOWN, 1, MAKELPARAM(5, 5));
     EXPECT_EQ(GetCapture(), button);
     EXPECT_NE(SendMessageA(button, BM_GETSTATE, 0, 0) & BST_PUSHED, 0);
-    SendMessageA(button, WM_MOUSEMOVE, 1, MAKELPARAM(200, 5));  // dragged off
+    SendMessageA(button, WM_MOUSEMOVE, 1, MAKELPARAM(200, 5)); // dragged off
     SendMessageA(button, WM_LBUTTONUP, 0, MAKELPARAM(200, 5));
     EXPECT_TRUE(Codes(30).empty());
     EXPECT_EQ(GetCapture(), nullptr);
@@ -177,9 +181,10 @@ TEST_F(ControlsTest, StaticPaintsWithItsParentsColoursAndFitsItsBitmap)
     GetClientRect(picture, &client);
     EXPECT_EQ(client.right, 13);
     EXPECT_EQ(client.bottom, 7);
-    EXPECT_EQ(SendMessageA(picture, STM_GETIMAGE, IMAGE_BITMAP, 0), reinterpret_cast<LRESULT>(bitmap));
+    EXPECT_EQ(SendMessageA(picture, STM_GETIMAGE, IMAGE_BITMAP, 0),
+              reinterpret_cast<LRESULT>(bitmap));
     DestroyWindow(picture);
-    DeleteObject(bitmap);  // the caller's bitmap stays the caller's
+    DeleteObject(bitmap); // the caller's bitmap stays the caller's
 }
 
 TEST_F(ControlsTest, SortedComboKeepsDataWithItsItem)
@@ -187,7 +192,7 @@ TEST_F(ControlsTest, SortedComboKeepsDataWithItsItem)
     HWND combo = Make(WC_COMBOBOXA, CBS_DROPDOWNLIST | CBS_SORT, 60, "", 0, 0, 120, 100);
     RECT r;
     GetWindowRect(combo, &r);
-    EXPECT_LT(r.bottom - r.top, 100);  // the list's height is not the window's
+    EXPECT_LT(r.bottom - r.top, 100); // the list's height is not the window's
     EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), CB_ERR);
     const char* names[] = {"pear", "Apple", "fig", "banana"};
     for (const char* name : names) {
@@ -204,16 +209,23 @@ TEST_F(ControlsTest, SortedComboKeepsDataWithItsItem)
         char text[32];
         SendMessageA(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
         EXPECT_EQ(sorted[i], text);
-        EXPECT_STREQ(reinterpret_cast<const char*>(SendMessageA(combo, CB_GETITEMDATA, i, 0)), text);
+        EXPECT_STREQ(reinterpret_cast<const char*>(SendMessageA(combo, CB_GETITEMDATA, i, 0)),
+                     text);
     }
-    EXPECT_EQ(SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("APPLE")), 0);
-    EXPECT_EQ(SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("App")), CB_ERR);
-    EXPECT_EQ(SendMessageA(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("ba")), 1);
+    EXPECT_EQ(SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                           reinterpret_cast<LPARAM>("APPLE")),
+              0);
+    EXPECT_EQ(SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                           reinterpret_cast<LPARAM>("App")),
+              CB_ERR);
+    EXPECT_EQ(SendMessageA(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                           reinterpret_cast<LPARAM>("ba")),
+              1);
     char text[32];
     GetWindowTextA(combo, text, sizeof(text));
     EXPECT_STREQ(text, "banana");
-    EXPECT_EQ(SendMessageA(combo, CB_GETEDITSEL, 0, 0), CB_ERR);  // a drop list has no edit field
-    EXPECT_TRUE(Codes(60).empty());  // the program's own changes are not notified
+    EXPECT_EQ(SendMessageA(combo, CB_GETEDITSEL, 0, 0), CB_ERR); // a drop list has no edit field
+    EXPECT_TRUE(Codes(60).empty()); // the program's own changes are not notified
     SendMessageA(combo, CB_RESETCONTENT, 0, 0);
     EXPECT_EQ(SendMessageA(combo, CB_GETCOUNT, 0, 0), 0);
     EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), CB_ERR);
@@ -237,7 +249,8 @@ TEST_F(ControlsTest, UserChoiceInTheComboWidgetIsNotified)
     EXPECT_EQ(widget->currentText(), QString("typed"));
     SendMessageA(combo, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
     DWORD start = 9, end = 9;
-    SendMessageA(combo, CB_GETEDITSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    SendMessageA(combo, CB_GETEDITSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
     EXPECT_EQ(start, 0u);
     EXPECT_EQ(end, 5u);
 }
@@ -251,7 +264,7 @@ LRESULT EntryFieldProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         gKeyUps.push_back(wParam);
     return CallWindowProcA(gEditOriginal, hwnd, message, wParam, lParam);
 }
-}  // namespace
+} // namespace
 
 TEST_F(ControlsTest, EditSelectionReplacementAndChangeNotices)
 {
@@ -282,7 +295,8 @@ TEST_F(ControlsTest, EditSelectionReplacementAndChangeNotices)
 TEST(EditWithoutWidget, BackspaceAndTheLimitKeepWholeCharacters)
 {
     const std::string a = "a", e = "\xC3\xA9", euro = "\xE2\x82\xAC", clef = "\xF0\x9D\x84\x9E";
-    HWND edit = CreateWindowExA(0, WC_EDITA, "", 0, 0, 0, 100, 20, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    HWND edit =
+        CreateWindowExA(0, WC_EDITA, "", 0, 0, 0, 100, 20, HWND_MESSAGE, nullptr, nullptr, nullptr);
     ASSERT_NE(edit, nullptr);
     ASSERT_EQ(FindWindowObject(edit)->widget, nullptr);
     auto text = [&] {
@@ -302,8 +316,8 @@ TEST(EditWithoutWidget, BackspaceAndTheLimitKeepWholeCharacters)
         size_t limit;
         std::string expected;
     };
-    for (const Case& c : {Case{1, a}, Case{2, a}, Case{3, a + e}, Case{5, a + e}, Case{6, a + e + euro},
-                          Case{9, a + e + euro}, Case{10, all}}) {
+    for (const Case& c : {Case{1, a}, Case{2, a}, Case{3, a + e}, Case{5, a + e},
+                          Case{6, a + e + euro}, Case{9, a + e + euro}, Case{10, all}}) {
         SCOPED_TRACE(c.limit);
         SetWindowTextA(edit, "");
         SendMessageA(edit, EM_LIMITTEXT, c.limit, 0);
@@ -317,7 +331,8 @@ TEST_F(ControlsTest, TypingIntoTheEditWidgetReachesTheWindowAndItsSubclass)
 {
     ASSERT_TRUE(kttest::EnsureQtApp());
     HWND edit = Make(WC_EDITA, ES_AUTOHSCROLL, 71, "", 0, 0, 100, 20);
-    gEditOriginal = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EntryFieldProc)));
+    gEditOriginal = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EntryFieldProc)));
     auto* line = qobject_cast<QLineEdit*>(FindWindowObject(edit)->widget);
     ASSERT_NE(line, nullptr);
     gKeyUps.clear();
@@ -344,17 +359,18 @@ TEST_F(ControlsTest, EditDestroyedByItsParentOnTheChangeTheUserTypedIsSafe)
         gNotices.clear();
         gDestroyOn = 0;
         HWND edit = Make(WC_EDITA, style, 72, "", 0, 0, 100, 40);
-        EXPECT_TRUE(Codes(72).empty());  // making it is no change
+        EXPECT_TRUE(Codes(72).empty()); // making it is no change
         QPointer<QWidget> widget = FindWindowObject(edit)->widget;
         ASSERT_FALSE(widget.isNull());
         widget->setFocus();
         gDestroyOn = EN_CHANGE;
         QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
-        QCoreApplication::sendEvent(widget->focusWidget() != nullptr ? widget->focusWidget() : widget.data(), &press);
+        QCoreApplication::sendEvent(
+            widget->focusWidget() != nullptr ? widget->focusWidget() : widget.data(), &press);
         EXPECT_FALSE(IsWindow(edit));
         EXPECT_EQ(Codes(72), (std::vector<WORD>{EN_UPDATE, EN_CHANGE}));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(widget.isNull());  // deleted once its event was done
+        EXPECT_TRUE(widget.isNull()); // deleted once its event was done
     }
 }
 
@@ -363,11 +379,15 @@ TEST_F(ControlsTest, ListBoxSelectsByPrefixAndReportsDoubleClicks)
     HWND list = Make(WC_LISTBOXA, LBS_NOTIFY | WS_VSCROLL | WS_BORDER, 80, "", 0, 0, 100, 60);
     for (const char* name : {"alpha", "beta", "gamma"})
         SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
-    EXPECT_EQ(SendMessageA(list, LB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("GA")), 2);
+    EXPECT_EQ(SendMessageA(list, LB_SELECTSTRING, static_cast<WPARAM>(-1),
+                           reinterpret_cast<LPARAM>("GA")),
+              2);
     char text[16];
-    EXPECT_EQ(SendMessageA(list, LB_GETTEXT, SendMessageA(list, LB_GETCURSEL, 0, 0), reinterpret_cast<LPARAM>(text)), 5);
+    EXPECT_EQ(SendMessageA(list, LB_GETTEXT, SendMessageA(list, LB_GETCURSEL, 0, 0),
+                           reinterpret_cast<LPARAM>(text)),
+              5);
     EXPECT_STREQ(text, "gamma");
-    SendMessageA(list, WM_LBUTTONDOWN, 1, MAKELPARAM(5, 13 + 3));  // the second row
+    SendMessageA(list, WM_LBUTTONDOWN, 1, MAKELPARAM(5, 13 + 3)); // the second row
     SendMessageA(list, WM_LBUTTONDBLCLK, 1, MAKELPARAM(5, 13 + 3));
     EXPECT_EQ(Codes(80), (std::vector<WORD>{LBN_SELCHANGE, LBN_DBLCLK}));
     EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 1);
@@ -376,14 +396,15 @@ TEST_F(ControlsTest, ListBoxSelectsByPrefixAndReportsDoubleClicks)
 TEST_F(ControlsTest, ProgressBarClampsStepsAndPaintsItsShare)
 {
     HWND bar = Make(PROGRESS_CLASSA, 0, 90, "", 0, 0, 104, 20);
-    EXPECT_EQ(SendMessageA(bar, PBM_SETRANGE, 0, MAKELPARAM(0, 200)), static_cast<LRESULT>(MAKELONG(0, 100)));
+    EXPECT_EQ(SendMessageA(bar, PBM_SETRANGE, 0, MAKELPARAM(0, 200)),
+              static_cast<LRESULT>(MAKELONG(0, 100)));
     EXPECT_EQ(SendMessageA(bar, PBM_SETPOS, 250, 0), 0);
     EXPECT_EQ(SendMessageA(bar, PBM_GETPOS, 0, 0), 200);
     SendMessageA(bar, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
     SendMessageA(bar, PBM_SETPOS, 95, 0);
     SendMessageA(bar, PBM_SETSTEP, 10, 0);
     SendMessageA(bar, PBM_STEPIT, 0, 0);
-    EXPECT_EQ(SendMessageA(bar, PBM_GETPOS, 0, 0), 5);  // past the end it starts again
+    EXPECT_EQ(SendMessageA(bar, PBM_GETPOS, 0, 0), 5); // past the end it starts again
     SendMessageA(bar, PBM_SETPOS, 50, 0);
     const QImage shot = Render(bar);
     ASSERT_FALSE(shot.isNull());

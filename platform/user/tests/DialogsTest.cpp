@@ -25,8 +25,10 @@ constexpr int kDefaultId = 1234;
 constexpr int kHiddenId = 1002;
 
 const KtDialogItem kItems[] = {
-    {WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 7, 9, 101, 14, kEditId, WC_EDITA, "start", 0},
-    {WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 115, 9, 50, 14, kDefaultId, WC_BUTTONA, "Go", 0},
+    {WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 7, 9, 101, 14, kEditId, WC_EDITA,
+     "start", 0},
+    {WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 115, 9, 50, 14, kDefaultId, WC_BUTTONA, "Go",
+     0},
     {WS_VISIBLE | WS_TABSTOP, 0, 115, 26, 50, 14, IDCANCEL, WC_BUTTONA, "Cancel", 0},
     {SS_LEFT, 0, 7, 30, 3, 5, kHiddenId, WC_STATICA, "hidden", 0},
 };
@@ -68,10 +70,10 @@ INT_PTR TestDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-int Px(int units) { return (units * kDialogBaseUnitX + 2) / 4; }  // rounded, as MulDiv
+int Px(int units) { return (units * kDialogBaseUnitX + 2) / 4; } // rounded, as MulDiv
 int Py(int units) { return (units * kDialogBaseUnitY + 4) / 8; }
 
-}  // namespace
+} // namespace
 
 TEST(Dialogs, TemplateGeometryComesFromTheFixedBaseUnits)
 {
@@ -94,10 +96,11 @@ TEST(Dialogs, TemplateGeometryComesFromTheFixedBaseUnits)
         EXPECT_EQ(corner.y, Py(item.y));
         EXPECT_EQ(r.right - r.left, Px(item.x + item.cx) - Px(item.x));
         EXPECT_EQ(r.bottom - r.top, Py(item.y + item.cy) - Py(item.y));
-        EXPECT_EQ(IsWindowVisible(control) != FALSE, false);  // the dialog itself is not shown yet
-        EXPECT_EQ((GetWindowLongPtrA(control, GWL_STYLE) & WS_VISIBLE) != 0, (item.style & WS_VISIBLE) != 0);
+        EXPECT_EQ(IsWindowVisible(control) != FALSE, false); // the dialog itself is not shown yet
+        EXPECT_EQ((GetWindowLongPtrA(control, GWL_STYLE) & WS_VISIBLE) != 0,
+                  (item.style & WS_VISIBLE) != 0);
     }
-    EXPECT_EQ(GetFocus(), GetDlgItem(dialog, kEditId));  // first tab stop
+    EXPECT_EQ(GetFocus(), GetDlgItem(dialog, kEditId)); // first tab stop
     char text[32];
     GetDlgItemTextA(dialog, kEditId, text, sizeof(text));
     EXPECT_STREQ(text, "start");
@@ -116,10 +119,10 @@ TEST(Dialogs, DialogKeysAndCloseBoxBecomeCommands)
     SendMessageA(dialog, WM_KEYDOWN, VK_ESCAPE, 0);
     SendMessageA(dialog, WM_CLOSE, 0, 0);
     ASSERT_EQ(gDialogSeen.size(), 3u);
-    EXPECT_EQ(LOWORD(gDialogSeen[0].second), kDefaultId);  // the default push button
+    EXPECT_EQ(LOWORD(gDialogSeen[0].second), kDefaultId); // the default push button
     EXPECT_EQ(LOWORD(gDialogSeen[1].second), IDCANCEL);
     EXPECT_EQ(LOWORD(gDialogSeen[2].second), IDCANCEL);
-    EXPECT_TRUE(IsWindow(dialog));  // closing is the dialog's own business
+    EXPECT_TRUE(IsWindow(dialog)); // closing is the dialog's own business
     DestroyWindow(dialog);
 }
 
@@ -135,7 +138,8 @@ TEST(Dialogs, ModalDialogAnsweredThroughTheHook)
             SendMessageA(request.dialog, WM_COMMAND, MAKEWPARAM(kDefaultId, BN_CLICKED), 0);
             return true;
         });
-        EXPECT_EQ(DialogBoxIndirectParamA(nullptr, &kTemplate, nullptr, &TestDialogProc, 0), kDefaultId + 40);
+        EXPECT_EQ(DialogBoxIndirectParamA(nullptr, &kTemplate, nullptr, &TestDialogProc, 0),
+                  kDefaultId + 40);
     }
     EXPECT_NE(seenDialog, nullptr);
     EXPECT_FALSE(IsWindow(seenDialog));
@@ -144,7 +148,8 @@ TEST(Dialogs, ModalDialogAnsweredThroughTheHook)
             *result = IDCANCEL;
             return true;
         });
-        EXPECT_EQ(DialogBoxIndirectParamA(nullptr, &kTemplate, nullptr, &TestDialogProc, 0), IDCANCEL);
+        EXPECT_EQ(DialogBoxIndirectParamA(nullptr, &kTemplate, nullptr, &TestDialogProc, 0),
+                  IDCANCEL);
     }
 }
 
@@ -161,14 +166,14 @@ INT_PTR SelfEndingProc(HWND dialog, UINT message, WPARAM, LPARAM)
     }
     return FALSE;
 }
-}  // namespace
+} // namespace
 
 TEST(Dialogs, UnansweredModalDialogRunsItsOwnLoop)
 {
-    HWND owner = CreateWindowExA(0, kttest::ClassFor(&DefWindowProcA), "", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr,
-                                 nullptr, nullptr);
+    HWND owner = CreateWindowExA(0, kttest::ClassFor(&DefWindowProcA), "", WS_POPUP, 0, 0, 50, 50,
+                                 nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(DialogBoxIndirectParamA(nullptr, &kTemplate, owner, &SelfEndingProc, 0), 7);
-    EXPECT_TRUE(IsWindowEnabled(owner));  // given back after the loop
+    EXPECT_TRUE(IsWindowEnabled(owner)); // given back after the loop
     DestroyWindow(owner);
 }
 
@@ -203,8 +208,9 @@ TEST(Dialogs, ItemIntegersParseStrictly)
         BOOL isSigned;
         BOOL ok;
         int value;
-    } cases[] = {{"  -42 ", TRUE, TRUE, -42}, {"17", FALSE, TRUE, 17},       {"12abc", TRUE, FALSE, 0},
-                 {"-3", FALSE, FALSE, 0},     {"", TRUE, FALSE, 0},          {"99999999999", TRUE, FALSE, 0}};
+    } cases[] = {{"  -42 ", TRUE, TRUE, -42}, {"17", FALSE, TRUE, 17},
+                 {"12abc", TRUE, FALSE, 0},   {"-3", FALSE, FALSE, 0},
+                 {"", TRUE, FALSE, 0},        {"99999999999", TRUE, FALSE, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         SetDlgItemTextA(dialog, kEditId, c.text);
@@ -232,14 +238,15 @@ LRESULT CommandProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
-}  // namespace
+} // namespace
 
 TEST(Menus, TemplateMenusAcceleratorsAndPopups)
 {
     const KtMenuItem fileItems[] = {{MF_STRING, 57600, "&New\tCtrl+N", 0, nullptr},
                                     {MF_SEPARATOR, 0, nullptr, 0, nullptr},
                                     {MF_STRING | MF_GRAYED, 57601, "&Open...", 0, nullptr}};
-    const KtMenuItem top[] = {{MF_POPUP, 0, "&File", 3, fileItems}, {MF_STRING, 57664, "&About", 0, nullptr}};
+    const KtMenuItem top[] = {{MF_POPUP, 0, "&File", 3, fileItems},
+                              {MF_STRING, 57664, "&About", 0, nullptr}};
     const KtMenuTemplate menuTemplate{2, top};
     HMENU menu = LoadMenuFromTemplate(&menuTemplate);
     ASSERT_NE(menu, nullptr);
@@ -249,20 +256,21 @@ TEST(Menus, TemplateMenusAcceleratorsAndPopups)
     EXPECT_EQ(GetMenuItemCount(file), 3);
     EXPECT_EQ(GetMenuItemID(file, 0), 57600u);
     EXPECT_EQ(GetMenuItemID(menu, 0), static_cast<UINT>(-1));
-    EXPECT_EQ(GetMenuState(menu, 57601, MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED);  // found in the submenu
+    EXPECT_EQ(GetMenuState(menu, 57601, MF_BYCOMMAND) & MF_GRAYED,
+              MF_GRAYED); // found in the submenu
     EnableMenuItem(menu, 57601, MF_ENABLED);
     EXPECT_EQ(GetMenuState(menu, 57601, MF_BYCOMMAND) & MF_GRAYED, 0u);
     char text[32];
     GetMenuStringA(file, 0, text, sizeof(text), MF_BYPOSITION);
     EXPECT_STREQ(text, "&New\tCtrl+N");
 
-    HWND hwnd = CreateWindowExA(0, kttest::ClassFor(&CommandProc), "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                nullptr, nullptr);
+    HWND hwnd = CreateWindowExA(0, kttest::ClassFor(&CommandProc), "", WS_POPUP, 0, 0, 10, 10,
+                                nullptr, nullptr, nullptr, nullptr);
     const ACCEL accels[] = {{FVIRTKEY, VK_F1, 57667}, {FVIRTKEY | FCONTROL, 'N', 57600}};
     HACCEL table = CreateAcceleratorTableA(accels, 2);
     gCommands.clear();
     MSG f1{hwnd, WM_KEYDOWN, VK_F1, 0, 0, {0, 0}};
-    MSG n{hwnd, WM_KEYDOWN, 'N', 0, 0, {0, 0}};  // without Control: no match
+    MSG n{hwnd, WM_KEYDOWN, 'N', 0, 0, {0, 0}}; // without Control: no match
     EXPECT_TRUE(TranslateAcceleratorA(hwnd, table, &f1));
     EXPECT_FALSE(TranslateAcceleratorA(hwnd, table, &n));
     ASSERT_EQ(gCommands.size(), 1u);
@@ -297,7 +305,7 @@ TEST(Dialogs, RenderedDialogShowsItsControlsWhereTheTemplatePutsThem)
     const KtDialogItem& ok = kItems[1];
     const int left = Px(ok.x), top = Py(ok.y), bottom = Py(ok.y + ok.cy);
     EXPECT_EQ(reloaded.pixelColor(left, (top + bottom) / 2), QColor(0, 0, 0));
-    EXPECT_EQ(reloaded.pixelColor(left - 1, (top + bottom) / 2), face);  // the dialog around it
+    EXPECT_EQ(reloaded.pixelColor(left - 1, (top + bottom) / 2), face); // the dialog around it
     EXPECT_EQ(reloaded.pixelColor(left + 4, top + 4), face);
     // The hidden static leaves the dialog's background.
     const KtDialogItem& hidden = kItems[3];
@@ -323,17 +331,19 @@ LRESULT FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
-}  // namespace
+} // namespace
 
 TEST(Menus, FrameMenuBarTakesItsRoomAndSendsCommands)
 {
     ASSERT_TRUE(kttest::EnsureQtApp());
-    const KtMenuItem fileItems[] = {{MF_STRING, 57600, "&New", 0, nullptr}, {MF_STRING, 57601, "&Open...", 0, nullptr}};
-    const KtMenuItem top[] = {{MF_POPUP, 0, "&File", 2, fileItems}, {MF_STRING, 57664, "&About", 0, nullptr}};
+    const KtMenuItem fileItems[] = {{MF_STRING, 57600, "&New", 0, nullptr},
+                                    {MF_STRING, 57601, "&Open...", 0, nullptr}};
+    const KtMenuItem top[] = {{MF_POPUP, 0, "&File", 2, fileItems},
+                              {MF_STRING, 57664, "&About", 0, nullptr}};
     const KtMenuTemplate menuTemplate{2, top};
     HMENU menu = LoadMenuFromTemplate(&menuTemplate);
-    HWND frame = CreateWindowExA(0, kttest::ClassFor(&FrameProc), "Frame", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300,
-                                 nullptr, menu, nullptr, nullptr);
+    HWND frame = CreateWindowExA(0, kttest::ClassFor(&FrameProc), "Frame", WS_OVERLAPPEDWINDOW, 0,
+                                 0, 400, 300, nullptr, menu, nullptr, nullptr);
     EXPECT_EQ(GetMenu(frame), menu);
     RECT client;
     GetClientRect(frame, &client);
@@ -355,10 +365,10 @@ TEST(Menus, FrameMenuBarTakesItsRoomAndSendsCommands)
     gPopupsOpened.clear();
     emit file->aboutToShow();
     EXPECT_EQ(gPopupsOpened, std::vector<WPARAM>{reinterpret_cast<WPARAM>(GetSubMenu(menu, 0))});
-    EXPECT_FALSE(file->actions()[1]->isEnabled());  // refreshed after WM_INITMENUPOPUP
+    EXPECT_FALSE(file->actions()[1]->isEnabled()); // refreshed after WM_INITMENUPOPUP
     file->actions()[0]->trigger();
     EXPECT_TRUE(kttest::PumpUntil([] { return !gFrameCommands.empty(); }));
     EXPECT_EQ(LOWORD(gFrameCommands[0]), 57600);
     DestroyWindow(frame);
-    EXPECT_FALSE(IsMenu(menu));  // destroyed with its window
+    EXPECT_FALSE(IsMenu(menu)); // destroyed with its window
 }

@@ -34,7 +34,7 @@ std::vector<std::string> ReadDrop(HDROP drop)
 LRESULT DropProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_DROPFILES)
-        gDrops.push_back(ReadDrop(reinterpret_cast<HDROP>(wParam)));  // the default frees it below
+        gDrops.push_back(ReadDrop(reinterpret_cast<HDROP>(wParam))); // the default frees it below
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
@@ -66,8 +66,9 @@ protected:
     }
     HWND MakeWindow(DWORD exStyle)
     {
-        HWND hwnd = CreateWindowExA(exStyle, kttest::ClassFor(&DropProc), "drops", WS_OVERLAPPEDWINDOW, 0, 0, 200, 150,
-                                    nullptr, nullptr, nullptr, nullptr);
+        HWND hwnd =
+            CreateWindowExA(exStyle, kttest::ClassFor(&DropProc), "drops", WS_OVERLAPPEDWINDOW, 0,
+                            0, 200, 150, nullptr, nullptr, nullptr, nullptr);
         ShowWindow(hwnd, SW_SHOW);
         return hwnd;
     }
@@ -123,4 +124,4 @@ TEST_F(DropFilesTest, TheExtendedStyleAtCreationAcceptsAndAPlainWindowGetsNothin
     DestroyWindow(plain);
 }
 
-}  // namespace
+} // namespace

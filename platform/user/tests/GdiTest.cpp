@@ -33,8 +33,8 @@ struct Canvas {
             for (int x = 0; x < width; ++x)
                 if (GetPixel(dc, x, y) == color) {
                     ++n;
-                    b = RECT{std::min<LONG>(b.left, x), std::min<LONG>(b.top, y), std::max<LONG>(b.right, x + 1),
-                             std::max<LONG>(b.bottom, y + 1)};
+                    b = RECT{std::min<LONG>(b.left, x), std::min<LONG>(b.top, y),
+                             std::max<LONG>(b.right, x + 1), std::max<LONG>(b.bottom, y + 1)};
                 }
         if (bounds != nullptr)
             *bounds = b;
@@ -50,7 +50,7 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 
-}  // namespace
+} // namespace
 
 TEST(Gdi, FillFrameAndRectangleCoverExactlyTheirPixels)
 {
@@ -60,7 +60,7 @@ TEST(Gdi, FillFrameAndRectangleCoverExactlyTheirPixels)
     FillRect(c.dc, &r, red);
     RECT bounds;
     EXPECT_EQ(c.Count(kRed, &bounds), (r.right - r.left) * (r.bottom - r.top));
-    EXPECT_TRUE(EqualRect(&bounds, &r));  // right and bottom edges stay outside
+    EXPECT_TRUE(EqualRect(&bounds, &r)); // right and bottom edges stay outside
 
     Canvas f(20, 20);
     FrameRect(f.dc, &r, red);
@@ -88,12 +88,13 @@ TEST(Gdi, SystemColourBrushesAndStockObjects)
     FillRect(c.dc, &all, reinterpret_cast<HBRUSH>(static_cast<intptr_t>(COLOR_BTNFACE + 1)));
     EXPECT_EQ(GetPixel(c.dc, 1, 1), GetSysColor(COLOR_BTNFACE));
     HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
-    EXPECT_TRUE(DeleteObject(face));  // stock: stays usable
+    EXPECT_TRUE(DeleteObject(face)); // stock: stays usable
     FillRect(c.dc, &all, face);
     EXPECT_EQ(GetPixel(c.dc, 2, 2), GetSysColor(COLOR_BTNFACE));
     EXPECT_NE(GetStockObject(DEFAULT_GUI_FONT), nullptr);
     LOGFONTA lf{};
-    EXPECT_EQ(GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof(lf), &lf), static_cast<int>(sizeof(lf)));
+    EXPECT_EQ(GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof(lf), &lf),
+              static_cast<int>(sizeof(lf)));
 }
 
 TEST(Gdi, ObjectDeletedWhileSelectedGoesWhenReleased)
@@ -103,7 +104,7 @@ TEST(Gdi, ObjectDeletedWhileSelectedGoesWhenReleased)
     HGDIOBJ previous = SelectObject(dc, pen);
     EXPECT_EQ(GetObjectType(previous), OBJ_PEN);
     EXPECT_TRUE(DeleteObject(pen));
-    EXPECT_EQ(GetObjectType(pen), OBJ_PEN);  // still selected, still alive
+    EXPECT_EQ(GetObjectType(pen), OBJ_PEN); // still selected, still alive
     EXPECT_EQ(SelectObject(dc, previous), pen);
     EXPECT_EQ(GetObjectType(pen), 0u);
     DeleteDC(dc);
@@ -138,7 +139,7 @@ TEST(Gdi, DibSectionsKeepDibLayout)
             const auto* bytes = static_cast<const BYTE*>(bits);
             const BYTE* top = bytes + stride * (bottomUp ? h - 1 : 0);
             const size_t px = bpp / 8;
-            EXPECT_EQ(top[0], 30);  // blue first
+            EXPECT_EQ(top[0], 30); // blue first
             EXPECT_EQ(top[1], 20);
             EXPECT_EQ(top[2], 10);
             EXPECT_EQ(top[px * 2 + 2], 200);
@@ -172,7 +173,7 @@ TEST(Gdi, LinesLeaveOutTheirLastPoint)
     LineTo(c.dc, 12, 15);
     EXPECT_EQ(c.Count(kBlue), 10 + 10);
     EXPECT_EQ(GetPixel(c.dc, 12, 15), kWhite);
-    EXPECT_EQ(GetPixel(c.dc, 12, 5), kBlue);  // the corner belongs to the second line
+    EXPECT_EQ(GetPixel(c.dc, 12, 5), kBlue); // the corner belongs to the second line
     SelectObject(c.dc, old);
     DeleteObject(pen);
 }
@@ -188,7 +189,7 @@ TEST(Gdi, BlitsCopyAndXor)
     EXPECT_EQ(dst.Count(kRed, &bounds), 16);
     EXPECT_EQ(bounds.left, 5);
     EXPECT_EQ(bounds.top, 5);
-    BitBlt(dst.dc, 5, 5, 4, 4, src.dc, 0, 0, SRCINVERT);  // red ^ red = black
+    BitBlt(dst.dc, 5, 5, 4, 4, src.dc, 0, 0, SRCINVERT); // red ^ red = black
     EXPECT_EQ(dst.Count(RGB(0, 0, 0)), 16);
     StretchBlt(dst.dc, 0, 0, 8, 8, src.dc, 0, 0, 4, 4, SRCCOPY);
     EXPECT_EQ(dst.Count(kRed), 64);
@@ -224,7 +225,8 @@ TEST(Gdi, TextStaysInsideItsMeasuredExtentAndCentres)
     EXPECT_LE(ink.bottom, 5 + extent.cy);
 
     RECT calc{0, 0, 0, 0};
-    const int height = DrawTextA(c.dc, "Lumetra", -1, &calc, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    const int height =
+        DrawTextA(c.dc, "Lumetra", -1, &calc, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
     EXPECT_EQ(calc.right, extent.cx);
     EXPECT_EQ(height, extent.cy);
 
@@ -250,7 +252,7 @@ TEST(Gdi, ImageListCutsAStrip)
         FillRect(strip.dc, &r, b);
         DeleteObject(b);
     }
-    SelectObject(strip.dc, strip.old);  // release the bitmap so the list can read it
+    SelectObject(strip.dc, strip.old); // release the bitmap so the list can read it
     HIMAGELIST list = ImageList_Create(16, 16, ILC_COLORDDB, 0, 1);
     EXPECT_EQ(ImageList_Add(list, strip.bitmap, nullptr), 0);
     EXPECT_EQ(ImageList_GetImageCount(list), 3);

@@ -8,7 +8,7 @@
 namespace {
 
 std::vector<NMLISTVIEW> gChanges;
-std::vector<std::pair<UINT, int>> gCodes;  // code, item
+std::vector<std::pair<UINT, int>> gCodes; // code, item
 bool gVeto = false;
 
 LRESULT OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -33,14 +33,22 @@ protected:
         gChanges.clear();
         gCodes.clear();
         gVeto = false;
-        owner = CreateWindowExA(0, kttest::ClassFor(&OwnerProc), "", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr,
-                                nullptr, nullptr);
-        list = CreateWindowExA(WS_EX_CLIENTEDGE, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS,
-                               0, 0, 330, 200, owner, reinterpret_cast<HMENU>(500), nullptr, nullptr);
+        owner = CreateWindowExA(0, kttest::ClassFor(&OwnerProc), "", WS_POPUP, 0, 0, 400, 300,
+                                nullptr, nullptr, nullptr, nullptr);
+        list = CreateWindowExA(WS_EX_CLIENTEDGE, WC_LISTVIEWA, "",
+                               WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS, 0, 0, 330,
+                               200, owner, reinterpret_cast<HMENU>(500), nullptr, nullptr);
         const int widths[] = {240, 80};
         const char* titles[] = {"File", "Size"};
         for (int c = 0; c < 2; ++c) {
-            LVCOLUMNA column{LVCF_TEXT | LVCF_WIDTH | LVCF_FMT, LVCFMT_LEFT, widths[c], const_cast<char*>(titles[c]), 0, c, 0, 0};
+            LVCOLUMNA column{LVCF_TEXT | LVCF_WIDTH | LVCF_FMT,
+                             LVCFMT_LEFT,
+                             widths[c],
+                             const_cast<char*>(titles[c]),
+                             0,
+                             c,
+                             0,
+                             0};
             SendMessageA(list, LVM_INSERTCOLUMNA, c, reinterpret_cast<LPARAM>(&column));
         }
         for (int i = 0; i < 3; ++i) {
@@ -67,7 +75,7 @@ protected:
     HWND list = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(ListViewTest, ColumnsItemsAndHeader)
 {
@@ -85,7 +93,8 @@ TEST_F(ListViewTest, ColumnsItemsAndHeader)
     LVCOLUMNA column{LVCF_WIDTH, 0, 0, nullptr, 0, 0, 0, 0};
     EXPECT_TRUE(SendMessageA(list, LVM_GETCOLUMNA, 1, reinterpret_cast<LPARAM>(&column)));
     EXPECT_EQ(column.cx, 80);
-    EXPECT_FALSE(SendMessageA(list, LVM_GETCOLUMNA, 2, reinterpret_cast<LPARAM>(&column)));  // no third column
+    EXPECT_FALSE(SendMessageA(list, LVM_GETCOLUMNA, 2,
+                              reinterpret_cast<LPARAM>(&column))); // no third column
     HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
     ASSERT_NE(header, nullptr);
     EXPECT_EQ(SendMessageA(header, HDM_GETITEMCOUNT, 0, 0), 2);
@@ -105,7 +114,8 @@ TEST_F(ListViewTest, ColumnsItemsAndHeader)
 TEST_F(ListViewTest, ClicksSelectOneItemAndAVetoKeepsTheState)
 {
     ClickAt(CellCentre(1, 0));
-    EXPECT_EQ(SendMessageA(list, LVM_GETITEMSTATE, 1, LVIS_SELECTED), static_cast<LRESULT>(LVIS_SELECTED));
+    EXPECT_EQ(SendMessageA(list, LVM_GETITEMSTATE, 1, LVIS_SELECTED),
+              static_cast<LRESULT>(LVIS_SELECTED));
     ASSERT_FALSE(gChanges.empty());
     EXPECT_EQ(gChanges.back().iItem, 1);
     EXPECT_EQ(gChanges.back().uChanged & LVIF_STATE, LVIF_STATE);
@@ -124,7 +134,8 @@ TEST_F(ListViewTest, ClicksSelectOneItemAndAVetoKeepsTheState)
     gVeto = true;
     ClickAt(CellCentre(0, 0));
     EXPECT_EQ(SendMessageA(list, LVM_GETITEMSTATE, 0, LVIS_SELECTED), 0);
-    EXPECT_EQ(SendMessageA(list, LVM_GETITEMSTATE, 2, LVIS_SELECTED), static_cast<LRESULT>(LVIS_SELECTED));
+    EXPECT_EQ(SendMessageA(list, LVM_GETITEMSTATE, 2, LVIS_SELECTED),
+              static_cast<LRESULT>(LVIS_SELECTED));
     gVeto = false;
 
     gCodes.clear();
@@ -146,14 +157,16 @@ TEST_F(ListViewTest, HitTestsFindItemsAndSubItems)
 TEST_F(ListViewTest, CheckBoxesAreStateImagesToggledByTheBox)
 {
     SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES, LVS_EX_CHECKBOXES);
-    EXPECT_EQ(SendMessageA(list, LVM_GETITEMSTATE, 0, LVIS_STATEIMAGEMASK), static_cast<LRESULT>(INDEXTOSTATEIMAGEMASK(1)));
+    EXPECT_EQ(SendMessageA(list, LVM_GETITEMSTATE, 0, LVIS_STATEIMAGEMASK),
+              static_cast<LRESULT>(INDEXTOSTATEIMAGEMASK(1)));
     gChanges.clear();
     ClickAt(POINT{8, CellCentre(0, 0).y});
-    EXPECT_EQ(SendMessageA(list, LVM_GETITEMSTATE, 0, LVIS_STATEIMAGEMASK), static_cast<LRESULT>(INDEXTOSTATEIMAGEMASK(2)));
+    EXPECT_EQ(SendMessageA(list, LVM_GETITEMSTATE, 0, LVIS_STATEIMAGEMASK),
+              static_cast<LRESULT>(INDEXTOSTATEIMAGEMASK(2)));
     ASSERT_EQ(gChanges.size(), 1u);
     EXPECT_EQ(gChanges[0].uOldState & LVIS_STATEIMAGEMASK, INDEXTOSTATEIMAGEMASK(1));
     EXPECT_EQ(gChanges[0].uNewState & LVIS_STATEIMAGEMASK, INDEXTOSTATEIMAGEMASK(2));
-    EXPECT_EQ(SendMessageA(list, LVM_GETITEMSTATE, 0, LVIS_SELECTED), 0);  // the box does not select
+    EXPECT_EQ(SendMessageA(list, LVM_GETITEMSTATE, 0, LVIS_SELECTED), 0); // the box does not select
 }
 
 TEST_F(ListViewTest, FullRowSelectionPaintsTheWholeRow)
@@ -163,9 +176,9 @@ TEST_F(ListViewTest, FullRowSelectionPaintsTheWholeRow)
     SendMessageA(list, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&state));
     const QImage shot = RenderWindowToImage(list);
     const QColor highlight = ToQColor(GetSysColor(COLOR_HIGHLIGHT));
-    const int y = kListViewHeaderHeight + kListViewRowHeight + 2;  // above the text
+    const int y = kListViewHeaderHeight + kListViewRowHeight + 2; // above the text
     EXPECT_EQ(shot.pixelColor(3, y), highlight);
-    EXPECT_EQ(shot.pixelColor(240 + 78, y), highlight);  // in the second column too
+    EXPECT_EQ(shot.pixelColor(240 + 78, y), highlight); // in the second column too
     EXPECT_NE(shot.pixelColor(3, kListViewHeaderHeight + 2), highlight);
 }
 

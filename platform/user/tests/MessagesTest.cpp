@@ -13,7 +13,7 @@ namespace {
 
 constexpr UINT kAsk = WM_APP + 1;      // answers wParam * 2 + 1, recording the serving thread
 constexpr UINT kRelay = WM_APP + 2;    // sends kAsk to the window in lParam and answers that + 100
-constexpr UINT kQuitLoop = WM_APP + 3;  // ends the QEventLoop in lParam
+constexpr UINT kQuitLoop = WM_APP + 3; // ends the QEventLoop in lParam
 constexpr UINT kCount = WM_APP + 4;
 
 std::atomic<DWORD> gServedBy{0};
@@ -42,7 +42,8 @@ LRESULT TestProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 HWND MakeWindow(HWND parent = HWND_MESSAGE)
 {
-    return CreateWindowExA(0, kttest::ClassFor(&TestProc), "", 0, 0, 0, 0, 0, parent, nullptr, nullptr, nullptr);
+    return CreateWindowExA(0, kttest::ClassFor(&TestProc), "", 0, 0, 0, 0, 0, parent, nullptr,
+                           nullptr, nullptr);
 }
 
 // A thread with a message-only window of its own, serving its loop until it is told to quit.
@@ -77,7 +78,7 @@ private:
     DWORD mThreadId = 0;
 };
 
-}  // namespace
+} // namespace
 
 TEST(Messages, SameThreadSendCallsAtOncePostWaitsForTheLoop)
 {
@@ -90,7 +91,7 @@ TEST(Messages, SameThreadSendCallsAtOncePostWaitsForTheLoop)
     gCounted = 0;
     for (UINT i = 1; i <= 3; ++i)
         ASSERT_TRUE(PostMessageA(hwnd, kCount, i, 0));
-    EXPECT_EQ(gCounted.load(), 0);  // nothing runs before the loop takes it
+    EXPECT_EQ(gCounted.load(), 0); // nothing runs before the loop takes it
     EXPECT_TRUE(kttest::PumpUntil([] { return gCounted == 3; }));
     EXPECT_EQ(gOrder, (std::vector<UINT>{1, 2, 3}));
     DestroyWindow(hwnd);
@@ -123,7 +124,7 @@ TEST(Messages, SendToAThreadThatEndsIsReleased)
 {
     DWORD_PTR answer = 99;
     HWND orphan = nullptr;
-    std::thread([&] { orphan = MakeWindow(); }).join();  // the thread ends without a loop
+    std::thread([&] { orphan = MakeWindow(); }).join(); // the thread ends without a loop
     EXPECT_EQ(SendMessageTimeoutA(orphan, kAsk, 1, 0, SMTO_NORMAL, 2000, &answer), FALSE);
     EXPECT_EQ(answer, 0u);
 }
@@ -156,7 +157,7 @@ TEST(Messages, WorkerSendIsServedInsideQtsEventLoop)
     QEventLoop loop;
     std::atomic<LRESULT> answer{0};
     std::thread worker([&] {
-        answer = SendMessageA(ui, kAsk, 10, 0);  // blocks until the UI thread serves it
+        answer = SendMessageA(ui, kAsk, 10, 0); // blocks until the UI thread serves it
         PostMessageA(ui, kQuitLoop, 0, reinterpret_cast<LPARAM>(&loop));
     });
     QTimer::singleShot(5000, &loop, [&] { loop.exit(1); });
@@ -200,19 +201,19 @@ void TickCallback(HWND, UINT message, UINT_PTR, DWORD)
     if (message == WM_TIMER)
         ++gCallbackTicks;
 }
-}  // namespace
+} // namespace
 
 TEST(Timers, WindowTimerTicksUntilKilledAndResettingKeepsOneTimer)
 {
-    HWND hwnd = CreateWindowExA(0, kttest::ClassFor(&TimerProc), "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr,
-                                nullptr);
+    HWND hwnd = CreateWindowExA(0, kttest::ClassFor(&TimerProc), "", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                nullptr, nullptr, nullptr);
     gTicks = 0;
     EXPECT_EQ(SetTimer(hwnd, 200, 15, nullptr), 200u);
-    EXPECT_EQ(SetTimer(hwnd, 200, 15, nullptr), 200u);  // the same timer again
+    EXPECT_EQ(SetTimer(hwnd, 200, 15, nullptr), 200u); // the same timer again
     EXPECT_TRUE(kttest::PumpUntil([] { return gTicks >= 3; }));
     EXPECT_EQ(gTickId, 200u);
     EXPECT_TRUE(KillTimer(hwnd, 200));
-    EXPECT_FALSE(KillTimer(hwnd, 200));  // no second timer was left behind
+    EXPECT_FALSE(KillTimer(hwnd, 200)); // no second timer was left behind
     const int before = gTicks;
     kttest::PumpUntil([] { return false; }, 80);
     EXPECT_EQ(gTicks, before);
@@ -222,8 +223,8 @@ TEST(Timers, WindowTimerTicksUntilKilledAndResettingKeepsOneTimer)
 TEST(Timers, CallbackTimerRunsInQtsLoopAndDiesWithItsWindow)
 {
     ASSERT_TRUE(kttest::EnsureQtApp());
-    HWND hwnd = CreateWindowExA(0, kttest::ClassFor(&TimerProc), "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr,
-                                nullptr);
+    HWND hwnd = CreateWindowExA(0, kttest::ClassFor(&TimerProc), "", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                nullptr, nullptr, nullptr);
     gCallbackTicks = 0;
     gTicks = 0;
     SetTimer(hwnd, 5, 10, &TickCallback);
@@ -236,7 +237,7 @@ TEST(Timers, CallbackTimerRunsInQtsLoopAndDiesWithItsWindow)
     poll.start(5);
     QTimer::singleShot(5000, &loop, [&] { loop.exit(1); });
     EXPECT_EQ(loop.exec(), 0);
-    EXPECT_EQ(gTicks, 0);  // a TIMERPROC timer calls the procedure, not the window
+    EXPECT_EQ(gTicks, 0); // a TIMERPROC timer calls the procedure, not the window
     DestroyWindow(hwnd);
     EXPECT_FALSE(KillTimer(hwnd, 5));
 }
@@ -247,7 +248,7 @@ int gDepthSeen = 0;
 LRESULT ModalProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_APP + 10:  // runs a nested loop until WM_APP + 11 arrives
+    case WM_APP + 10: // runs a nested loop until WM_APP + 11 arrives
         ++gDepthSeen;
         PostMessageA(hwnd, WM_APP + 11, 0, 0);
         RunModalLoop([] { return gInnerDone; });
@@ -259,12 +260,12 @@ LRESULT ModalProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return DefWindowProcA(hwnd, message, wParam, lParam);
     }
 }
-}  // namespace
+} // namespace
 
 TEST(Messages, ModalLoopsNestAndQuitIsPassedOut)
 {
-    HWND hwnd = CreateWindowExA(0, kttest::ClassFor(&ModalProc), "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr,
-                                nullptr);
+    HWND hwnd = CreateWindowExA(0, kttest::ClassFor(&ModalProc), "", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                nullptr, nullptr, nullptr);
     gInnerDone = false;
     PostMessageA(hwnd, WM_APP + 10, 0, 0);
     EXPECT_TRUE(kttest::PumpUntil([] { return gInnerDone; }));
@@ -309,8 +310,9 @@ TEST(Messages, DestroyingAWindowReleasesAWorkerWaitingToSendToIt)
     });
     while (!started)
         std::this_thread::yield();
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));  // the send is most likely waiting now
+    std::this_thread::sleep_for(
+        std::chrono::milliseconds(30)); // the send is most likely waiting now
     DestroyWindow(hwnd);
-    worker.join();  // would hang if the send were left waiting
-    EXPECT_EQ(answer.load(), 0);  // nobody served it
+    worker.join();               // would hang if the send were left waiting
+    EXPECT_EQ(answer.load(), 0); // nobody served it
 }

@@ -24,10 +24,10 @@ namespace {
 
 struct Notice {
     UINT code;
-    CHARRANGE range;  // EN_SELCHANGE's
+    CHARRANGE range; // EN_SELCHANGE's
 };
 std::vector<Notice> gNotices;
-UINT gDestroyOn = 0;  // a notice (EN_ code) on which the parent destroys the control
+UINT gDestroyOn = 0; // a notice (EN_ code) on which the parent destroys the control
 
 LRESULT RichParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -53,8 +53,8 @@ LRESULT RichParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 struct SStringStream {
     std::string data;
     size_t pos = 0;
-    LONG chunk = 7;  // small pieces, so that streams cross chunk borders
-    DWORD failAfter = 0;  // calls before the callback reports an error; 0 = never
+    LONG chunk = 7;      // small pieces, so that streams cross chunk borders
+    DWORD failAfter = 0; // calls before the callback reports an error; 0 = never
     DWORD calls = 0;
 };
 
@@ -63,7 +63,8 @@ DWORD StreamInCallback(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* got)
     auto* s = reinterpret_cast<SStringStream*>(cookie);
     if (s->failAfter != 0 && ++s->calls > s->failAfter)
         return 77;
-    const size_t n = std::min<size_t>({static_cast<size_t>(size), static_cast<size_t>(s->chunk), s->data.size() - s->pos});
+    const size_t n = std::min<size_t>(
+        {static_cast<size_t>(size), static_cast<size_t>(s->chunk), s->data.size() - s->pos});
     std::memcpy(buffer, s->data.data() + s->pos, n);
     s->pos += n;
     *got = static_cast<LONG>(n);
@@ -87,8 +88,8 @@ protected:
         gNotices.clear();
         gDestroyOn = 0;
         const DWORD shown = GetParam() ? WS_VISIBLE : 0;
-        parent = CreateWindowExA(0, kttest::ClassFor(&RichParentProc), "parent", WS_POPUP | shown, 0, 0, 300, 200,
-                                 nullptr, nullptr, nullptr, nullptr);
+        parent = CreateWindowExA(0, kttest::ClassFor(&RichParentProc), "parent", WS_POPUP | shown,
+                                 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
         edit = Make(parent);
         ASSERT_NE(edit, nullptr);
         if (GetParam()) {
@@ -99,8 +100,9 @@ protected:
 
     static HWND Make(HWND owner, const char* cls = RICHEDIT_CLASSA)
     {
-        return CreateWindowExA(0, cls, "", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_WANTRETURN, 0, 0, 200, 100, owner,
-                               reinterpret_cast<HMENU>(static_cast<uintptr_t>(kId)), nullptr, nullptr);
+        return CreateWindowExA(
+            0, cls, "", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_WANTRETURN, 0, 0, 200, 100, owner,
+            reinterpret_cast<HMENU>(static_cast<uintptr_t>(kId)), nullptr, nullptr);
     }
     QTextEdit* Widget() const
     {
@@ -111,7 +113,8 @@ protected:
     {
         hwnd = hwnd != nullptr ? hwnd : edit;
         std::string text(static_cast<size_t>(SendMessageA(hwnd, WM_GETTEXTLENGTH, 0, 0)) + 1, '\0');
-        text.resize(static_cast<size_t>(SendMessageA(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
+        text.resize(static_cast<size_t>(
+            SendMessageA(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
         return text;
     }
     void SetSel(LONG start, LONG end, HWND hwnd = nullptr)
@@ -121,7 +124,8 @@ protected:
     CHARRANGE Sel(HWND hwnd = nullptr) const
     {
         CHARRANGE range{-5, -5};
-        SendMessageA(hwnd != nullptr ? hwnd : edit, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&range));
+        SendMessageA(hwnd != nullptr ? hwnd : edit, EM_EXGETSEL, 0,
+                     reinterpret_cast<LPARAM>(&range));
         return range;
     }
     static CHARFORMAT Format(DWORD mask, DWORD effects = 0)
@@ -135,13 +139,14 @@ protected:
     CHARFORMAT GetFormat(DWORD* mask, HWND hwnd = nullptr, WPARAM target = SCF_SELECTION) const
     {
         CHARFORMAT format = Format(0);
-        *mask = static_cast<DWORD>(
-            SendMessageA(hwnd != nullptr ? hwnd : edit, EM_GETCHARFORMAT, target, reinterpret_cast<LPARAM>(&format)));
+        *mask = static_cast<DWORD>(SendMessageA(hwnd != nullptr ? hwnd : edit, EM_GETCHARFORMAT,
+                                                target, reinterpret_cast<LPARAM>(&format)));
         return format;
     }
     BOOL SetFormat(const CHARFORMAT& format, WPARAM target = SCF_SELECTION)
     {
-        return static_cast<BOOL>(SendMessageA(edit, EM_SETCHARFORMAT, target, reinterpret_cast<LPARAM>(&format)));
+        return static_cast<BOOL>(
+            SendMessageA(edit, EM_SETCHARFORMAT, target, reinterpret_cast<LPARAM>(&format)));
     }
     WORD Alignment(DWORD* mask, HWND hwnd = nullptr) const
     {
@@ -157,9 +162,11 @@ protected:
         format.cbSize = sizeof(format);
         format.dwMask = PFM_ALIGNMENT;
         format.wAlignment = alignment;
-        return static_cast<BOOL>(SendMessageA(edit, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&format)));
+        return static_cast<BOOL>(
+            SendMessageA(edit, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&format)));
     }
-    static LRESULT StreamIn(HWND hwnd, WPARAM flags, SStringStream& stream, EDITSTREAM* out = nullptr)
+    static LRESULT StreamIn(HWND hwnd, WPARAM flags, SStringStream& stream,
+                            EDITSTREAM* out = nullptr)
     {
         EDITSTREAM es{reinterpret_cast<DWORD_PTR>(&stream), 12345, &StreamInCallback};
         const LRESULT read = SendMessageA(hwnd, EM_STREAMIN, flags, reinterpret_cast<LPARAM>(&es));
@@ -171,7 +178,8 @@ protected:
     {
         SStringStream stream;
         EDITSTREAM es{reinterpret_cast<DWORD_PTR>(&stream), 0, &StreamOutCallback};
-        const LRESULT written = SendMessageA(hwnd, EM_STREAMOUT, flags, reinterpret_cast<LPARAM>(&es));
+        const LRESULT written =
+            SendMessageA(hwnd, EM_STREAMOUT, flags, reinterpret_cast<LPARAM>(&es));
         EXPECT_EQ(static_cast<size_t>(written), stream.data.size());
         return stream.data;
     }
@@ -191,7 +199,7 @@ protected:
 TEST_P(RichEditTest, TextAndSelectionsCountBytesOfTheUtf8Text)
 {
     ASSERT_TRUE(SetWindowTextA(edit, "one\r\ntwo\rthree"));
-    EXPECT_EQ(Text(), "one\ntwo\nthree");  // every line break becomes one "\n"
+    EXPECT_EQ(Text(), "one\ntwo\nthree"); // every line break becomes one "\n"
     EXPECT_EQ(SendMessageA(edit, EM_GETLINECOUNT, 0, 0), 3);
     if (QTextEdit* widget = Widget()) {
         EXPECT_EQ(widget->toPlainText().toStdString(), "one\ntwo\nthree");
@@ -210,7 +218,7 @@ TEST_P(RichEditTest, TextAndSelectionsCountBytesOfTheUtf8Text)
     SendMessageA(edit, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&all));
     EXPECT_EQ(Sel().cpMin, 0);
     EXPECT_EQ(Sel().cpMax, static_cast<LONG>(Text().size()));
-    SetSel(-1, 0);  // removes the selection
+    SetSel(-1, 0); // removes the selection
     EXPECT_EQ(Sel().cpMin, Sel().cpMax);
 
     // Positions count bytes: "é" is two of them.
@@ -223,7 +231,7 @@ TEST_P(RichEditTest, TextAndSelectionsCountBytesOfTheUtf8Text)
     TEXTRANGE textRange{{0, 2}, range};
     EXPECT_EQ(SendMessageA(edit, EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&textRange)), 2);
     EXPECT_EQ(std::string(range), word.substr(0, 2));
-    SetSel(0, 999);  // beyond the end: the end
+    SetSel(0, 999); // beyond the end: the end
     EXPECT_EQ(Sel().cpMax, static_cast<LONG>(word.size()));
 }
 
@@ -232,10 +240,12 @@ TEST_P(RichEditTest, TextAndSelectionsCountBytesOfTheUtf8Text)
 TEST(RichEditWithoutWidget, BackspaceTakesWholeCharacters)
 {
     ASSERT_TRUE(kttest::EnsureQtApp());
-    HWND edit = CreateWindowExA(0, RICHEDIT_CLASSA, "", ES_MULTILINE, 0, 0, 200, 100, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    HWND edit = CreateWindowExA(0, RICHEDIT_CLASSA, "", ES_MULTILINE, 0, 0, 200, 100, HWND_MESSAGE,
+                                nullptr, nullptr, nullptr);
     ASSERT_NE(edit, nullptr);
     ASSERT_EQ(FindWindowObject(edit)->widget, nullptr);
-    const std::string a = "a", e = "\xC3\xA9", clef = "\xF0\x9D\x84\x9E", smile = "\xF0\x9F\x98\x80";
+    const std::string a = "a", e = "\xC3\xA9", clef = "\xF0\x9D\x84\x9E",
+                      smile = "\xF0\x9F\x98\x80";
     const std::string all = a + clef + e + smile;
     SetWindowTextA(edit, all.c_str());
     SendMessageA(edit, EM_SETSEL, static_cast<WPARAM>(all.size()), static_cast<LPARAM>(all.size()));
@@ -260,10 +270,12 @@ TEST(RichEditWidgetDestroyed, ByItsParentOnTheUsersChangeOrSelectionIsSafe)
         SCOPED_TRACE(code);
         gNotices.clear();
         gDestroyOn = 0;
-        HWND parent = CreateWindowExA(0, kttest::ClassFor(&RichParentProc), "parent", WS_POPUP | WS_VISIBLE, 0, 0, 300,
-                                      200, nullptr, nullptr, nullptr, nullptr);
-        HWND edit = CreateWindowExA(0, RICHEDIT_CLASSA, "some text", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 0, 0, 200, 100,
-                                    parent, reinterpret_cast<HMENU>(static_cast<uintptr_t>(78)), nullptr, nullptr);
+        HWND parent =
+            CreateWindowExA(0, kttest::ClassFor(&RichParentProc), "parent", WS_POPUP | WS_VISIBLE,
+                            0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+        HWND edit = CreateWindowExA(
+            0, RICHEDIT_CLASSA, "some text", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 0, 0, 200, 100,
+            parent, reinterpret_cast<HMENU>(static_cast<uintptr_t>(78)), nullptr, nullptr);
         QPointer<QTextEdit> widget = qobject_cast<QTextEdit*>(FindWindowObject(edit)->widget);
         ASSERT_FALSE(widget.isNull());
         SendMessageA(edit, EM_SETEVENTMASK, 0, static_cast<LPARAM>(ENM_CHANGE | ENM_SELCHANGE));
@@ -275,9 +287,11 @@ TEST(RichEditWidgetDestroyed, ByItsParentOnTheUsersChangeOrSelectionIsSafe)
         } else {
             QTextCursor end(widget->document());
             end.movePosition(QTextCursor::End);
-            const QPoint at = widget->cursorRect(end).center();  // a click there moves the caret from 0
-            QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), widget->viewport()->mapToGlobal(QPointF(at)),
-                              Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            const QPoint at =
+                widget->cursorRect(end).center(); // a click there moves the caret from 0
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(at),
+                              widget->viewport()->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
             QCoreApplication::sendEvent(widget->viewport(), &press);
         }
         EXPECT_FALSE(IsWindow(edit));
@@ -292,7 +306,7 @@ TEST(RichEditWidgetDestroyed, ByItsParentOnTheUsersChangeOrSelectionIsSafe)
 TEST_P(RichEditTest, EditsUndoAndReadOnly)
 {
     SetWindowTextA(edit, "frame rate");
-    EXPECT_FALSE(SendMessageA(edit, EM_CANUNDO, 0, 0));  // setting the text is no step to undo
+    EXPECT_FALSE(SendMessageA(edit, EM_CANUNDO, 0, 0)); // setting the text is no step to undo
     SetSel(0, 5);
     SendMessageA(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("bit"));
     EXPECT_EQ(Text(), "bit rate");
@@ -342,25 +356,28 @@ TEST_P(RichEditTest, NotificationsFollowTheEventMask)
     SetWindowTextA(edit, "abc");
     SetSel(1, 2);
     SendMessageA(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("x"));
-    EXPECT_TRUE(gNotices.empty());  // mask off: nothing
+    EXPECT_TRUE(gNotices.empty()); // mask off: nothing
 
-    EXPECT_EQ(SendMessageA(edit, EM_SETEVENTMASK, 0, ENM_CHANGE | ENM_SELCHANGE), static_cast<LRESULT>(ENM_NONE));
-    EXPECT_EQ(SendMessageA(edit, EM_GETEVENTMASK, 0, 0), static_cast<LRESULT>(ENM_CHANGE | ENM_SELCHANGE));
+    EXPECT_EQ(SendMessageA(edit, EM_SETEVENTMASK, 0, ENM_CHANGE | ENM_SELCHANGE),
+              static_cast<LRESULT>(ENM_NONE));
+    EXPECT_EQ(SendMessageA(edit, EM_GETEVENTMASK, 0, 0),
+              static_cast<LRESULT>(ENM_CHANGE | ENM_SELCHANGE));
     SetSel(0, 2);
     ASSERT_EQ(Codes(), std::vector<UINT>{EN_SELCHANGE});
     EXPECT_EQ(gNotices[0].range.cpMin, 0);
     EXPECT_EQ(gNotices[0].range.cpMax, 2);
-    SetSel(0, 2);  // the same selection again: no news
+    SetSel(0, 2); // the same selection again: no news
     EXPECT_EQ(gNotices.size(), 1u);
 
     gNotices.clear();
-    SendMessageA(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("long text"));  // one change, one move
+    SendMessageA(edit, EM_REPLACESEL, TRUE,
+                 reinterpret_cast<LPARAM>("long text")); // one change, one move
     EXPECT_EQ(Codes(), (std::vector<UINT>{EN_CHANGE, EN_SELCHANGE}));
 
     gNotices.clear();
     SetSel(0, 4);
     gNotices.clear();
-    SetFormat(Format(CFM_BOLD, CFE_BOLD));  // formats are no change of the text
+    SetFormat(Format(CFM_BOLD, CFE_BOLD)); // formats are no change of the text
     EXPECT_TRUE(gNotices.empty());
 
     if (QTextEdit* widget = Widget()) {
@@ -422,7 +439,8 @@ TEST_P(RichEditTest, CharacterFormatsOfSelectionsAndTheDefault)
     EXPECT_NE(mask & CFM_BOLD, 0u);
     SetSel(6, 8);
     got = GetFormat(&mask);
-    EXPECT_EQ(got.dwEffects & (CFE_BOLD | CFE_ITALIC | CFE_UNDERLINE), CFE_BOLD | CFE_ITALIC | CFE_UNDERLINE);
+    EXPECT_EQ(got.dwEffects & (CFE_BOLD | CFE_ITALIC | CFE_UNDERLINE),
+              CFE_BOLD | CFE_ITALIC | CFE_UNDERLINE);
 
     // Colour back to automatic.
     CHARFORMAT automatic = Format(CFM_COLOR, CFE_AUTOCOLOR);
@@ -449,7 +467,8 @@ TEST_P(RichEditTest, CharacterFormatsOfSelectionsAndTheDefault)
     CHARFORMAT small = Format(CFM_BOLD, CFE_BOLD);
     small.cbSize = 20;
     EXPECT_FALSE(SetFormat(small));
-    EXPECT_EQ(SendMessageA(edit, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&small)), 0);
+    EXPECT_EQ(SendMessageA(edit, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&small)),
+              0);
 }
 
 TEST_P(RichEditTest, ParagraphAlignment)
@@ -457,13 +476,13 @@ TEST_P(RichEditTest, ParagraphAlignment)
     SetWindowTextA(edit, "first\nsecond\nthird");
     SetSel(8, 8);
     ASSERT_TRUE(SetAlignment(PFA_CENTER));
-    ASSERT_TRUE(SetAlignment(PFA_CENTER));  // twice: still centred
+    ASSERT_TRUE(SetAlignment(PFA_CENTER)); // twice: still centred
     DWORD mask = 0;
     EXPECT_EQ(Alignment(&mask), PFA_CENTER);
     EXPECT_NE(mask & PFM_ALIGNMENT, 0u);
     SetSel(0, 0);
     EXPECT_EQ(Alignment(&mask), PFA_LEFT);
-    SetSel(2, 8);  // two paragraphs of different alignment
+    SetSel(2, 8); // two paragraphs of different alignment
     Alignment(&mask);
     EXPECT_EQ(mask & PFM_ALIGNMENT, 0u);
     SetSel(14, 15);
@@ -486,7 +505,8 @@ TEST_P(RichEditTest, RtfRoundTripKeepsTextAndFormats)
     const Span spans[] = {
         {0, 5, CFM_BOLD | CFM_SIZE | CFM_FACE, CFE_BOLD, "Helvetica", 360, 0},
         {6, 9, CFM_ITALIC | CFM_COLOR, CFE_ITALIC, nullptr, 0, RGB(0, 128, 255)},
-        {12, 18, CFM_UNDERLINE | CFM_STRIKEOUT | CFM_COLOR, CFE_UNDERLINE | CFE_STRIKEOUT, nullptr, 0, RGB(255, 0, 0)},
+        {12, 18, CFM_UNDERLINE | CFM_STRIKEOUT | CFM_COLOR, CFE_UNDERLINE | CFE_STRIKEOUT, nullptr,
+         0, RGB(255, 0, 0)},
         {19, 23, CFM_SIZE, 0, nullptr, 170, 0},
     };
     for (const Span& span : spans) {
@@ -503,7 +523,7 @@ TEST_P(RichEditTest, RtfRoundTripKeepsTextAndFormats)
     SetSel(25, 25);
     SetAlignment(PFA_RIGHT);
     SetSel(30, 30);
-    SetAlignment(PFA_JUSTIFY);  // the last paragraph too
+    SetAlignment(PFA_JUSTIFY); // the last paragraph too
 
     const std::string rtf = StreamOut(edit, SF_RTF);
     ASSERT_EQ(rtf.rfind("{\\rtf1", 0), 0u);
@@ -540,7 +560,7 @@ TEST_P(RichEditTest, HostileRtfIsReadSafely)
 {
     struct Case {
         std::string rtf;
-        const char* text;  // what must be read; null: anything
+        const char* text; // what must be read; null: anything
     };
     std::vector<Case> cases = {
         {"{\\rtf1 {\\*\\unknown {nested} skip me}keep}", "keep"},
@@ -556,17 +576,21 @@ TEST_P(RichEditTest, HostileRtfIsReadSafely)
         {"{\\rtf1 \\u-10179 \\u55357?\\u56832?\\u-9 x}", nullptr},
         {"{\\rtf1 \\'zz\\'4\\'41\\", nullptr},
         // Control characters are no text, however they come: also as \u escapes.
-        {"{\\rtf1 a\\u0?b\\u7?c\\u9?d\\u-65535?e}", "abc\td" "e"},
+        {"{\\rtf1 a\\u0?b\\u7?c\\u9?d\\u-65535?e}", "abc\td"
+                                                    "e"},
         {"{\\rtf1\\ansicpg1252 caf\\'e9}", "caf\xC3\xA9"},
         {"{\\rtf1\\ansicpg65001 caf\\'c3\\'a9}", "caf\xC3\xA9"},
-        {"{\\rtf1{\\fonttbl{\\f0 ;}{\\f1" + std::string(3000, ';') + "}}{\\colortbl" + std::string(3000, ';') + "}\\f1\\cf2 t}",
+        {"{\\rtf1{\\fonttbl{\\f0 ;}{\\f1" + std::string(3000, ';') + "}}{\\colortbl" +
+             std::string(3000, ';') + "}\\f1\\cf2 t}",
          "t"},
         {"{\\rtf1 \\par\\par\\pard\\qc\\par x}", "\n\n\nx"},
         {"{\\rtf1", ""},
         {std::string(20000, '{'), nullptr},
-        {"{\\rtf1 " + std::string(100000, '{') + "deep" + std::string(100000, '}') + " after}", " after"},
+        {"{\\rtf1 " + std::string(100000, '{') + "deep" + std::string(100000, '}') + " after}",
+         " after"},
         // Binary data in groups beyond the depth bound is skipped too, braces and all.
-        {"{\\rtf1 " + std::string(300, '{') + "\\bin4 }}{}" + std::string(300, '}') + " after}", " after"},
+        {"{\\rtf1 " + std::string(300, '{') + "\\bin4 }}{}" + std::string(300, '}') + " after}",
+         " after"},
     };
     // And some noise: random bytes after an RTF opening.
     std::mt19937 random(1234);
@@ -611,7 +635,7 @@ TEST_P(RichEditTest, StreamsOfTheSelectionAndStreamErrors)
     SStringStream rtf{"{\\rtf1\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\b XY}"};
     EXPECT_EQ(StreamIn(edit, SF_RTF | SFF_SELECTION, rtf), 2);
     EXPECT_EQ(Text(), "abXYef");
-    EXPECT_EQ(Sel().cpMin, 4);  // after what was read
+    EXPECT_EQ(Sel().cpMin, 4); // after what was read
     DWORD mask = 0;
     SetSel(2, 4);
     CHARFORMAT got = GetFormat(&mask);
@@ -619,7 +643,7 @@ TEST_P(RichEditTest, StreamsOfTheSelectionAndStreamErrors)
     EXPECT_STREQ(got.szFaceName, "Arial");
     SetSel(0, 2);
     EXPECT_EQ(GetFormat(&mask).dwEffects & CFE_BOLD, 0u);
-    EXPECT_TRUE(SendMessageA(edit, EM_CANUNDO, 0, 0));  // a stream into the selection is an edit
+    EXPECT_TRUE(SendMessageA(edit, EM_CANUNDO, 0, 0)); // a stream into the selection is an edit
 
     // Out of the selection: only its text, and only its formats.
     SetSel(2, 4);
@@ -666,25 +690,29 @@ TEST_P(RichEditTest, StreamsOfTheSelectionAndStreamErrors)
     EDITSTREAM es{};
     StreamIn(edit, SF_RTF, failing, &es);
     EXPECT_EQ(es.dwError, 77u);
-    EXPECT_EQ(Text(), "partial");  // two pieces of seven bytes came before the error
+    EXPECT_EQ(Text(), "partial"); // two pieces of seven bytes came before the error
 }
 
 TEST_P(RichEditTest, BackgroundColourAndOtherClassNames)
 {
     EXPECT_EQ(static_cast<COLORREF>(SendMessageA(edit, EM_SETBKGNDCOLOR, 0, RGB(251, 251, 223))),
               GetSysColor(COLOR_WINDOW));
-    EXPECT_EQ(static_cast<COLORREF>(SendMessageA(edit, EM_SETBKGNDCOLOR, 1, 0)), RGB(251, 251, 223));
+    EXPECT_EQ(static_cast<COLORREF>(SendMessageA(edit, EM_SETBKGNDCOLOR, 1, 0)),
+              RGB(251, 251, 223));
     if (QTextEdit* widget = Widget()) {
         SendMessageA(edit, EM_SETBKGNDCOLOR, 0, RGB(1, 2, 3));
         EXPECT_EQ(widget->palette().color(QPalette::Base), QColor(1, 2, 3));
-        // Without ES_NOHIDESEL an unfocused selection does not show: it has the background's colour.
-        EXPECT_EQ(widget->palette().color(QPalette::Inactive, QPalette::Highlight), QColor(1, 2, 3));
-        HWND keeps = CreateWindowExA(0, RICHEDIT_CLASSA, "", WS_CHILD | WS_VISIBLE | ES_NOHIDESEL, 0, 0, 50, 20, parent,
-                                     nullptr, nullptr, nullptr);
+        // Without ES_NOHIDESEL an unfocused selection does not show: it has the background's
+        // colour.
+        EXPECT_EQ(widget->palette().color(QPalette::Inactive, QPalette::Highlight),
+                  QColor(1, 2, 3));
+        HWND keeps = CreateWindowExA(0, RICHEDIT_CLASSA, "", WS_CHILD | WS_VISIBLE | ES_NOHIDESEL,
+                                     0, 0, 50, 20, parent, nullptr, nullptr, nullptr);
         WindowRef window = FindWindowObject(keeps);
         ASSERT_TRUE(window && window->widget != nullptr);
         const QPalette palette = window->widget->palette();
-        EXPECT_EQ(palette.color(QPalette::Inactive, QPalette::Highlight), palette.color(QPalette::Active, QPalette::Highlight));
+        EXPECT_EQ(palette.color(QPalette::Inactive, QPalette::Highlight),
+                  palette.color(QPalette::Active, QPalette::Highlight));
         DestroyWindow(keeps);
     }
     for (const char* cls : {RICHEDIT_CLASS20A, RICHEDIT_CLASS20W, MSFTEDIT_CLASS, "richedit"}) {
@@ -699,6 +727,8 @@ TEST_P(RichEditTest, BackgroundColourAndOtherClassNames)
 }
 
 INSTANTIATE_TEST_SUITE_P(Widgets, RichEditTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Shown" : "Hidden"; });
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Shown" : "Hidden";
+                         });
 
-}  // namespace
+} // namespace

@@ -44,4 +44,4 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs)
     return ok;
 }
 
-}  // namespace kttest
+} // namespace kttest

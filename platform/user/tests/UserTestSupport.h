@@ -25,4 +25,4 @@ struct SeenMessage {
     LPARAM lParam;
 };
 
-}  // namespace kttest
+} // namespace kttest

@@ -35,13 +35,14 @@ std::vector<std::pair<HWND, UINT>> Only(std::initializer_list<UINT> kinds)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Windows, CreationSendsNcCreateCreateSizeAndMoveInOrder)
 {
     gSeen.clear();
     gCreateAnswer = 0;
-    HWND hwnd = CreateWindowExA(0, Recording(), "title", WS_POPUP, 10, 20, 100, 50, nullptr, nullptr, nullptr, nullptr);
+    HWND hwnd = CreateWindowExA(0, Recording(), "title", WS_POPUP, 10, 20, 100, 50, nullptr,
+                                nullptr, nullptr, nullptr);
     ASSERT_NE(hwnd, nullptr);
     auto seen = Only({WM_NCCREATE, WM_CREATE, WM_SIZE, WM_MOVE});
     ASSERT_EQ(seen.size(), 4u);
@@ -59,25 +60,30 @@ TEST(Windows, CreateAnsweringMinusOneFailsAndCleansUp)
 {
     gSeen.clear();
     gCreateAnswer = -1;
-    HWND hwnd = CreateWindowExA(0, Recording(), "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND hwnd = CreateWindowExA(0, Recording(), "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                nullptr, nullptr);
     gCreateAnswer = 0;
     EXPECT_EQ(hwnd, nullptr);
     auto seen = Only({WM_NCDESTROY});
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_FALSE(IsWindow(seen[0].first));
-    EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(
+        CreateWindowExA(0, "NoSuchClass", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
+        nullptr);
     EXPECT_EQ(GetLastError(), ERROR_CANNOT_FIND_WND_CLASS);
 }
 
 TEST(Windows, DestroyReachesParentFirstAndFinishesChildrenBeforeItsNcDestroy)
 {
-    HWND parent = CreateWindowExA(0, Recording(), "", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
-    HWND a = CreateWindowExA(0, Recording(), "", WS_CHILD, 0, 0, 10, 10, parent, reinterpret_cast<HMENU>(1), nullptr,
-                             nullptr);
-    HWND b = CreateWindowExA(0, Recording(), "", WS_CHILD, 0, 0, 10, 10, parent, reinterpret_cast<HMENU>(2), nullptr,
-                             nullptr);
-    HWND owned = CreateWindowExA(0, Recording(), "", WS_POPUP, 0, 0, 10, 10, parent, nullptr, nullptr, nullptr);
-    EXPECT_EQ(GetParent(owned), parent);  // the owner of a popup
+    HWND parent = CreateWindowExA(0, Recording(), "", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr,
+                                  nullptr, nullptr);
+    HWND a = CreateWindowExA(0, Recording(), "", WS_CHILD, 0, 0, 10, 10, parent,
+                             reinterpret_cast<HMENU>(1), nullptr, nullptr);
+    HWND b = CreateWindowExA(0, Recording(), "", WS_CHILD, 0, 0, 10, 10, parent,
+                             reinterpret_cast<HMENU>(2), nullptr, nullptr);
+    HWND owned = CreateWindowExA(0, Recording(), "", WS_POPUP, 0, 0, 10, 10, parent, nullptr,
+                                 nullptr, nullptr);
+    EXPECT_EQ(GetParent(owned), parent); // the owner of a popup
     gSeen.clear();
     ASSERT_TRUE(DestroyWindow(parent));
     const auto seen = Only({WM_DESTROY, WM_NCDESTROY});
@@ -104,13 +110,14 @@ LRESULT BaseProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return message == WM_APP + 1 ? 7 : DefWindowProcA(hwnd, message, wParam, lParam);
 }
-}  // namespace
+} // namespace
 
 TEST(Windows, SubclassingThroughTheProcedureSlot)
 {
-    HWND hwnd = CreateWindowExA(0, kttest::ClassFor(&BaseProc), "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr,
-                                nullptr);
-    gOriginal = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassProc)));
+    HWND hwnd = CreateWindowExA(0, kttest::ClassFor(&BaseProc), "", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                nullptr, nullptr, nullptr);
+    gOriginal = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassProc)));
     EXPECT_EQ(gOriginal, &BaseProc);
     EXPECT_EQ(SendMessageA(hwnd, WM_APP + 1, 0, 0), 1007);
     EXPECT_EQ(gSubclassSaw, 1);
@@ -121,9 +128,10 @@ TEST(Windows, SubclassingThroughTheProcedureSlot)
 
 TEST(Windows, LongsIdsAndRelations)
 {
-    HWND parent = CreateWindowExA(0, Recording(), "", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
-    HWND child = CreateWindowExA(WS_EX_CLIENTEDGE, Recording(), "", WS_CHILD | WS_TABSTOP, 0, 0, 10, 10, parent,
-                                 reinterpret_cast<HMENU>(1234), nullptr, nullptr);
+    HWND parent = CreateWindowExA(0, Recording(), "", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr,
+                                  nullptr, nullptr);
+    HWND child = CreateWindowExA(WS_EX_CLIENTEDGE, Recording(), "", WS_CHILD | WS_TABSTOP, 0, 0, 10,
+                                 10, parent, reinterpret_cast<HMENU>(1234), nullptr, nullptr);
     EXPECT_EQ(GetDlgItem(parent, 1234), child);
     EXPECT_EQ(GetDlgItem(parent, 99), nullptr);
     EXPECT_EQ(GetDlgCtrlID(child), 1234);
@@ -134,9 +142,9 @@ TEST(Windows, LongsIdsAndRelations)
     int data = 0;
     SetWindowLongPtrA(child, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&data));
     EXPECT_EQ(GetWindowLongPtrA(child, GWLP_USERDATA), reinterpret_cast<LONG_PTR>(&data));
-    SetWindowLongPtrA(child, 8, 0x1234567890LL);  // the class's extra bytes
+    SetWindowLongPtrA(child, 8, 0x1234567890LL); // the class's extra bytes
     EXPECT_EQ(GetWindowLongPtrA(child, 8), 0x1234567890LL);
-    EXPECT_EQ(GetWindowLongPtrA(child, 64), 0);  // past the extra bytes
+    EXPECT_EQ(GetWindowLongPtrA(child, 64), 0); // past the extra bytes
     SetWindowLongPtrA(child, GWL_ID, 77);
     EXPECT_EQ(GetDlgCtrlID(child), 77);
     DestroyWindow(parent);
@@ -144,10 +152,10 @@ TEST(Windows, LongsIdsAndRelations)
 
 TEST(Windows, GeometryFollowsTheFrameOfTheStyle)
 {
-    HWND top = CreateWindowExA(0, Recording(), "", WS_POPUP | WS_CAPTION, 100, 50, 300, 200, nullptr, nullptr,
-                               nullptr, nullptr);
-    HWND child = CreateWindowExA(0, Recording(), "", WS_CHILD | WS_BORDER, 10, 20, 60, 40, top, nullptr, nullptr,
-                                 nullptr);
+    HWND top = CreateWindowExA(0, Recording(), "", WS_POPUP | WS_CAPTION, 100, 50, 300, 200,
+                               nullptr, nullptr, nullptr, nullptr);
+    HWND child = CreateWindowExA(0, Recording(), "", WS_CHILD | WS_BORDER, 10, 20, 60, 40, top,
+                                 nullptr, nullptr, nullptr);
     const int edge = GetSystemMetrics(SM_CXDLGFRAME);
     const int caption = GetSystemMetrics(SM_CYCAPTION);
     const int border = GetSystemMetrics(SM_CXBORDER);
@@ -168,7 +176,8 @@ TEST(Windows, GeometryFollowsTheFrameOfTheStyle)
 
     gSeen.clear();
     MoveWindow(child, 5, 6, 80, 30, FALSE);
-    auto sized = std::find_if(gSeen.begin(), gSeen.end(), [&](auto& m) { return m.hwnd == child && m.message == WM_SIZE; });
+    auto sized = std::find_if(gSeen.begin(), gSeen.end(),
+                              [&](auto& m) { return m.hwnd == child && m.message == WM_SIZE; });
     ASSERT_NE(sized, gSeen.end());
     EXPECT_EQ(LOWORD(sized->lParam), 80 - 2 * border);
     EXPECT_EQ(HIWORD(sized->lParam), 30 - 2 * border);
@@ -183,7 +192,8 @@ TEST(Windows, GeometryFollowsTheFrameOfTheStyle)
 
 TEST(Windows, TextShowEnableAndFocus)
 {
-    HWND hwnd = CreateWindowExA(0, Recording(), "", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    HWND hwnd = CreateWindowExA(0, Recording(), "", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr,
+                                nullptr, nullptr);
     SetWindowTextA(hwnd, "Hello, world");
     EXPECT_EQ(GetWindowTextLengthA(hwnd), 12);
     char small[6];
@@ -192,7 +202,7 @@ TEST(Windows, TextShowEnableAndFocus)
 
     gSeen.clear();
     EXPECT_FALSE(ShowWindow(hwnd, SW_SHOW));
-    EXPECT_TRUE(ShowWindow(hwnd, SW_SHOW));  // already visible: no second WM_SHOWWINDOW
+    EXPECT_TRUE(ShowWindow(hwnd, SW_SHOW)); // already visible: no second WM_SHOWWINDOW
     EXPECT_EQ(Only({WM_SHOWWINDOW}).size(), 1u);
     EXPECT_TRUE(IsWindowVisible(hwnd));
     EXPECT_TRUE(ShowWindow(hwnd, SW_HIDE));
@@ -202,8 +212,10 @@ TEST(Windows, TextShowEnableAndFocus)
     EXPECT_FALSE(IsWindowEnabled(hwnd));
     EXPECT_TRUE(EnableWindow(hwnd, TRUE));
 
-    HWND a = CreateWindowExA(0, Recording(), "", WS_CHILD, 0, 0, 5, 5, hwnd, nullptr, nullptr, nullptr);
-    HWND b = CreateWindowExA(0, Recording(), "", WS_CHILD, 0, 0, 5, 5, hwnd, nullptr, nullptr, nullptr);
+    HWND a =
+        CreateWindowExA(0, Recording(), "", WS_CHILD, 0, 0, 5, 5, hwnd, nullptr, nullptr, nullptr);
+    HWND b =
+        CreateWindowExA(0, Recording(), "", WS_CHILD, 0, 0, 5, 5, hwnd, nullptr, nullptr, nullptr);
     SetFocus(a);
     gSeen.clear();
     EXPECT_EQ(SetFocus(b), a);
@@ -236,13 +248,14 @@ LRESULT PaintProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
-}  // namespace
+} // namespace
 
 TEST(Windows, HiddenWindowsHaveNoWidgetAndPaintThroughTheLoop)
 {
     ASSERT_TRUE(kttest::EnsureQtApp());
-    HWND hidden = CreateWindowExA(0, kttest::ClassFor(&PaintProc), "Threads", WS_POPUP | WS_BORDER | WS_SYSMENU, 0, 0,
-                                  20, 20, nullptr, nullptr, nullptr, nullptr);
+    HWND hidden = CreateWindowExA(0, kttest::ClassFor(&PaintProc), "Threads",
+                                  WS_POPUP | WS_BORDER | WS_SYSMENU, 0, 0, 20, 20, nullptr, nullptr,
+                                  nullptr, nullptr);
     EXPECT_EQ(FindWindowObject(hidden)->widget, nullptr);
     gPaints = 0;
     RECT part{2, 3, 8, 9};
@@ -250,11 +263,12 @@ TEST(Windows, HiddenWindowsHaveNoWidgetAndPaintThroughTheLoop)
     EXPECT_TRUE(kttest::PumpUntil([] { return gPaints > 0; }));
     EXPECT_TRUE(EqualRect(&gPainted, &part));
     kttest::PumpUntil([] { return false; }, 50);
-    EXPECT_EQ(gPaints, 1);  // validated by BeginPaint: no second WM_PAINT
+    EXPECT_EQ(gPaints, 1); // validated by BeginPaint: no second WM_PAINT
 
     // A locked window does not repaint until it is unlocked; only one window is locked at a time.
     ASSERT_TRUE(LockWindowUpdate(hidden));
-    HWND other = CreateWindowExA(0, Recording(), "", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr);
+    HWND other = CreateWindowExA(0, Recording(), "", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr,
+                                 nullptr, nullptr);
     EXPECT_FALSE(LockWindowUpdate(other));
     InvalidateRect(hidden, nullptr, TRUE);
     UpdateWindow(hidden);
@@ -270,8 +284,8 @@ TEST(Windows, HiddenWindowsHaveNoWidgetAndPaintThroughTheLoop)
 TEST(Windows, ShownWindowPaintsItsWidgetThroughWmPaint)
 {
     ASSERT_TRUE(kttest::EnsureQtApp());
-    HWND top = CreateWindowExA(0, kttest::ClassFor(&PaintProc), "Shown", WS_POPUP, 0, 0, 40, 30, nullptr, nullptr,
-                               nullptr, nullptr);
+    HWND top = CreateWindowExA(0, kttest::ClassFor(&PaintProc), "Shown", WS_POPUP, 0, 0, 40, 30,
+                               nullptr, nullptr, nullptr, nullptr);
     ShowWindow(top, SW_SHOW);
     QWidget* widget = FindWindowObject(top)->widget;
     ASSERT_NE(widget, nullptr);
@@ -286,12 +300,12 @@ TEST(Windows, DrawingThroughGetDcShowsUntilTheAreaIsPaintedAgain)
 {
     ASSERT_TRUE(kttest::EnsureQtApp());
     gFill = RGB(10, 200, 30);
-    HWND top = CreateWindowExA(0, kttest::ClassFor(&PaintProc), "Drawn", WS_POPUP, 0, 0, 40, 30, nullptr, nullptr,
-                               nullptr, nullptr);
+    HWND top = CreateWindowExA(0, kttest::ClassFor(&PaintProc), "Drawn", WS_POPUP, 0, 0, 40, 30,
+                               nullptr, nullptr, nullptr, nullptr);
     ShowWindow(top, SW_SHOW);
     QWidget* widget = FindWindowObject(top)->widget;
     ASSERT_NE(widget, nullptr);
-    widget->grab();  // first paint
+    widget->grab(); // first paint
     const int paintsBefore = gPaints;
     HDC dc = GetDC(top);
     HBRUSH red = CreateSolidBrush(RGB(250, 0, 0));
@@ -301,11 +315,11 @@ TEST(Windows, DrawingThroughGetDcShowsUntilTheAreaIsPaintedAgain)
     QImage shot = widget->grab().toImage();
     EXPECT_EQ(shot.pixelColor(5, 5), QColor(250, 0, 0));
     EXPECT_EQ(shot.pixelColor(20, 20), QColor(10, 200, 30));
-    EXPECT_EQ(gPaints, paintsBefore);  // shown without another WM_PAINT
+    EXPECT_EQ(gPaints, paintsBefore); // shown without another WM_PAINT
     RECT other{20, 20, 30, 30};
     InvalidateRect(top, &other, TRUE);
     shot = widget->grab().toImage();
-    EXPECT_EQ(shot.pixelColor(5, 5), QColor(250, 0, 0));  // outside the repainted area
+    EXPECT_EQ(shot.pixelColor(5, 5), QColor(250, 0, 0)); // outside the repainted area
     InvalidateRect(top, &mark, TRUE);
     shot = widget->grab().toImage();
     EXPECT_EQ(shot.pixelColor(5, 5), QColor(10, 200, 30));

@@ -9,7 +9,8 @@ namespace {
 
 TEST(Guid, FormatsAndParsesTheTextForm)
 {
-    const GUID graph = {0xE436EBB3, 0x524F, 0x11CE, {0x9F, 0x53, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}};
+    const GUID graph = {
+        0xE436EBB3, 0x524F, 0x11CE, {0x9F, 0x53, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}};
     EXPECT_EQ("{E436EBB3-524F-11CE-9F53-0020AF0BA770}", GuidToString(graph));
 
     GUID parsed{};
@@ -18,9 +19,10 @@ TEST(Guid, FormatsAndParsesTheTextForm)
     ASSERT_TRUE(GuidFromString("E436EBB3-524F-11CE-9F53-0020AF0BA770", &parsed));
     EXPECT_EQ(graph, parsed);
 
-    for (const char* bad : {"", "{E436EBB3-524F-11CE-9F53-0020AF0BA77}", "{E436EBB3-524F-11CE-9F53-0020AF0BA770",
-                            "{E436EBB3-524F-11CE-9F530020AF0BA770}", "{E436EBB3-524F-11CE-9F53-0020AF0BA770}x",
-                            "{G436EBB3-524F-11CE-9F53-0020AF0BA770}"}) {
+    for (const char* bad :
+         {"", "{E436EBB3-524F-11CE-9F53-0020AF0BA77}", "{E436EBB3-524F-11CE-9F53-0020AF0BA770",
+          "{E436EBB3-524F-11CE-9F530020AF0BA770}", "{E436EBB3-524F-11CE-9F53-0020AF0BA770}x",
+          "{G436EBB3-524F-11CE-9F53-0020AF0BA770}"}) {
         GUID untouched = graph;
         EXPECT_FALSE(GuidFromString(bad, &untouched)) << bad;
         EXPECT_EQ(graph, untouched);
@@ -86,4 +88,4 @@ TEST(Interlocked, CountsFromManyThreads)
     EXPECT_EQ(6, InterlockedDecrement(&counter));
 }
 
-}  // namespace
+} // namespace

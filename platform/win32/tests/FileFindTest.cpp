@@ -16,7 +16,8 @@ class FileFindTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* name : {"a.avi", "B.AVI", "c.txt", "noext", ".hidden"}) std::ofstream(mDir + "/" + name) << "12345";
+        for (const char* name : {"a.avi", "B.AVI", "c.txt", "noext", ".hidden"})
+            std::ofstream(mDir + "/" + name) << "12345";
         ASSERT_TRUE(CreateDirectoryA((mDir + "/folder").c_str(), nullptr));
     }
     void TearDown() override { kttest::RemoveTree(mDir); }
@@ -27,7 +28,8 @@ protected:
         std::set<std::string> names;
         WIN32_FIND_DATAA data;
         HANDLE search = FindFirstFileA(pattern.c_str(), &data);
-        if (search == INVALID_HANDLE_VALUE) return names;
+        if (search == INVALID_HANDLE_VALUE)
+            return names;
         do {
             names.insert(data.cFileName);
             const std::string name = data.cFileName;
@@ -47,7 +49,8 @@ protected:
 
 TEST_F(FileFindTest, StarDotStarListsEverythingWithDotEntries)
 {
-    const std::set<std::string> expected = {".", "..", "a.avi", "B.AVI", "c.txt", "noext", ".hidden", "folder"};
+    const std::set<std::string> expected = {".",     "..",    "a.avi",   "B.AVI",
+                                            "c.txt", "noext", ".hidden", "folder"};
     EXPECT_EQ(Find(mDir + "/*.*"), expected);
     EXPECT_EQ(Find(mDir + "/*"), expected);
 }
@@ -85,4 +88,4 @@ TEST_F(FileFindTest, LongestLinuxNamesFitWhole)
     EXPECT_EQ(Find(mDir + "/folder/x*"), (std::set<std::string>{longest}));
 }
 
-}  // namespace
+} // namespace

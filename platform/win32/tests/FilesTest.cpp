@@ -31,7 +31,8 @@ protected:
         HANDLE file = Open(path, GENERIC_WRITE, CREATE_ALWAYS);
         ASSERT_NE(file, INVALID_HANDLE_VALUE);
         DWORD written = 0;
-        ASSERT_TRUE(WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr));
+        ASSERT_TRUE(
+            WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr));
         ASSERT_EQ(written, text.size());
         ASSERT_TRUE(CloseHandle(file));
     }
@@ -53,7 +54,8 @@ TEST_F(FilesTest, WritesReadsAndReportsSize)
     ASSERT_TRUE(ReadFile(file, buffer, sizeof(buffer), &read, nullptr));
     EXPECT_EQ(read, 12u);
     EXPECT_STREQ(buffer, "hello, world");
-    ASSERT_TRUE(ReadFile(file, buffer, sizeof(buffer), &read, nullptr));  // at the end: success, nothing read
+    ASSERT_TRUE(ReadFile(file, buffer, sizeof(buffer), &read,
+                         nullptr)); // at the end: success, nothing read
     EXPECT_EQ(read, 0u);
     // A handle opened for reading refuses writes.
     DWORD written = 7;
@@ -79,12 +81,12 @@ TEST_F(FilesTest, DispositionsFollowWin32)
     EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS);
 
     WriteText(path, "abc");
-    file = Open(path, GENERIC_WRITE, OPEN_ALWAYS);  // keeps the content, says it existed
+    file = Open(path, GENERIC_WRITE, OPEN_ALWAYS); // keeps the content, says it existed
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
     EXPECT_EQ(GetFileSize(file, nullptr), 3u);
     CloseHandle(file);
-    file = Open(path, GENERIC_WRITE, CREATE_ALWAYS);  // empties it
+    file = Open(path, GENERIC_WRITE, CREATE_ALWAYS); // empties it
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
     EXPECT_EQ(GetFileSize(file, nullptr), 0u);
@@ -105,7 +107,7 @@ TEST_F(FilesTest, MissingFilesAndFoldersGiveTheirErrors)
     const Case cases[] = {
         {Path("missing.txt"), ERROR_FILE_NOT_FOUND},
         {Path("nofolder/missing.txt"), ERROR_PATH_NOT_FOUND},
-        {Path("plain/below.txt"), ERROR_PATH_NOT_FOUND},  // a file on the way (ENOTDIR)
+        {Path("plain/below.txt"), ERROR_PATH_NOT_FOUND}, // a file on the way (ENOTDIR)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -122,9 +124,11 @@ TEST_F(FilesTest, AttributesTellFoldersFilesAndHiddenNames)
 {
     WriteText(Path("file"), "x");
     WriteText(Path(".hidden"), "x");
-    EXPECT_EQ(GetFileAttributesA(mDir.c_str()) & FILE_ATTRIBUTE_DIRECTORY, FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_EQ(GetFileAttributesA(mDir.c_str()) & FILE_ATTRIBUTE_DIRECTORY,
+              FILE_ATTRIBUTE_DIRECTORY);
     EXPECT_EQ(GetFileAttributesA(Path("file").c_str()), FILE_ATTRIBUTE_NORMAL);
-    EXPECT_EQ(GetFileAttributesA(Path(".hidden").c_str()) & FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_EQ(GetFileAttributesA(Path(".hidden").c_str()) & FILE_ATTRIBUTE_HIDDEN,
+              FILE_ATTRIBUTE_HIDDEN);
     ASSERT_EQ(chmod(Path("file").c_str(), 0444), 0);
     EXPECT_EQ(GetFileAttributesA(Path("file").c_str()), FILE_ATTRIBUTE_READONLY);
     // A link to a folder answers as the folder.
@@ -182,7 +186,7 @@ TEST_F(FilesTest, CurrentDirectoryAsksForRoomInsteadOfCutting)
     const std::string expected = real;
     std::free(real);
     EXPECT_EQ(GetCurrentDirectoryA(sizeof(small), small), expected.size() + 1);
-    EXPECT_EQ(small[0], 'k');  // nothing written
+    EXPECT_EQ(small[0], 'k'); // nothing written
     std::vector<char> room(expected.size() + 1);
     EXPECT_EQ(GetCurrentDirectoryA(static_cast<DWORD>(room.size()), room.data()), expected.size());
     EXPECT_EQ(std::string(room.data()), expected);
@@ -279,14 +283,14 @@ TEST_F(FilesTest, WriteFileExCompletesInTheNextAlertableWaitAtItsOffset)
     overlapped.OffsetHigh = static_cast<DWORD>(kFiveGiB >> 32);
     overlapped.hEvent = &record;
     ASSERT_TRUE(WriteFileEx(file, "abcdef", 6, &overlapped, &Complete));
-    EXPECT_EQ(record.calls, 0);  // not before an alertable wait
+    EXPECT_EQ(record.calls, 0); // not before an alertable wait
     EXPECT_EQ(SleepEx(0, FALSE), 0u);
     EXPECT_EQ(record.calls, 0);
     EXPECT_EQ(SleepEx(1000, TRUE), WAIT_IO_COMPLETION);
     EXPECT_EQ(record.calls, 1);
     EXPECT_EQ(record.error, ERROR_SUCCESS);
     EXPECT_EQ(record.bytes, 6u);
-    EXPECT_EQ(SleepEx(0, TRUE), 0u);  // each routine runs once
+    EXPECT_EQ(SleepEx(0, TRUE), 0u); // each routine runs once
     EXPECT_EQ(record.calls, 1);
 
     LARGE_INTEGER size{};
@@ -334,7 +338,8 @@ TEST_F(FilesTest, WriteFileExRefusesWhatItCannotStart)
 
 TEST_F(FilesTest, AReadOnlyFileRefusesWriters)
 {
-    if (geteuid() == 0) GTEST_SKIP() << "running as root: file modes do not stop writers";
+    if (geteuid() == 0)
+        GTEST_SKIP() << "running as root: file modes do not stop writers";
     const std::string path = Path("locked.bin");
     WriteText(path, "x");
     ASSERT_EQ(chmod(path.c_str(), 0444), 0);
@@ -348,7 +353,8 @@ TEST(UserFolder, FollowsLumetraHomeThenXdgThenHome)
     const std::string nested = home.Path() + "/one/two";
     setenv("LUMETRA_HOME", nested.c_str(), 1);
     EXPECT_EQ(GetUserFolder(), nested);
-    EXPECT_NE(GetFileAttributesA(nested.c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);  // made on first use
+    EXPECT_NE(GetFileAttributesA(nested.c_str()) & FILE_ATTRIBUTE_DIRECTORY,
+              0u); // made on first use
     EXPECT_EQ(GetUserFilePath("Lumetra.ini"), nested + "/Lumetra.ini");
 
     const char* oldXdg = std::getenv("XDG_CONFIG_HOME");
@@ -362,10 +368,14 @@ TEST(UserFolder, FollowsLumetraHomeThenXdgThenHome)
     unsetenv("XDG_CONFIG_HOME");
     setenv("HOME", (home.Path() + "/user").c_str(), 1);
     EXPECT_EQ(GetUserFolder(), home.Path() + "/user/.config/lumetra");
-    EXPECT_NE(GetFileAttributesA((home.Path() + "/user/.config/lumetra").c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+    EXPECT_NE(GetFileAttributesA((home.Path() + "/user/.config/lumetra").c_str()) &
+                  FILE_ATTRIBUTE_DIRECTORY,
+              0u);
 
-    if (oldXdg) setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
-    if (oldHome) setenv("HOME", savedHome.c_str(), 1);
+    if (oldXdg)
+        setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
+    if (oldHome)
+        setenv("HOME", savedHome.c_str(), 1);
 }
 
 TEST(UserFolder, ProgramFolderHoldsTheExecutable)
@@ -379,4 +389,4 @@ TEST(UserFolder, ProgramFolderHoldsTheExecutable)
     EXPECT_EQ(GetProgramFilePath("settings.ini"), expected + "/settings.ini");
 }
 
-}  // namespace
+} // namespace

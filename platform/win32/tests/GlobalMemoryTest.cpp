@@ -14,11 +14,12 @@ TEST(GlobalMemory, MoveableBlocksLockUnlockAndFree)
     EXPECT_EQ(GlobalSize(block), 100u);
     auto* bytes = static_cast<unsigned char*>(GlobalLock(block));
     ASSERT_NE(bytes, nullptr);
-    for (int i = 0; i < 100; ++i) EXPECT_EQ(bytes[i], 0) << i;  // GMEM_ZEROINIT
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(bytes[i], 0) << i; // GMEM_ZEROINIT
     std::memset(bytes, 0x5A, 100);
     EXPECT_EQ(GlobalLock(block), bytes);
-    EXPECT_TRUE(GlobalUnlock(block));   // locked twice: still locked
-    EXPECT_FALSE(GlobalUnlock(block));  // now unlocked
+    EXPECT_TRUE(GlobalUnlock(block));  // locked twice: still locked
+    EXPECT_FALSE(GlobalUnlock(block)); // now unlocked
     EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
     EXPECT_EQ(GlobalFree(block), nullptr);
     EXPECT_EQ(GlobalLock(block), nullptr);
@@ -31,7 +32,7 @@ TEST(GlobalMemory, AFixedBlocksHandleIsItsAddress)
     HGLOBAL block = GlobalAlloc(GMEM_FIXED, 4);
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(GlobalLock(block), block);
-    *static_cast<DWORD*>(block) = 0x12345678;  // usable at once, as a drag payload is
+    *static_cast<DWORD*>(block) = 0x12345678; // usable at once, as a drag payload is
     EXPECT_EQ(GlobalSize(block), 4u);
     EXPECT_EQ(GlobalFree(block), nullptr);
     HGLOBAL empty = GlobalAlloc(GMEM_MOVEABLE, 0);
@@ -64,11 +65,11 @@ TEST(Atoms, TextAtomsAreCountedAndCaseBlind)
     EXPECT_STREQ(name, "Lumetra HotKey");
     EXPECT_NE(GlobalAddAtomA("Other"), atom);
     EXPECT_EQ(GlobalDeleteAtom(atom), 0);
-    EXPECT_EQ(GlobalFindAtomA("Lumetra HotKey"), atom);  // added twice, deleted once
+    EXPECT_EQ(GlobalFindAtomA("Lumetra HotKey"), atom); // added twice, deleted once
     EXPECT_EQ(GlobalDeleteAtom(atom), 0);
     EXPECT_EQ(GlobalFindAtomA("Lumetra HotKey"), 0);
     EXPECT_EQ(GlobalDeleteAtom(atom), atom);
     GlobalDeleteAtom(GlobalFindAtomA("Other"));
 }
 
-}  // namespace
+} // namespace

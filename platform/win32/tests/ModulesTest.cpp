@@ -20,7 +20,8 @@ TEST(ModuleNames, TheExecutablesPathIsGivenWholeOrNotAtAll)
 {
     const std::string expected = Executable();
     std::vector<char> buffer(expected.size() + 1);
-    EXPECT_EQ(GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size())), expected.size());
+    EXPECT_EQ(GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size())),
+              expected.size());
     EXPECT_EQ(std::string(buffer.data()), expected);
     // One byte short: no cut path, an empty text and the error.
     buffer.assign(expected.size(), 'x');
@@ -41,7 +42,7 @@ TEST(ModuleNames, AnAddressNamesTheSharedObjectThatHoldsIt)
     EXPECT_EQ(GetModulePathOfAddress(reinterpret_cast<const void*>(&Executable)), Executable());
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -58,7 +59,7 @@ TEST(Modules, LoadsResolvesAndFreesASharedObject)
     const std::string path = ProbePath();
     HMODULE module = LoadLibraryA(path.c_str());
     ASSERT_NE(module, nullptr);
-    EXPECT_GT(reinterpret_cast<uintptr_t>(module), 32u);  // the legacy success test
+    EXPECT_GT(reinterpret_cast<uintptr_t>(module), 32u); // the legacy success test
     FARPROC symbol = GetProcAddress(module, "KtProbeAnswer");
     ASSERT_NE(symbol, nullptr);
     EXPECT_EQ(reinterpret_cast<Answer>(symbol)(), 42);
@@ -67,7 +68,7 @@ TEST(Modules, LoadsResolvesAndFreesASharedObject)
     EXPECT_EQ(GetModuleFileNameText(module), path);
     EXPECT_EQ(GetModuleHandleA(path.c_str()), module);
 
-    HMODULE again = LoadLibraryA(path.c_str());  // counted: one free each
+    HMODULE again = LoadLibraryA(path.c_str()); // counted: one free each
     EXPECT_EQ(again, module);
     EXPECT_TRUE(FreeLibrary(again));
     EXPECT_EQ(GetModuleFileNameText(module), path);
@@ -96,7 +97,8 @@ TEST(Modules, ALibraryTheLoaderBroughtInIsFoundByItsWindowsName)
     HMODULE module = GetModuleHandleA("ktwin32.dll");
     ASSERT_NE(module, nullptr);
     EXPECT_NE(GetModuleFileNameText(module).find("libktwin32.so"), std::string::npos);
-    EXPECT_EQ(GetModuleFileNameText(module), GetModulePathOfAddress(reinterpret_cast<const void*>(&LoadLibraryA)));
+    EXPECT_EQ(GetModuleFileNameText(module),
+              GetModulePathOfAddress(reinterpret_cast<const void*>(&LoadLibraryA)));
     EXPECT_EQ(GetModuleHandleA("ktnotloaded.dll"), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
 }
@@ -120,4 +122,4 @@ TEST(Modules, AMappedNameLoadsItsFile)
     FreeLibrary(module);
 }
 
-}  // namespace
+} // namespace

@@ -24,26 +24,30 @@ TEST(CommandLines, SplitByTheWindowsRules)
         {"a b\t c", {"a", "b", "c"}},
         {"\"a b\" c", {"a b", "c"}},
         {"x\"y z\"w", {"xy zw"}},
-        {R"(a\\\"b)", {R"(a\"b)"}},        // 3 backslashes + quote: one backslash and a quote
-        {R"("a\\" b)", {R"(a\)", "b"}},     // 2 backslashes + quote: one backslash, the quote closes
-        {R"(a\b\\c)", {R"(a\b\\c)"}},       // backslashes before other characters stay
+        {R"(a\\\"b)", {R"(a\"b)"}},     // 3 backslashes + quote: one backslash and a quote
+        {R"("a\\" b)", {R"(a\)", "b"}}, // 2 backslashes + quote: one backslash, the quote closes
+        {R"(a\b\\c)", {R"(a\b\\c)"}},   // backslashes before other characters stay
         {"\"\"", {""}},
         {"  ", {}},
         {"\"say \"\"hi\"\"\"", {"say \"hi\""}},
     };
-    for (const Case& c : cases) EXPECT_EQ(SplitCommandLine(c.line), c.arguments) << c.line;
+    for (const Case& c : cases)
+        EXPECT_EQ(SplitCommandLine(c.line), c.arguments) << c.line;
 }
 
 class ProcessTest : public ::testing::Test {
 protected:
     void TearDown() override { kttest::RemoveTree(mDir); }
 
-    // Runs the command line with its output into a file and returns the output; exitCode gets the status.
-    std::string Run(const char* application, const std::string& commandLine, DWORD* exitCode = nullptr,
-                    const char* environment = nullptr, const char* folder = nullptr)
+    // Runs the command line with its output into a file and returns the output; exitCode gets the
+    // status.
+    std::string Run(const char* application, const std::string& commandLine,
+                    DWORD* exitCode = nullptr, const char* environment = nullptr,
+                    const char* folder = nullptr)
     {
         const std::string outPath = mDir + "/out.txt";
-        HANDLE out = CreateFileA(outPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        HANDLE out =
+            CreateFileA(outPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
         EXPECT_NE(out, INVALID_HANDLE_VALUE);
         STARTUPINFOA startup{};
         startup.cb = sizeof(startup);
@@ -51,15 +55,18 @@ protected:
         startup.hStdOutput = out;
         PROCESS_INFORMATION info{};
         std::string line = commandLine;
-        const BOOL started = CreateProcessA(application, line.data(), nullptr, nullptr, FALSE, 0,
-                                            const_cast<char*>(environment), folder, &startup, &info);
+        const BOOL started =
+            CreateProcessA(application, line.data(), nullptr, nullptr, FALSE, 0,
+                           const_cast<char*>(environment), folder, &startup, &info);
         CloseHandle(out);
         EXPECT_TRUE(started) << commandLine << " error " << GetLastError();
-        if (!started) return std::string();
+        if (!started)
+            return std::string();
         EXPECT_EQ(WaitForSingleObject(info.hProcess, 20000), WAIT_OBJECT_0);
         DWORD code = 0;
         EXPECT_TRUE(GetExitCodeProcess(info.hProcess, &code));
-        if (exitCode) *exitCode = code;
+        if (exitCode)
+            *exitCode = code;
         CloseHandle(info.hThread);
         CloseHandle(info.hProcess);
         std::ifstream in(outPath);
@@ -74,7 +81,8 @@ protected:
 TEST_F(ProcessTest, ArgumentsReachTheProgramAsTheyAreWithNoShell)
 {
     const std::string marker = mDir + "/made-by-a-shell";
-    const std::string output = Run(nullptr, "/bin/echo \"one two\" ; touch " + marker + " $HOME `id`");
+    const std::string output =
+        Run(nullptr, "/bin/echo \"one two\" ; touch " + marker + " $HOME `id`");
     EXPECT_EQ(output, "one two ; touch " + marker + " $HOME `id`\n");
     std::ifstream made(marker);
     EXPECT_FALSE(made.good());
@@ -85,7 +93,7 @@ TEST_F(ProcessTest, ExitCodesFolderEnvironmentAndPathLookup)
     DWORD code = 0;
     Run("/bin/sh", "sh -c \"exit 7\"", &code);
     EXPECT_EQ(code, 7u);
-    Run(nullptr, "sh -c \"exit 0\"", &code);  // found on PATH
+    Run(nullptr, "sh -c \"exit 0\"", &code); // found on PATH
     EXPECT_EQ(code, 0u);
 
     char* real = realpath(mDir.c_str(), nullptr);
@@ -111,7 +119,8 @@ TEST_F(ProcessTest, WaitingForARunningChildTimesOutUntilItEnds)
     STARTUPINFOA startup{};
     PROCESS_INFORMATION info{};
     char line[] = "/bin/sleep 30";
-    ASSERT_TRUE(CreateProcessA(nullptr, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
+    ASSERT_TRUE(CreateProcessA(nullptr, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &startup, &info));
     EXPECT_EQ(WaitForSingleObject(info.hProcess, 50), WAIT_TIMEOUT);
     DWORD code = 0;
     EXPECT_TRUE(GetExitCodeProcess(info.hProcess, &code));
@@ -129,12 +138,14 @@ TEST_F(ProcessTest, AMissingProgramIsReported)
     STARTUPINFOA startup{};
     PROCESS_INFORMATION info{};
     char line[] = "/no/such/program --flag";
-    EXPECT_FALSE(CreateProcessA(nullptr, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
+    EXPECT_FALSE(CreateProcessA(nullptr, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                &startup, &info));
     EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
     char missing[] = "no-such-program-anywhere";
-    EXPECT_FALSE(CreateProcessA(nullptr, missing, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
+    EXPECT_FALSE(CreateProcessA(nullptr, missing, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                &startup, &info));
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(info.hProcess, nullptr);
 }
 
-}  // namespace
+} // namespace

@@ -31,8 +31,10 @@ std::vector<std::string> EntriesStartingWith(const std::string& folder, const st
     std::vector<std::string> names;
     DIR* dir = opendir(folder.c_str());
     while (dirent* entry = dir ? readdir(dir) : nullptr)
-        if (std::string(entry->d_name).rfind(prefix, 0) == 0) names.push_back(entry->d_name);
-    if (dir) closedir(dir);
+        if (std::string(entry->d_name).rfind(prefix, 0) == 0)
+            names.push_back(entry->d_name);
+    if (dir)
+        closedir(dir);
     return names;
 }
 
@@ -83,7 +85,8 @@ TEST_F(ProfileTest, IntegersReadTheirLeadingNumberAndNegativesRoundTrip)
         const char* text;
         UINT expected;
     };
-    const Case cases[] = {{"42", 42u}, {"-1", 0xFFFFFFFFu}, {"  17 apples", 17u}, {"abc", 0u}, {"+5", 5u}, {"3.9", 3u}};
+    const Case cases[] = {{"42", 42u}, {"-1", 0xFFFFFFFFu}, {"  17 apples", 17u},
+                          {"abc", 0u}, {"+5", 5u},          {"3.9", 3u}};
     for (const Case& c : cases) {
         WritePrivateProfileStringA("N", "v", c.text, mFile.c_str());
         EXPECT_EQ(GetPrivateProfileIntA("N", "v", 99, mFile.c_str()), c.expected) << c.text;
@@ -94,10 +97,12 @@ TEST_F(ProfileTest, IntegersReadTheirLeadingNumberAndNegativesRoundTrip)
 
 TEST_F(ProfileTest, HandWrittenFilesKeepTheirOtherLines)
 {
-    std::ofstream(mFile) << "; a comment\r\n[Link]\r\n  Home = \"http://example.org\" \r\n\r\n[Next]\r\nx=1\r\n";
-    EXPECT_EQ(Get("link", "home"), "http://example.org");  // spaces and quotes go
+    std::ofstream(mFile)
+        << "; a comment\r\n[Link]\r\n  Home = \"http://example.org\" \r\n\r\n[Next]\r\nx=1\r\n";
+    EXPECT_EQ(Get("link", "home"), "http://example.org"); // spaces and quotes go
     ASSERT_TRUE(WritePrivateProfileStringA("Link", "Mail", "m", mFile.c_str()));
-    EXPECT_EQ(ReadFile(mFile), "; a comment\n[Link]\n  Home = \"http://example.org\" \nMail=m\n\n[Next]\nx=1\n");
+    EXPECT_EQ(ReadFile(mFile),
+              "; a comment\n[Link]\n  Home = \"http://example.org\" \nMail=m\n\n[Next]\nx=1\n");
 }
 
 TEST_F(ProfileTest, ValuesAreCutToTheBufferAndListsEndInTwoZeros)
@@ -192,7 +197,8 @@ TEST_F(ProfileTest, WritersOnSeveralThreadsLoseNothing)
             }
         });
     }
-    for (std::thread& writer : writers) writer.join();
+    for (std::thread& writer : writers)
+        writer.join();
     for (int t = 0; t < 4; ++t)
         for (int i = 0; i < 25; ++i) {
             const std::string key = std::to_string(t) + "-" + std::to_string(i);
@@ -200,7 +206,7 @@ TEST_F(ProfileTest, WritersOnSeveralThreadsLoseNothing)
         }
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -214,7 +220,8 @@ TEST_F(ProfileBatchTest, WritesWaitForTheLastBatchAndAreSeenOnTheirThreadAtOnce)
         ktwin32::ProfileWriteBatch outer(mFile.c_str());
         auto inner = std::make_unique<ktwin32::ProfileWriteBatch>(mFile.c_str());
         for (int i = 0; i < 50; ++i)
-            ASSERT_TRUE(WritePrivateProfileStringA("List", std::to_string(i).c_str(), std::to_string(i * 7).c_str(), mFile.c_str()));
+            ASSERT_TRUE(WritePrivateProfileStringA("List", std::to_string(i).c_str(),
+                                                   std::to_string(i * 7).c_str(), mFile.c_str()));
         ASSERT_TRUE(WritePrivateProfileStringA("List", "Keep", nullptr, mFile.c_str()));
         EXPECT_EQ(Get("List", "49"), "343");
         EXPECT_EQ(Get("List", "Keep"), "none");
@@ -223,7 +230,7 @@ TEST_F(ProfileBatchTest, WritesWaitForTheLastBatchAndAreSeenOnTheirThreadAtOnce)
         std::string seen;
         std::thread([&] { seen = Get("List", "Keep"); }).join();
         EXPECT_EQ(seen, "old");
-        inner.reset();  // not the last batch of the file: still nothing on disk
+        inner.reset(); // not the last batch of the file: still nothing on disk
         EXPECT_EQ(ReadFile(mFile), before);
     }
     EXPECT_EQ(Get("List", "49"), "343");
@@ -273,11 +280,11 @@ TEST_F(ProfileTest, AFileChangedBehindTheReadersBackIsReadAgain)
     EXPECT_EQ(Get("S", "K"), "second");
     {
         std::ofstream out(mFile, std::ios::trunc);
-        out << "[S]\nK=third!\n";  // the same length as before
+        out << "[S]\nK=third!\n"; // the same length as before
     }
     EXPECT_EQ(Get("S", "K"), "third!");
     ASSERT_TRUE(WritePrivateProfileStringA("S", "Other", "x", mFile.c_str()));
     EXPECT_EQ(ReadFile(mFile), "[S]\nK=third!\nOther=x\n");
 }
 
-}  // namespace
+} // namespace

@@ -21,7 +21,8 @@ protected:
     HKEY Create(HKEY parent, const char* path)
     {
         HKEY key = nullptr;
-        EXPECT_EQ(RegCreateKeyExA(parent, path, 0, nullptr, 0, kAccess, nullptr, &key, nullptr), ERROR_SUCCESS);
+        EXPECT_EQ(RegCreateKeyExA(parent, path, 0, nullptr, 0, kAccess, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
         return key;
     }
     void SetText(HKEY key, const char* name, const char* text)
@@ -35,10 +36,12 @@ protected:
     {
         DWORD size = 0;
         LSTATUS result = RegQueryValueExA(key, name, nullptr, nullptr, nullptr, &size);
-        if (result != ERROR_SUCCESS) return result;
+        if (result != ERROR_SUCCESS)
+            return result;
         std::string buffer(size + 1, '\0');
         DWORD room = size + 1;
-        result = RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer.data()), &room);
+        result = RegQueryValueExA(key, name, nullptr, nullptr,
+                                  reinterpret_cast<BYTE*>(buffer.data()), &room);
         text = buffer.c_str();
         return result;
     }
@@ -61,11 +64,13 @@ TEST_F(RegistryTest, SoftwareOpensButOtherKeysAreNeverMadeByOpening)
     EXPECT_EQ(RegOpenKeyExA(software, "Halvex", 0, kAccess, &company), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(company, nullptr);
     DWORD disposition = 0;
-    ASSERT_EQ(RegCreateKeyExA(software, "Halvex\\Lumetra", 0, nullptr, 0, kAccess, nullptr, &company, &disposition),
+    ASSERT_EQ(RegCreateKeyExA(software, "Halvex\\Lumetra", 0, nullptr, 0, kAccess, nullptr,
+                              &company, &disposition),
               ERROR_SUCCESS);
     EXPECT_EQ(disposition, static_cast<DWORD>(REG_CREATED_NEW_KEY));
     RegCloseKey(company);
-    ASSERT_EQ(RegCreateKeyExA(software, "HALVEX\\lumetra", 0, nullptr, 0, kAccess, nullptr, &company, &disposition),
+    ASSERT_EQ(RegCreateKeyExA(software, "HALVEX\\lumetra", 0, nullptr, 0, kAccess, nullptr,
+                              &company, &disposition),
               ERROR_SUCCESS);
     EXPECT_EQ(disposition, static_cast<DWORD>(REG_OPENED_EXISTING_KEY));
     RegCloseKey(company);
@@ -81,25 +86,34 @@ TEST_F(RegistryTest, TextsAndNumbersRoundTripWithCaseInsensitiveNames)
     HKEY key = Create(HKEY_CURRENT_USER, "Software\\Halvex\\Lumetra\\Open");
     SetText(key, "File Type", "avi \"quoted\" \\ back\nline");
     const DWORD number = 0xFFFFFFFFu;
-    ASSERT_EQ(RegSetValueExA(key, "Graph Type", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), 4), ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegSetValueExA(key, "Graph Type", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), 4),
+        ERROR_SUCCESS);
     RegCloseKey(key);
 
     HKEY again = nullptr;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\halvex\\LUMETRA\\open", 0, kAccess, &again), ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegOpenKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\halvex\\LUMETRA\\open", 0, kAccess, &again),
+        ERROR_SUCCESS);
     std::string text;
     EXPECT_EQ(GetText(again, "file type", text), ERROR_SUCCESS);
     EXPECT_EQ(text, "avi \"quoted\" \\ back\nline");
     DWORD read = 0, size = 4, type = 0;
-    EXPECT_EQ(RegQueryValueExA(again, "GRAPH TYPE", nullptr, &type, reinterpret_cast<BYTE*>(&read), &size), ERROR_SUCCESS);
+    EXPECT_EQ(RegQueryValueExA(again, "GRAPH TYPE", nullptr, &type, reinterpret_cast<BYTE*>(&read),
+                               &size),
+              ERROR_SUCCESS);
     EXPECT_EQ(type, REG_DWORD);
     EXPECT_EQ(read, number);
     // Size queries and short buffers.
     size = 0;
-    EXPECT_EQ(RegQueryValueExA(again, "File Type", nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(RegQueryValueExA(again, "File Type", nullptr, nullptr, nullptr, &size),
+              ERROR_SUCCESS);
     EXPECT_EQ(size, std::strlen("avi \"quoted\" \\ back\nline") + 1);
     char small[4];
     DWORD room = sizeof(small);
-    EXPECT_EQ(RegQueryValueExA(again, "File Type", nullptr, nullptr, reinterpret_cast<BYTE*>(small), &room), ERROR_MORE_DATA);
+    EXPECT_EQ(RegQueryValueExA(again, "File Type", nullptr, nullptr, reinterpret_cast<BYTE*>(small),
+                               &room),
+              ERROR_MORE_DATA);
     EXPECT_EQ(room, size);
     EXPECT_EQ(GetText(again, "missing", text), ERROR_FILE_NOT_FOUND);
     RegCloseKey(again);
@@ -107,11 +121,12 @@ TEST_F(RegistryTest, TextsAndNumbersRoundTripWithCaseInsensitiveNames)
 
 TEST_F(RegistryTest, DeletingValuesAndKeys)
 {
-    HKEY key = Create(HKEY_CLASSES_ROOT, "CLSID\\{11111111-2222-3333-4444-555555555555}\\InprocServer32");
+    HKEY key =
+        Create(HKEY_CLASSES_ROOT, "CLSID\\{11111111-2222-3333-4444-555555555555}\\InprocServer32");
     SetText(key, nullptr, "/opt/lumetra/ktfsource.ax");
     SetText(key, "ThreadingModel", "Both");
     std::string text;
-    EXPECT_EQ(GetText(key, "", text), ERROR_SUCCESS);  // null and empty name: the default value
+    EXPECT_EQ(GetText(key, "", text), ERROR_SUCCESS); // null and empty name: the default value
     EXPECT_EQ(text, "/opt/lumetra/ktfsource.ax");
     EXPECT_EQ(RegDeleteValueA(key, "threadingmodel"), ERROR_SUCCESS);
     EXPECT_EQ(RegDeleteValueA(key, "ThreadingModel"), ERROR_FILE_NOT_FOUND);
@@ -121,14 +136,17 @@ TEST_F(RegistryTest, DeletingValuesAndKeys)
     ASSERT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, "CLSID", 0, kAccess, &clsid), ERROR_SUCCESS);
     char name[64];
     DWORD nameSize = sizeof(name);
-    ASSERT_EQ(RegEnumKeyExA(clsid, 0, name, &nameSize, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+    ASSERT_EQ(RegEnumKeyExA(clsid, 0, name, &nameSize, nullptr, nullptr, nullptr, nullptr),
+              ERROR_SUCCESS);
     EXPECT_STREQ(name, "{11111111-2222-3333-4444-555555555555}");
     EXPECT_EQ(nameSize, std::strlen(name));
     nameSize = sizeof(name);
-    EXPECT_EQ(RegEnumKeyExA(clsid, 1, name, &nameSize, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
+    EXPECT_EQ(RegEnumKeyExA(clsid, 1, name, &nameSize, nullptr, nullptr, nullptr, nullptr),
+              ERROR_NO_MORE_ITEMS);
     // A key with sub-keys is not deleted by RegDeleteKeyA; the tree form takes it all.
     EXPECT_EQ(RegDeleteKeyA(clsid, "{11111111-2222-3333-4444-555555555555}"), ERROR_ACCESS_DENIED);
-    EXPECT_EQ(RegDeleteKeyA(clsid, "{11111111-2222-3333-4444-555555555555}\\InprocServer32"), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteKeyA(clsid, "{11111111-2222-3333-4444-555555555555}\\InprocServer32"),
+              ERROR_SUCCESS);
     EXPECT_EQ(RegDeleteKeyA(clsid, "{11111111-2222-3333-4444-555555555555}"), ERROR_SUCCESS);
     EXPECT_EQ(RegDeleteKeyA(clsid, "{11111111-2222-3333-4444-555555555555}"), ERROR_FILE_NOT_FOUND);
     Create(clsid, "a\\b\\c");
@@ -143,7 +161,8 @@ TEST_F(RegistryTest, AnOpenKeyThatWasDeletedSaysSo)
 {
     HKEY key = Create(HKEY_CURRENT_USER, "Software\\Doomed");
     ASSERT_EQ(RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Doomed"), ERROR_SUCCESS);
-    EXPECT_EQ(RegSetValueExA(key, "x", 0, REG_SZ, reinterpret_cast<const BYTE*>("a"), 2), ERROR_KEY_DELETED);
+    EXPECT_EQ(RegSetValueExA(key, "x", 0, REG_SZ, reinterpret_cast<const BYTE*>("a"), 2),
+              ERROR_KEY_DELETED);
     RegCloseKey(key);
 }
 
@@ -151,22 +170,31 @@ TEST_F(RegistryTest, EveryWriteIsOnDiskAndACrashLeavesThePreviousStore)
 {
     HKEY key = Create(HKEY_CURRENT_USER, "Software\\Halvex\\Lumetra\\Crash Guard");
     const DWORD running = 1;
-    ASSERT_EQ(RegSetValueExA(key, "Running", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&running), 4), ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegSetValueExA(key, "Running", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&running), 4),
+        ERROR_SUCCESS);
     const std::string before = StoreText();
     EXPECT_NE(before.find("\"Running\"=dword:00000001"), std::string::npos);
 
     ktwin32::SetReplaceInterruption([](const std::string&) { return false; });
     const DWORD stopped = 0;
-    EXPECT_NE(RegSetValueExA(key, "Running", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&stopped), 4), ERROR_SUCCESS);
+    EXPECT_NE(
+        RegSetValueExA(key, "Running", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&stopped), 4),
+        ERROR_SUCCESS);
     ktwin32::SetReplaceInterruption(nullptr);
     EXPECT_EQ(StoreText(), before);
     DWORD value = 7, size = 4;
-    ASSERT_EQ(RegQueryValueExA(key, "Running", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size), ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegQueryValueExA(key, "Running", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size),
+        ERROR_SUCCESS);
     EXPECT_EQ(value, running);
 
     // A half-written temporary file from another crash sits beside the store: it is ignored.
-    std::ofstream(mHome.Path() + "/" + RegistryStoreFileName() + ".tmp-1-0") << "[HKEY_CURRENT_USER\\Software\\Bro";
-    ASSERT_EQ(RegQueryValueExA(key, "Running", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size), ERROR_SUCCESS);
+    std::ofstream(mHome.Path() + "/" + RegistryStoreFileName() + ".tmp-1-0")
+        << "[HKEY_CURRENT_USER\\Software\\Bro";
+    ASSERT_EQ(
+        RegQueryValueExA(key, "Running", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size),
+        ERROR_SUCCESS);
     EXPECT_EQ(value, running);
     RegCloseKey(key);
 }
@@ -180,24 +208,29 @@ TEST_F(RegistryTest, TwoProcessesWritingTheStoreLoseNothing)
     const char* who = child == 0 ? "child" : "parent";
     for (int i = 0; i < 20; ++i) {
         HKEY shared = nullptr;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Shared", 0, kAccess, &shared) != ERROR_SUCCESS) break;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Shared", 0, kAccess, &shared) !=
+            ERROR_SUCCESS)
+            break;
         const std::string name = std::string(who) + std::to_string(i);
         RegSetValueExA(shared, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(who),
                        static_cast<DWORD>(std::strlen(who) + 1));
         RegCloseKey(shared);
     }
-    if (child == 0) _exit(0);
+    if (child == 0)
+        _exit(0);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     HKEY shared = nullptr;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Shared", 0, kAccess, &shared), ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Shared", 0, kAccess, &shared),
+              ERROR_SUCCESS);
     for (const char* name : {"child", "parent"})
         for (int i = 0; i < 20; ++i) {
             std::string text;
-            EXPECT_EQ(GetText(shared, (name + std::to_string(i)).c_str(), text), ERROR_SUCCESS) << name << i;
+            EXPECT_EQ(GetText(shared, (name + std::to_string(i)).c_str(), text), ERROR_SUCCESS)
+                << name << i;
             EXPECT_EQ(text, name);
         }
     RegCloseKey(shared);
 }
 
-}  // namespace
+} // namespace

@@ -26,7 +26,7 @@ TEST(Events, AutoResetReleasesOneWaitAndResets)
     HANDLE event = CreateEventA(nullptr, FALSE, TRUE, nullptr);
     ASSERT_NE(event, nullptr);
     EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0);
-    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT);  // the wait reset it
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT); // the wait reset it
     EXPECT_TRUE(SetEvent(event));
     EXPECT_TRUE(ResetEvent(event));
     EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT);
@@ -71,13 +71,14 @@ TEST(Events, AnotherThreadsSetWakesTheWaiter)
 
 TEST(Waits, AnyReturnsTheFirstSignalledAndAllWaitsForEvery)
 {
-    HANDLE events[3] = {CreateEventA(nullptr, TRUE, FALSE, nullptr), CreateEventA(nullptr, FALSE, FALSE, nullptr),
+    HANDLE events[3] = {CreateEventA(nullptr, TRUE, FALSE, nullptr),
+                        CreateEventA(nullptr, FALSE, FALSE, nullptr),
                         CreateEventA(nullptr, TRUE, FALSE, nullptr)};
     EXPECT_EQ(WaitForMultipleObjects(3, events, FALSE, 0), WAIT_TIMEOUT);
     SetEvent(events[2]);
     SetEvent(events[1]);
-    EXPECT_EQ(WaitForMultipleObjects(3, events, FALSE, 0), WAIT_OBJECT_0 + 1);  // lowest index first
-    EXPECT_EQ(WaitForMultipleObjects(3, events, FALSE, 0), WAIT_OBJECT_0 + 2);  // 1 was auto-reset
+    EXPECT_EQ(WaitForMultipleObjects(3, events, FALSE, 0), WAIT_OBJECT_0 + 1); // lowest index first
+    EXPECT_EQ(WaitForMultipleObjects(3, events, FALSE, 0), WAIT_OBJECT_0 + 2); // 1 was auto-reset
     // Not all are set: a wait for all times out and consumes nothing.
     SetEvent(events[1]);
     EXPECT_EQ(WaitForMultipleObjects(3, events, TRUE, 20), WAIT_TIMEOUT);
@@ -89,15 +90,19 @@ TEST(Waits, AnyReturnsTheFirstSignalledAndAllWaitsForEvery)
     });
     EXPECT_EQ(WaitForMultipleObjects(3, events, TRUE, 10000), WAIT_OBJECT_0);
     setter.join();
-    EXPECT_EQ(WaitForSingleObject(events[1], 0), WAIT_TIMEOUT);  // consumed by the wait for all
+    EXPECT_EQ(WaitForSingleObject(events[1], 0), WAIT_TIMEOUT); // consumed by the wait for all
     EXPECT_EQ(WaitForMultipleObjects(0, events, FALSE, 0), WAIT_FAILED);
-    for (HANDLE event : events) CloseHandle(event);
+    for (HANDLE event : events)
+        CloseHandle(event);
 }
 
 struct Counter {
     int calls = 0;
 };
-void CountCompletion(DWORD, DWORD, LPOVERLAPPED overlapped) { ++static_cast<Counter*>(overlapped->hEvent)->calls; }
+void CountCompletion(DWORD, DWORD, LPOVERLAPPED overlapped)
+{
+    ++static_cast<Counter*>(overlapped->hEvent)->calls;
+}
 
 TEST(Waits, AlertableWaitsRunQueuedCompletionsFirst)
 {
@@ -105,14 +110,15 @@ TEST(Waits, AlertableWaitsRunQueuedCompletionsFirst)
     const int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
     close(fd);
-    HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+    HANDLE file =
+        CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     HANDLE event = CreateEventA(nullptr, TRUE, TRUE, nullptr);
     Counter counter;
     OVERLAPPED overlapped{};
     overlapped.hEvent = &counter;
     ASSERT_TRUE(WriteFileEx(file, "x", 1, &overlapped, &CountCompletion));
-    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0);  // not alertable: the routine waits
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0); // not alertable: the routine waits
     EXPECT_EQ(counter.calls, 0);
     EXPECT_EQ(WaitForSingleObjectEx(event, 0, TRUE), WAIT_IO_COMPLETION);
     EXPECT_EQ(counter.calls, 1);
@@ -127,7 +133,7 @@ TEST(CriticalSections, AreRecursiveAndExcludeOtherThreads)
     CRITICAL_SECTION section;
     InitializeCriticalSection(&section);
     EnterCriticalSection(&section);
-    EnterCriticalSection(&section);  // the owner enters again
+    EnterCriticalSection(&section); // the owner enters again
     std::atomic<bool> otherGotIn{false};
     std::thread other([&] { otherGotIn = TryEnterCriticalSection(&section) != FALSE; });
     other.join();
@@ -135,7 +141,7 @@ TEST(CriticalSections, AreRecursiveAndExcludeOtherThreads)
     LeaveCriticalSection(&section);
     std::thread stillOut([&] { otherGotIn = TryEnterCriticalSection(&section) != FALSE; });
     stillOut.join();
-    EXPECT_FALSE(otherGotIn);  // entered twice, left once: still held
+    EXPECT_FALSE(otherGotIn); // entered twice, left once: still held
     LeaveCriticalSection(&section);
 
     int total = 0;
@@ -149,9 +155,10 @@ TEST(CriticalSections, AreRecursiveAndExcludeOtherThreads)
             }
         });
     }
-    for (std::thread& worker : workers) worker.join();
+    for (std::thread& worker : workers)
+        worker.join();
     EXPECT_EQ(total, 40000);
     DeleteCriticalSection(&section);
 }
 
-}  // namespace
+} // namespace

@@ -12,15 +12,17 @@ std::u16string ToWide(const std::string& text)
     const int needed = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
     std::u16string wide(static_cast<size_t>(needed), u'\0');
     EXPECT_EQ(needed, MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), needed));
-    wide.pop_back();  // the terminating zero was counted and written
+    wide.pop_back(); // the terminating zero was counted and written
     return wide;
 }
 
 std::string ToNarrow(const std::u16string& wide)
 {
-    const int needed = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    const int needed =
+        WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
     std::string text(static_cast<size_t>(needed), '\0');
-    EXPECT_EQ(needed, WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, text.data(), needed, nullptr, nullptr));
+    EXPECT_EQ(needed, WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, text.data(), needed, nullptr,
+                                          nullptr));
     text.pop_back();
     return text;
 }
@@ -33,9 +35,11 @@ TEST(TextConversion, RoundTripsEveryPlaneThroughUtf16)
     } cases[] = {
         {"", u""},
         {"plain.avi", u"plain.avi"},
-        {"Gr\xC3\xBC\xC3\x9F" "e", u"Gr\u00FC\u00DFe"},
+        {"Gr\xC3\xBC\xC3\x9F"
+         "e",
+         u"Gr\u00FC\u00DFe"},
         {"\xE2\x82\xAC 5", u"\u20AC 5"},
-        {"\xF0\x9F\x8E\xAC", u"\U0001F3AC"},  // outside the basic plane: a surrogate pair
+        {"\xF0\x9F\x8E\xAC", u"\U0001F3AC"}, // outside the basic plane: a surrogate pair
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.utf16, ToWide(c.utf8)) << c.utf8;
@@ -68,14 +72,17 @@ TEST(TextConversion, TooSmallATargetFailsWithoutWritingPastIt)
 TEST(TextConversion, MalformedInputIsReplacedOrRefused)
 {
     // A lone continuation byte and a truncated sequence become U+FFFD each.
-    EXPECT_EQ(u"a\uFFFDb\uFFFD", ToWide("a\x80" "b\xE2\x82"));
+    EXPECT_EQ(u"a\uFFFDb\uFFFD", ToWide("a\x80"
+                                        "b\xE2\x82"));
     EXPECT_EQ(0, MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, "a\x80", -1, nullptr, 0));
     EXPECT_EQ(ERROR_INVALID_DATA, GetLastError());
     // Overlong encodings and encoded surrogates are not valid UTF-8.
     EXPECT_EQ(u"\uFFFD\uFFFD", ToWide("\xC0\xAF"));
     // A lone surrogate has no UTF-8 form.
     const char16_t lone[] = {u'a', 0xD800, u'b', 0};
-    EXPECT_EQ("a\xEF\xBF\xBD" "b", ToNarrow(lone));
+    EXPECT_EQ("a\xEF\xBF\xBD"
+              "b",
+              ToNarrow(lone));
 }
 
 TEST(TextConversion, BadArgumentsFail)
@@ -87,7 +94,7 @@ TEST(TextConversion, BadArgumentsFail)
     EXPECT_EQ(ERROR_INVALID_PARAMETER, GetLastError());
 }
 
-}  // namespace
+} // namespace
 
 TEST(TextConversion, WideTextAsAnsiKeepsEveryCharacterAndEmbeddedZeros)
 {

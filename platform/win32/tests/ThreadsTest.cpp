@@ -10,14 +10,15 @@ namespace {
 struct Shared {
     std::atomic<int> runs{0};
     std::atomic<DWORD> id{0};
-    HANDLE release = nullptr;  // the routine waits for it when set
+    HANDLE release = nullptr; // the routine waits for it when set
 };
 
 DWORD Routine(LPVOID parameter)
 {
     auto* shared = static_cast<Shared*>(parameter);
     shared->id = GetCurrentThreadId();
-    if (shared->release) WaitForSingleObject(shared->release, INFINITE);
+    if (shared->release)
+        WaitForSingleObject(shared->release, INFINITE);
     ++shared->runs;
     return 42;
 }
@@ -38,7 +39,7 @@ TEST(Threads, ASuspendedThreadRunsOnlyAfterResume)
     EXPECT_EQ(ResumeThread(thread), 1u);
     ASSERT_EQ(WaitForSingleObject(thread, 10000), WAIT_OBJECT_0);
     EXPECT_EQ(shared.runs, 1);
-    EXPECT_EQ(shared.id.load(), id);  // the id CreateThread gave is the thread's own
+    EXPECT_EQ(shared.id.load(), id); // the id CreateThread gave is the thread's own
     ASSERT_TRUE(GetExitCodeThread(thread, &code));
     EXPECT_EQ(code, 42u);
     EXPECT_EQ(ResumeThread(thread), 0u);
@@ -57,7 +58,8 @@ TEST(Threads, AHandleClosedWhileTheThreadRunsIsHarmless)
     SetEvent(shared.release);
     EXPECT_EQ(WaitForSingleObject(second, 10000), WAIT_OBJECT_0);
     CloseHandle(second);
-    for (int i = 0; i < 1000 && shared.runs < 2; ++i) Sleep(5);
+    for (int i = 0; i < 1000 && shared.runs < 2; ++i)
+        Sleep(5);
     EXPECT_EQ(shared.runs, 2);
     CloseHandle(shared.release);
 }
@@ -66,10 +68,12 @@ TEST(Threads, WaitingForSeveralThreads)
 {
     Shared shared;
     HANDLE threads[3];
-    for (HANDLE& thread : threads) thread = CreateThread(nullptr, 64 * 1024, &Routine, &shared, 0, nullptr);
+    for (HANDLE& thread : threads)
+        thread = CreateThread(nullptr, 64 * 1024, &Routine, &shared, 0, nullptr);
     EXPECT_EQ(WaitForMultipleObjects(3, threads, TRUE, 10000), WAIT_OBJECT_0);
     EXPECT_EQ(shared.runs, 3);
-    for (HANDLE thread : threads) CloseHandle(thread);
+    for (HANDLE thread : threads)
+        CloseHandle(thread);
 }
 
 DWORD LowerSelf(LPVOID)
@@ -92,7 +96,7 @@ TEST(Threads, PrioritiesAreKeptAndBadOnesRefused)
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
     CloseHandle(thread);
     EXPECT_EQ(GetThreadPriority(GetCurrentThread()), THREAD_PRIORITY_NORMAL);
-    EXPECT_TRUE(CloseHandle(GetCurrentThread()));  // a pseudo-handle: nothing to close
+    EXPECT_TRUE(CloseHandle(GetCurrentThread())); // a pseudo-handle: nothing to close
 }
 
-}  // namespace
+} // namespace

@@ -23,17 +23,21 @@ bool ReadVersion(const std::string& path, Version& version, DWORD* fileType = nu
     DWORD handle = 99;
     const DWORD size = GetFileVersionInfoSizeA(path.c_str(), &handle);
     EXPECT_EQ(handle, 0u);
-    if (size == 0) return false;
+    if (size == 0)
+        return false;
     std::vector<unsigned char> block(size);
-    if (!GetFileVersionInfoA(path.c_str(), handle, size, block.data())) return false;
+    if (!GetFileVersionInfoA(path.c_str(), handle, size, block.data()))
+        return false;
     VS_FIXEDFILEINFO* info = nullptr;
     UINT length = 0;
-    if (!VerQueryValueA(block.data(), "\\", reinterpret_cast<LPVOID*>(&info), &length)) return false;
+    if (!VerQueryValueA(block.data(), "\\", reinterpret_cast<LPVOID*>(&info), &length))
+        return false;
     EXPECT_EQ(length, sizeof(VS_FIXEDFILEINFO));
     EXPECT_EQ(info->dwSignature, VS_FFI_SIGNATURE);
-    version = {HIWORD(info->dwFileVersionMS), LOWORD(info->dwFileVersionMS), HIWORD(info->dwFileVersionLS),
-               LOWORD(info->dwFileVersionLS)};
-    if (fileType) *fileType = info->dwFileType;
+    version = {HIWORD(info->dwFileVersionMS), LOWORD(info->dwFileVersionMS),
+               HIWORD(info->dwFileVersionLS), LOWORD(info->dwFileVersionLS)};
+    if (fileType)
+        *fileType = info->dwFileType;
     return true;
 }
 
@@ -56,14 +60,15 @@ TEST(VersionInfo, OurModulesCarryTheVersionTheBuildGaveThem)
     EXPECT_EQ(version.build, 5);
     EXPECT_EQ(type, VFT_DLL);
 
-    ASSERT_TRUE(ReadVersion(GetModuleFileNameText(), version, &type));  // this test program
+    ASSERT_TRUE(ReadVersion(GetModuleFileNameText(), version, &type)); // this test program
     EXPECT_EQ(version.major, 7);
     EXPECT_EQ(version.build, 10);
     EXPECT_EQ(type, VFT_APP);
 
     // The library's record comes from the project's version.
     Version project;
-    std::sscanf(KT_TEST_PROJECT_VERSION, "%d.%d.%d.%d", &project.major, &project.minor, &project.patch, &project.build);
+    std::sscanf(KT_TEST_PROJECT_VERSION, "%d.%d.%d.%d", &project.major, &project.minor,
+                &project.patch, &project.build);
     ASSERT_TRUE(ReadVersion(Beside("libktwin32.so"), version));
     EXPECT_EQ(version.major, project.major);
     EXPECT_EQ(version.minor, project.minor);
@@ -113,10 +118,11 @@ TEST(VersionInfo, OnlyTheFixedPartIsKept)
     ASSERT_TRUE(GetFileVersionInfoA(path.c_str(), 0, size, block.data()));
     LPVOID value = nullptr;
     UINT length = 0;
-    EXPECT_FALSE(VerQueryValueA(block.data(), "\\StringFileInfo\\040904b0\\FileVersion", &value, &length));
+    EXPECT_FALSE(
+        VerQueryValueA(block.data(), "\\StringFileInfo\\040904b0\\FileVersion", &value, &length));
     EXPECT_EQ(value, nullptr);
     std::vector<unsigned char> junk(size, 0xAB);
     EXPECT_FALSE(VerQueryValueA(junk.data(), "\\", &value, &length));
 }
 
-}  // namespace
+} // namespace

@@ -26,7 +26,7 @@ TEST(WmfCatalogueEncoders, EveryStreamOpensItsEncoder)
                 settings.rateNumerator = stream.rateNumerator;
                 settings.rateDenominator = stream.rateDenominator;
                 settings.bitRate = stream.bitrate;
-                settings.globalHeader = true;  // as the ASF muxer asks
+                settings.globalHeader = true; // as the ASF muxer asks
                 EXPECT_TRUE(av::VideoEncoder::Open(stream.codec, settings, &error)) << error;
             } else {
                 av::AudioEncoderSettings settings;
@@ -60,7 +60,8 @@ std::string WriteClip(const CatalogueProfile& profile, const std::string& path)
         if (stream.video) {
             av::VideoEncoderSettings settings;
             settings.width = stream.width, settings.height = stream.height;
-            settings.rateNumerator = stream.rateNumerator, settings.rateDenominator = stream.rateDenominator;
+            settings.rateNumerator = stream.rateNumerator,
+            settings.rateDenominator = stream.rateDenominator;
             settings.bitRate = stream.bitrate;
             settings.globalHeader = global;
             auto encoder = av::VideoEncoder::Open(stream.codec, settings, &error);
@@ -70,7 +71,8 @@ std::string WriteClip(const CatalogueProfile& profile, const std::string& path)
             videos.emplace_back(std::move(encoder), &stream);
         } else {
             av::AudioEncoderSettings settings;
-            settings.input.sampleRate = stream.sampleRate, settings.input.channels = stream.channels;
+            settings.input.sampleRate = stream.sampleRate,
+            settings.input.channels = stream.channels;
             settings.bitRate = stream.bitrate;
             settings.globalHeader = global;
             auto encoder = av::AudioEncoder::Open(stream.codec, settings, &error);
@@ -102,11 +104,13 @@ std::string WriteClip(const CatalogueProfile& profile, const std::string& path)
     for (size_t v = 0; v < videos.size(); ++v) {
         auto& [encoder, stream] = videos[v];
         std::vector<uint8_t> picture(encoder->InputPictureSize());
-        const int frames = static_cast<int>(kClipSeconds * stream->rateNumerator / stream->rateDenominator);
+        const int frames =
+            static_cast<int>(kClipSeconds * stream->rateNumerator / stream->rateDenominator);
         for (int f = 0; f < frames; ++f) {
             for (size_t i = 0; i < picture.size(); ++i)
                 picture[i] = static_cast<uint8_t>(i * 7 + f * 13);
-            const int64_t start = av::kUnitsPerSecond * f * stream->rateDenominator / stream->rateNumerator;
+            const int64_t start =
+                av::kUnitsPerSecond * f * stream->rateDenominator / stream->rateNumerator;
             if (!encoder->Send(picture.data(), picture.size(), start))
                 return "video send: " + encoder->LastError();
             drain(encoder, videoIndex[v]);
@@ -133,7 +137,7 @@ std::string WriteClip(const CatalogueProfile& profile, const std::string& path)
     return muxer->Finish() ? "" : "finish: " + muxer->LastError();
 }
 
-}  // namespace
+} // namespace
 
 TEST(WmfCatalogueEncoders, EveryProfileWritesAnAsfFileFFmpegReadsBack)
 {
@@ -150,7 +154,8 @@ TEST(WmfCatalogueEncoders, EveryProfileWritesAnAsfFileFFmpegReadsBack)
         for (const CatalogueStream& stream : profile.streams) {
             if (stream.video) {
                 if (videos++ == 0) {
-                    EXPECT_EQ(facts->videoCodec, stream.codec == "msmpeg4" ? "msmpeg4v3" : stream.codec);
+                    EXPECT_EQ(facts->videoCodec,
+                              stream.codec == "msmpeg4" ? "msmpeg4v3" : stream.codec);
                     EXPECT_EQ(facts->width, stream.width);
                     EXPECT_EQ(facts->height, stream.height);
                 }

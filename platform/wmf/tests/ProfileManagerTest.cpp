@@ -20,7 +20,7 @@ std::vector<const CatalogueProfile*> CatalogueOf(int version)
     return profiles;
 }
 
-}  // namespace
+} // namespace
 
 TEST(WmfModule, WmvcoreNameLoadsTheRuntimeAndItsEntryPoint)
 {
@@ -118,7 +118,7 @@ TEST(WmfSystemProfiles, ProfileIdsFindTheSameProfiles)
 {
     auto manager = MakeManager();
     ASSERT_TRUE(manager);
-    ASSERT_EQ(manager->SetSystemProfileVersion(WMT_VER_4_0), S_OK);  // the id names its version
+    ASSERT_EQ(manager->SetSystemProfileVersion(WMT_VER_4_0), S_OK); // the id names its version
     const DWORD count9 = static_cast<DWORD>(CatalogueOf(9).size());
     for (DWORD i = 0; i < count9; ++i) {
         IWMProfile* byId = nullptr;
@@ -127,7 +127,8 @@ TEST(WmfSystemProfiles, ProfileIdsFindTheSameProfiles)
         EXPECT_EQ(ProfileName(byId), CatalogueOf(9)[i]->name);
     }
     IWMProfile* none = reinterpret_cast<IWMProfile*>(1);
-    EXPECT_EQ(manager->LoadProfileByID(WmSystemProfileId(WMT_VER_9_0, count9), &none), E_INVALIDARG);
+    EXPECT_EQ(manager->LoadProfileByID(WmSystemProfileId(WMT_VER_9_0, count9), &none),
+              E_INVALIDARG);
     EXPECT_EQ(none, nullptr);
     EXPECT_EQ(manager->LoadProfileByID(GUID_NULL, &none), E_INVALIDARG);
     EXPECT_EQ(manager->LoadProfileByID(WmSystemProfileId(WMT_VER_9_0, 0), nullptr), E_POINTER);
@@ -139,7 +140,8 @@ TEST(WmfSystemProfiles, VersionStaysOnAValueThatIsNoVersion)
     ASSERT_TRUE(manager);
     ASSERT_EQ(manager->SetSystemProfileVersion(WMT_VER_7_0), S_OK);
     for (DWORD bad : {0u, 0x00050000u, 0x00090001u, 0xFFFFFFFFu})
-        EXPECT_EQ(manager->SetSystemProfileVersion(static_cast<WMT_VERSION>(bad)), E_INVALIDARG) << bad;
+        EXPECT_EQ(manager->SetSystemProfileVersion(static_cast<WMT_VERSION>(bad)), E_INVALIDARG)
+            << bad;
     WMT_VERSION version{};
     ASSERT_EQ(manager->GetSystemProfileVersion(&version), S_OK);
     EXPECT_EQ(version, WMT_VER_7_0);
@@ -163,7 +165,7 @@ TEST(WmfTexts, NameFollowsTheSizeQueryConvention)
     EXPECT_EQ(length, needed);
 
     std::u16string buffer(needed + 4, u'#');
-    length = needed - 1;  // one short: nothing of the name may be taken as whole
+    length = needed - 1; // one short: nothing of the name may be taken as whole
     EXPECT_EQ(profile->GetName(buffer.data(), &length), ASF_E_BUFFERTOOSMALL);
     EXPECT_EQ(length, needed);
 
@@ -247,12 +249,13 @@ TEST(WmfMediaProps, MediaTypeDescribesTheStream)
         ASSERT_EQ(profile->GetStream(s, &config), S_OK);
         ComPtr<IWMStreamConfig> held(config);
         IWMMediaProps* props = nullptr;
-        ASSERT_EQ(config->QueryInterface(IID_IWMMediaProps, reinterpret_cast<void**>(&props)), S_OK);
+        ASSERT_EQ(config->QueryInterface(IID_IWMMediaProps, reinterpret_cast<void**>(&props)),
+                  S_OK);
         ComPtr<IWMMediaProps> heldProps(props);
         DWORD size = 0;
         ASSERT_EQ(props->GetMediaType(nullptr, &size), S_OK);
         DWORD shortSize = size - 1;
-        std::vector<uint64_t> storage((size + 7) / 8 + 1);  // aligned for the structure's pointers
+        std::vector<uint64_t> storage((size + 7) / 8 + 1); // aligned for the structure's pointers
         auto* type = reinterpret_cast<WM_MEDIA_TYPE*>(storage.data());
         EXPECT_EQ(props->GetMediaType(type, &shortSize), ASF_E_BUFFERTOOSMALL);
         EXPECT_EQ(shortSize, size);
@@ -270,7 +273,8 @@ TEST(WmfMediaProps, MediaTypeDescribesTheStream)
             EXPECT_EQ(info->bmiHeader.biHeight, stream.height);
             EXPECT_EQ(info->bmiHeader.biCompression, FourCC("WMV2"));
             EXPECT_EQ(info->dwBitRate, stream.bitrate);
-            EXPECT_EQ(info->AvgTimePerFrame, 10000000LL * stream.rateDenominator / stream.rateNumerator);
+            EXPECT_EQ(info->AvgTimePerFrame,
+                      10000000LL * stream.rateDenominator / stream.rateNumerator);
         } else {
             EXPECT_EQ(type->majortype, WMMEDIATYPE_Audio);
             EXPECT_EQ(type->subtype, WMMEDIASUBTYPE_WMAudioV2);

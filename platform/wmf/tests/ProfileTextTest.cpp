@@ -21,7 +21,8 @@ std::u16string SaveText(IWMProfileManager2* manager, IWMProfile* profile)
     return text;
 }
 
-ComPtr<IWMProfile> LoadText(IWMProfileManager2* manager, const std::u16string& text, HRESULT expected = S_OK)
+ComPtr<IWMProfile> LoadText(IWMProfileManager2* manager, const std::u16string& text,
+                            HRESULT expected = S_OK)
 {
     IWMProfile* profile = reinterpret_cast<IWMProfile*>(1);
     EXPECT_EQ(manager->LoadProfileByData(text.c_str(), &profile), expected);
@@ -33,7 +34,7 @@ ComPtr<IWMProfile> LoadText(IWMProfileManager2* manager, const std::u16string& t
 
 std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
-}  // namespace
+} // namespace
 
 TEST(WmfProfileText, EverySystemProfileRoundTripsStreamByStream)
 {
@@ -138,7 +139,8 @@ TEST(WmfProfileText, CloneThenRemovingAudioLeavesTheOriginalWhole)
                 IWMStreamConfig* config = nullptr;
                 ASSERT_EQ(clone->GetStream(*it, &config), S_OK);
                 EXPECT_EQ(clone->RemoveStream(config), S_OK);
-                EXPECT_EQ(clone->RemoveStream(config), E_INVALIDARG) << "the stream is gone already";
+                EXPECT_EQ(clone->RemoveStream(config), E_INVALIDARG)
+                    << "the stream is gone already";
                 config->Release();
             }
             std::vector<wmf::StreamData> videoOnly;
@@ -187,8 +189,9 @@ TEST(WmfProfileText, FaultyTextsAreRefused)
 {
     auto manager = MakeManager();
     ASSERT_TRUE(manager);
-    const std::string good = wmf::SaveProfileText(DataOf(LoadSystem(manager.get(), WMT_VER_7_0, 0).get()));
-    LoadText(manager.get(), Wide(good));  // the base of every fault below loads
+    const std::string good =
+        wmf::SaveProfileText(DataOf(LoadSystem(manager.get(), WMT_VER_7_0, 0).get()));
+    LoadText(manager.get(), Wide(good)); // the base of every fault below loads
 
     auto replaced = [&](const std::string& from, const std::string& to) {
         std::string text = good;
@@ -198,21 +201,21 @@ TEST(WmfProfileText, FaultyTextsAreRefused)
     };
     const std::string faults[] = {
         "",
-        good.substr(0, good.size() / 2),                       // cut short
-        good + "<profile/>",                                   // text after the profile
-        replaced("version=\"458752\"", "version=\"5\""),       // no such version
-        replaced("codec=\"wmav2\"", "codec=\"libmp3lame\""),   // not a Windows Media encoder
-        replaced("bitrate=\"24000\"", "bitrate=\"24k\""),      // not a number
+        good.substr(0, good.size() / 2),                     // cut short
+        good + "<profile/>",                                 // text after the profile
+        replaced("version=\"458752\"", "version=\"5\""),     // no such version
+        replaced("codec=\"wmav2\"", "codec=\"libmp3lame\""), // not a Windows Media encoder
+        replaced("bitrate=\"24000\"", "bitrate=\"24k\""),    // not a number
         replaced("bitrate=\"24000\"", "bitrate=\"-1\""),
-        replaced("number=\"2\"", "number=\"1\""),              // a stream number used twice
+        replaced("number=\"2\"", "number=\"1\""), // a stream number used twice
         replaced("number=\"1\"", "number=\"0\""),
         replaced("channels=\"1\"", "channels=\"9\""),
-        replaced("width=\"176\"", "width=\"175\""),            // odd width
+        replaced("width=\"176\"", "width=\"175\""), // odd width
         replaced("framerate=\"15/1\"", "framerate=\"15/0\""),
         replaced("framerate=\"15/1\"", "framerate=\"15\""),
-        replaced(" samplerate=\"22050\"", ""),                 // missing attribute
+        replaced(" samplerate=\"22050\"", ""), // missing attribute
         replaced("name=\"Audio1\"", "name=\"Audio1\" name=\"x\""),
-        replaced("Audio1", "&bogus;"),                         // unknown entity
+        replaced("Audio1", "&bogus;"), // unknown entity
         replaced("<stream", "<strem"),
     };
     for (const std::string& fault : faults) {
@@ -225,21 +228,24 @@ TEST(WmfProfileText, FrameRatesUpToAThousandASecondLoadWhateverTheirTerms)
 {
     auto manager = MakeManager();
     ASSERT_TRUE(manager);
-    const std::string good = wmf::SaveProfileText(DataOf(LoadSystem(manager.get(), WMT_VER_7_0, 0).get()));
+    const std::string good =
+        wmf::SaveProfileText(DataOf(LoadSystem(manager.get(), WMT_VER_7_0, 0).get()));
     const std::string from = "framerate=\"15/1\"";
     ASSERT_NE(good.find(from), std::string::npos);
     struct Case {
         int numerator, denominator;
     };
     // Large terms near the limit of 1000 frames a second, on both sides of it.
-    const Case cases[] = {{2147483647, 2147484}, {2147483647, 2147483}, {2000000000, 1999999}, {1000000, 1000}};
+    const Case cases[] = {
+        {2147483647, 2147484}, {2147483647, 2147483}, {2000000000, 1999999}, {1000000, 1000}};
     for (const Case& c : cases) {
         const std::string rate = std::to_string(c.numerator) + "/" + std::to_string(c.denominator);
         SCOPED_TRACE(rate);
         std::string text = good;
         text.replace(text.find(from), from.size(), "framerate=\"" + rate + "\"");
         const bool valid = static_cast<long double>(c.numerator) <= 1000.0L * c.denominator;
-        ComPtr<IWMProfile> profile = LoadText(manager.get(), Wide(text), valid ? S_OK : E_INVALIDARG);
+        ComPtr<IWMProfile> profile =
+            LoadText(manager.get(), Wide(text), valid ? S_OK : E_INVALIDARG);
         if (valid) {
             ASSERT_TRUE(profile);
             bool found = false;
@@ -266,18 +272,17 @@ TEST(WmfCatalogue, CompiledCatalogueIsTheFileAndLoadsWhole)
 
 TEST(WmfCatalogue, FaultyProfilesAreLeftOutWithTheirLine)
 {
-    const std::string text =
-        "# comment\n"
-        "profile | 8 | Good | fine | 64000\n"
-        "audio | wmav2 | 64000 | 44100 | 2\n"
-        "profile | 8 | Wrong total | bad | 65000\n"
-        "audio | wmav2 | 64000 | 44100 | 2\n"
-        "profile | 9 | Also good | fine | 100000\n"
-        "video | wmv2 | 100000 | 320x240 | 30000/1001\n"
-        "profile | 8 | Bad codec | bad | 64000\n"
-        "audio | vorbis | 64000 | 44100 | 2\n"
-        "profile | 6 | No such version | bad | 1\n"
-        "video | wmv2 | 1 | 320x240 | 25\n";
+    const std::string text = "# comment\n"
+                             "profile | 8 | Good | fine | 64000\n"
+                             "audio | wmav2 | 64000 | 44100 | 2\n"
+                             "profile | 8 | Wrong total | bad | 65000\n"
+                             "audio | wmav2 | 64000 | 44100 | 2\n"
+                             "profile | 9 | Also good | fine | 100000\n"
+                             "video | wmv2 | 100000 | 320x240 | 30000/1001\n"
+                             "profile | 8 | Bad codec | bad | 64000\n"
+                             "audio | vorbis | 64000 | 44100 | 2\n"
+                             "profile | 6 | No such version | bad | 1\n"
+                             "video | wmv2 | 1 | 320x240 | 25\n";
     std::vector<wmf::ProfileData> profiles;
     std::string error;
     EXPECT_FALSE(wmf::ParseCatalogue(text, &profiles, &error));

@@ -29,7 +29,7 @@ std::vector<std::string> Fields(const std::string& line)
     return fields;
 }
 
-}  // namespace
+} // namespace
 
 const std::vector<CatalogueProfile>& ReadCatalogueFile()
 {
@@ -58,7 +58,8 @@ const std::vector<CatalogueProfile>& ReadCatalogueFile()
             stream.bitrate = static_cast<DWORD>(std::stoul(f.at(2)));
             if (stream.video) {
                 std::sscanf(f.at(3).c_str(), "%dx%d", &stream.width, &stream.height);
-                if (std::sscanf(f.at(4).c_str(), "%d/%d", &stream.rateNumerator, &stream.rateDenominator) == 1)
+                if (std::sscanf(f.at(4).c_str(), "%d/%d", &stream.rateNumerator,
+                                &stream.rateDenominator) == 1)
                     stream.rateDenominator = 1;
             } else {
                 stream.sampleRate = std::stoi(f.at(3));
@@ -78,7 +79,8 @@ PFN_WMCreateProfileManager CreateFunction()
         HMODULE module = LoadLibraryA("wmvcore.dll");
         if (!module)
             return nullptr;
-        return reinterpret_cast<PFN_WMCreateProfileManager>(GetProcAddress(module, "WMCreateProfileManager"));
+        return reinterpret_cast<PFN_WMCreateProfileManager>(
+            GetProcAddress(module, "WMCreateProfileManager"));
     }();
     return create;
 }
@@ -94,7 +96,8 @@ ComPtr<IWMProfileManager2> MakeManager()
     if (!manager)
         return nullptr;
     IWMProfileManager2* manager2 = nullptr;
-    EXPECT_EQ(manager->QueryInterface(IID_IWMProfileManager2, reinterpret_cast<void**>(&manager2)), S_OK);
+    EXPECT_EQ(manager->QueryInterface(IID_IWMProfileManager2, reinterpret_cast<void**>(&manager2)),
+              S_OK);
     manager->Release();
     return ComPtr<IWMProfileManager2>(manager2);
 }
@@ -107,7 +110,7 @@ std::string ProfileName(IWMProfile* profile)
     EXPECT_EQ(profile->GetName(name.data(), &length), S_OK);
     name.resize(length ? length - 1 : 0);
     std::string narrow;
-    for (char16_t c : name)  // the catalogue's names are ASCII
+    for (char16_t c : name) // the catalogue's names are ASCII
         narrow += static_cast<char>(c);
     return narrow;
 }
@@ -116,7 +119,8 @@ wmf::ProfileData DataOf(IWMProfile* profile)
 {
     wmf::ProfileData data;
     IKtWmProfileData* accessor = nullptr;
-    EXPECT_EQ(profile->QueryInterface(IID_IKtWmProfileData, reinterpret_cast<void**>(&accessor)), S_OK);
+    EXPECT_EQ(profile->QueryInterface(IID_IKtWmProfileData, reinterpret_cast<void**>(&accessor)),
+              S_OK);
     if (accessor) {
         EXPECT_EQ(accessor->GetProfileData(&data), S_OK);
         accessor->Release();
@@ -132,4 +136,4 @@ ComPtr<IWMProfile> LoadSystem(IWMProfileManager2* manager, DWORD version, DWORD 
     return ComPtr<IWMProfile>(profile);
 }
 
-}  // namespace wmftest
+} // namespace wmftest

@@ -20,7 +20,7 @@ struct CatalogueStream {
     int sampleRate = 0, channels = 0;
 };
 struct CatalogueProfile {
-    int version = 0;  // 4, 7, 8 or 9
+    int version = 0; // 4, 7, 8 or 9
     std::string name, description;
     DWORD total = 0;
     std::vector<CatalogueStream> streams;
@@ -49,4 +49,4 @@ std::string ProfileName(IWMProfile* profile);
 wmf::ProfileData DataOf(IWMProfile* profile);
 ComPtr<IWMProfile> LoadSystem(IWMProfileManager2* manager, DWORD version, DWORD index);
 
-}  // namespace wmftest
+} // namespace wmftest
