@@ -2,7 +2,7 @@
 // CAudioInfo ("ainf"): the attributes of an audio stream or of an audio output: type, sample
 // rate, channels and bits per sample (all 0 by default). One thread at a time; owns nothing.
 #include "core/CPersistObject.h"
-#include "media/EMediaTypes.h"
+#include "graph/base/EMediaTypes.h"
 
 constexpr LONG kTypeIdAudioInfo = static_cast<LONG>(BigEndianCode("ainf"));
 constexpr LONG msgAudioInfoAudioTypeChanged = static_cast<LONG>(BigEndianCode("aing"));

@@ -2,7 +2,7 @@
 // CMediaInfo ("mdif"): the container type of a media file or of an output. Announces its one
 // property change itself. One thread at a time; owns nothing.
 #include "core/CPersistObject.h"
-#include "media/EMediaTypes.h"
+#include "graph/base/EMediaTypes.h"
 
 constexpr LONG kTypeIdMediaInfo = static_cast<LONG>(BigEndianCode("mdif"));
 constexpr LONG msgMediaInfoSplitterTypeChanged = static_cast<LONG>(BigEndianCode("mdig"));

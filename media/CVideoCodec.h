@@ -3,7 +3,7 @@
 // and a flag. TempVideoType is the fallback type read from files of the older layout only.
 // One thread at a time; owns nothing.
 #include "core/CPersistObject.h"
-#include "media/EMediaTypes.h"
+#include "graph/base/EMediaTypes.h"
 #include "platform/mfc/CString.h"
 
 constexpr LONG kTypeIdVideoCodec = static_cast<LONG>(BigEndianCode("vcod"));

@@ -3,7 +3,7 @@
 // and the source's display aspect ratio; setting the source ratio also sets the display ratio.
 // One thread at a time; owns nothing.
 #include "media/CImageInfo.h"
-#include "media/EMediaTypes.h"
+#include "graph/base/EMediaTypes.h"
 
 constexpr LONG kTypeIdVideoInfo = static_cast<LONG>(BigEndianCode("vinf"));
 constexpr LONG msgVideoInfoVideoTypeChanged =

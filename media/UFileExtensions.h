@@ -2,7 +2,7 @@
 // UFileExtensions: the output file extension (without the dot) for a container type, in its
 // video form (video outputs) and its audio form (audio outputs); "err" for a container that
 // the form cannot write. Static data; any thread.
-#include "media/EMediaTypes.h"
+#include "graph/base/EMediaTypes.h"
 
 class UFileExtensions {
 public:

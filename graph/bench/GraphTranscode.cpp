@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "graph/CCompressorFilters.h"
-#include "graph/CDirectShowGraph.h"
-#include "graph/COutputWrappers.h"
-#include "graph/UFiltersUtils.h"
+#include "graph/wrappers/CCompressorFilters.h"
+#include "graph/base/CDirectShowGraph.h"
+#include "graph/wrappers/COutputWrappers.h"
+#include "graph/input/UFiltersUtils.h"
 #include "platform/com/ComRuntime.h"
 
 namespace graphbench {

@@ -5,15 +5,15 @@
 
 #include <string>
 
-#include "graph/CAudioDecoderFilter.h"
-#include "graph/CDirectShowGraph.h"
-#include "graph/CDirectShowSystem.h"
-#include "graph/CMultiplexerFilter.h"
-#include "graph/CSplitterFilter.h"
-#include "graph/CVideoDecoderFilter.h"
-#include "graph/CVideoEncoderFilter.h"
-#include "graph/UDirectShowUtils.h"
-#include "graph/UWideText.h"
+#include "graph/wrappers/CAudioDecoderFilter.h"
+#include "graph/base/CDirectShowGraph.h"
+#include "graph/system/CDirectShowSystem.h"
+#include "graph/wrappers/CMultiplexerFilter.h"
+#include "graph/wrappers/CSplitterFilter.h"
+#include "graph/wrappers/CVideoDecoderFilter.h"
+#include "graph/wrappers/CVideoEncoderFilter.h"
+#include "graph/base/UDirectShowUtils.h"
+#include "graph/base/UWideText.h"
 #include "graph/tests/GraphTestFilters.h"
 #include "graph/tests/GraphTestSupport.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "appkit/CDropFileList.h"
-#include "graph/CDirectShowGraph.h"
-#include "graph/CDirectShowWindow.h"
+#include "graph/base/CDirectShowGraph.h"
+#include "graph/base/CDirectShowWindow.h"
 #include "graph/tests/GraphTestFilters.h"
 #include "graph/tests/GraphTestSupport.h"
 #include "platform/shell/Shell.h"

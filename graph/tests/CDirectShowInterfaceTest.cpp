@@ -2,8 +2,8 @@
 // holds a seeker, and turns the graph's broadcasts into its hooks.
 #include <gtest/gtest.h>
 
-#include "graph/CDirectShowGraph.h"
-#include "graph/CDirectShowInterface.h"
+#include "graph/base/CDirectShowGraph.h"
+#include "graph/base/CDirectShowInterface.h"
 #include "graph/tests/GraphTestSupport.h"
 
 namespace graphtest {

@@ -9,12 +9,12 @@
 #include <mutex>
 #include <string>
 
-#include "graph/CCaptureInputFilters.h"
-#include "graph/CDirectShowGraph.h"
+#include "graph/input/CCaptureInputFilters.h"
+#include "graph/base/CDirectShowGraph.h"
 #include "graph/tests/GraphTestFilters.h"
 #include "graph/tests/GraphTestSupport.h"
 #include "graph/tests/StandInFilters.h"
-#include "graph/UWideText.h"
+#include "graph/base/UWideText.h"
 #include "platform/com/ComRuntime.h"
 #include "platform/dshow/SysCapture.h"
 #include "platform/dshow/SysCaptureDevices.h"

@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "graph/CDirectShowGraph.h"
-#include "graph/CDirectShowSystem.h"
-#include "graph/CDirectShowWindow.h"
-#include "graph/CWmProfile.h"
-#include "graph/UFiltersUtils.h"
+#include "graph/base/CDirectShowGraph.h"
+#include "graph/system/CDirectShowSystem.h"
+#include "graph/base/CDirectShowWindow.h"
+#include "graph/system/CWmProfile.h"
+#include "graph/input/UFiltersUtils.h"
 #include "graph/tests/ChainTestSupport.h"
 #include "graph/tests/GraphTestSupport.h"
 #include "platform/av/MediaFacts.h"

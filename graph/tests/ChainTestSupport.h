@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "graph/CFileInputFilters.h"
-#include "media/EMediaTypes.h"
+#include "graph/input/CFileInputFilters.h"
+#include "graph/base/EMediaTypes.h"
 #include "platform/av/TestClips.h"
 
 class CDirectShowGraph;

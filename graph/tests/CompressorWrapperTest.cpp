@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "graph/CCompressorFilters.h"
-#include "graph/CDirectShowGraph.h"
-#include "graph/UWideText.h"
+#include "graph/wrappers/CCompressorFilters.h"
+#include "graph/base/CDirectShowGraph.h"
+#include "graph/base/UWideText.h"
 #include "graph/tests/GraphTestFilters.h"
 #include "graph/tests/GraphTestSupport.h"
 #include "graph/tests/StandInFilters.h"

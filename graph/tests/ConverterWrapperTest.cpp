@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "graph/CConverterFilters.h"
-#include "graph/CDirectShowGraph.h"
+#include "graph/wrappers/CConverterFilters.h"
+#include "graph/base/CDirectShowGraph.h"
 #include "graph/tests/GraphTestSupport.h"
 #include "graph/tests/StandInFilters.h"
 

@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "graph/CAudioDecoders.h"
-#include "graph/CDirectShowGraph.h"
-#include "graph/CVideoDecoders.h"
-#include "graph/UWideText.h"
+#include "graph/wrappers/CAudioDecoders.h"
+#include "graph/base/CDirectShowGraph.h"
+#include "graph/wrappers/CVideoDecoders.h"
+#include "graph/base/UWideText.h"
 #include "graph/tests/GraphTestSupport.h"
 #include "graph/tests/StandInFilters.h"
 

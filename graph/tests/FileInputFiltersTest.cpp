@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "graph/CAviInputFilters.h"
-#include "graph/CDirectShowGraph.h"
-#include "graph/CVideoDecoders.h"
-#include "graph/CAudioDecoders.h"
-#include "graph/UDirectShowUtils.h"
+#include "graph/input/CAviInputFilters.h"
+#include "graph/base/CDirectShowGraph.h"
+#include "graph/wrappers/CVideoDecoders.h"
+#include "graph/wrappers/CAudioDecoders.h"
+#include "graph/base/UDirectShowUtils.h"
 #include "graph/tests/GraphTestFilters.h"
 #include "graph/tests/GraphTestSupport.h"
 #include "graph/tests/StandInFilters.h"

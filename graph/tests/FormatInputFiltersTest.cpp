@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "graph/CAudioDecoders.h"
-#include "graph/CDirectShowGraph.h"
-#include "graph/CFormatInputFilters.h"
-#include "graph/CVideoDecoders.h"
-#include "graph/EngineFilterInterfaces.h"
+#include "graph/wrappers/CAudioDecoders.h"
+#include "graph/base/CDirectShowGraph.h"
+#include "graph/input/CFormatInputFilters.h"
+#include "graph/wrappers/CVideoDecoders.h"
+#include "graph/wrappers/EngineFilterInterfaces.h"
 #include "graph/tests/GraphTestFilters.h"
 #include "graph/tests/GraphTestSupport.h"
 #include "graph/tests/StandInFilters.h"

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "graph/CDirectShowGraph.h"
-#include "graph/CDirectShowWindow.h"
+#include "graph/base/CDirectShowGraph.h"
+#include "graph/base/CDirectShowWindow.h"
 #include "graph/tests/GraphTestFilters.h"
 #include "graph/tests/GraphTestSupport.h"
 

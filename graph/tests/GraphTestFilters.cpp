@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "graph/UDirectShowUtils.h"
+#include "graph/base/UDirectShowUtils.h"
 #include "platform/com/ComRuntime.h"
 #include "platform/dshow/CBaseInputPin.h"
 #include "platform/dshow/CBaseOutputPin.h"

@@ -8,9 +8,9 @@
 #include <atomic>
 #include <vector>
 
-#include "graph/CInlineFilter.h"
-#include "graph/CInputFilter.h"
-#include "graph/COutputFilter.h"
+#include "graph/wrappers/CInlineFilter.h"
+#include "graph/wrappers/CInputFilter.h"
+#include "graph/wrappers/COutputFilter.h"
 #include "platform/dshow/CMediaType.h"
 
 namespace graphtest {

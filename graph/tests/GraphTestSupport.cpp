@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "graph/CDirectShowGraph.h"
+#include "graph/base/CDirectShowGraph.h"
 #include "graph/tests/GraphTestFilters.h"
 #include "platform/com/ComRuntime.h"
 #include "platform/user/MessageFunctions.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "graph/CDirectShowGraph.h"
-#include "graph/UFiltersUtils.h"
+#include "graph/base/CDirectShowGraph.h"
+#include "graph/input/UFiltersUtils.h"
 #include "graph/tests/ChainTestSupport.h"
 #include "graph/tests/GraphTestSupport.h"
 #include "platform/dshow/DShowInterfaces.h"

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <string>
 
-#include "graph/CDirectShowGraph.h"
-#include "graph/COutputWrappers.h"
-#include "graph/UWideText.h"
+#include "graph/base/CDirectShowGraph.h"
+#include "graph/wrappers/COutputWrappers.h"
+#include "graph/base/UWideText.h"
 #include "graph/tests/GraphTestSupport.h"
 #include "graph/tests/StandInFilters.h"
 #include "testsupport/TempHome.h"

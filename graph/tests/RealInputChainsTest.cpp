@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "graph/CDirectShowGraph.h"
-#include "graph/CFileSourceFilter.h"
-#include "graph/CSplitterWrappers.h"
-#include "graph/UFiltersUtils.h"
+#include "graph/base/CDirectShowGraph.h"
+#include "graph/wrappers/CFileSourceFilter.h"
+#include "graph/wrappers/CSplitterWrappers.h"
+#include "graph/input/UFiltersUtils.h"
 #include "graph/tests/GraphTestSupport.h"
 #include "platform/av/TestClips.h"
 #include "testsupport/TempHome.h"

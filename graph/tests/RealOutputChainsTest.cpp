@@ -8,14 +8,14 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "graph/CCompressorFilters.h"
-#include "graph/CDirectShowGraph.h"
-#include "graph/CDirectShowWindow.h"
-#include "graph/CFileSourceFilter.h"
-#include "graph/COutputWrappers.h"
-#include "graph/CSplitterWrappers.h"
-#include "graph/UFilterUtils.h"
-#include "graph/UFiltersUtils.h"
+#include "graph/wrappers/CCompressorFilters.h"
+#include "graph/base/CDirectShowGraph.h"
+#include "graph/base/CDirectShowWindow.h"
+#include "graph/wrappers/CFileSourceFilter.h"
+#include "graph/wrappers/COutputWrappers.h"
+#include "graph/wrappers/CSplitterWrappers.h"
+#include "graph/wrappers/UFilterUtils.h"
+#include "graph/input/UFiltersUtils.h"
 #include "graph/tests/GraphTestSupport.h"
 #include "platform/av/MediaFacts.h"
 #include "platform/av/TestClips.h"

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "graph/CDirectShowGraph.h"
-#include "graph/CSourceInputFilters.h"
+#include "graph/base/CDirectShowGraph.h"
+#include "graph/input/CSourceInputFilters.h"
 #include "graph/tests/GraphTestFilters.h"
 #include "graph/tests/GraphTestSupport.h"
 #include "graph/tests/StandInFilters.h"

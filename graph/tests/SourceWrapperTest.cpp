@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "graph/CAudioCdTrackFilter.h"
-#include "graph/CCaptureScreenFilter.h"
-#include "graph/CDirectShowGraph.h"
-#include "graph/CFileSourceFilter.h"
-#include "graph/CSlideShowFilter.h"
-#include "graph/CTestSignalSources.h"
-#include "graph/CWmvFileSourceFilter.h"
-#include "graph/UWideText.h"
+#include "graph/wrappers/CAudioCdTrackFilter.h"
+#include "graph/wrappers/CCaptureScreenFilter.h"
+#include "graph/base/CDirectShowGraph.h"
+#include "graph/wrappers/CFileSourceFilter.h"
+#include "graph/wrappers/CSlideShowFilter.h"
+#include "graph/wrappers/CTestSignalSources.h"
+#include "graph/wrappers/CWmvFileSourceFilter.h"
+#include "graph/base/UWideText.h"
 #include "graph/tests/GraphTestSupport.h"
 #include "graph/tests/StandInFilters.h"
 #include "platform/av/TestClips.h"

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "graph/CDirectShowGraph.h"
-#include "graph/CSplitterWrappers.h"
-#include "graph/UWideText.h"
+#include "graph/base/CDirectShowGraph.h"
+#include "graph/wrappers/CSplitterWrappers.h"
+#include "graph/base/UWideText.h"
 #include "graph/tests/GraphTestSupport.h"
 #include "graph/tests/StandInFilters.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "graph/StFilterRegistration.h"
-#include "graph/UDirectShowInterface.h"
+#include "graph/system/StFilterRegistration.h"
+#include "graph/system/UDirectShowInterface.h"
 #include "platform/win32/Process.h"
 
 namespace {

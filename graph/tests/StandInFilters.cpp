@@ -5,9 +5,9 @@
 #include <cstring>
 #include <sstream>
 
-#include "graph/CDirectShowFilter.h"
-#include "graph/EngineFilterInterfaces.h"
-#include "graph/UWideText.h"
+#include "graph/base/CDirectShowFilter.h"
+#include "graph/wrappers/EngineFilterInterfaces.h"
+#include "graph/base/UWideText.h"
 #include "platform/com/ComRuntime.h"
 #include "platform/dshow/CBaseFilter.h"
 #include "platform/dshow/CBaseInputPin.h"

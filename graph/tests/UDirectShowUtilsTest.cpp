@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "frames/UColorPreference.h"
-#include "graph/UDirectShowUtils.h"
+#include "graph/base/UDirectShowUtils.h"
 
 namespace {
 

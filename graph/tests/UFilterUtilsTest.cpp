@@ -6,11 +6,11 @@
 #include <string>
 #include <typeinfo>
 
-#include "graph/CAudioDecoders.h"
-#include "graph/COutputWrappers.h"
-#include "graph/CSplitterWrappers.h"
-#include "graph/CVideoDecoders.h"
-#include "graph/UFilterUtils.h"
+#include "graph/wrappers/CAudioDecoders.h"
+#include "graph/wrappers/COutputWrappers.h"
+#include "graph/wrappers/CSplitterWrappers.h"
+#include "graph/wrappers/CVideoDecoders.h"
+#include "graph/wrappers/UFilterUtils.h"
 #include "graph/tests/GraphTestSupport.h"
 #include "graph/tests/StandInFilters.h"
 #include "platform/dshow/SystemDeviceEnum.h"

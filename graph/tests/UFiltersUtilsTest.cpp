@@ -5,11 +5,11 @@
 #include <string>
 #include <typeinfo>
 
-#include "graph/CAviInputFilters.h"
-#include "graph/CDirectShowGraph.h"
-#include "graph/CFormatInputFilters.h"
-#include "graph/CWmvHandlerInputFilters.h"
-#include "graph/UFiltersUtils.h"
+#include "graph/input/CAviInputFilters.h"
+#include "graph/base/CDirectShowGraph.h"
+#include "graph/input/CFormatInputFilters.h"
+#include "graph/input/CWmvHandlerInputFilters.h"
+#include "graph/input/UFiltersUtils.h"
 #include "graph/tests/GraphTestFilters.h"
 #include "graph/tests/GraphTestSupport.h"
 #include "graph/tests/StandInFilters.h"

@@ -1,9 +1,0 @@
-#include "graph/CVideoCapture.h"
-
-CVideoCapture::CVideoCapture(CDirectShowGraph* graph, const char* wrapperName)
-    : CCaptureFilter(graph, wrapperName)
-{
-    mCategory = CLSID_VideoInputDeviceCategory;
-}
-
-CVideoCapture::~CVideoCapture() = default;
