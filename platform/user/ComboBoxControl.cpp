@@ -17,6 +17,7 @@
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <algorithm>
+#include <optional>
 #include <cstring>
 #include <strings.h>
 
@@ -416,12 +417,13 @@ QWidget* MakeComboBoxWidget(HWND hwnd, QWidget* parent)
     return combo;
 }
 
-LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+namespace {
+
+// The window's own life: its edit field made, its height kept, painting. Answers nothing for a
+// message it does not handle.
+std::optional<LRESULT> WindowMessage(HWND hwnd, CComboState* state, UINT message, WPARAM wParam,
+                                     LPARAM lParam)
 {
-    CComboState* state = ControlStateOf<CComboState>(hwnd);
-    LRESULT result = 0;
-    if (HandleFontMessage(state, hwnd, message, wParam, lParam, &result))
-        return result;
     switch (message) {
     case WM_CREATE: {
         // The template's height is the dropped list's; the window is as high as its edit part.
@@ -449,6 +451,27 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     }
+    case WM_DESTROY:
+        // The parent hears of every owner-drawn item that is still there.
+        RemoveAll(hwnd, state);
+        return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        BeginPaint(hwnd, &ps);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+// The items of the list: adding, removing, texts, searching and item data. Answers nothing for a
+// message it does not handle.
+std::optional<LRESULT> ListMessage(HWND hwnd, CComboState* state, UINT message, WPARAM wParam,
+                                   LPARAM lParam)
+{
+    switch (message) {
     case CB_ADDSTRING:
     case CB_INSERTSTRING: {
         CComboItem item;
@@ -510,17 +533,6 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return CB_OKAY;
     case CB_GETCOUNT:
         return static_cast<LRESULT>(state->items.size());
-    case CB_GETCURSEL:
-        return state->selection >= 0 ? state->selection : CB_ERR;
-    case CB_SETCURSEL: {
-        const int index = static_cast<int>(static_cast<int32_t>(wParam));
-        if (index < 0 || index >= static_cast<int>(state->items.size())) {
-            Select(hwnd, state, -1);
-            return CB_ERR;
-        }
-        Select(hwnd, state, index);
-        return index;
-    }
     case CB_GETLBTEXT:
         if (!HasStrings(hwnd)) {
             // Items without text give their data instead.
@@ -544,6 +556,34 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return FindData(state, wParam, lParam);
         return Find(state, wParam, reinterpret_cast<const char*>(lParam),
                     message == CB_FINDSTRINGEXACT);
+    case CB_GETITEMDATA:
+        return wParam < state->items.size() ? state->items[wParam].data : CB_ERR;
+    case CB_SETITEMDATA:
+        if (wParam >= state->items.size())
+            return CB_ERR;
+        state->items[wParam].data = lParam;
+        return CB_OKAY;
+    default:
+        return std::nullopt;
+    }
+}
+
+// The chosen item. Answers nothing for a message it does not handle.
+std::optional<LRESULT> SelectionMessage(HWND hwnd, CComboState* state, UINT message, WPARAM wParam,
+                                        LPARAM lParam)
+{
+    switch (message) {
+    case CB_GETCURSEL:
+        return state->selection >= 0 ? state->selection : CB_ERR;
+    case CB_SETCURSEL: {
+        const int index = static_cast<int>(static_cast<int32_t>(wParam));
+        if (index < 0 || index >= static_cast<int>(state->items.size())) {
+            Select(hwnd, state, -1);
+            return CB_ERR;
+        }
+        Select(hwnd, state, index);
+        return index;
+    }
     case CB_SELECTSTRING: {
         const int index = HasStrings(hwnd)
                               ? Find(state, wParam, reinterpret_cast<const char*>(lParam), false)
@@ -552,13 +592,17 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             Select(hwnd, state, index);
         return index;
     }
-    case CB_GETITEMDATA:
-        return wParam < state->items.size() ? state->items[wParam].data : CB_ERR;
-    case CB_SETITEMDATA:
-        if (wParam >= state->items.size())
-            return CB_ERR;
-        state->items[wParam].data = lParam;
-        return CB_OKAY;
+    default:
+        return std::nullopt;
+    }
+}
+
+// The edit field: its text, selection, limit, focus and clipboard. Answers nothing for a message it
+// does not handle.
+std::optional<LRESULT> EditFieldMessage(HWND hwnd, CComboState* state, UINT message, WPARAM wParam,
+                                        LPARAM lParam)
+{
+    switch (message) {
     case CB_GETEDITSEL: {
         if (!HasEdit(hwnd))
             return CB_ERR;
@@ -599,6 +643,48 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case CB_LIMITTEXT:
         return TRUE;
+    case WM_SETTEXT: {
+        const char* text = reinterpret_cast<const char*>(lParam);
+        if (!HasEdit(hwnd)) {
+            // A drop list shows only its items: the text selects the item that matches.
+            const int index = Find(state, static_cast<WPARAM>(-1), text, true);
+            Select(hwnd, state, index);
+            return index >= 0 ? TRUE : CB_ERR;
+        }
+        StoreText(hwnd, text != nullptr ? text : "");
+        state->selection = Find(state, static_cast<WPARAM>(-1), text, true);
+        PushToWidget(hwnd, state);
+        return TRUE;
+    }
+    case WM_SETFOCUS:
+        NotifyParent(hwnd, CBN_SETFOCUS);
+        return 0;
+    case WM_KILLFOCUS:
+        NotifyParent(hwnd, CBN_KILLFOCUS);
+        return 0;
+    case WM_CUT:
+    case WM_COPY:
+    case WM_PASTE:
+    case WM_CLEAR:
+        if (QComboBox* combo = WidgetOf(hwnd); combo != nullptr && combo->lineEdit() != nullptr) {
+            QLineEdit* edit = combo->lineEdit();
+            message == WM_CUT     ? edit->cut()
+            : message == WM_COPY  ? edit->copy()
+            : message == WM_PASTE ? edit->paste()
+                                  : edit->del();
+        }
+        return 0;
+    default:
+        return std::nullopt;
+    }
+}
+
+// The drop-down list: its width, whether it shows, and the item heights. Answers nothing for a
+// message it does not handle.
+std::optional<LRESULT> DropDownMessage(HWND hwnd, CComboState* state, UINT message, WPARAM wParam,
+                                       LPARAM lParam)
+{
+    switch (message) {
     case CB_SETDROPPEDWIDTH:
         state->droppedWidth = static_cast<int>(wParam);
         PushToWidget(hwnd, state);
@@ -637,48 +723,26 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                        : CB_ERR;
         return state->itemHeight;
     }
-    case WM_DESTROY:
-        // The parent hears of every owner-drawn item that is still there.
-        RemoveAll(hwnd, state);
-        return 0;
-    case WM_SETTEXT: {
-        const char* text = reinterpret_cast<const char*>(lParam);
-        if (!HasEdit(hwnd)) {
-            // A drop list shows only its items: the text selects the item that matches.
-            const int index = Find(state, static_cast<WPARAM>(-1), text, true);
-            Select(hwnd, state, index);
-            return index >= 0 ? TRUE : CB_ERR;
-        }
-        StoreText(hwnd, text != nullptr ? text : "");
-        state->selection = Find(state, static_cast<WPARAM>(-1), text, true);
-        PushToWidget(hwnd, state);
-        return TRUE;
-    }
-    case WM_SETFOCUS:
-        NotifyParent(hwnd, CBN_SETFOCUS);
-        return 0;
-    case WM_KILLFOCUS:
-        NotifyParent(hwnd, CBN_KILLFOCUS);
-        return 0;
-    case WM_CUT:
-    case WM_COPY:
-    case WM_PASTE:
-    case WM_CLEAR:
-        if (QComboBox* combo = WidgetOf(hwnd); combo != nullptr && combo->lineEdit() != nullptr) {
-            QLineEdit* edit = combo->lineEdit();
-            message == WM_CUT     ? edit->cut()
-            : message == WM_COPY  ? edit->copy()
-            : message == WM_PASTE ? edit->paste()
-                                  : edit->del();
-        }
-        return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        BeginPaint(hwnd, &ps);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
     default:
-        return DefWindowProcA(hwnd, message, wParam, lParam);
+        return std::nullopt;
     }
+}
+
+// The message groups in the order the window procedure asks them.
+using MessageGroup = std::optional<LRESULT> (*)(HWND, CComboState*, UINT, WPARAM, LPARAM);
+constexpr MessageGroup kMessageGroups[] = {WindowMessage, ListMessage, SelectionMessage,
+                                           EditFieldMessage, DropDownMessage};
+
+} // namespace
+
+LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CComboState* state = ControlStateOf<CComboState>(hwnd);
+    LRESULT result = 0;
+    if (HandleFontMessage(state, hwnd, message, wParam, lParam, &result))
+        return result;
+    for (const MessageGroup group : kMessageGroups)
+        if (const std::optional<LRESULT> handled = group(hwnd, state, message, wParam, lParam))
+            return *handled;
+    return DefWindowProcA(hwnd, message, wParam, lParam);
 }

@@ -2,6 +2,7 @@
 // window; painting, hit tests and clicks follow from the fixed row and header heights. Label
 // editing and info tips are in ListViewLabelEdit.cpp.
 #include <algorithm>
+#include <optional>
 #include <cstring>
 #include <utility>
 
@@ -324,14 +325,11 @@ void LayoutHeader(HWND hwnd, CListViewState* state)
     MoveWindow(state->header, 0, 0, client.right, kListViewHeaderHeight, TRUE);
 }
 
-} // namespace
-
-LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+// The window's own life: its header made and placed, its edit and tool tip let go. Answers nothing
+// for a message it does not handle.
+std::optional<LRESULT> WindowMessage(HWND hwnd, CListViewState* state, UINT message, WPARAM wParam,
+                                     LPARAM lParam)
 {
-    CListViewState* state = StateOf(hwnd);
-    LRESULT result = 0;
-    if (HandleFontMessage(state, hwnd, message, wParam, lParam, &result))
-        return result;
     switch (message) {
     case WM_CREATE:
         if (HeaderHeight(hwnd) > 0) {
@@ -352,6 +350,17 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             DestroyWindow(state->tips);
         state->tips = nullptr;
         return 0;
+    default:
+        return std::nullopt;
+    }
+}
+
+// Label editing and info tips (ListViewLabelEdit.cpp does the work). Answers nothing for a message
+// it does not handle.
+std::optional<LRESULT> LabelEditMessage(HWND hwnd, CListViewState* state, UINT message,
+                                        WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
     case LVM_EDITLABELA: {
         const int index = static_cast<int>(static_cast<int32_t>(wParam));
         if (index < 0) {
@@ -369,7 +378,7 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return reinterpret_cast<LRESULT>(ToolTipsOf(hwnd, state));
     case WM_TIMER:
         if (wParam != kEditTimerId)
-            return DefWindowProcA(hwnd, message, wParam, lParam);
+            return std::nullopt;
         KillTimer(hwnd, kEditTimerId);
         if (const int index = std::exchange(state->pendingEdit, -1);
             ValidItem(state, index) && GetFocus() == hwnd)
@@ -384,7 +393,7 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                 BeginLabelEdit(hwnd, state, static_cast<int>(focused - state->items.begin()));
             return 0;
         }
-        return DefWindowProcA(hwnd, message, wParam, lParam);
+        return std::nullopt;
     case WM_MOUSEMOVE:
         if ((state->extended & LVS_EX_INFOTIP) != 0)
             TrackInfoTip(hwnd, state, lParam);
@@ -396,8 +405,18 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             AnswerInfoTip(hwnd, state, reinterpret_cast<TOOLTIPTEXTA*>(lParam));
             return 0;
         }
-        return DefWindowProcA(hwnd, message, wParam, lParam);
+        return std::nullopt;
     }
+    default:
+        return std::nullopt;
+    }
+}
+
+// Columns and the header. Answers nothing for a message it does not handle.
+std::optional<LRESULT> ColumnMessage(HWND hwnd, CListViewState* state, UINT message, WPARAM wParam,
+                                     LPARAM lParam)
+{
+    switch (message) {
     case LVM_GETHEADER:
         return reinterpret_cast<LRESULT>(state->header);
     case LVM_INSERTCOLUMNA: {
@@ -468,6 +487,17 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         state->columns[wParam].width = static_cast<int16_t>(LOWORD(static_cast<uintptr_t>(lParam)));
         InvalidateRect(hwnd, nullptr, TRUE);
         return TRUE;
+    default:
+        return std::nullopt;
+    }
+}
+
+// Items and their texts, images and data; insertion and deletion are announced to the parent.
+// Answers nothing for a message it does not handle.
+std::optional<LRESULT> ItemMessage(HWND hwnd, CListViewState* state, UINT message, WPARAM wParam,
+                                   LPARAM lParam)
+{
+    switch (message) {
     case LVM_INSERTITEMA: {
         const auto* in = reinterpret_cast<const LVITEMA*>(lParam);
         if (in == nullptr || in->iSubItem != 0)
@@ -592,6 +622,17 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return static_cast<LRESULT>(
             std::min<size_t>(text.size(), static_cast<size_t>(std::max(0, io->cchTextMax - 1))));
     }
+    default:
+        return std::nullopt;
+    }
+}
+
+// Item states (selection, focus, check boxes), the extended styles and the image lists. Answers
+// nothing for a message it does not handle.
+std::optional<LRESULT> StateMessage(HWND hwnd, CListViewState* state, UINT message, WPARAM wParam,
+                                    LPARAM lParam)
+{
+    switch (message) {
     case LVM_SETITEMSTATE: {
         const auto* in = reinterpret_cast<const LVITEMA*>(lParam);
         if (in == nullptr)
@@ -644,6 +685,17 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case LVM_GETIMAGELIST:
         return wParam <= 2 ? reinterpret_cast<LRESULT>(state->images[wParam]) : 0;
+    default:
+        return std::nullopt;
+    }
+}
+
+// Geometry, hit tests, scrolling, the mouse, focus and painting. Answers nothing for a message it
+// does not handle.
+std::optional<LRESULT> ViewMessage(HWND hwnd, CListViewState* state, UINT message, WPARAM wParam,
+                                   LPARAM lParam)
+{
+    switch (message) {
     case LVM_GETITEMRECT: {
         auto* rect = reinterpret_cast<RECT*>(lParam);
         if (rect == nullptr || wParam >= state->items.size())
@@ -703,8 +755,27 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         return 1;
     default:
-        return DefWindowProcA(hwnd, message, wParam, lParam);
+        return std::nullopt;
     }
+}
+
+// The message groups in the order the window procedure asks them.
+using MessageGroup = std::optional<LRESULT> (*)(HWND, CListViewState*, UINT, WPARAM, LPARAM);
+constexpr MessageGroup kMessageGroups[] = {WindowMessage, LabelEditMessage, ColumnMessage,
+                                           ItemMessage,   StateMessage,     ViewMessage};
+
+} // namespace
+
+LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CListViewState* state = StateOf(hwnd);
+    LRESULT result = 0;
+    if (HandleFontMessage(state, hwnd, message, wParam, lParam, &result))
+        return result;
+    for (const MessageGroup group : kMessageGroups)
+        if (const std::optional<LRESULT> handled = group(hwnd, state, message, wParam, lParam))
+            return *handled;
+    return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
 LRESULT ListViewHeaderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)

@@ -10,6 +10,7 @@
 #include <QPalette>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <optional>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <cstring>
@@ -428,9 +429,11 @@ LRESULT CopyText(const std::string& text, LPSTR buffer)
     return static_cast<LRESULT>(text.size());
 }
 
-LRESULT Handle(HWND hwnd, CRichEditState* state, UINT message, WPARAM wParam, LPARAM lParam)
+// The window's own life: its widget made and let go, focus, painting and dialog keys. Answers
+// nothing for a message it does not handle.
+std::optional<LRESULT> WindowMessage(HWND hwnd, CRichEditState* state, UINT message, WPARAM wParam,
+                                     LPARAM lParam)
 {
-    QTextDocument& document = *state->document;
     switch (message) {
     case WM_CREATE: {
         const std::string initial = [&] {
@@ -447,6 +450,38 @@ LRESULT Handle(HWND hwnd, CRichEditState* state, UINT message, WPARAM wParam, LP
     case WM_DESTROY:
         state->destroying = true;
         return 0;
+    case WM_SETFOCUS:
+        NotifyParent(hwnd, EN_SETFOCUS);
+        return 0;
+    case WM_KILLFOCUS:
+        NotifyParent(hwnd, EN_KILLFOCUS);
+        return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC hdc = BeginPaint(hwnd, &ps);
+        RECT client;
+        GetClientRect(hwnd, &client);
+        HBRUSH brush = CreateSolidBrush(state->systemBackground ? GetSysColor(COLOR_WINDOW)
+                                                                : state->background);
+        FillRect(hdc, &client, brush);
+        DeleteObject(brush);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    case WM_GETDLGCODE:
+        return 0;
+    default:
+        return std::nullopt;
+    }
+}
+
+// The text: setting, reading, replacing, counting lines and typed characters. Answers nothing for a
+// message it does not handle.
+std::optional<LRESULT> TextMessage(HWND hwnd, CRichEditState* state, UINT message, WPARAM wParam,
+                                   LPARAM lParam)
+{
+    QTextDocument& document = *state->document;
+    switch (message) {
     case WM_SETTEXT:
         SetText(hwnd, state, lParam != 0 ? reinterpret_cast<const char*>(lParam) : "");
         return TRUE;
@@ -458,8 +493,69 @@ LRESULT Handle(HWND hwnd, CRichEditState* state, UINT message, WPARAM wParam, LP
             std::lock_guard lock(WindowsMutex());
             window->text = text;
         }
-        return DefWindowProcA(hwnd, message, wParam, lParam);
+        return std::nullopt;
     }
+    case EM_GETTEXTRANGE: {
+        auto* range = reinterpret_cast<TEXTRANGEA*>(lParam);
+        if (range == nullptr)
+            return 0;
+        const std::string text = RichPlainText(document, 0, LastPosition(document));
+        const size_t start = std::min<size_t>(
+            static_cast<size_t>(std::max<LONG>(range->chrg.cpMin, 0)), text.size());
+        const size_t end =
+            range->chrg.cpMax < 0
+                ? text.size()
+                : std::clamp<size_t>(static_cast<size_t>(range->chrg.cpMax), start, text.size());
+        return CopyText(text.substr(start, end - start), range->lpstrText);
+    }
+    case EM_REPLACESEL: {
+        QTextCursor& cursor = CursorOf(hwnd, state);
+        cursor.insertText(RichTextOfBytes(lParam != 0 ? reinterpret_cast<const char*>(lParam) : ""),
+                          RichFormatAtSelection(cursor));
+        if (wParam == 0)
+            document.clearUndoRedoStacks(); // a change that cannot be undone makes older steps
+                                            // meaningless
+        ShowCursor(hwnd, state);
+        return 0;
+    }
+    case EM_GETLINECOUNT:
+        return document.blockCount();
+    case WM_CHAR: {
+        // With a widget, the widget edits; without one the control does.
+        if (RichWidgetOf(hwnd) != nullptr || ReadOnly(hwnd))
+            return 0;
+        QTextCursor& cursor = state->cursor;
+        if (wParam == VK_BACK) {
+            if (!cursor.hasSelection()) {
+                // The whole character: both halves of a surrogate pair.
+                const int at = cursor.position();
+                const QChar before = state->document->characterAt(at - 1);
+                const int back = before.isLowSurrogate() &&
+                                         state->document->characterAt(at - 2).isHighSurrogate()
+                                     ? 2
+                                     : 1;
+                cursor.setPosition(std::max(at - back, 0), QTextCursor::KeepAnchor);
+            }
+            cursor.removeSelectedText();
+        } else if (wParam == VK_RETURN) {
+            if ((StyleOf(hwnd) & ES_MULTILINE) != 0)
+                cursor.insertBlock();
+        } else if (wParam >= 0x20) {
+            cursor.insertText(QString(QChar(static_cast<char16_t>(wParam))));
+        }
+        return 0;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+// The selection and the caret. Answers nothing for a message it does not handle.
+std::optional<LRESULT> SelectionMessage(HWND hwnd, CRichEditState* state, UINT message,
+                                        WPARAM wParam, LPARAM lParam)
+{
+    QTextDocument& document = *state->document;
+    switch (message) {
     case EM_GETSEL: {
         LONG start = 0;
         LONG end = 0;
@@ -491,29 +587,21 @@ LRESULT Handle(HWND hwnd, CRichEditState* state, UINT message, WPARAM wParam, LP
         return CopyText(RichPlainText(document, cursor.selectionStart(), cursor.selectionEnd()),
                         reinterpret_cast<LPSTR>(lParam));
     }
-    case EM_GETTEXTRANGE: {
-        auto* range = reinterpret_cast<TEXTRANGEA*>(lParam);
-        if (range == nullptr)
-            return 0;
-        const std::string text = RichPlainText(document, 0, LastPosition(document));
-        const size_t start = std::min<size_t>(
-            static_cast<size_t>(std::max<LONG>(range->chrg.cpMin, 0)), text.size());
-        const size_t end =
-            range->chrg.cpMax < 0
-                ? text.size()
-                : std::clamp<size_t>(static_cast<size_t>(range->chrg.cpMax), start, text.size());
-        return CopyText(text.substr(start, end - start), range->lpstrText);
+    case EM_SCROLLCARET:
+        if (CRichEditWidget* widget = RichWidgetOf(hwnd))
+            widget->ensureCursorVisible();
+        return TRUE;
+    default:
+        return std::nullopt;
     }
-    case EM_REPLACESEL: {
-        QTextCursor& cursor = CursorOf(hwnd, state);
-        cursor.insertText(RichTextOfBytes(lParam != 0 ? reinterpret_cast<const char*>(lParam) : ""),
-                          RichFormatAtSelection(cursor));
-        if (wParam == 0)
-            document.clearUndoRedoStacks(); // a change that cannot be undone makes older steps
-                                            // meaningless
-        ShowCursor(hwnd, state);
-        return 0;
-    }
+}
+
+// The event mask, the background colour and the character and paragraph formats. Answers nothing
+// for a message it does not handle.
+std::optional<LRESULT> FormatMessage(HWND hwnd, CRichEditState* state, UINT message, WPARAM wParam,
+                                     LPARAM lParam)
+{
+    switch (message) {
     case EM_SETEVENTMASK: {
         const DWORD previous = state->eventMask;
         state->eventMask = static_cast<DWORD>(lParam);
@@ -560,10 +648,33 @@ LRESULT Handle(HWND hwnd, CRichEditState* state, UINT message, WPARAM wParam, LP
             return FALSE;
         return SetParagraphFormat(hwnd, state, *format);
     }
+    default:
+        return std::nullopt;
+    }
+}
+
+// Text and RTF streams in and out (RichEditStreams.cpp does the work). Answers nothing for a
+// message it does not handle.
+std::optional<LRESULT> StreamMessage(HWND hwnd, CRichEditState* state, UINT message, WPARAM wParam,
+                                     LPARAM lParam)
+{
+    switch (message) {
     case EM_STREAMIN:
         return StreamIn(hwnd, wParam, reinterpret_cast<EDITSTREAM*>(lParam));
     case EM_STREAMOUT:
         return StreamOut(hwnd, state, wParam, reinterpret_cast<EDITSTREAM*>(lParam));
+    default:
+        return std::nullopt;
+    }
+}
+
+// Undo and redo, the clipboard, read-only and the modified flag. Answers nothing for a message it
+// does not handle.
+std::optional<LRESULT> EditingMessage(HWND hwnd, CRichEditState* state, UINT message, WPARAM wParam,
+                                      LPARAM lParam)
+{
+    QTextDocument& document = *state->document;
+    switch (message) {
     case EM_CANPASTE: {
         const SRichContent content = RichClipboardContent();
         const bool any = !content.text.empty() || !content.rtf.empty();
@@ -606,12 +717,6 @@ LRESULT Handle(HWND hwnd, CRichEditState* state, UINT message, WPARAM wParam, LP
     case EM_SETMODIFY:
         document.setModified(wParam != 0);
         return 0;
-    case EM_GETLINECOUNT:
-        return document.blockCount();
-    case EM_SCROLLCARET:
-        if (CRichEditWidget* widget = RichWidgetOf(hwnd))
-            widget->ensureCursorVisible();
-        return TRUE;
     case WM_COPY:
         if (CursorOf(hwnd, state).hasSelection())
             CopyRichContent(RichContentOfSelection(state->cursor, state->defaults));
@@ -636,54 +741,22 @@ LRESULT Handle(HWND hwnd, CRichEditState* state, UINT message, WPARAM wParam, LP
         ShowCursor(hwnd, state);
         return 0;
     }
-    case WM_CHAR: {
-        // With a widget, the widget edits; without one the control does.
-        if (RichWidgetOf(hwnd) != nullptr || ReadOnly(hwnd))
-            return 0;
-        QTextCursor& cursor = state->cursor;
-        if (wParam == VK_BACK) {
-            if (!cursor.hasSelection()) {
-                // The whole character: both halves of a surrogate pair.
-                const int at = cursor.position();
-                const QChar before = state->document->characterAt(at - 1);
-                const int back = before.isLowSurrogate() &&
-                                         state->document->characterAt(at - 2).isHighSurrogate()
-                                     ? 2
-                                     : 1;
-                cursor.setPosition(std::max(at - back, 0), QTextCursor::KeepAnchor);
-            }
-            cursor.removeSelectedText();
-        } else if (wParam == VK_RETURN) {
-            if ((StyleOf(hwnd) & ES_MULTILINE) != 0)
-                cursor.insertBlock();
-        } else if (wParam >= 0x20) {
-            cursor.insertText(QString(QChar(static_cast<char16_t>(wParam))));
-        }
-        return 0;
-    }
-    case WM_SETFOCUS:
-        NotifyParent(hwnd, EN_SETFOCUS);
-        return 0;
-    case WM_KILLFOCUS:
-        NotifyParent(hwnd, EN_KILLFOCUS);
-        return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC hdc = BeginPaint(hwnd, &ps);
-        RECT client;
-        GetClientRect(hwnd, &client);
-        HBRUSH brush = CreateSolidBrush(state->systemBackground ? GetSysColor(COLOR_WINDOW)
-                                                                : state->background);
-        FillRect(hdc, &client, brush);
-        DeleteObject(brush);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
-    case WM_GETDLGCODE:
-        return 0;
     default:
-        return DefWindowProcA(hwnd, message, wParam, lParam);
+        return std::nullopt;
     }
+}
+
+// The message groups in the order the window procedure asks them.
+using MessageGroup = std::optional<LRESULT> (*)(HWND, CRichEditState*, UINT, WPARAM, LPARAM);
+constexpr MessageGroup kMessageGroups[] = {WindowMessage, TextMessage,   SelectionMessage,
+                                           FormatMessage, StreamMessage, EditingMessage};
+
+LRESULT Handle(HWND hwnd, CRichEditState* state, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    for (const MessageGroup group : kMessageGroups)
+        if (const std::optional<LRESULT> handled = group(hwnd, state, message, wParam, lParam))
+            return *handled;
+    return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
 bool Bordered(HWND hwnd)

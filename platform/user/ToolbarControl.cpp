@@ -2,6 +2,7 @@
 // A click sends WM_COMMAND to the parent; hovering asks the parent for the tip's text
 // (TTN_NEEDTEXTA, id = the command) each time a tip shows.
 #include <QToolTip>
+#include <optional>
 
 #include "platform/user/Bars.h"
 #include "platform/user/ControlSupport.h"
@@ -152,12 +153,13 @@ std::string ShownToolbarTipText(HWND toolbar)
     return state != nullptr ? state->tip : std::string();
 }
 
-LRESULT ToolbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+namespace {
+
+// Button and bitmap sizes, the bar's own size and the buttons' rectangles. Answers nothing for a
+// message it does not handle.
+std::optional<LRESULT> LayoutMessage(HWND hwnd, CToolbarState* state, UINT message, WPARAM wParam,
+                                     LPARAM lParam)
 {
-    CToolbarState* state = ControlStateOf<CToolbarState>(hwnd);
-    LRESULT result = 0;
-    if (HandleFontMessage(state, hwnd, message, wParam, lParam, &result))
-        return result;
     switch (message) {
     case TB_BUTTONSTRUCTSIZE:
         return 0;
@@ -172,6 +174,42 @@ LRESULT ToolbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return TRUE;
     case TB_GETBUTTONSIZE:
         return static_cast<LRESULT>(MAKELONG(state->buttonSize.cx, state->buttonSize.cy));
+    case TB_GETITEMRECT: {
+        auto* rect = reinterpret_cast<RECT*>(lParam);
+        if (rect == nullptr || wParam >= state->buttons.size())
+            return FALSE;
+        *rect = ButtonRect(state, wParam);
+        return TRUE;
+    }
+    case TB_AUTOSIZE:
+    case WM_SIZE: {
+        // As wide as the parent, as high as a row of buttons, at the top (unless told not to).
+        const DWORD style = StyleOf(hwnd);
+        HWND parent = GetParent(hwnd);
+        if (parent != nullptr && (style & (CCS_NORESIZE | CCS_NOPARENTALIGN)) == 0) {
+            RECT client;
+            GetClientRect(parent, &client);
+            RECT mine;
+            GetWindowRect(hwnd, &mine);
+            const RECT insets =
+                NonClientInsets(style, static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_EXSTYLE)));
+            const int height =
+                state->buttonSize.cy + 2 * kToolbarMargin + insets.top + insets.bottom;
+            SetWindowPos(hwnd, nullptr, 0, 0, client.right, height,
+                         SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+        }
+        return 0;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+// The button images. Answers nothing for a message it does not handle.
+std::optional<LRESULT> ImageMessage(HWND hwnd, CToolbarState* state, UINT message, WPARAM wParam,
+                                    LPARAM lParam)
+{
+    switch (message) {
     case TB_ADDBITMAP: {
         const auto* add = reinterpret_cast<const TBADDBITMAP*>(lParam);
         if (add == nullptr)
@@ -200,6 +238,16 @@ LRESULT ToolbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case TB_GETIMAGELIST:
         return reinterpret_cast<LRESULT>(state->images);
+    default:
+        return std::nullopt;
+    }
+}
+
+// The buttons: adding, removing and finding them. Answers nothing for a message it does not handle.
+std::optional<LRESULT> ButtonMessage(HWND hwnd, CToolbarState* state, UINT message, WPARAM wParam,
+                                     LPARAM lParam)
+{
+    switch (message) {
     case TB_ADDBUTTONSA:
     case TB_INSERTBUTTONA: {
         const auto* buttons = reinterpret_cast<const TBBUTTON*>(lParam);
@@ -230,13 +278,17 @@ LRESULT ToolbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return static_cast<LRESULT>(state->buttons.size());
     case TB_COMMANDTOINDEX:
         return IndexOf(state, wParam);
-    case TB_GETITEMRECT: {
-        auto* rect = reinterpret_cast<RECT*>(lParam);
-        if (rect == nullptr || wParam >= state->buttons.size())
-            return FALSE;
-        *rect = ButtonRect(state, wParam);
-        return TRUE;
+    default:
+        return std::nullopt;
     }
+}
+
+// Button states: enabled, checked, pressed and hidden. Answers nothing for a message it does not
+// handle.
+std::optional<LRESULT> StateMessage(HWND hwnd, CToolbarState* state, UINT message, WPARAM wParam,
+                                    LPARAM lParam)
+{
+    switch (message) {
     case TB_ENABLEBUTTON:
         return SetStateBit(hwnd, state, wParam, TBSTATE_ENABLED,
                            LOWORD(static_cast<uintptr_t>(lParam)) != 0);
@@ -270,25 +322,17 @@ LRESULT ToolbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         InvalidateRect(hwnd, nullptr, FALSE);
         return TRUE;
     }
-    case TB_AUTOSIZE:
-    case WM_SIZE: {
-        // As wide as the parent, as high as a row of buttons, at the top (unless told not to).
-        const DWORD style = StyleOf(hwnd);
-        HWND parent = GetParent(hwnd);
-        if (parent != nullptr && (style & (CCS_NORESIZE | CCS_NOPARENTALIGN)) == 0) {
-            RECT client;
-            GetClientRect(parent, &client);
-            RECT mine;
-            GetWindowRect(hwnd, &mine);
-            const RECT insets =
-                NonClientInsets(style, static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_EXSTYLE)));
-            const int height =
-                state->buttonSize.cy + 2 * kToolbarMargin + insets.top + insets.bottom;
-            SetWindowPos(hwnd, nullptr, 0, 0, client.right, height,
-                         SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
-        }
-        return 0;
+    default:
+        return std::nullopt;
     }
+}
+
+// The mouse, which presses buttons and sends their commands, and painting. Answers nothing for a
+// message it does not handle.
+std::optional<LRESULT> InputMessage(HWND hwnd, CToolbarState* state, UINT message, WPARAM wParam,
+                                    LPARAM lParam)
+{
+    switch (message) {
     case WM_LBUTTONDOWN: {
         const int index = ButtonAt(state, lParam);
         if (index < 0 ||
@@ -336,6 +380,25 @@ LRESULT ToolbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         return 1;
     default:
-        return DefWindowProcA(hwnd, message, wParam, lParam);
+        return std::nullopt;
     }
+}
+
+// The message groups in the order the window procedure asks them.
+using MessageGroup = std::optional<LRESULT> (*)(HWND, CToolbarState*, UINT, WPARAM, LPARAM);
+constexpr MessageGroup kMessageGroups[] = {LayoutMessage, ImageMessage, ButtonMessage, StateMessage,
+                                           InputMessage};
+
+} // namespace
+
+LRESULT ToolbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CToolbarState* state = ControlStateOf<CToolbarState>(hwnd);
+    LRESULT result = 0;
+    if (HandleFontMessage(state, hwnd, message, wParam, lParam, &result))
+        return result;
+    for (const MessageGroup group : kMessageGroups)
+        if (const std::optional<LRESULT> handled = group(hwnd, state, message, wParam, lParam))
+            return *handled;
+    return DefWindowProcA(hwnd, message, wParam, lParam);
 }
