@@ -38,16 +38,56 @@ bool KeyLine(const std::string& line, std::string& key, std::string* value)
     if (equals == npos)
         return false;
     key = TrimBlanks(text.substr(0, equals));
-    if (value) {
-        std::string raw = TrimBlanks(text.substr(equals + 1));
-        if (raw.size() >= 2 && (raw[0] == '"' || raw[0] == '\'') && raw.back() == raw[0])
-            raw = raw.substr(1, raw.size() - 2);
-        *value = raw;
-    }
+    if (value)
+        *value = DecodeValue(TrimBlanks(text.substr(equals + 1)));
     return true;
 }
 
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsQuote(char c) { return c == '"' || c == '\''; }
+
 } // namespace
+
+std::string EncodeValue(const std::string& value)
+{
+    const bool plain = value.empty() || (!IsBlank(value.front()) && !IsBlank(value.back()) &&
+                                         !IsQuote(value.front()) && !IsQuote(value.back()) &&
+                                         value.find_first_of("\r\n") == npos);
+    if (plain)
+        return value;
+    std::string out = "\"";
+    for (char c : value) {
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
+    }
+    return out + "\"";
+}
+
+std::string DecodeValue(const std::string& stored)
+{
+    if (stored.size() < 2 || !IsQuote(stored.front()) || stored.back() != stored.front())
+        return stored;
+    const std::string inner = stored.substr(1, stored.size() - 2);
+    if (stored.front() == '\'')
+        return inner;
+    std::string out;
+    for (size_t i = 0; i < inner.size(); ++i) {
+        const char next = i + 1 < inner.size() ? inner[i + 1] : '\0';
+        if (inner[i] == '\\' && (next == '\\' || next == 'n' || next == 'r')) {
+            out += next == 'n' ? '\n' : next == 'r' ? '\r' : '\\';
+            ++i;
+        } else {
+            out += inner[i];
+        }
+    }
+    return out;
+}
 
 std::string TrimBlanks(const std::string& text)
 {

@@ -60,6 +60,15 @@ private:
     mutable bool mSectionsValid = false;
 };
 
+// A value as a key line holds it. Values that the Win32 rules keep as they are (no blank or quote
+// at either end, no line break) are written plain, as Win32 writes them; any other value is put
+// in double quotes with backslash, line feed and carriage return escaped as two backslashes, \n
+// and \r.
+std::string EncodeValue(const std::string& value);
+// The text of a key line's value (already trimmed): a value in matching quotes loses them, and
+// inside double quotes the three escapes are undone (any other backslash stays as it is).
+std::string DecodeValue(const std::string& stored);
+
 // Helpers of the rules, shared by the section and key parsing.
 std::string TrimBlanks(const std::string& text);
 bool EqualNoCase(const std::string& a, const std::string& b);

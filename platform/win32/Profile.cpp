@@ -257,8 +257,11 @@ UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR 
         batch ? batch->document->Find(section, key, value) : Load(path)->Find(section, key, value);
     if (!found)
         return static_cast<UINT>(defaultValue);
-    // The leading number in the C locale: sign and decimal digits, as many as there are.
+    // The leading number in the C locale: blanks, sign and decimal digits, as many as there are
+    // (a value written with blanks at its ends keeps them).
     size_t i = 0;
+    while (i < value.size() && (value[i] == ' ' || value[i] == '\t'))
+        ++i;
     bool negative = false;
     if (i < value.size() && (value[i] == '-' || value[i] == '+'))
         negative = value[i++] == '-';
@@ -284,23 +287,15 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    // A text that would break the file's lines (a Linux file name may hold a line break) could
-    // add keys or sections of its own. Names that would are refused. A value keeps its place and
-    // its length with each line break stored as a space, so that a numbered-key save that reads
-    // its texts back by length never loses or shifts a key.
+    // A name that would break the file's lines could add keys or sections of its own: refused.
+    // A value may hold anything a file name can (line breaks, blanks at its ends, quotes): the
+    // ones that the plain form would not give back are written quoted and escaped.
     if (HasAny(section, "\r\n]") || (key && HasAny(key, "\r\n="))) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    std::string flattened;
-    if (value && HasAny(value, "\r\n")) {
-        flattened = value;
-        std::replace_if(
-            flattened.begin(), flattened.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-        value = flattened.c_str();
-    }
     ProfileWrite write{section, key != nullptr, key ? key : "", value != nullptr,
-                       value ? value : ""};
+                       value ? ktwin32::EncodeValue(value) : ""};
     if (ThreadBatch* batch = OpenBatch(path)) {
         // Kept even when it changes nothing here: another writer may change the key before the
         // batch is put on disk, and this write must still win then.

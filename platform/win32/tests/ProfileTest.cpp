@@ -146,15 +146,10 @@ TEST_F(ProfileTest, TextsThatWouldBreakTheLinesNeverAddKeysOrSections)
 {
     ASSERT_TRUE(WritePrivateProfileStringA("Batch", "0", "/videos/a.avi", mFile.c_str()));
     // A file name with a line break would otherwise add a section and a key of its own: it is
-    // stored on one line, each break a space, so it keeps its key and its length.
+    // stored on one line and comes back as it was.
     const std::string name = "/videos/b\n[Settings]\r\nHas Data=1";
     ASSERT_TRUE(WritePrivateProfileStringA("Batch", "1", name.c_str(), mFile.c_str()));
-    std::string flat = name;
-    for (char& c : flat)
-        if (c == '\n' || c == '\r')
-            c = ' ';
-    EXPECT_EQ(Get("Batch", "1"), flat);
-    EXPECT_EQ(Get("Batch", "1").size(), name.size());
+    EXPECT_EQ(Get("Batch", "1"), name);
     EXPECT_EQ(Get("Batch", "0"), "/videos/a.avi");
     const std::string before = ReadFile(mFile);
     // Names that would break the lines are refused.
@@ -164,6 +159,54 @@ TEST_F(ProfileTest, TextsThatWouldBreakTheLinesNeverAddKeysOrSections)
     EXPECT_FALSE(WritePrivateProfileStringA("Batch\r", nullptr, nullptr, mFile.c_str()));
     EXPECT_EQ(ReadFile(mFile), before);
     EXPECT_EQ(Get("Settings", "Has Data"), "none");
+}
+
+// Every text a file name may hold comes back byte for byte, and the key after it is untouched;
+// values that the plain form keeps are written exactly as Win32 writes them.
+TEST_F(ProfileTest, AwkwardTextsComeBackByteForByte)
+{
+    struct Case {
+        const char* value;
+        const char* line; // the key line in the file
+    };
+    const Case cases[] = {
+        {"/v/a.avi", "v=/v/a.avi"},
+        {"C:\\in\\new\\", "v=C:\\in\\new\\"},
+        {"a\tb;c=d[e]f", "v=a\tb;c=d[e]f"},
+        {";starts", "v=;starts"},
+        {"=", "v=="},
+        {"[x]", "v=[x]"},
+        {"", "v="},
+        {"mid \" quote", "v=mid \" quote"},
+        {"/v/trailing  ", "v=\"/v/trailing  \""},
+        {"  /v/leading", "v=\"  /v/leading\""},
+        {"\ttab\t", "v=\"\ttab\t\""},
+        {"\"quoted\"", "v=\"\"quoted\"\""},
+        {"'single'", "v=\"'single'\""},
+        {"\"", "v=\"\"\""},
+        {"line\nbreak\rreturn\\n", "v=\"line\\nbreak\\rreturn\\\\n\""},
+        {"\n", "v=\"\\n\""},
+        {" ", "v=\" \""},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(WritePrivateProfileStringA("S", "v", c.value, mFile.c_str())) << c.value;
+        ASSERT_TRUE(WritePrivateProfileStringA("S", "w", "next", mFile.c_str()));
+        EXPECT_EQ(Get("S", "v"), c.value);
+        EXPECT_EQ(Get("S", "w"), "next") << c.value;
+        EXPECT_EQ(ReadFile(mFile), std::string("[S]\n") + c.line + "\nw=next\n") << c.value;
+    }
+}
+
+// Files written before read as they always did: plain values stay as they are (backslashes
+// included), and quotes around a value go.
+TEST_F(ProfileTest, FilesWrittenBeforeReadTheSame)
+{
+    std::ofstream(mFile) << "[S]\na=C:\\dir\\n\\\nb= spaced  \nc=\"quoted\"\nd='single'\ne=\"\"\n";
+    EXPECT_EQ(Get("S", "a"), "C:\\dir\\n\\");
+    EXPECT_EQ(Get("S", "b"), "spaced");
+    EXPECT_EQ(Get("S", "c"), "quoted");
+    EXPECT_EQ(Get("S", "d"), "single");
+    EXPECT_EQ(Get("S", "e"), "");
 }
 
 bool Crash(const std::string&) { return false; }
