@@ -1,7 +1,10 @@
 #include "platform/win32/Registry.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -77,18 +80,85 @@ HKEY AddKeyLocked(const std::string& path)
     return reinterpret_cast<HKEY>(value);
 }
 
-RegistryStore LoadStore()
+// What tells one state of the store file from another: a replacement makes a new file (another
+// inode), and a change in place moves its size or times.
+struct FileIdentity {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    bool operator==(const FileIdentity& other) const
+    {
+        return exists == other.exists && device == other.device && inode == other.inode &&
+               size == other.size && modified.tv_sec == other.modified.tv_sec &&
+               modified.tv_nsec == other.modified.tv_nsec &&
+               changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+    }
+};
+
+FileIdentity Identify(const std::string& path)
 {
-    std::string text;
-    ktwin32::ReadWholeFile(StorePath(), text); // a missing store is an empty one
-    return RegistryStore(text);
+    FileIdentity identity;
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0)
+        return identity;
+    identity.exists = true;
+    identity.device = info.st_dev;
+    identity.inode = info.st_ino;
+    identity.size = info.st_size;
+    identity.modified = info.st_mtim;
+    identity.changed = info.st_ctim;
+    return identity;
 }
 
-LSTATUS SaveStore(const RegistryStore& store)
+// The parsed store of the file as it was last read or written; guarded by Keys().lock.
+struct ParsedStore {
+    std::string path;
+    FileIdentity identity;
+    std::unique_ptr<RegistryStore> store;
+};
+
+ParsedStore& Parsed()
 {
-    return ktwin32::ReplaceFileAtomically(StorePath(), store.Text())
-               ? ERROR_SUCCESS
-               : static_cast<LSTATUS>(GetLastError());
+    static ParsedStore* parsed = new ParsedStore;
+    return *parsed;
+}
+
+// The store as the file holds it now, parsed again only when the file changed. Called with the
+// lock; the reference is valid until the lock is released.
+RegistryStore& LoadStoreLocked()
+{
+    ParsedStore& parsed = Parsed();
+    const std::string path = StorePath();
+    // The identity is taken before the read: a file replaced in between is read new under the old
+    // identity, which the next call tells apart and reads again.
+    const FileIdentity identity = Identify(path);
+    if (parsed.store && parsed.path == path && parsed.identity == identity)
+        return *parsed.store;
+    std::string text;
+    ktwin32::ReadWholeFile(path, text); // a missing store is an empty one
+    parsed.store = std::make_unique<RegistryStore>(text);
+    parsed.path = path;
+    parsed.identity = identity;
+    return *parsed.store;
+}
+
+// Writes the changed store; called with the lock and the file's update lock, so no other writer
+// comes between the replacement and its identity. A failed write forgets the changed store.
+LSTATUS SaveStoreLocked(const RegistryStore& store)
+{
+    ParsedStore& parsed = Parsed();
+    const std::string path = StorePath();
+    if (!ktwin32::ReplaceFileAtomically(path, store.Text())) {
+        const auto error = static_cast<LSTATUS>(GetLastError());
+        parsed.store.reset();
+        return error;
+    }
+    parsed.identity = Identify(path);
+    return ERROR_SUCCESS;
 }
 
 } // namespace
@@ -104,7 +174,7 @@ LSTATUS RegOpenKeyExA(HKEY parent, LPCSTR subKey, DWORD, REGSAM, PHKEY result)
     std::string path;
     if (!KeyPathLocked(parent, path))
         return ERROR_INVALID_HANDLE;
-    RegistryStore store = LoadStore();
+    RegistryStore& store = LoadStoreLocked();
     RegistryKey* key = store.Find(Join(path, subKey));
     if (!key)
         return ERROR_FILE_NOT_FOUND;
@@ -123,11 +193,14 @@ LSTATUS RegCreateKeyExA(HKEY parent, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM,
     if (!KeyPathLocked(parent, path))
         return ERROR_INVALID_HANDLE;
     ktwin32::FileUpdateLock lock(StorePath());
-    RegistryStore store = LoadStore();
+    RegistryStore& store = LoadStoreLocked();
     bool created = false;
-    const std::string keyPath = store.Create(Join(path, subKey), &created)->path;
+    const RegistryKey* key = store.Create(Join(path, subKey), &created);
+    if (!key)
+        return ERROR_BADKEY; // a path too long or too deep, or a name that cannot be stored
+    const std::string keyPath = key->path;
     if (created) {
-        const LSTATUS saved = SaveStore(store);
+        const LSTATUS saved = SaveStoreLocked(store);
         if (saved != ERROR_SUCCESS)
             return saved;
     }
@@ -155,7 +228,7 @@ LSTATUS RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD, LPDWORD type, LPBY
     std::string path;
     if (!KeyPathLocked(key, path))
         return ERROR_INVALID_HANDLE;
-    RegistryStore store = LoadStore();
+    RegistryStore& store = LoadStoreLocked();
     RegistryKey* found = store.Find(path);
     if (!found)
         return ERROR_KEY_DELETED;
@@ -189,7 +262,7 @@ LSTATUS RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE
     if (!KeyPathLocked(key, path))
         return ERROR_INVALID_HANDLE;
     ktwin32::FileUpdateLock lock(StorePath());
-    RegistryStore store = LoadStore();
+    RegistryStore& store = LoadStoreLocked();
     RegistryKey* found = store.Find(path);
     if (!found)
         return ERROR_KEY_DELETED;
@@ -201,7 +274,7 @@ LSTATUS RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE
     } else {
         found->values.push_back(value);
     }
-    return SaveStore(store);
+    return SaveStoreLocked(store);
 }
 
 LSTATUS RegDeleteValueA(HKEY key, LPCSTR valueName)
@@ -211,7 +284,7 @@ LSTATUS RegDeleteValueA(HKEY key, LPCSTR valueName)
     if (!KeyPathLocked(key, path))
         return ERROR_INVALID_HANDLE;
     ktwin32::FileUpdateLock lock(StorePath());
-    RegistryStore store = LoadStore();
+    RegistryStore& store = LoadStoreLocked();
     RegistryKey* found = store.Find(path);
     if (!found)
         return ERROR_KEY_DELETED;
@@ -219,7 +292,7 @@ LSTATUS RegDeleteValueA(HKEY key, LPCSTR valueName)
     if (!value)
         return ERROR_FILE_NOT_FOUND;
     found->values.erase(found->values.begin() + (value - found->values.data()));
-    return SaveStore(store);
+    return SaveStoreLocked(store);
 }
 
 namespace {
@@ -233,7 +306,7 @@ LSTATUS DeleteKey(HKEY parent, LPCSTR subKey, bool tree)
     if (!tree && (!subKey || !*subKey))
         return ERROR_INVALID_PARAMETER;
     ktwin32::FileUpdateLock lock(StorePath());
-    RegistryStore store = LoadStore();
+    RegistryStore& store = LoadStoreLocked();
     RegistryKey* found = store.Find(Join(path, subKey));
     if (!found)
         return ERROR_FILE_NOT_FOUND;
@@ -251,7 +324,7 @@ LSTATUS DeleteKey(HKEY parent, LPCSTR subKey, bool tree)
             return ERROR_ACCESS_DENIED;
         store.RemoveTree(target);
     }
-    return SaveStore(store);
+    return SaveStoreLocked(store);
 }
 
 } // namespace
@@ -268,7 +341,7 @@ LSTATUS RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWO
     std::string path;
     if (!KeyPathLocked(key, path))
         return ERROR_INVALID_HANDLE;
-    RegistryStore store = LoadStore();
+    RegistryStore& store = LoadStoreLocked();
     if (!store.Find(path))
         return ERROR_KEY_DELETED;
     const std::vector<std::string> names = store.SubKeyNames(path);
@@ -281,5 +354,32 @@ LSTATUS RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWO
     }
     std::memcpy(name, found.c_str(), found.size() + 1);
     *nameSize = static_cast<DWORD>(found.size());
+    return ERROR_SUCCESS;
+}
+
+LSTATUS RegEnumValueA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD, LPDWORD type,
+                      LPBYTE data, LPDWORD)
+{
+    if (!name || !nameSize || data)
+        return ERROR_INVALID_PARAMETER;
+    std::lock_guard<std::mutex> guard(Keys().lock);
+    std::string path;
+    if (!KeyPathLocked(key, path))
+        return ERROR_INVALID_HANDLE;
+    RegistryStore& store = LoadStoreLocked();
+    RegistryKey* found = store.Find(path);
+    if (!found)
+        return ERROR_KEY_DELETED;
+    if (index >= found->values.size())
+        return ERROR_NO_MORE_ITEMS;
+    const RegistryValue& value = found->values[index];
+    if (*nameSize <= value.name.size()) {
+        *nameSize = static_cast<DWORD>(value.name.size() + 1);
+        return ERROR_MORE_DATA;
+    }
+    std::memcpy(name, value.name.c_str(), value.name.size() + 1);
+    *nameSize = static_cast<DWORD>(value.name.size());
+    if (type)
+        *type = value.type;
     return ERROR_SUCCESS;
 }

@@ -5,9 +5,13 @@
 // to (ASCII) case and keep the case they were made with; the empty or null value name is the key's
 // default value. Results are Win32's: ERROR_SUCCESS, ERROR_FILE_NOT_FOUND for a missing key or
 // value, ERROR_MORE_DATA for a short buffer, ERROR_INVALID_HANDLE for a key that is not open.
-// Every change re-reads the store under its update lock and replaces it atomically (AtomicFile.h),
-// so threads and processes that write it lose nothing of each other's and a crash never leaves half
-// a store. Any thread may call these; an open key may be used from any thread.
+// The store is parsed once and kept; a call reads the file again only when it changed (another
+// file, size or time), and finds keys through an index. Every change checks the file under its
+// update lock and replaces it atomically (AtomicFile.h), so threads and processes that write it
+// lose nothing of each other's and a crash never leaves half a store. Key paths deeper than 512
+// names or longer than 16383 bytes, and names that are empty or hold a NUL byte, are refused (a
+// store line naming one is skipped). Any thread may call these; an open key may be used from any
+// thread.
 #include "platform/win32/Handles.h"
 #include "platform/win32/HResult.h"
 #include "platform/win32/WinTypes.h"
@@ -43,6 +47,7 @@ constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 // Opens an existing key (a null or empty sub-key opens the parent again); never creates one.
 LSTATUS RegOpenKeyExA(HKEY parent, LPCSTR subKey, DWORD options, REGSAM access, PHKEY result);
 // Opens the key, making it and every missing key on the way; *disposition tells which happened.
+// ERROR_BADKEY for a path that is refused.
 LSTATUS RegCreateKeyExA(HKEY parent, LPCSTR subKey, DWORD reserved, LPSTR keyClass, DWORD options,
                         REGSAM access, LPSECURITY_ATTRIBUTES security, PHKEY result,
                         LPDWORD disposition);
@@ -63,6 +68,12 @@ LSTATUS RegDeleteTreeA(HKEY parent, LPCSTR subKey);
 // last, ERROR_MORE_DATA when *nameSize (in: room with the zero; out: length without it) is short.
 LSTATUS RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD reserved,
                       LPSTR keyClass, LPDWORD classSize, void* lastWriteTime);
+
+// The index-th value's name (in the order they were made) and type; ERROR_NO_MORE_ITEMS past the
+// last, ERROR_MORE_DATA when *nameSize (in: room with the zero; out: length without it) is short.
+// The data are not given (data must be null).
+LSTATUS RegEnumValueA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD reserved,
+                      LPDWORD type, LPBYTE data, LPDWORD dataSize);
 
 // The file of the store for the current user's folder.
 const char* RegistryStoreFileName();

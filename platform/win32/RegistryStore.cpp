@@ -11,12 +11,6 @@ const char* const kPermanent[] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKE
 
 bool SamePath(const std::string& a, const std::string& b) { return LowerAscii(a) == LowerAscii(b); }
 
-bool IsBelow(const std::string& path, const std::string& parent)
-{
-    return path.size() > parent.size() + 1 && path[parent.size()] == '\\' &&
-           SamePath(path.substr(0, parent.size()), parent);
-}
-
 // Key paths on header lines: '%' and line breaks are escaped as %XX so that any name fits one line.
 std::string EscapePath(const std::string& path)
 {
@@ -196,7 +190,7 @@ std::string LowerAscii(const std::string& text)
 
 RegistryStore::RegistryStore(const std::string& text)
 {
-    RegistryKey* current = nullptr;
+    RegistryKey* current = nullptr; // null after a refused header: its values are skipped
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
@@ -214,7 +208,7 @@ RegistryStore::RegistryStore(const std::string& text)
             continue;
         }
         RegistryValue value;
-        if (!current || !ParseValueLine(line, value))
+        if (!current || !ParseValueLine(line, value) || value.name.find('\0') != std::string::npos)
             continue;
         if (RegistryValue* existing = FindValue(*current, value.name))
             *existing = value;
@@ -238,58 +232,112 @@ std::string RegistryStore::Text() const
     return text;
 }
 
+bool RegistryStore::IsAcceptablePath(const std::string& path)
+{
+    if (path.empty() || path.size() > kMaxPathLength || path.find('\0') != std::string::npos)
+        return false;
+    size_t depth = 0;
+    for (size_t from = 0;; ++depth) {
+        const size_t slash = path.find('\\', from);
+        const size_t end = slash == std::string::npos ? path.size() : slash;
+        if (end == from || end - from > kMaxNameLength || depth + 1 > kMaxDepth)
+            return false;
+        if (slash == std::string::npos)
+            return true;
+        from = slash + 1;
+    }
+}
+
+size_t RegistryStore::Add(std::string path, const std::string& folded)
+{
+    const size_t index = mKeys.size();
+    mKeys.push_back({std::move(path), {}});
+    mIndex.emplace(folded, index);
+    const size_t slash = folded.rfind('\\');
+    if (slash != std::string::npos)
+        mChildren[folded.substr(0, slash)].push_back(index);
+    return index;
+}
+
+void RegistryStore::Reindex()
+{
+    mIndex.clear();
+    mChildren.clear();
+    for (size_t i = 0; i < mKeys.size(); ++i) {
+        const std::string folded = LowerAscii(mKeys[i].path);
+        mIndex.emplace(folded, i);
+        const size_t slash = folded.rfind('\\');
+        if (slash != std::string::npos)
+            mChildren[folded.substr(0, slash)].push_back(i);
+    }
+}
+
 RegistryKey* RegistryStore::Find(const std::string& path)
 {
-    for (RegistryKey& key : mKeys)
-        if (SamePath(key.path, path))
-            return &key;
-    return nullptr;
+    const auto found = mIndex.find(LowerAscii(path));
+    return found == mIndex.end() ? nullptr : &mKeys[found->second];
 }
 
 RegistryKey* RegistryStore::Create(const std::string& path, bool* created)
 {
     *created = false;
-    if (RegistryKey* key = Find(path))
-        return key;
-    const size_t slash = path.rfind('\\');
-    if (slash != std::string::npos) {
-        bool parentCreated = false;
-        const RegistryKey* parent = Create(path.substr(0, slash), &parentCreated);
-        // Keep the case the parent already has.
-        mKeys.push_back({parent->path + path.substr(slash), {}});
-    } else {
-        mKeys.push_back({path, {}});
+    if (!IsAcceptablePath(path))
+        return nullptr;
+    const std::string folded = LowerAscii(path);
+    if (const auto found = mIndex.find(folded); found != mIndex.end())
+        return &mKeys[found->second];
+    // Walks down the path, making each missing key below the one before it; a key made here keeps
+    // the case its parent already has.
+    size_t key = std::string::npos;
+    for (size_t from = 0;;) {
+        const size_t slash = path.find('\\', from);
+        const size_t end = slash == std::string::npos ? path.size() : slash;
+        const std::string prefix = folded.substr(0, end);
+        if (const auto found = mIndex.find(prefix); found != mIndex.end()) {
+            key = found->second;
+        } else {
+            std::string made = key == std::string::npos
+                                   ? path.substr(0, end)
+                                   : mKeys[key].path + "\\" + path.substr(from, end - from);
+            key = Add(std::move(made), prefix);
+        }
+        if (slash == std::string::npos)
+            break;
+        from = slash + 1;
     }
     *created = true;
-    return &mKeys.back();
+    return &mKeys[key];
 }
 
 bool RegistryStore::HasSubKeys(const std::string& path) const
 {
-    for (const RegistryKey& key : mKeys)
-        if (IsBelow(key.path, path))
-            return true;
-    return false;
+    const auto found = mChildren.find(LowerAscii(path));
+    return found != mChildren.end() && !found->second.empty();
 }
 
 std::vector<std::string> RegistryStore::SubKeyNames(const std::string& path) const
 {
     std::vector<std::string> names;
-    for (const RegistryKey& key : mKeys) {
-        if (!IsBelow(key.path, path))
-            continue;
-        const std::string name = key.path.substr(path.size() + 1);
-        if (name.find('\\') == std::string::npos)
-            names.push_back(name);
+    const auto found = mChildren.find(LowerAscii(path));
+    if (found == mChildren.end())
+        return names;
+    for (size_t index : found->second) {
+        const std::string& child = mKeys[index].path;
+        names.push_back(child.substr(child.rfind('\\') + 1));
     }
     return names;
 }
 
 void RegistryStore::RemoveTree(const std::string& path)
 {
+    const std::string folded = LowerAscii(path);
     std::erase_if(mKeys, [&](const RegistryKey& key) {
-        return SamePath(key.path, path) || IsBelow(key.path, path);
+        const std::string candidate = LowerAscii(key.path);
+        return candidate == folded ||
+               (candidate.size() > folded.size() && candidate[folded.size()] == '\\' &&
+                candidate.compare(0, folded.size(), folded) == 0);
     });
+    Reindex();
 }
 
 bool RegistryStore::IsPermanent(const std::string& path)

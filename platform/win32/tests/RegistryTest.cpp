@@ -3,10 +3,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/win32/AtomicFile.h"
 #include "platform/win32/Registry.h"
@@ -231,6 +235,118 @@ TEST_F(RegistryTest, TwoProcessesWritingTheStoreLoseNothing)
             EXPECT_EQ(text, name);
         }
     RegCloseKey(shared);
+}
+
+// A store line naming a key of a hundred thousand levels is refused, not followed down (which
+// overflowed the stack on every call); keys within the bounds and the rest of the store load.
+TEST_F(RegistryTest, KeysTooDeepOrTooLongAreRefusedAndTheRestLoads)
+{
+    std::string deep = "HKEY_CURRENT_USER\\Software";
+    for (int i = 0; i < 100000; ++i)
+        deep += "\\a";
+    std::ofstream(mHome.Path() + "/" + RegistryStoreFileName())
+        << "[" << deep << "]\n\"x\"=\"1\"\n[HKEY_CURRENT_USER\\Software\\Kept]\n\"v\"=\"yes\"\n";
+    HKEY kept = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Kept", 0, kAccess, &kept), ERROR_SUCCESS);
+    std::string text;
+    EXPECT_EQ(GetText(kept, "v", text), ERROR_SUCCESS);
+    EXPECT_EQ(text, "yes");
+    RegCloseKey(kept);
+    HKEY a = nullptr;
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\a", 0, kAccess, &a),
+              ERROR_FILE_NOT_FOUND);
+
+    struct Case {
+        int depth;      // names below Software
+        size_t length;  // of each name
+        LSTATUS result; // of making the key
+    };
+    const Case cases[] = {{510, 1, ERROR_SUCCESS},
+                          {511, 1, ERROR_BADKEY},
+                          {1, 255, ERROR_SUCCESS},
+                          {1, 256, ERROR_BADKEY},
+                          {82, 200, ERROR_BADKEY}};
+    for (const Case& c : cases) {
+        std::string path = "Software";
+        for (int i = 0; i < c.depth; ++i)
+            path += "\\" + std::string(c.length, static_cast<char>('b' + i % 20));
+        HKEY key = nullptr;
+        EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, kAccess, nullptr,
+                                  &key, nullptr),
+                  c.result)
+            << c.depth << " names of " << c.length;
+        if (key)
+            RegCloseKey(key);
+    }
+}
+
+// A key name holding a NUL byte could be listed but never opened: such a line is refused, and
+// the values below it are not given to the key before it.
+TEST_F(RegistryTest, AKeyNameWithANulByteIsRefused)
+{
+    std::string text = "[HKEY_CURRENT_USER\\Software\\Good]\n\"v\"=\"1\"\n"
+                       "[HKEY_CURRENT_USER\\Software\\Bad%00Name]\n\"w\"=\"2\"\n"
+                       "[HKEY_CURRENT_USER\\Software\\Raw";
+    text += std::string(1, '\0') + "Nul]\n";
+    std::ofstream(mHome.Path() + "/" + RegistryStoreFileName()) << text;
+    HKEY software = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, kAccess, &software), ERROR_SUCCESS);
+    std::vector<std::string> names;
+    for (DWORD i = 0;; ++i) {
+        char name[64];
+        DWORD size = sizeof name;
+        if (RegEnumKeyExA(software, i, name, &size, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
+            break;
+        EXPECT_EQ(size, std::strlen(name));
+        names.push_back(name);
+    }
+    RegCloseKey(software);
+    EXPECT_EQ(names, std::vector<std::string>{"Good"});
+    HKEY good = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Good", 0, kAccess, &good), ERROR_SUCCESS);
+    std::string value;
+    EXPECT_EQ(GetText(good, "w", value), ERROR_FILE_NOT_FOUND);
+    char name[8];
+    DWORD size = sizeof name;
+    DWORD type = 0;
+    EXPECT_EQ(RegEnumValueA(good, 0, name, &size, nullptr, &type, nullptr, nullptr), ERROR_SUCCESS);
+    EXPECT_STREQ(name, "v");
+    EXPECT_EQ(type, REG_SZ);
+    size = sizeof name;
+    EXPECT_EQ(RegEnumValueA(good, 1, name, &size, nullptr, &type, nullptr, nullptr),
+              ERROR_NO_MORE_ITEMS);
+    RegCloseKey(good);
+}
+
+// The parsed store is kept between calls, but a store file that another writer replaced, or
+// changed in place, is read again.
+TEST_F(RegistryTest, AStoreChangedBehindTheBackIsReadAgain)
+{
+    HKEY key = Create(HKEY_CURRENT_USER, "Software\\Cached");
+    SetText(key, "v", "first");
+    std::string text;
+    ASSERT_EQ(GetText(key, "v", text), ERROR_SUCCESS);
+    EXPECT_EQ(text, "first");
+    const std::string path = mHome.Path() + "/" + RegistryStoreFileName();
+    const std::string stored = StoreText();
+    const size_t at = stored.find("first");
+    ASSERT_NE(at, std::string::npos);
+    // The same size, written in place once the clock has moved on (file times tick coarsely).
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    {
+        std::fstream file(path, std::ios::in | std::ios::out);
+        file.seekp(static_cast<std::streamoff>(at));
+        file << "other";
+    }
+    EXPECT_EQ(GetText(key, "v", text), ERROR_SUCCESS);
+    EXPECT_EQ(text, "other");
+    const std::string replaced = path + ".new";
+    std::ofstream(replaced) << "[HKEY_CURRENT_USER\\Software\\Cached]\n\"v\"=\"third\"\n";
+    ASSERT_EQ(std::rename(replaced.c_str(), path.c_str()), 0);
+    EXPECT_EQ(GetText(key, "v", text), ERROR_SUCCESS);
+    EXPECT_EQ(text, "third");
+    RegCloseKey(key);
 }
 
 } // namespace
