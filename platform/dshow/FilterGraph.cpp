@@ -8,8 +8,13 @@
 
 #include "platform/com/ComRuntime.h"
 #include "platform/dshow/CBasePin.h"
+#include "platform/dshow/ReferenceClock.h"
 
 namespace {
+
+// How long after the clock's current time a run's stream time 0 lies, so that the filters have
+// all entered Run before the first picture is due (100 ns units: 20 ms).
+constexpr REFERENCE_TIME kRunLatency = 200000;
 
 // The filter that owns a pin, referenced; null when the pin does not say.
 IBaseFilter* OwnerOf(IPin* pin)
@@ -394,8 +399,28 @@ HRESULT CFilterGraph::Disconnect(IPin* pin)
 
 HRESULT CFilterGraph::SetDefaultSyncSource()
 {
-    // The graph has no clock of its own: the default is to run unpaced.
-    return SetSyncSource(nullptr);
+    CAutoLock lock(&mLock);
+    mClockChosen = false;
+    ChooseDefaultClockLocked();
+    return S_OK;
+}
+
+void CFilterGraph::ChooseDefaultClockLocked()
+{
+    if (mClockChosen)
+        return;
+    IReferenceClock* clock = nullptr;
+    for (Member& member : mMembers) {
+        void* offered = nullptr;
+        if (SUCCEEDED(member.filter->QueryInterface(IID_IReferenceClock, &offered)) && offered) {
+            clock = static_cast<IReferenceClock*>(offered);
+            break;
+        }
+    }
+    if (!clock)
+        clock = CSystemClock::Make();
+    SetClockLocked(clock);
+    clock->Release();
 }
 
 HRESULT CFilterGraph::Connect(IPin* output, IPin* input)
@@ -538,13 +563,43 @@ HRESULT CFilterGraph::ChangeStateLocked(FILTER_STATE target, REFERENCE_TIME star
     return result;
 }
 
-HRESULT CFilterGraph::Run() { return Run(REFERENCE_TIME(0)); }
+HRESULT CFilterGraph::Run()
+{
+    CAutoLock lock(&mLock);
+    if (mState == State_Running)
+        return S_OK;
+    if (mState == State_Stopped) {
+        ChooseDefaultClockLocked();
+        mPausedAt = -1;
+    }
+    if (!mClock)
+        return RunLocked(0);
+    // Stream time 0 a moment from now, or where a paused run stood.
+    const REFERENCE_TIME resumeAt = mState == State_Paused && mPausedAt > 0 ? mPausedAt : 0;
+    return RunLocked(ClockTimeLocked() + kRunLatency - resumeAt);
+}
 
 HRESULT CFilterGraph::Run(REFERENCE_TIME start)
 {
     CAutoLock lock(&mLock);
     if (mState == State_Running)
         return S_OK;
+    if (mState == State_Stopped)
+        ChooseDefaultClockLocked();
+    return RunLocked(start);
+}
+
+REFERENCE_TIME CFilterGraph::ClockTimeLocked() const
+{
+    REFERENCE_TIME now = 0;
+    if (mClock && FAILED(mClock->GetTime(&now)))
+        now = 0;
+    return now;
+}
+
+HRESULT CFilterGraph::RunLocked(REFERENCE_TIME start)
+{
+    mRunStart = start;
     if (mState == State_Stopped) {
         ResetCompletion();
         HRESULT hr = ChangeStateLocked(State_Paused, 0);
@@ -570,8 +625,13 @@ HRESULT CFilterGraph::Pause()
     CAutoLock lock(&mLock);
     if (mState == State_Paused)
         return S_OK;
-    if (mState == State_Stopped)
+    if (mState == State_Stopped) {
+        ChooseDefaultClockLocked();
+        mPausedAt = -1;
         ResetCompletion();
+    }
+    if (mState == State_Running && mClock)
+        mPausedAt = std::max<REFERENCE_TIME>(ClockTimeLocked() - mRunStart, 0);
     HRESULT hr = ChangeStateLocked(State_Paused, 0);
     if (FAILED(hr)) {
         ChangeStateLocked(State_Stopped, 0);
@@ -620,6 +680,13 @@ HRESULT CFilterGraph::GetClassID(CLSID* clsid)
 HRESULT CFilterGraph::SetSyncSource(IReferenceClock* clock)
 {
     CAutoLock lock(&mLock);
+    mClockChosen = true;
+    SetClockLocked(clock);
+    return S_OK;
+}
+
+void CFilterGraph::SetClockLocked(IReferenceClock* clock)
+{
     if (clock)
         clock->AddRef();
     if (mClock)
@@ -627,7 +694,6 @@ HRESULT CFilterGraph::SetSyncSource(IReferenceClock* clock)
     mClock = clock;
     for (Member& member : mMembers)
         member.filter->SetSyncSource(clock);
-    return S_OK;
 }
 
 HRESULT CFilterGraph::GetSyncSource(IReferenceClock** clock)

@@ -2,7 +2,7 @@
 // CFilterGraph: the filter graph manager (CLSID_FilterGraph). It holds its filters by name,
 // connects pins directly (no automatic graph building: Connect without a direct agreement
 // fails with the pins' result, Render answers VFW_E_CANNOT_RENDER), moves every filter through
-// Stop, Pause and Run (downstream filters first), and runs unpaced unless a clock is set. Its
+// Stop, Pause and Run (downstream filters first), and paces the stream by a reference clock. Its
 // event queue aggregates the sinks' EC_COMPLETE into one, passes errors on, and posts one
 // notification per queued event to the window set by SetNotifyWindow (GraphNotify.h).
 // IMediaSeeking aggregates the sinks' seeking; IVideoWindow/IBasicVideo forward to the first
@@ -12,6 +12,11 @@
 // mLock, which Stop holds while it waits for streaming threads).
 // A release of the last reference while the graph is posting a notification (a handler that runs
 // inside the post) is deferred until the post returns.
+// Clock: unless the caller chose one with SetSyncSource (null included: an unpaced graph, as a
+// conversion runs), each run from Stopped takes the default: the clock of the first member that
+// offers one (the audio renderer), else the system clock. IMediaControl::Run starts the stream a
+// moment after the clock's current time and resumes a paused run where it stood; without a clock
+// the stream runs as fast as the filters deliver.
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -178,6 +183,12 @@ private:
     bool PinInGraphLocked(IPin* pin) const;
     std::u16string UniqueNameLocked(const std::u16string& wanted) const;
     HRESULT ChangeStateLocked(FILTER_STATE target, REFERENCE_TIME start);
+    HRESULT RunLocked(REFERENCE_TIME start);
+    void SetClockLocked(IReferenceClock* clock);
+    // The default clock for a run from Stopped, unless the caller chose one.
+    void ChooseDefaultClockLocked();
+    // The clock's time, or 0 without a clock.
+    REFERENCE_TIME ClockTimeLocked() const;
     // Clears the end-of-stream bookkeeping for a new run of the stream.
     void ResetCompletion();
     // The seeking interfaces of the sinks (or the nearest upstream pin that seeks), referenced.
@@ -194,6 +205,9 @@ private:
     std::vector<Member> mMembers;        // guarded by mLock
     FILTER_STATE mState = State_Stopped; // guarded by mLock
     IReferenceClock* mClock = nullptr;   // guarded by mLock; a reference; null: unpaced
+    bool mClockChosen = false;           // guarded by mLock; SetSyncSource was called
+    REFERENCE_TIME mRunStart = 0;        // guarded by mLock; the clock time of stream time 0
+    REFERENCE_TIME mPausedAt = -1;       // guarded by mLock; stream time a paused run stood at
     GUID mTimeFormat;                    // guarded by mLock
 
     std::mutex mEventLock; // guards the members below up to mLifeLock

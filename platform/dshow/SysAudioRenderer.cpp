@@ -30,10 +30,31 @@ CUnknown* CSysAudioRenderer::CreateInstance(LPUNKNOWN outer, HRESULT* result)
 }
 
 CSysAudioRenderer::CSysAudioRenderer(LPUNKNOWN outer, HRESULT* result)
-    : CSysNullRenderer(CLSID_DSoundRender, false, outer, result)
-{}
+    : CSysNullRenderer(CLSID_DSoundRender, false, outer, result),
+      mClockState(std::make_shared<SAudioClockState>()),
+      mClock(new CAudioRendererClock(mClockState))
+{
+    mClock->NonDelegatingAddRef();
+}
 
-CSysAudioRenderer::~CSysAudioRenderer() { CloseDevice(); }
+CSysAudioRenderer::~CSysAudioRenderer()
+{
+    CloseDevice();
+    mClock->NonDelegatingRelease();
+}
+
+HRESULT CSysAudioRenderer::NonDelegatingQueryInterface(REFIID riid, void** ppv)
+{
+    if (riid == IID_IReferenceClock)
+        return GetInterface(static_cast<IReferenceClock*>(mClock), ppv);
+    return CSysNullRenderer::NonDelegatingQueryInterface(riid, ppv);
+}
+
+HRESULT CSysAudioRenderer::Run(REFERENCE_TIME start)
+{
+    CAudioRendererClock::RunStarted(*mClockState, start);
+    return CSysNullRenderer::Run(start);
+}
 
 bool CSysAudioRenderer::IsPlaying() const
 {
@@ -45,6 +66,8 @@ HRESULT CSysAudioRenderer::Pause()
 {
     // Leaving Stopped is where the rule is applied: the clock is set by then.
     const bool starting = IsStopped();
+    if (!starting)
+        CAudioRendererClock::StoppedPlaying(*mClockState); // paused while running
     HRESULT hr = CSysNullRenderer::Pause();
     if (SUCCEEDED(hr) && starting)
         OpenDevice();
@@ -106,6 +129,7 @@ void CSysAudioRenderer::CloseDevice()
         ++mGeneration;
         mPlayChanged.notify_all();
     }
+    CAudioRendererClock::StoppedPlaying(*mClockState);
     if (!device)
         return;
     // Every queued header comes back through Played before the reset returns.
@@ -164,8 +188,10 @@ void CSysAudioRenderer::Played(void* header)
         const bool reset = mDevice == nullptr;
         mQueuedBytes -= queued->bytes.size();
         --mQueued;
-        if (!reset)
+        if (!reset) {
             AdvancePosition(queued->end);
+            CAudioRendererClock::Played(*mClockState, queued->end);
+        }
         if (!reset && mEnded && mQueued == 0 && !mCompleteSent)
             complete = mCompleteSent = true;
         mPlayChanged.notify_all();
@@ -205,6 +231,7 @@ void CSysAudioRenderer::FlushStarted()
             device = mDevice;
             mPlayChanged.notify_all();
         }
+        CAudioRendererClock::StoppedPlaying(*mClockState);
         if (device)
             waveOutReset(device);
     }

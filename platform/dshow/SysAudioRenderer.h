@@ -13,10 +13,15 @@
 // position is the end of what has been played, and EC_COMPLETE follows end of stream once the
 // queue has played out. Completions run on the device's thread; mDeviceLock serialises
 // opening, resetting and closing the device, mPlayLock guards the queue state.
+// Its reference clock (IReferenceClock answers with a CAudioRendererClock of its own, the one
+// interface that is another object's) follows the played sound while the renderer plays and the
+// system time otherwise; the graph manager takes it as the graph's clock by default.
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 #include "platform/audio/WaveOut.h"
+#include "platform/dshow/ReferenceClock.h"
 #include "platform/dshow/SysNullRenderer.h"
 
 class CSysAudioRenderer final : public CSysNullRenderer {
@@ -25,8 +30,10 @@ public:
     CSysAudioRenderer(LPUNKNOWN outer, HRESULT* result);
     virtual ~CSysAudioRenderer();
 
+    HRESULT NonDelegatingQueryInterface(REFIID riid, void** ppv) override;
     HRESULT Stop() override;
     HRESULT Pause() override;
+    HRESULT Run(REFERENCE_TIME start) override;
 
     HRESULT RenderSample(IMediaSample* sample) override;
     void EndOfStreamReached() override;
@@ -52,4 +59,7 @@ private:
     bool mEnded = false; // end of stream came while playing
     bool mCompleteSent = false;
     unsigned mGeneration = 0; // moves on at every stop and flush
+
+    std::shared_ptr<SAudioClockState> mClockState; // shared with mClock
+    CAudioRendererClock* mClock = nullptr;         // one reference, released by the destructor
 };
