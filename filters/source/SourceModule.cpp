@@ -1,0 +1,14 @@
+// The ktfsource module: the engine's QuickTime movie source, with the exports every filter module
+// has.
+#include "filters/source/CQuickTimeSourceFilter.h"
+#include "graph/wrappers/EngineFilterInterfaces.h"
+#include "platform/dshow/FilterModule.h"
+
+CFactoryTemplate g_Templates[] = {
+    {u"Halvex QuickTime Decoder", &kClsidQuickTimeDecoder, CQuickTimeSourceFilter::CreateInstance,
+     nullptr, &CQuickTimeSourceFilter::sSetup},
+};
+int g_cTemplates = sizeof(g_Templates) / sizeof(g_Templates[0]);
+
+extern "C" HRESULT DllRegisterServer() { return AMovieDllRegisterServer2(TRUE); }
+extern "C" HRESULT DllUnregisterServer() { return AMovieDllRegisterServer2(FALSE); }
