@@ -4,13 +4,6 @@
 
 #include "platform/com/ComRuntime.h"
 
-bool IsFourCCMediaSubtype(REFGUID subtype)
-{
-    const GUID base = FourCCMediaSubtype(0);
-    return subtype.Data2 == base.Data2 && subtype.Data3 == base.Data3 &&
-           std::memcmp(subtype.Data4, base.Data4, sizeof base.Data4) == 0;
-}
-
 DWORD GetBitmapSize(const BITMAPINFOHEADER* header)
 {
     if (!header)

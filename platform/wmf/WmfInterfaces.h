@@ -9,8 +9,8 @@
 // length needed and fails with ASF_E_BUFFERTOOSMALL; otherwise the text is copied and its length
 // (zero included) stored.
 #include "platform/com/Unknown.h"
-#include "platform/dshow/DShowGuids.h"
-#include "platform/dshow/MediaTypes.h"
+#include "platform/mediaformat/MediaFormatGuids.h"
+#include "platform/mediaformat/MediaFormats.h"
 
 // The system-profile versions of the runtime.
 enum WMT_VERSION : DWORD {
@@ -34,7 +34,7 @@ DEFINE_GUID(IID_IWMStreamConfig, 0x96406BDC, 0x2B2B, 0x11D3, 0xB3, 0x6B, 0x00, 0
 DEFINE_GUID(IID_IWMMediaProps, 0x96406BCE, 0x2B2B, 0x11D3, 0xB3, 0x6B, 0x00, 0xC0, 0x4F, 0x61, 0x08,
             0xFF);
 
-// Media types and format blocks of the runtime share the media runtime's layouts and values.
+// Media types and format blocks of the runtime are the shared media formats, with their values.
 using WM_MEDIA_TYPE = AM_MEDIA_TYPE;
 using WMVIDEOINFOHEADER = VIDEOINFOHEADER;
 inline constexpr GUID WMMEDIATYPE_Video = MEDIATYPE_Video;
