@@ -1,13 +1,17 @@
 #include "appkit/CRegistryPersistStorage.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <vector>
 
 #include "appkit/CRegistry.h"
+#include "platform/win32/Profile.h"
+#include "platform/win32/Registry.h"
 
 namespace {
 
-// A default that no stored text can equal: the INI form cannot hold a line break.
+// A default that no stored text is taken to equal.
 constexpr const char* kMissing = "\n\x01missing\x01\n";
 
 // atof in the C locale: leading blanks, an optional sign, then as much of a number as there is.
@@ -78,13 +82,69 @@ void CRegistryPersistStorage::SaveValue(ULONG value)
 {
     CRegistry(mSection, GetKey(), mProfile).SetValue(value);
     ++mKeyCounter;
+    mHighestKeyKnown = false;
 }
 
 void CRegistryPersistStorage::SaveString(const char* text)
 {
     CRegistry(mSection, GetKey(), mProfile).SetTextValue(text ? text : "");
     ++mKeyCounter;
+    mHighestKeyKnown = false;
 }
+
+long long CRegistryPersistStorage::HighestKey()
+{
+    if (mHighestKeyKnown)
+        return mHighestKey;
+    std::vector<std::string> names;
+    if (mProfile) {
+        // The section's key names, each ending in a zero; the list is cut (size - 2) when short.
+        std::vector<char> buffer(4096);
+        for (;;) {
+            const DWORD size = static_cast<DWORD>(buffer.size());
+            const DWORD got = GetPrivateProfileStringA(mSection, nullptr, "", buffer.data(), size,
+                                                       mProfile->GetInitFile());
+            if (got + 2 < size) {
+                for (const char* name = buffer.data(); *name; name += std::strlen(name) + 1)
+                    names.emplace_back(name);
+                break;
+            }
+            buffer.resize(buffer.size() * 2);
+        }
+    } else if (HKEY section = CRegistry(mSection, "", nullptr).GetSectionKey()) {
+        for (DWORD index = 0;; ++index) {
+            char name[256];
+            DWORD size = sizeof name;
+            const LSTATUS result =
+                RegEnumValueA(section, index, name, &size, nullptr, nullptr, nullptr, nullptr);
+            if (result == ERROR_MORE_DATA)
+                continue; // too long to be a number
+            if (result != ERROR_SUCCESS)
+                break;
+            names.emplace_back(name, size);
+        }
+        RegCloseKey(section);
+    }
+    mHighestKey = -1;
+    for (const std::string& name : names) {
+        if (name.empty() || name.size() > 10 ||
+            name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        mHighestKey = std::max(mHighestKey, std::stoll(name));
+    }
+    mHighestKeyKnown = true;
+    return mHighestKey;
+}
+
+void CRegistryPersistStorage::NoteMissingKey(ULONG key)
+{
+    if (static_cast<long long>(key) > HighestKey())
+        MarkReadPastEnd();
+    else
+        MarkDataLost();
+}
+
+bool CRegistryPersistStorage::AtEnd() { return static_cast<long long>(mKeyCounter) > HighestKey(); }
 
 bool CRegistryPersistStorage::ReadNumber(ULONG& value)
 {
@@ -92,21 +152,41 @@ bool CRegistryPersistStorage::ReadNumber(ULONG& value)
     value = registry.GetValue(0);
     // Only a 0 can be the default: a second read with another default tells a missing key.
     const bool present = value != 0 || registry.GetValue(1) == 0;
-    ++mKeyCounter;
     if (!present)
-        MarkReadPastEnd();
+        NoteMissingKey(mKeyCounter);
+    ++mKeyCounter;
     return present;
 }
 
 bool CRegistryPersistStorage::ReadText(CString& text)
 {
     const bool present = PeekText(text);
-    ++mKeyCounter;
     if (!present) {
         text = "";
-        MarkReadPastEnd();
+        NoteMissingKey(mKeyCounter);
     }
+    ++mKeyCounter;
     return present;
+}
+
+bool CRegistryPersistStorage::ReadLength(ULONG& length)
+{
+    length = 0;
+    if (!mProfile)
+        return ReadNumber(length); // a REG_DWORD is a number or missing
+    // In an INI file the key must hold a length, not only start with one.
+    CString text;
+    if (!ReadText(text))
+        return false;
+    const std::string digits(text.GetString());
+    if (digits.empty() || digits.size() > 10 ||
+        digits.find_first_not_of("0123456789") != std::string::npos ||
+        std::stoull(digits) > 0xFFFFFFFFull) {
+        MarkDataLost();
+        return false;
+    }
+    length = static_cast<ULONG>(std::stoull(digits));
+    return true;
 }
 
 bool CRegistryPersistStorage::PeekText(CString& text)
@@ -253,24 +333,38 @@ bool CRegistryPersistStorage::Load(unsigned char* data, ULONG n)
     return present;
 }
 
+bool CRegistryPersistStorage::LoadText(std::string& text)
+{
+    ULONG length = 0;
+    const bool measured = ReadLength(length);
+    CString stored;
+    const bool present = ReadText(stored);
+    text.assign(stored.GetString(), static_cast<size_t>(stored.GetLength()));
+    if (!measured)
+        return false; // the text as read
+    if (length < text.size())
+        text.resize(length); // the stored length bounds the text, as the byte stream's count does
+    else if (length > text.size())
+        MarkDataLost(); // shorter than it was: kept as read
+    return present;
+}
+
 bool CRegistryPersistStorage::LoadText(char* buffer, ULONG capacity)
 {
     if (buffer && capacity)
         buffer[0] = 0;
-    ULONG length = 0;
-    if (!ReadNumber(length))
+    std::string text;
+    const bool whole = LoadText(text);
+    if (!buffer || text.size() >= capacity)
         return false;
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    return whole;
+}
+
+bool CRegistryPersistStorage::Skip(ULONG)
+{
     CString text;
-    if (!ReadText(text))
-        return false;
-    // The stored length bounds the text, as the byte stream's count does.
-    const ULONG stored = static_cast<ULONG>(text.GetLength());
-    const ULONG take = length < stored ? length : stored;
-    if (!buffer || take >= capacity)
-        return false;
-    std::memcpy(buffer, static_cast<const char*>(text), take);
-    buffer[take] = 0;
-    return true;
+    return ReadText(text);
 }
 
 bool CRegistryPersistStorage::CanRead(ULONG n)

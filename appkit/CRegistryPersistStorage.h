@@ -6,12 +6,16 @@
 // text). Saves and loads share one key counter. When any key was used, the destructor writes
 // "Has Data" = 1, which DefaultLoad asks for before it reads a file.
 //
-// A missing key loads as 0 (or an empty text) and counts as reading past the end of the data,
-// so a list's count or a text's length can never make a load read or allocate more than the
-// file holds: CanRead answers from the text really stored under the next key.
+// A missing key loads as 0 (or an empty text). Past the highest numbered key of the section it
+// counts as reading past the end of the data, so a list's count can never make a load run on;
+// before it, it is a gap that costs only its own value (HasLostData tells). A text's two keys
+// are read as two keys whatever they hold: the text key is the text, cut to the length key when
+// that is shorter and kept as read when the length is longer, missing or damaged, so a damaged
+// text never moves the keys after it.
 // The inherited byte stream stays empty (GetData gives no bytes). Owns its CIniProfile. One storage
 // lives for one save or one load on one thread.
 #include <memory>
+#include <string>
 
 #include "appkit/CIniProfile.h"
 #include "core/CPersistStorage.h"
@@ -64,9 +68,17 @@ public:
     // Both keys of a saved text, the length then the text, into buffer (capacity bytes, always
     // terminated). A text that does not fit leaves buffer empty and answers false.
     bool LoadText(char* buffer, ULONG capacity) override;
+    // Both keys of a saved text into a string (see above); false when either key was missing or
+    // the length damaged.
+    bool LoadText(std::string& text) override;
     // Whether the next key exists and its text holds at least n - 1 bytes (a stored text's
     // length counts its zero in the byte stream; here the length key does not).
     bool CanRead(ULONG n) override;
+    // Passes the one key that holds the value, whatever its length.
+    bool Skip(ULONG n) override;
+    // Whether the key counter is past the highest numbered key of the section.
+    bool AtEnd() override;
+    bool KeepsCutObjects() const override { return true; }
 
     // The key counter as decimal text.
     CString GetKey() const;
@@ -85,10 +97,18 @@ private:
     bool PeekText(CString& text);
     bool ReadNumber(ULONG& value);
     bool ReadText(CString& text);
+    // A text's length key; false when it is missing or holds no length.
+    bool ReadLength(ULONG& length);
+    // Records the key just found missing: past the end of the data or a gap in it.
+    void NoteMissingKey(ULONG key);
+    // The highest numbered key of the section, -1 when it has none; read once per load.
+    long long HighestKey();
 
     CIniProfile* mProfile = nullptr; // owned; null for the registry
     CString mSection;
     ULONG mKeyCounter = 0;
+    long long mHighestKey = 0;
+    bool mHighestKeyKnown = false; // reset by every save
     // The INI file's writes go on disk together when the storage ends (after "Has Data"): one
     // replacement of the file for a whole save, and never half a list after a crash.
     std::unique_ptr<ktwin32::ProfileWriteBatch> mBatch;

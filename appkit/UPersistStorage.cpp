@@ -10,11 +10,29 @@
 #include "platform/win32/UserFolder.h"
 
 namespace {
-// Files whose load the crash guard skipped in this run; user-interface thread only.
-std::set<std::string>& SkippedFiles()
+// Files whose load this run skipped or found damaged, kept aside before a save replaces them;
+// user-interface thread only.
+std::set<std::string>& KeptFiles()
 {
     static std::set<std::string> files;
     return files;
+}
+
+// Renames a file this run could not load whole to name + ".bak" before it is replaced.
+void KeepBeforeReplacing(const std::string& path)
+{
+    if (KeptFiles().erase(path) == 0)
+        return;
+    const std::string kept = path + UPersistStorage::kKeptSuffix;
+    std::rename(path.c_str(), kept.c_str());
+}
+
+// Loads the object from the file; a load that lost anything marks the file to be kept.
+void LoadFrom(CPersistObject& object, CRegistryPersistStorage& storage, const std::string& path)
+{
+    object.Load(storage);
+    if (storage.HasLostData())
+        KeptFiles().insert(path);
 }
 } // namespace
 
@@ -38,12 +56,7 @@ CString UPersistStorage::GetDefaultPath(const char* fileName)
 bool UPersistStorage::DefaultSave(CPersistObject& object, const char* fileName)
 {
     const CString path = GetDefaultPath(fileName);
-    const std::string key(path.GetString());
-    if (SkippedFiles().erase(key) != 0) {
-        // The file this run could not load is the user's last list: keep it aside.
-        const std::string kept = key + kKeptSuffix;
-        std::rename(key.c_str(), kept.c_str());
-    }
+    KeepBeforeReplacing(path.GetString());
     CRegistryPersistStorage storage(kSection, path);
     object.Save(storage);
     return true;
@@ -54,13 +67,13 @@ bool UPersistStorage::DefaultLoad(CPersistObject& object, const char* fileName)
     StCrashGuard guard;
     const CString path = GetDefaultPath(fileName);
     if (StCrashGuard::CrashedLastTime()) {
-        SkippedFiles().insert(path.GetString());
+        KeptFiles().insert(path.GetString());
         return false;
     }
     CRegistryPersistStorage storage(kSection, path);
     if (!storage.HasData())
         return false;
-    object.Load(storage);
+    LoadFrom(object, storage, path.GetString());
     return true;
 }
 
@@ -82,6 +95,7 @@ bool UPersistStorage::PromptSave(CPersistObject& object, const char* extension,
         return false;
     CString chosenExtension;
     const CString path = prompter.GetFile(0, chosenExtension);
+    KeepBeforeReplacing(path.GetString());
     CRegistryPersistStorage storage(kSection, path);
     object.Save(storage);
     return true;
@@ -97,6 +111,6 @@ bool UPersistStorage::PromptLoad(CPersistObject& object, const char* extension,
     CString chosenExtension;
     const CString path = prompter.GetFile(0, chosenExtension);
     CRegistryPersistStorage storage(kSection, path);
-    object.Load(storage);
+    LoadFrom(object, storage, path.GetString());
     return true;
 }

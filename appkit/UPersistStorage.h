@@ -3,8 +3,10 @@
 // (CRegistryPersistStorage, section "Settings"): into a given storage, into a named file of the
 // user's folder (the conversion list between runs), or into a file the user picks.
 // DefaultLoad runs under a crash guard: a file whose load killed the previous run is skipped
-// once, and then kept beside the new one ("<name>.bak") when DefaultSave replaces it, so a list
-// that could not be loaded is never silently lost. User-interface thread only.
+// once. Such a file, and any file whose load lost something (a missing or damaged key, a list
+// item that could not be read), is kept beside the new one ("<name>.bak") when a save of this run
+// replaces it, so a list that could not be loaded whole is never silently lost. User-interface
+// thread only.
 #include "core/CPersistObject.h"
 #include "core/CPersistStorage.h"
 #include "platform/mfc/CString.h"
@@ -14,7 +16,7 @@ public:
     virtual ~UPersistStorage() = default;
 
     static constexpr const char* kSection = "Settings";
-    // What a file skipped by the crash guard is renamed to when it is replaced: name + this.
+    // What a file skipped or loaded damaged is renamed to when it is replaced: name + this.
     static constexpr const char* kKeptSuffix = ".bak";
 
     static bool Save(CPersistObject& object, CPersistStorage& storage);

@@ -4,23 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <string>
 #include <vector>
 
 void UPersistUtils::Load(CPersistStorage& storage, CString& text)
 {
-    ULONG length = 0;
-    storage.Load(length);
-    if (length == 0)
-        length = 1;
-    if (!storage.CanRead(length)) {
-        storage.Skip(length); // reads to the end of what there is, which the storage records
-        text = "";
-        return;
-    }
-    // One byte more than asked, so the text is terminated whatever the storage copies.
-    std::vector<unsigned char> buffer(static_cast<size_t>(length) + 1, 0);
-    storage.Load(buffer.data(), length);
-    text = reinterpret_cast<const char*>(buffer.data());
+    std::string value;
+    storage.LoadText(value);
+    text = value.c_str();
 }
 
 bool UPersistUtils::Save(const char* path, CPersistObject& object)

@@ -10,8 +10,10 @@ class UPersistUtils {
 public:
     virtual ~UPersistUtils() = default;
 
-    // Reads a stored length n (1 when 0), then n bytes of text; the text ends at the first zero.
-    // A length beyond what the storage holds loads an empty text without allocating it.
+    // Reads a stored text through the storage's LoadText: in the byte stream a length n (1 when
+    // 0), then n bytes, the text ending at the first zero; a length beyond what the stream holds
+    // loads an empty text without allocating it. Numbered keys read their two keys (see
+    // CRegistryPersistStorage).
     static void Load(CPersistStorage& storage, CString& text);
     // Creates (or empties) the file and writes the object's byte stream; false when the
     // file cannot be created or written.

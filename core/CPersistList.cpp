@@ -79,30 +79,38 @@ void CPersistList::LoadSelf(CPersistStorage& storage)
     CPersistObject::LoadSelf(storage);
     mLoadComplete = false;
     LONG count = 0;
-    if (!storage.Load(count))
+    // A count missing from the middle of the data (a damaged file): the items run to its end.
+    const bool counted = storage.Load(count);
+    if (!counted && storage.HasReadPastEnd())
         return;
-    for (LONG i = 0; i < count; ++i) {
+    for (LONG i = 0; counted ? i < count : !storage.AtEnd(); ++i) {
         LONG type = 0;
-        if (!storage.Load(type))
-            return;
+        if (!storage.Load(type)) {
+            if (storage.HasReadPastEnd())
+                return; // the items end here: nothing of this one is stored
+            type = TypeOfItemWithoutId();
+        }
         // Items carry no length: an item that cannot be made cannot be skipped either.
-        if (!AcceptsItemType(type))
-            return;
-        CPersistObject* item = CMetaClassController::CreateOne(type);
-        if (!item)
-            return;
-        if (!AcceptsItem(item)) {
+        CPersistObject* item =
+            AcceptsItemType(type) ? CMetaClassController::CreateOne(type) : nullptr;
+        if (item && !AcceptsItem(item)) {
             delete item;
+            item = nullptr;
+        }
+        if (!item) {
+            storage.MarkDataLost();
             return;
         }
         item->Load(storage);
-        if (storage.HasReadPastEnd()) { // the data ended inside the item: it is not whole
+        // The data ended inside the item: it is not whole. A storage whose values each have a
+        // place keeps what was read; the byte stream's item is dropped.
+        if (storage.HasReadPastEnd() && !storage.KeepsCutObjects()) {
             delete item;
             return;
         }
         Add(item);
     }
-    mLoadComplete = true;
+    mLoadComplete = !storage.HasReadPastEnd();
 }
 
 void CPersistList::AddAt(CPersistObject* item, int index)
@@ -124,4 +132,10 @@ void CPersistList::Remove(CPersistObject* item)
 }
 
 bool CPersistList::AcceptsItemType(LONG) const { return true; }
+
+LONG CPersistList::TypeOfItemWithoutId() const
+{
+    const int count = GetItemCount();
+    return count > 0 ? GetAt(count - 1)->GetObjectType() : 0;
+}
 bool CPersistList::AcceptsItem(const CPersistObject*) const { return true; }

@@ -7,7 +7,11 @@
 // A list whose items must be of certain classes overrides AcceptsItem (or AcceptsItemType): on
 // load, an item of a class it does not accept ends the load there, as an unknown type id does. A
 // load that stops early (unknown type id, refused item, data ending inside an item) keeps the items
-// read before and reports it through IsLoadComplete. One thread at a time.
+// read before and reports it through IsLoadComplete and the storage's HasLostData. Over a storage
+// whose values each have a place (numbered keys), a value missing from the middle costs only that
+// value: a missing count lets the items run to the end of the data, a missing type id is taken
+// from TypeOfItemWithoutId, and an item that the data ends inside is kept with what it holds.
+// One thread at a time.
 #include "core/CPersistObject.h"
 #include "core/CPointerList.h"
 
@@ -49,6 +53,9 @@ public:
     virtual bool AcceptsItemType(LONG type) const;
     // Whether an item of this class may stand in the list when it is loaded; base: any.
     virtual bool AcceptsItem(const CPersistObject* item) const;
+    // The type id taken for a stored item whose id is missing; base: the type of the item loaded
+    // before it (0, unknown, for the first).
+    virtual LONG TypeOfItemWithoutId() const;
 
     int GetIndex(CPersistObject* item) const { return mItems.GetIndex(item); }
     // Borrowed; null outside 0..count-1.

@@ -33,7 +33,9 @@ void CPersistObject::Load(CPersistStorage& storage)
     Clean();
     storage.Load(mSerial);
     storage.Load(mObjectId);
-    storage.Load(mVersion);
+    // A version missing from the data is taken as the current one, not as a layout of long ago.
+    if (!storage.Load(mVersion) && !storage.HasReadPastEnd())
+        mVersion = kPersistVersion;
     LoadSelf(storage);
     // Objects made later get larger ids than any loaded one.
     ULONG next = sObjectId.load();

@@ -107,6 +107,7 @@ void CPersistStorage::ResetLoad(bool force)
         mReadPosition = 0;
         mReadPositionSet = true;
         mReadPastEnd = false;
+        mLostData = false;
     }
 }
 
@@ -140,6 +141,12 @@ void CPersistStorage::MarkReadPastEnd()
     ResetLoad(false);
     mReadPosition = mStream.GetSize();
     mReadPastEnd = true;
+}
+
+bool CPersistStorage::AtEnd()
+{
+    ResetLoad(false);
+    return mReadPosition >= mStream.GetSize();
 }
 
 bool CPersistStorage::Skip(ULONG n)
@@ -195,14 +202,14 @@ bool CPersistStorage::LoadText(std::string& text)
     ULONG count = 0;
     if (!Load(count))
         return false;
-    if (!CanRead(count)) {
+    const ULONG n = count ? count : 1;
+    if (!CanRead(n)) {
         MarkReadPastEnd();
         return false;
     }
-    if (count == 0)
-        return true;
-    std::string bytes(count, '\0');
-    const bool whole = Load(reinterpret_cast<unsigned char*>(bytes.data()), count);
+    // One byte more than asked, so the text is terminated whatever a derived Load copies.
+    std::string bytes(static_cast<size_t>(n) + 1, '\0');
+    const bool whole = Load(reinterpret_cast<unsigned char*>(bytes.data()), n);
     text.assign(bytes.c_str()); // up to the stored zero
     return whole;
 }
@@ -263,5 +270,6 @@ bool CPersistStorage::SetData(const unsigned char* data, ULONG n)
     mReadPosition = 0;
     mReadPositionSet = true;
     mReadPastEnd = false;
+    mLostData = false;
     return copied;
 }

@@ -8,7 +8,10 @@
 // over another medium overrides those two (and CanRead; with "using CPersistStorage::Save;" and
 // "using CPersistStorage::Load;" so the typed forms stay visible). Reading past the end of the data
 // yields zero bytes and sets HasReadPastEnd; a text or block whose stored length exceeds what
-// remains, or the caller's capacity, is refused without writing past any buffer.
+// remains, or the caller's capacity, is refused without writing past any buffer. A load that had
+// to give up or default anything (a read past the end, a value missing from the middle of the
+// data, a list item it could not make) reports it through HasLostData, so that a caller can keep
+// the damaged original before anything replaces it.
 // One storage is used by one thread at a time; the tables are built on first use.
 #include <string>
 
@@ -65,16 +68,28 @@ public:
     // bytes; the result is always terminated (capacity > 0). A text longer than the buffer is
     // skipped and buffer gets an empty text; a count beyond what remains is refused.
     virtual bool LoadText(char* buffer, ULONG capacity);
-    // The same into a string, which takes any length that the data really holds.
-    bool LoadText(std::string& text);
+    // The same into a string, which takes any length that the data really holds: a count n (1
+    // when 0), then Load(bytes, n), the text ending at the first zero byte. This is how every
+    // stored text of the system is read back.
+    virtual bool LoadText(std::string& text);
 
     // Whether n more bytes can be read. A storage over another medium that cannot tell
     // answers true.
     virtual bool CanRead(ULONG n);
-    // Skips n stored bytes.
-    bool Skip(ULONG n);
+    // Skips n stored bytes (over another medium: the value that holds them).
+    virtual bool Skip(ULONG n);
+    // Whether nothing more is stored to be read.
+    virtual bool AtEnd();
+    // Whether an object that the data ends inside may be kept, with the values that are missing
+    // at their defaults: true for a storage whose values each have a place of their own, so that
+    // what was read is known to be where it belongs; false for the byte stream.
+    virtual bool KeepsCutObjects() const { return false; }
     // Whether a read ran past the end of the data since the last rewind.
     bool HasReadPastEnd() const { return mReadPastEnd; }
+    // Whether anything stored was missing, damaged or given up since the last rewind.
+    bool HasLostData() const { return mLostData || mReadPastEnd; }
+    // Records that a reader had to drop or default something stored.
+    void MarkDataLost() { mLostData = true; }
 
     // The stored (substituted) bytes: borrowed, valid until the next Save. size gets their count.
     const unsigned char* GetData(ULONG& size) const;
@@ -95,4 +110,5 @@ private:
     ULONG mReadPosition = 0;
     bool mReadPositionSet = false;
     bool mReadPastEnd = false;
+    bool mLostData = false;
 };

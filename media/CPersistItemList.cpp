@@ -26,6 +26,12 @@ bool CPersistItemList::AcceptsItem(const CPersistObject* item) const
     return item != nullptr && item->IsInstanceOf(mItemType);
 }
 
+LONG CPersistItemList::TypeOfItemWithoutId() const
+{
+    const int count = GetItemCount();
+    return count > 0 ? CPersistList::TypeOfItemWithoutId() : mItemType;
+}
+
 CPersistObject* CPersistItemList::GetItem(int index) const
 {
     CPersistObject* item = GetAt(index);

@@ -15,6 +15,7 @@
 #include "appkit/UPersistStorage.h"
 #include "appkit/UPersistUtils.h"
 #include "core/CPersistList.h"
+#include "platform/win32/Profile.h"
 #include "testsupport/TempHome.h"
 
 namespace {
@@ -210,34 +211,115 @@ TEST_F(IniStorageTest, EmptyAndUnusedStoragesAndReset)
 
 TEST_F(IniStorageTest, StoredLengthsAndCountsNeverReachBeyondTheFile)
 {
-    // A text key longer than its length is cut to the length; a length far beyond the text (a
-    // damaged file) loads empty without making a buffer of that size; a list count beyond the
-    // items stops at the last key.
+    // A text key longer than its length is cut to the length; a text shorter than its length,
+    // or whose length is damaged, is kept as read, and the keys after it load as written; a list
+    // count beyond the items stops at the last key.
     const LONG type = static_cast<LONG>(kTypeRecord);
     (void)RecordClass();
-    WriteFile(path, "[Settings]\n0=2\n1=abcdef\n2=4000000000\n3=xyz\n"
-                    "4=1\n5=2\n6=2000\n7=1000000\n8=" +
-                        std::to_string(type) + "\n9=1\n10=2\n11=2000\n12=42\n");
+    WriteFile(path, "[Settings]\n0=2\n1=abcdef\n2=4000000000\n3=xyz\n4=12abc\n5=text\n"
+                    "6=1\n7=2\n8=2000\n9=1000000\n10=" +
+                        std::to_string(type) + "\n11=1\n12=2\n13=2000\n14=42\n");
     CRegistryPersistStorage storage("Settings", path.c_str());
-    CString cut, damaged;
+    CString cut, shorter, damaged;
     UPersistUtils::Load(storage, cut);
     EXPECT_STREQ(cut, "ab");
+    EXPECT_FALSE(storage.HasLostData());
+    UPersistUtils::Load(storage, shorter);
+    EXPECT_STREQ(shorter, "xyz");
     UPersistUtils::Load(storage, damaged);
-    EXPECT_STREQ(damaged, "");
+    EXPECT_STREQ(damaged, "text");
+    EXPECT_TRUE(storage.HasLostData());
+    EXPECT_FALSE(storage.HasReadPastEnd());
+    EXPECT_EQ(storage.GetKeyCounter(), 6u);
 
     CRegistryPersistStorage listStorage("Settings", path.c_str());
     listStorage.ResetLoad(true);
-    for (int i = 0; i < 4; ++i) { // past the two texts
+    for (int i = 0; i < 6; ++i) { // past the three texts
         ULONG skip = 0;
         listStorage.Load(skip);
     }
     CPersistList list;
     list.Load(listStorage);
-    // The one item whose keys run out midway is dropped, and the huge count ends there.
-    EXPECT_EQ(list.GetItemCount(), 0);
+    // The item whose keys run out midway keeps what it holds; the huge count ends there.
+    ASSERT_EQ(list.GetItemCount(), 1);
+    EXPECT_EQ(static_cast<CRecord*>(list.GetAt(0))->number, 42);
     EXPECT_FALSE(list.IsLoadComplete());
     EXPECT_TRUE(listStorage.HasReadPastEnd());
     EXPECT_LT(listStorage.GetKeyCounter(), 30u);
+}
+
+// A list of records: an item without its type id is a record (the base takes the type of the
+// item before it, which the first item has not).
+class CRecordList : public CPersistList {
+public:
+    LONG TypeOfItemWithoutId() const override
+    {
+        return GetItemCount() ? CPersistList::TypeOfItemWithoutId() : kTypeRecord;
+    }
+};
+
+// One key missing from the middle of a saved list costs that value only: the rest of the list
+// loads, and the next save keeps the damaged file aside.
+TEST_F(IniStorageTest, AMissingKeyCostsOnlyItsOwnValue)
+{
+    (void)RecordClass();
+    CPersistList list;
+    for (LONG i = 1; i <= 2; ++i) {
+        auto* record = new CRecord;
+        record->number = i * 10;
+        record->text = i == 1 ? "/v/first.mov" : "/v/second.mov";
+        record->rate = 1.5 * static_cast<double>(i);
+        record->flag = true;
+        record->small = static_cast<char>(i);
+        record->wide = static_cast<USHORT>(100 + i);
+        list.Add(record);
+    }
+    {
+        CRegistryPersistStorage storage("Settings", path.c_str());
+        list.Save(storage);
+    }
+    const std::string saved = ReadFile(path);
+    const size_t keyCount = ReadSection(path, "Settings").size() - 1; // without "Has Data"
+    ASSERT_EQ(keyCount, 4u + 2u * 11u);
+    const std::string listPath = UPersistStorage::GetDefaultPath("list.ini").GetString();
+    for (size_t deleted = 0; deleted < keyCount; ++deleted) {
+        WriteFile(listPath, saved);
+        WritePrivateProfileStringA("Settings", std::to_string(deleted).c_str(), nullptr,
+                                   listPath.c_str());
+        CRecordList loaded;
+        ASSERT_TRUE(UPersistStorage::DefaultLoad(loaded, "list.ini"));
+        ASSERT_EQ(loaded.GetItemCount(), 2) << "key " << deleted;
+        // Without its last key the file looks cut there: the item is kept all the same.
+        EXPECT_EQ(loaded.IsLoadComplete(), deleted + 1 < keyCount) << "key " << deleted;
+        for (int i = 0; i < 2; ++i) {
+            const auto* want = static_cast<CRecord*>(list.GetAt(i));
+            const auto* got = static_cast<CRecord*>(loaded.GetAt(i));
+            // Keys of item i: 4 + 11 i (type id), 5-7 (header), 8 number, 9-10 text, 11 rate,
+            // 12 flag, 13 small, 14 wide.
+            const size_t base = 4 + 11 * static_cast<size_t>(i);
+            auto lost = [&](size_t offset) { return deleted == base + offset; };
+            EXPECT_EQ(got->number, lost(4) ? 0 : want->number) << "key " << deleted;
+            EXPECT_STREQ(got->text, lost(6) ? "" : static_cast<const char*>(want->text))
+                << "key " << deleted;
+            EXPECT_EQ(got->rate, lost(7) ? 0.0 : want->rate) << "key " << deleted;
+            EXPECT_EQ(got->flag, !lost(8)) << "key " << deleted;
+            EXPECT_EQ(got->small, lost(9) ? 0 : want->small) << "key " << deleted;
+            EXPECT_EQ(got->wide, lost(10) ? 0 : want->wide) << "key " << deleted;
+        }
+        // The damaged file is kept aside when the list is saved again.
+        UPersistStorage::DefaultSave(loaded, "list.ini");
+        std::string kept = ReadFile(listPath + UPersistStorage::kKeptSuffix);
+        EXPECT_EQ(kept.find("\n" + std::to_string(deleted) + "="), std::string::npos)
+            << "key " << deleted;
+        EXPECT_FALSE(kept.empty()) << "key " << deleted;
+        std::remove((listPath + UPersistStorage::kKeptSuffix).c_str());
+    }
+    // A whole file loads without keeping anything aside.
+    WriteFile(listPath, saved);
+    CPersistList whole;
+    ASSERT_TRUE(UPersistStorage::DefaultLoad(whole, "list.ini"));
+    UPersistStorage::DefaultSave(whole, "list.ini");
+    EXPECT_FALSE(std::filesystem::exists(listPath + UPersistStorage::kKeptSuffix));
 }
 
 TEST_F(IniStorageTest, CopiesOwnTheirProfile)
