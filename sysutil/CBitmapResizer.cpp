@@ -1,17 +1,11 @@
 #include "sysutil/CBitmapResizer.h"
 
-#include <cstdlib>
-#include <limits>
 #include <vector>
 
 #include "frames/UColorSpace.h"
 #include "platform/user/Resources.h"
 
-CBitmapResizer::~CBitmapResizer()
-{
-    ResetBuffer();
-    DropPicture();
-}
+CBitmapResizer::~CBitmapResizer() { ResetBuffer(); }
 
 void CBitmapResizer::SetBitmapWidth(unsigned short width)
 {
@@ -91,7 +85,7 @@ void CBitmapResizer::SetFilePath(const char* path)
 
 void CBitmapResizer::ResetBitmap()
 {
-    DropPicture();
+    mLoader.Detach();
     mLoaded = false;
     ResetScaler();
 }
@@ -102,34 +96,12 @@ void CBitmapResizer::ResetScaler()
     mScaled = false;
 }
 
-void CBitmapResizer::DropPicture()
-{
-    if (mPicture != nullptr)
-        DeleteObject(mPicture);
-    mPicture = nullptr;
-    mPictureWidth = mPictureHeight = 0;
-}
-
 void CBitmapResizer::LoadBitmapA()
 {
     if (mLoaded)
         return;
     mLoaded = true;
-    if (mPath.empty())
-        return;
-    auto* picture = static_cast<HBITMAP>(
-        LoadImageA(nullptr, mPath.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
-    BITMAP info{};
-    if (picture == nullptr || GetObjectA(picture, sizeof(info), &info) == 0 || info.bmWidth <= 0 ||
-        info.bmHeight == 0 || info.bmWidth > std::numeric_limits<unsigned short>::max() ||
-        std::abs(info.bmHeight) > std::numeric_limits<unsigned short>::max()) {
-        if (picture != nullptr)
-            DeleteObject(picture);
-        return; // picture geometry is 16-bit: a larger one is not shown
-    }
-    mPicture = picture;
-    mPictureWidth = static_cast<unsigned short>(info.bmWidth);
-    mPictureHeight = static_cast<unsigned short>(std::abs(info.bmHeight));
+    mLoader.Load(mPath.c_str());
 }
 
 void CBitmapResizer::ScaleBitmap()
@@ -139,15 +111,14 @@ void CBitmapResizer::ScaleBitmap()
         return;
     mScaled = true;
     unsigned char* output = GetBuffer();
-    if (mPicture == nullptr || output == nullptr)
+    if (mLoader.GetBitmap() == nullptr || output == nullptr)
         return;
     // The picture's rows, top to bottom, four bytes a pixel (blue, green, red, unused).
-    std::vector<unsigned char> input(static_cast<size_t>(mPictureWidth) * mPictureHeight * 4);
-    if (GetBitmapBits(mPicture, static_cast<LONG>(input.size()), input.data()) !=
-        static_cast<LONG>(input.size()))
+    std::vector<unsigned char> input = mLoader.GetData();
+    if (input.empty())
         return;
-    mConverter.SetOriginalWidth(mPictureWidth);
-    mConverter.SetOriginalHeight(mPictureHeight);
+    mConverter.SetOriginalWidth(static_cast<unsigned short>(mLoader.GetWidth()));
+    mConverter.SetOriginalHeight(static_cast<unsigned short>(-mLoader.GetHeight()));
     mConverter.SetInputTopDown(true);
     mConverter.SetInputColor(kColorRgb32);
     mConverter.SetTargetWidth(GetBitmapWidth());

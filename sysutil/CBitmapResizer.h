@@ -11,6 +11,7 @@
 
 #include "frames/CAutoVideoConverter.h"
 #include "frames/EColorFormat.h"
+#include "sysutil/CBitmapLoader.h"
 #include "platform/user/Gdi.h"
 
 class CBitmapResizer {
@@ -55,18 +56,14 @@ public:
     // picture the buffer is left as made.
     void ScaleBitmap();
     // Whether the file loaded into a picture (after LoadBitmapA).
-    bool HasPicture() const { return mPicture != nullptr; }
+    bool HasPicture() const { return mLoader.GetBitmap() != nullptr; }
 
 private:
-    void DropPicture();
-
     std::string mPath;
     unsigned short mWidth = 0;
     unsigned short mHeight = 0;
     bool mNegativeHeight = false;
-    HBITMAP mPicture = nullptr; // owned: the loaded file
-    unsigned short mPictureWidth = 0;
-    unsigned short mPictureHeight = 0;
+    CBitmapLoader mLoader;          // the loaded file
     HBITMAP mSection = nullptr;     // owned: the scaled picture
     HDC mDc = nullptr;              // owned: compatible with the screen
     unsigned char* mBits = nullptr; // the section's, owned with it

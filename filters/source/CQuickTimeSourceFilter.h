@@ -72,7 +72,7 @@ public:
 private:
     CQuickTimeSourceFilter* mOwner;
     CCritSec mPinLock;
-    CQuickTimeVideoTrack* mTrack; // borrowed
+    CQuickTimeVideoTrack* mTrack;           // borrowed
     EColorFormat mOutputColor = kColorNone; // guarded by mPinLock
 };
 

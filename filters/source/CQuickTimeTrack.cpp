@@ -174,8 +174,8 @@ ETrackRead CQuickTimeVideoTrack::Read(unsigned char* buffer, long capacity, long
         mLastError = "the movie cannot move to the position";
         return ETrackRead::Error;
     }
-    const auto read = mReader->ReadFrame(buffer, capacity > 0 ? static_cast<size_t>(capacity) : 0,
-                                         start, stop);
+    const auto read =
+        mReader->ReadFrame(buffer, capacity > 0 ? static_cast<size_t>(capacity) : 0, start, stop);
     if (read == av::MovieVideoReader::Read::Error) {
         mLastError = mReader->LastError();
         return ETrackRead::Error;

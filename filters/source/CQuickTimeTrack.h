@@ -80,8 +80,8 @@ private:
 
 class CQuickTimeVideoTrack : public CQuickTimeTrack {
 public:
-    CQuickTimeVideoTrack(const std::string& path, int index, int64_t duration,
-                         unsigned short width, unsigned short height, double frameRate);
+    CQuickTimeVideoTrack(const std::string& path, int index, int64_t duration, unsigned short width,
+                         unsigned short height, double frameRate);
     virtual ~CQuickTimeVideoTrack();
 
     bool IsOpen() const override { return mReader != nullptr; }
@@ -98,8 +98,8 @@ public:
 
     // The next frame into buffer (caller owns, capacity bytes); *size the bytes written, times in
     // 100-ns units, continuous when the frame starts where the previous one ended.
-    ETrackRead Read(unsigned char* buffer, long capacity, long* size, int64_t* start,
-                    int64_t* stop, bool* continuous);
+    ETrackRead Read(unsigned char* buffer, long capacity, long* size, int64_t* start, int64_t* stop,
+                    bool* continuous);
 
 private:
     const unsigned short mWidth;
@@ -126,8 +126,8 @@ public:
     int GetBitsPerSample() const { return 16; }
 
     // Whole samples of PCM into buffer, at most capacity bytes; times in 100-ns units, rounded.
-    ETrackRead Read(unsigned char* buffer, long capacity, long* size, int64_t* start,
-                    int64_t* stop, bool* continuous);
+    ETrackRead Read(unsigned char* buffer, long capacity, long* size, int64_t* start, int64_t* stop,
+                    bool* continuous);
 
 private:
     const int mChannels;
