@@ -1,8 +1,9 @@
 // "Button": push buttons (default), check boxes, radio buttons, group boxes, icon and
-// owner-drawn buttons, painted through WM_PAINT and clicked with the mouse, the space key
-// or BM_CLICK.
+// owner-drawn buttons, painted through WM_PAINT by the application's Qt style and clicked with
+// the mouse, the space key or BM_CLICK.
 #include "platform/user/ControlSupport.h"
 #include "platform/user/Resources.h"
+#include "platform/user/StyledDrawing.h"
 
 #include <cstring>
 
@@ -62,38 +63,6 @@ void Click(HWND hwnd)
     NotifyParent(hwnd, BN_CLICKED);
 }
 
-void DrawCheckMark(HDC hdc, const RECT& box, DWORD type, UINT check, bool disabled)
-{
-    const bool radio = type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
-    HBRUSH face = GetSysColorBrush(disabled ? COLOR_BTNFACE : COLOR_WINDOW);
-    RECT r = box;
-    if (radio) {
-        HGDIOBJ oldPen = SelectObject(hdc, GetStockObject(BLACK_PEN));
-        HGDIOBJ oldBrush = SelectObject(hdc, face);
-        Ellipse(hdc, r.left, r.top, r.right, r.bottom);
-        if (check == BST_CHECKED) {
-            SelectObject(hdc, GetStockObject(BLACK_BRUSH));
-            Ellipse(hdc, r.left + 4, r.top + 4, r.right - 4, r.bottom - 4);
-        }
-        SelectObject(hdc, oldBrush);
-        SelectObject(hdc, oldPen);
-        return;
-    }
-    DrawEdge(hdc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
-    FillRect(hdc, &r, face);
-    if (check == BST_UNCHECKED)
-        return;
-    HPEN pen = CreatePen(PS_SOLID, 1, check == BST_INDETERMINATE ? GetSysColor(COLOR_GRAYTEXT) : 0);
-    HGDIOBJ old = SelectObject(hdc, pen);
-    for (int i = 0; i < 3; ++i) {
-        MoveToEx(hdc, r.left + 1, r.top + 3 + i, nullptr);
-        LineTo(hdc, r.left + 3, r.top + 5 + i);
-        LineTo(hdc, r.left + 8, r.top + i);
-    }
-    SelectObject(hdc, old);
-    DeleteObject(pen);
-}
-
 void Paint(HWND hwnd, HDC hdc, CButtonState* state)
 {
     RECT client;
@@ -121,61 +90,25 @@ void Paint(HWND hwnd, HDC hdc, CButtonState* state)
         return;
     }
     HGDIOBJ oldFont = SelectControlFont(hdc, state);
-    SetBkMode(hdc, TRANSPARENT);
+    SStyledState look;
+    look.enabled = !disabled;
+    look.focused = focused;
+    look.pressed = state->pressed;
     if (type == BS_GROUPBOX) {
-        FillRect(hdc, &client, ControlColors(hwnd, hdc, WM_CTLCOLORSTATIC));
-        SIZE extent{};
-        GetTextExtentPoint32A(hdc, text, static_cast<int>(std::strlen(text)), &extent);
-        RECT frame{client.left, client.top + extent.cy / 2, client.right, client.bottom};
-        DrawEdge(hdc, &frame, EDGE_ETCHED, BF_RECT);
-        RECT label{client.left + 8, client.top, client.left + 10 + extent.cx,
-                   client.top + extent.cy};
-        if (text[0] != 0) {
-            FillRect(hdc, &label, ControlColors(hwnd, hdc, WM_CTLCOLORSTATIC));
-            SetTextColor(hdc, GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
-            OffsetRect(&label, 1, 0);
-            DrawTextA(hdc, text, -1, &label, DT_LEFT | DT_SINGLELINE);
-        }
+        // A group box leaves its inside alone: the controls it groups show through.
+        DrawStyledGroupBox(hdc, client, text, look);
     } else if (IsCheckType(type)) {
         FillRect(hdc, &client, ControlColors(hwnd, hdc, WM_CTLCOLORSTATIC));
-        const int size = 13;
-        const bool leftText = (style & BS_LEFTTEXT) != 0;
-        const int top = (client.bottom - size) / 2;
-        RECT box = leftText ? RECT{client.right - size, top, client.right, top + size}
-                            : RECT{0, top, size, top + size};
-        DrawCheckMark(hdc, box, type, state->check, disabled);
-        RECT label = leftText ? RECT{0, 0, client.right - size - 4, client.bottom}
-                              : RECT{size + 4, 0, client.right, client.bottom};
-        SetTextColor(hdc, GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
-        DrawTextA(hdc, text, -1, &label, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-        if (focused) {
-            RECT f = label;
-            InflateRect(&f, 1, -1);
-            DrawFocusRect(hdc, &f);
-        }
+        const bool radio = type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
+        DrawStyledCheck(hdc, client, text, radio, state->check, (style & BS_LEFTTEXT) != 0, look);
+    } else if ((style & BS_ICON) != 0 && state->image != nullptr) {
+        DrawStyledPushButton(hdc, client, std::string(), look, type == BS_DEFPUSHBUTTON);
+        const int shift = state->pressed ? 1 : 0;
+        const int x = (client.left + client.right - 16) / 2 + shift;
+        const int y = (client.top + client.bottom - 16) / 2 + shift;
+        DrawIconEx(hdc, x, y, static_cast<HICON>(state->image), 16, 16, 0, nullptr, DI_NORMAL);
     } else {
-        FillRect(hdc, &client, GetSysColorBrush(COLOR_BTNFACE));
-        RECT r = client;
-        if (type == BS_DEFPUSHBUTTON || (focused && type == BS_PUSHBUTTON)) {
-            FrameRect(hdc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-            InflateRect(&r, -1, -1);
-        }
-        DrawEdge(hdc, &r, state->pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_ADJUST);
-        if (state->pressed)
-            OffsetRect(&r, 1, 1);
-        if ((style & BS_ICON) != 0 && state->image != nullptr) {
-            const int x = (r.left + r.right - 16) / 2;
-            const int y = (r.top + r.bottom - 16) / 2;
-            DrawIconEx(hdc, x, y, static_cast<HICON>(state->image), 16, 16, 0, nullptr, DI_NORMAL);
-        } else {
-            SetTextColor(hdc, GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
-            DrawTextA(hdc, text, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-        }
-        if (focused) {
-            RECT f = client;
-            InflateRect(&f, -4, -4);
-            DrawFocusRect(hdc, &f);
-        }
+        DrawStyledPushButton(hdc, client, text, look, type == BS_DEFPUSHBUTTON);
     }
     SelectObject(hdc, oldFont);
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/user/StyledDrawing.h"
 #include "platform/user/CommonControls.h"
 #include "platform/user/ControlSupport.h"
 #include "platform/user/ListViewState.h"
@@ -170,13 +171,8 @@ void Paint(HWND hwnd, HDC hdc, CListViewState* state)
             RECT label = cell;
             if (c == 0) {
                 if (checks) {
-                    RECT box{label.left + 2, label.top + 2, label.left + 15, label.top + 15};
-                    DrawEdge(hdc, &box, EDGE_SUNKEN, BF_RECT);
-                    if (((item.state & LVIS_STATEIMAGEMASK) >> 12) == 2) {
-                        RECT mark = box;
-                        InflateRect(&mark, -4, -4);
-                        FillRect(hdc, &mark, GetSysColorBrush(COLOR_WINDOWTEXT));
-                    }
+                    const RECT box{label.left + 1, label.top + 1, label.left + 16, label.top + 16};
+                    DrawStyledItemCheck(hdc, box, ((item.state & LVIS_STATEIMAGEMASK) >> 12) == 2);
                     label.left += 16;
                 }
                 if (state->images[LVSIL_SMALL] != nullptr) {
@@ -187,7 +183,7 @@ void Paint(HWND hwnd, HDC hdc, CListViewState* state)
                 }
             }
             if (selected && (full || c == 0))
-                FillRect(hdc, &label, GetSysColorBrush(COLOR_HIGHLIGHT));
+                DrawStyledItemBackground(hdc, label, true, false, true);
             SetTextColor(hdc, GetSysColor(selected && (full || c == 0) ? COLOR_HIGHLIGHTTEXT
                                                                        : COLOR_WINDOWTEXT));
             RECT text = label;
@@ -275,18 +271,21 @@ LRESULT HeaderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         FillRect(hdc, &client, GetSysColorBrush(COLOR_BTNFACE));
         if (state != nullptr) {
             HGDIOBJ oldFont = SelectControlFont(hdc, state);
-            SetBkMode(hdc, TRANSPARENT);
-            SetTextColor(hdc, GetSysColor(COLOR_BTNTEXT));
+            SStyledState look;
+            look.enabled = (StyleOf(list) & WS_DISABLED) == 0;
             int x = 0;
             for (const CLvColumn& c : state->columns) {
-                RECT cell{x, 0, x + c.width, kListViewHeaderHeight};
+                const RECT cell{x, 0, x + c.width, kListViewHeaderHeight};
                 x = cell.right;
-                RECT edge = cell;
-                DrawEdge(hdc, &edge, EDGE_RAISED, BF_RECT);
-                InflateRect(&cell, -4, 0);
-                DrawTextA(hdc, c.text.c_str(), -1, &cell,
-                          DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+                const int alignment = c.format == LVCFMT_RIGHT    ? 1
+                                      : c.format == LVCFMT_CENTER ? 2
+                                                                  : 0;
+                DrawStyledHeaderSection(hdc, cell, c.text, alignment, look);
             }
+            // The rest of the header, past the last column, is an empty section.
+            if (x < client.right)
+                DrawStyledHeaderSection(hdc, RECT{x, 0, client.right, kListViewHeaderHeight},
+                                        std::string(), 0, look);
             SelectObject(hdc, oldFont);
         }
         EndPaint(hwnd, &ps);

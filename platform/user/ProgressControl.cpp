@@ -1,5 +1,6 @@
 // "msctls_progress32": a range, a position and a step, painted as a sunken bar filled in
 // proportion to the position.
+#include "platform/user/StyledDrawing.h"
 #include "platform/user/ControlSupport.h"
 
 namespace {
@@ -80,16 +81,9 @@ LRESULT ProgressProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         RECT client;
         GetClientRect(hwnd, &client);
         FillRect(hdc, &client, GetSysColorBrush(COLOR_BTNFACE));
-        RECT inner = client;
-        DrawEdge(hdc, &inner, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
-        const int span = state->high - state->low;
-        if (span > 0) {
-            RECT bar = inner;
-            InflateRect(&bar, -1, -1);
-            const long long width = bar.right - bar.left;
-            bar.right = bar.left + static_cast<LONG>(width * (state->position - state->low) / span);
-            FillRect(hdc, &bar, GetSysColorBrush(COLOR_HIGHLIGHT));
-        }
+        SStyledState look;
+        look.enabled = (StyleOf(hwnd) & WS_DISABLED) == 0;
+        DrawStyledProgress(hdc, client, state->low, state->high, state->position, false, look);
         EndPaint(hwnd, &ps);
         return 0;
     }

@@ -2,6 +2,7 @@
 // is sized (as its parent's WM_SIZE passes on), unless CCS_NOPARENTALIGN.
 #include <cstring>
 
+#include "platform/user/StyledDrawing.h"
 #include "platform/user/Bars.h"
 #include "platform/user/ControlSupport.h"
 
@@ -129,7 +130,7 @@ LRESULT StatusBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         HDC hdc = BeginPaint(hwnd, &ps);
         RECT client;
         GetClientRect(hwnd, &client);
-        FillRect(hdc, &client, GetSysColorBrush(COLOR_BTNFACE));
+        DrawStyledStatusBarPanel(hdc, client);
         HGDIOBJ old = SelectControlFont(hdc, state);
         SetBkMode(hdc, TRANSPARENT);
         SetTextColor(hdc, GetSysColor(COLOR_BTNTEXT));
@@ -139,8 +140,7 @@ LRESULT StatusBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                 state->simple ? RECT{0, 2, client.right, client.bottom} : PaneRect(hwnd, state, i);
             const UINT type = state->simple ? 0 : state->panes[i].type;
             if ((type & SBT_NOBORDERS) == 0)
-                DrawEdge(hdc, &r, (type & SBT_POPOUT) != 0 ? BDR_RAISEDINNER : BDR_SUNKENOUTER,
-                         BF_RECT);
+                DrawStyledStatusBarItem(hdc, r);
             InflateRect(&r, -3, 0);
             const std::string& text = state->simple ? state->simpleText : state->panes[i].text;
             DrawTextA(hdc, text.c_str(), -1, &r,

@@ -1,7 +1,9 @@
 // "SysTabControl32": a row of tabs over a framed display area, with the fixed geometry of
 // CommonControls.h; TCM_ADJUSTRECT converts between the window and the display area.
+#include <algorithm>
 #include <cstring>
 
+#include "platform/user/StyledDrawing.h"
 #include "platform/user/CommonControls.h"
 #include "platform/user/ControlSupport.h"
 
@@ -30,7 +32,8 @@ RECT TabRect(HWND hwnd, const CTabState* state, size_t index)
         SIZE extent{};
         GetTextExtentPoint32A(hdc, state->tabs[i].text.c_str(),
                               static_cast<int>(state->tabs[i].text.size()), &extent);
-        r = RECT{x, 2, x + extent.cx + 12, kTabRowHeight};
+        const int width = std::max<int>(extent.cx + 12, StyledTabWidth(extent.cx, extent.cy));
+        r = RECT{x, 2, x + width, kTabRowHeight};
         x = r.right;
     }
     SelectObject(hdc, old);
@@ -145,18 +148,17 @@ LRESULT TabControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         GetClientRect(hwnd, &client);
         FillRect(hdc, &client, GetSysColorBrush(COLOR_BTNFACE));
         RECT frame{0, kTabRowHeight, client.right, client.bottom};
-        DrawEdge(hdc, &frame, EDGE_RAISED, BF_RECT);
+        DrawStyledTabFrame(hdc, frame);
         HGDIOBJ old = SelectControlFont(hdc, state);
-        SetBkMode(hdc, TRANSPARENT);
-        SetTextColor(hdc, GetSysColor(COLOR_BTNTEXT));
+        SStyledState look;
+        look.enabled = (StyleOf(hwnd) & WS_DISABLED) == 0;
         for (size_t i = 0; i < state->tabs.size(); ++i) {
+            const bool selected = static_cast<int>(i) == state->selection;
             RECT r = TabRect(hwnd, state, i);
-            if (static_cast<int>(i) == state->selection)
+            if (selected)
                 InflateRect(&r, 2, 2);
-            RECT edge = r;
-            DrawEdge(hdc, &edge, EDGE_RAISED, BF_LEFT | BF_TOP | BF_RIGHT);
-            DrawTextA(hdc, state->tabs[i].text.c_str(), -1, &r,
-                      DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+            look.focused = selected && GetFocus() == hwnd;
+            DrawStyledTab(hdc, r, state->tabs[i].text, selected, look);
         }
         SelectObject(hdc, old);
         EndPaint(hwnd, &ps);

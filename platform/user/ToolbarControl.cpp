@@ -4,6 +4,7 @@
 #include <QToolTip>
 #include <optional>
 
+#include "platform/user/StyledDrawing.h"
 #include "platform/user/Bars.h"
 #include "platform/user/ControlSupport.h"
 #include "platform/user/Resources.h"
@@ -106,11 +107,18 @@ void ShowTip(HWND hwnd, CToolbarState* state, int index)
     }
 }
 
+// The bar's face, translucent, laid over a disabled button's picture to fade it.
+QColor FadedFace()
+{
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    return QColor(GetRValue(face), GetGValue(face), GetBValue(face), 160);
+}
+
 void Paint(HWND hwnd, HDC hdc, const CToolbarState* state)
 {
     RECT client;
     GetClientRect(hwnd, &client);
-    FillRect(hdc, &client, GetSysColorBrush(COLOR_BTNFACE));
+    DrawStyledToolBarPanel(hdc, client);
     const bool flat = (StyleOf(hwnd) & TBSTYLE_FLAT) != 0;
     for (size_t i = 0; i < state->buttons.size(); ++i) {
         const TBBUTTON& b = state->buttons[i];
@@ -126,10 +134,11 @@ void Paint(HWND hwnd, HDC hdc, const CToolbarState* state)
         const bool down = static_cast<int>(i) == state->pressed ||
                           (b.fsState & (TBSTATE_CHECKED | TBSTATE_PRESSED)) != 0;
         const bool enabled = (b.fsState & TBSTATE_ENABLED) != 0;
-        if (down)
-            DrawEdge(hdc, &r, BDR_SUNKENOUTER, BF_RECT);
-        else if (!flat || (static_cast<int>(i) == state->hot && enabled))
-            DrawEdge(hdc, &r, BDR_RAISEDINNER, BF_RECT);
+        SStyledState look;
+        look.enabled = enabled;
+        look.pressed = static_cast<int>(i) == state->pressed;
+        look.hot = static_cast<int>(i) == state->hot || !flat;
+        DrawStyledToolButton(hdc, r, look, (b.fsState & TBSTATE_CHECKED) != 0);
         if (state->images != nullptr && b.iBitmap >= 0) {
             const int x = r.left + (r.right - r.left - state->bitmapSize.cx) / 2 + (down ? 1 : 0);
             const int y = r.top + (r.bottom - r.top - state->bitmapSize.cy) / 2 + (down ? 1 : 0);
@@ -139,7 +148,7 @@ void Paint(HWND hwnd, HDC hdc, const CToolbarState* state)
                 CDcPainter p(hdc);
                 if (p.Ok())
                     p.Painter().fillRect(QRect(x, y, state->bitmapSize.cx, state->bitmapSize.cy),
-                                         QColor(212, 208, 200, 160));
+                                         FadedFace());
             }
         }
     }

@@ -1,6 +1,7 @@
 // "msctls_trackbar32": a range and a position, moved by dragging its thumb; the owner hears
 // WM_HSCROLL (or WM_VSCROLL) while the thumb moves and NM_RELEASEDCAPTURE once when a drag
 // ends.
+#include "platform/user/StyledDrawing.h"
 #include "platform/user/CommonControls.h"
 #include "platform/user/ControlSupport.h"
 
@@ -49,17 +50,13 @@ void Paint(HWND hwnd, HDC hdc, const CTrackbarState* state)
     GetClientRect(hwnd, &client);
     FillRect(hdc, &client, ControlColors(hwnd, hdc, WM_CTLCOLORSTATIC));
     const bool vertical = Vertical(hwnd);
-    const int middle = (vertical ? client.right : client.bottom) / 2;
-    RECT channel =
-        vertical ? RECT{middle - 2, kTrackbarInset, middle + 2, client.bottom - kTrackbarInset}
-                 : RECT{kTrackbarInset, middle - 2, client.right - kTrackbarInset, middle + 2};
-    DrawEdge(hdc, &channel, EDGE_SUNKEN, BF_RECT);
-    const int span = std::max(1, state->high - state->low);
-    const int at = kTrackbarInset + (state->position - state->low) * Length(hwnd) / span;
-    RECT thumb = vertical ? RECT{middle - 8, at - 5, middle + 8, at + 5}
-                          : RECT{at - 5, middle - 8, at + 5, middle + 8};
-    FillRect(hdc, &thumb, GetSysColorBrush(COLOR_BTNFACE));
-    DrawEdge(hdc, &thumb, EDGE_RAISED, BF_RECT);
+    // The thumb's centre runs over the same track that clicks are measured on.
+    RECT track = vertical ? RECT{0, kTrackbarInset, client.right, client.bottom - kTrackbarInset}
+                          : RECT{kTrackbarInset, 0, client.right - kTrackbarInset, client.bottom};
+    SStyledState look;
+    look.enabled = (StyleOf(hwnd) & WS_DISABLED) == 0;
+    look.focused = GetFocus() == hwnd;
+    DrawStyledSlider(hdc, track, state->low, state->high, state->position, vertical, look);
 }
 
 } // namespace

@@ -2,6 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+
+#include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -408,7 +413,23 @@ TEST_F(ControlsTest, ProgressBarClampsStepsAndPaintsItsShare)
     SendMessageA(bar, PBM_SETPOS, 50, 0);
     const QImage shot = Render(bar);
     ASSERT_FALSE(shot.isNull());
-    const QColor highlight = ToQColor(GetSysColor(COLOR_HIGHLIGHT));
-    EXPECT_EQ(shot.pixelColor(shot.width() / 4, shot.height() / 2), highlight);
-    EXPECT_NE(shot.pixelColor(shot.width() * 3 / 4, shot.height() / 2), highlight);
+    // Drawn by the application's style as it draws a bar half full: the first half filled,
+    // the second not.
+    QImage styled(shot.size(), QImage::Format_RGB32);
+    styled.fill(ToQColor(GetSysColor(COLOR_BTNFACE)));
+    {
+        QPainter painter(&styled);
+        QStyleOptionProgressBar option;
+        option.rect = styled.rect();
+        option.palette = QApplication::palette();
+        option.state = QStyle::State_Enabled | QStyle::State_Active | QStyle::State_Horizontal;
+        option.minimum = 0;
+        option.maximum = 100;
+        option.progress = 50;
+        QApplication::style()->drawControl(QStyle::CE_ProgressBar, &option, &painter, nullptr);
+    }
+    const int y = shot.height() / 2;
+    for (const int x : {shot.width() / 4, shot.width() * 3 / 4})
+        EXPECT_EQ(shot.pixelColor(x, y), styled.pixelColor(x, y)) << x;
+    EXPECT_NE(shot.pixelColor(shot.width() / 4, y), shot.pixelColor(shot.width() * 3 / 4, y));
 }

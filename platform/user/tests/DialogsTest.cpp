@@ -2,7 +2,11 @@
 // dialog item helpers, menus and accelerators.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 #include <QMenu>
 #include <QMenuBar>
 #include <QWidget>
@@ -301,12 +305,26 @@ TEST(Dialogs, RenderedDialogShowsItsControlsWhereTheTemplatePutsThem)
     QImage reloaded(QString::fromStdString(folder + "/dialog.png"));
     ASSERT_EQ(reloaded.size(), QSize(Px(173), Py(47)));
     const QColor face = ToQColor(GetSysColor(COLOR_BTNFACE));
-    // The default push button: its black frame on its left edge, its face inside.
+    // The default push button is drawn by the application's style: its edge and its face are
+    // what the style draws for a default button of that size, and the dialog's face is around it.
     const KtDialogItem& ok = kItems[1];
     const int left = Px(ok.x), top = Py(ok.y), bottom = Py(ok.y + ok.cy);
-    EXPECT_EQ(reloaded.pixelColor(left, (top + bottom) / 2), QColor(0, 0, 0));
-    EXPECT_EQ(reloaded.pixelColor(left - 1, (top + bottom) / 2), face); // the dialog around it
-    EXPECT_EQ(reloaded.pixelColor(left + 4, top + 4), face);
+    QImage styled(Px(ok.x + ok.cx) - left, bottom - top, QImage::Format_RGB32);
+    styled.fill(face);
+    {
+        QPainter painter(&styled);
+        QStyleOptionButton option;
+        option.rect = styled.rect();
+        option.palette = QApplication::palette();
+        option.state = QStyle::State_Enabled | QStyle::State_Active | QStyle::State_Raised;
+        option.features = QStyleOptionButton::DefaultButton;
+        QApplication::style()->drawControl(QStyle::CE_PushButton, &option, &painter, nullptr);
+    }
+    const int middle = (bottom - top) / 2;
+    EXPECT_EQ(reloaded.pixelColor(left, top + middle), styled.pixelColor(0, middle));
+    EXPECT_EQ(reloaded.pixelColor(left + 4, top + 4), styled.pixelColor(4, 4));
+    EXPECT_NE(reloaded.pixelColor(left, top + middle), face) << "the button's edge is drawn";
+    EXPECT_EQ(reloaded.pixelColor(left - 1, top + middle), face); // the dialog around it
     // The hidden static leaves the dialog's background.
     const KtDialogItem& hidden = kItems[3];
     EXPECT_EQ(reloaded.pixelColor(Px(hidden.x) + 1, Py(hidden.y) + 1), face);
