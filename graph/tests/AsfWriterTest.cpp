@@ -16,7 +16,7 @@
 #include "graph/input/CFileInputFilters.h"
 #include "graph/system/CWmProfile.h"
 #include "graph/input/UFiltersUtils.h"
-#include "graph/tests/GraphTestSupport.h"
+#include "testsupport/graph/GraphTestSupport.h"
 #include "platform/av/MediaFacts.h"
 #include "platform/av/TestClips.h"
 #include "platform/com/ComRuntime.h"

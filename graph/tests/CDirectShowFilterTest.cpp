@@ -14,8 +14,8 @@
 #include "graph/wrappers/CVideoEncoderFilter.h"
 #include "graph/base/UDirectShowUtils.h"
 #include "graph/base/UWideText.h"
-#include "graph/tests/GraphTestFilters.h"
-#include "graph/tests/GraphTestSupport.h"
+#include "testsupport/graph/GraphTestFilters.h"
+#include "testsupport/graph/GraphTestSupport.h"
 
 namespace graphtest {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "graph/base/CDirectShowGraph.h"
 #include "graph/base/CDirectShowInterface.h"
-#include "graph/tests/GraphTestSupport.h"
+#include "testsupport/graph/GraphTestSupport.h"
 
 namespace graphtest {
 namespace {

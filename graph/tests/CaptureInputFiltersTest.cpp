@@ -11,9 +11,9 @@
 
 #include "graph/input/CCaptureInputFilters.h"
 #include "graph/base/CDirectShowGraph.h"
-#include "graph/tests/GraphTestFilters.h"
-#include "graph/tests/GraphTestSupport.h"
-#include "graph/tests/StandInFilters.h"
+#include "testsupport/graph/GraphTestFilters.h"
+#include "testsupport/graph/GraphTestSupport.h"
+#include "testsupport/graph/StandInFilters.h"
 #include "graph/base/UWideText.h"
 #include "platform/com/ComRuntime.h"
 #include "platform/dshow/SysCapture.h"

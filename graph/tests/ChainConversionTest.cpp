@@ -14,7 +14,7 @@
 #include "graph/system/CWmProfile.h"
 #include "graph/input/UFiltersUtils.h"
 #include "graph/tests/ChainTestSupport.h"
-#include "graph/tests/GraphTestSupport.h"
+#include "testsupport/graph/GraphTestSupport.h"
 #include "platform/av/MediaFacts.h"
 #include "platform/av/TestClips.h"
 #include "platform/wmf/ProfileData.h"

@@ -11,7 +11,7 @@
 #include "graph/wrappers/COutputWrappers.h"
 #include "graph/wrappers/EngineFilterInterfaces.h"
 #include "graph/wrappers/UFilterUtils.h"
-#include "graph/tests/GraphTestSupport.h"
+#include "testsupport/graph/GraphTestSupport.h"
 #include "platform/com/ComRuntime.h"
 #include "platform/dshow/DShowGuids.h"
 #include "platform/dshow/DShowInterfaces.h"

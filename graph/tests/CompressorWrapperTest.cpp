@@ -8,9 +8,9 @@
 #include "graph/wrappers/CCompressorFilters.h"
 #include "graph/base/CDirectShowGraph.h"
 #include "graph/base/UWideText.h"
-#include "graph/tests/GraphTestFilters.h"
-#include "graph/tests/GraphTestSupport.h"
-#include "graph/tests/StandInFilters.h"
+#include "testsupport/graph/GraphTestFilters.h"
+#include "testsupport/graph/GraphTestSupport.h"
+#include "testsupport/graph/StandInFilters.h"
 #include "platform/dshow/SystemDeviceEnum.h"
 
 namespace graphtest {

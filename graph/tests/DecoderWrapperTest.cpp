@@ -11,8 +11,8 @@
 #include "graph/base/CDirectShowGraph.h"
 #include "graph/wrappers/CVideoDecoders.h"
 #include "graph/base/UWideText.h"
-#include "graph/tests/GraphTestSupport.h"
-#include "graph/tests/StandInFilters.h"
+#include "testsupport/graph/GraphTestSupport.h"
+#include "testsupport/graph/StandInFilters.h"
 
 namespace graphtest {
 namespace {

@@ -12,9 +12,9 @@
 #include "graph/wrappers/CVideoDecoders.h"
 #include "graph/wrappers/CAudioDecoders.h"
 #include "graph/base/UDirectShowUtils.h"
-#include "graph/tests/GraphTestFilters.h"
-#include "graph/tests/GraphTestSupport.h"
-#include "graph/tests/StandInFilters.h"
+#include "testsupport/graph/GraphTestFilters.h"
+#include "testsupport/graph/GraphTestSupport.h"
+#include "testsupport/graph/StandInFilters.h"
 
 namespace graphtest {
 namespace {

@@ -9,9 +9,9 @@
 #include "graph/input/CFormatInputFilters.h"
 #include "graph/wrappers/CVideoDecoders.h"
 #include "graph/wrappers/EngineFilterInterfaces.h"
-#include "graph/tests/GraphTestFilters.h"
-#include "graph/tests/GraphTestSupport.h"
-#include "graph/tests/StandInFilters.h"
+#include "testsupport/graph/GraphTestFilters.h"
+#include "testsupport/graph/GraphTestSupport.h"
+#include "testsupport/graph/StandInFilters.h"
 
 namespace graphtest {
 namespace {

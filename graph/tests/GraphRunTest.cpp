@@ -5,8 +5,8 @@
 
 #include "graph/base/CDirectShowGraph.h"
 #include "graph/base/CDirectShowWindow.h"
-#include "graph/tests/GraphTestFilters.h"
-#include "graph/tests/GraphTestSupport.h"
+#include "testsupport/graph/GraphTestFilters.h"
+#include "testsupport/graph/GraphTestSupport.h"
 
 namespace graphtest {
 namespace {

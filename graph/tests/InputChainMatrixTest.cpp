@@ -11,7 +11,7 @@
 #include "graph/base/CDirectShowGraph.h"
 #include "graph/input/UFiltersUtils.h"
 #include "graph/tests/ChainTestSupport.h"
-#include "graph/tests/GraphTestSupport.h"
+#include "testsupport/graph/GraphTestSupport.h"
 #include "platform/dshow/DShowInterfaces.h"
 
 namespace graphtest {

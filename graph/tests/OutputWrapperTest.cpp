@@ -10,8 +10,8 @@
 #include "graph/base/CDirectShowGraph.h"
 #include "graph/wrappers/COutputWrappers.h"
 #include "graph/base/UWideText.h"
-#include "graph/tests/GraphTestSupport.h"
-#include "graph/tests/StandInFilters.h"
+#include "testsupport/graph/GraphTestSupport.h"
+#include "testsupport/graph/StandInFilters.h"
 #include "testsupport/TempHome.h"
 
 namespace graphtest {

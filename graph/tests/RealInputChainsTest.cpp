@@ -9,7 +9,7 @@
 #include "graph/wrappers/CFileSourceFilter.h"
 #include "graph/wrappers/CSplitterWrappers.h"
 #include "graph/input/UFiltersUtils.h"
-#include "graph/tests/GraphTestSupport.h"
+#include "testsupport/graph/GraphTestSupport.h"
 #include "platform/av/TestClips.h"
 #include "testsupport/TempHome.h"
 

@@ -16,7 +16,7 @@
 #include "graph/wrappers/CSplitterWrappers.h"
 #include "graph/wrappers/UFilterUtils.h"
 #include "graph/input/UFiltersUtils.h"
-#include "graph/tests/GraphTestSupport.h"
+#include "testsupport/graph/GraphTestSupport.h"
 #include "platform/av/MediaFacts.h"
 #include "platform/av/TestClips.h"
 #include "testsupport/TempHome.h"

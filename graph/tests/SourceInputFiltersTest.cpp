@@ -5,9 +5,9 @@
 
 #include "graph/base/CDirectShowGraph.h"
 #include "graph/input/CSourceInputFilters.h"
-#include "graph/tests/GraphTestFilters.h"
-#include "graph/tests/GraphTestSupport.h"
-#include "graph/tests/StandInFilters.h"
+#include "testsupport/graph/GraphTestFilters.h"
+#include "testsupport/graph/GraphTestSupport.h"
+#include "testsupport/graph/StandInFilters.h"
 
 namespace graphtest {
 namespace {

@@ -8,8 +8,8 @@
 #include "graph/base/CDirectShowGraph.h"
 #include "graph/wrappers/CSplitterWrappers.h"
 #include "graph/base/UWideText.h"
-#include "graph/tests/GraphTestSupport.h"
-#include "graph/tests/StandInFilters.h"
+#include "testsupport/graph/GraphTestSupport.h"
+#include "testsupport/graph/StandInFilters.h"
 
 namespace graphtest {
 namespace {

@@ -11,8 +11,8 @@
 #include "graph/wrappers/CSplitterWrappers.h"
 #include "graph/wrappers/CVideoDecoders.h"
 #include "graph/wrappers/UFilterUtils.h"
-#include "graph/tests/GraphTestSupport.h"
-#include "graph/tests/StandInFilters.h"
+#include "testsupport/graph/GraphTestSupport.h"
+#include "testsupport/graph/StandInFilters.h"
 #include "platform/dshow/SystemDeviceEnum.h"
 
 namespace graphtest {

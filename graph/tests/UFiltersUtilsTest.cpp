@@ -10,9 +10,9 @@
 #include "graph/input/CFormatInputFilters.h"
 #include "graph/input/CWmvHandlerInputFilters.h"
 #include "graph/input/UFiltersUtils.h"
-#include "graph/tests/GraphTestFilters.h"
-#include "graph/tests/GraphTestSupport.h"
-#include "graph/tests/StandInFilters.h"
+#include "testsupport/graph/GraphTestFilters.h"
+#include "testsupport/graph/GraphTestSupport.h"
+#include "testsupport/graph/StandInFilters.h"
 #include "testsupport/TempHome.h"
 
 namespace graphtest {

@@ -9,7 +9,7 @@
 #include "platform/dshow/CMemAllocator.h"
 #include "platform/dshow/FilterRegistration.h"
 #include "platform/dshow/SystemDeviceEnum.h"
-#include "platform/dshow/tests/TestFilters.h"
+#include "testsupport/TestFilters.h"
 
 using namespace kttest;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/com/ComRuntime.h"
-#include "platform/dshow/tests/TestFilters.h"
+#include "testsupport/TestFilters.h"
 
 using namespace kttest;
 

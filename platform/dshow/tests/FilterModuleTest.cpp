@@ -7,7 +7,7 @@
 #include "platform/com/InprocServers.h"
 #include "platform/dshow/FilterRegistration.h"
 #include "platform/dshow/SystemDeviceEnum.h"
-#include "platform/dshow/tests/TestFilters.h"
+#include "testsupport/TestFilters.h"
 #include "platform/win32/UserFolder.h"
 #include "testsupport/RunProgram.h"
 #include "testsupport/TempHome.h"

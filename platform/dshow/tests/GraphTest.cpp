@@ -10,7 +10,7 @@
 
 #include "platform/com/ComRuntime.h"
 #include "platform/dshow/tests/FakeNotifyWindow.h"
-#include "platform/dshow/tests/TestFilters.h"
+#include "testsupport/TestFilters.h"
 
 using namespace kttest;
 

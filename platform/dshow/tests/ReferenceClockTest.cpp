@@ -9,7 +9,7 @@
 #include "platform/dshow/DShowGuids.h"
 #include "platform/dshow/ReferenceClock.h"
 #include "platform/dshow/SysTestSources.h"
-#include "platform/dshow/tests/TestFilters.h"
+#include "testsupport/TestFilters.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "platform/com/ComRuntime.h"
 #include "platform/dshow/CBasePropertyPage.h"
-#include "platform/dshow/tests/TestFilters.h"
+#include "testsupport/TestFilters.h"
 
 using namespace kttest;
 

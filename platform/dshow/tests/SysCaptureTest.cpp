@@ -17,8 +17,8 @@
 #include "platform/dshow/SysCaptureDevices.h"
 #include "platform/dshow/SysCaptureMixer.h"
 #include "platform/dshow/SysFilters.h"
-#include "platform/dshow/tests/TestFilters.h"
-#include "platform/dshow/tests/SysTestGraph.h"
+#include "testsupport/TestFilters.h"
+#include "testsupport/SysTestGraph.h"
 
 using kttest::Ref;
 

@@ -20,7 +20,7 @@ extern "C" {
 #include "platform/dshow/DShowResults.h"
 #include "platform/dshow/FilterGraph.h"
 #include "platform/dshow/MediaTypes.h"
-#include "platform/dshow/tests/TestFilters.h"
+#include "testsupport/TestFilters.h"
 #include "testsupport/TempHome.h"
 
 using kttest::Ref;

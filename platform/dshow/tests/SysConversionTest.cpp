@@ -13,7 +13,7 @@
 #include "platform/dshow/FilterGraph.h"
 #include "platform/dshow/SysFileSource.h"
 #include "platform/dshow/SysMediaTypes.h"
-#include "platform/dshow/tests/TestFilters.h"
+#include "testsupport/TestFilters.h"
 #include "testsupport/TempHome.h"
 
 using kttest::Ref;

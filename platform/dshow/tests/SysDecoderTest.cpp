@@ -5,7 +5,7 @@
 #include "platform/dshow/DShowResults.h"
 #include "platform/dshow/SysMediaTypes.h"
 #include "platform/dshow/SysDecoder.h"
-#include "platform/dshow/tests/TestFilters.h"
+#include "testsupport/TestFilters.h"
 
 using kttest::Ref;
 

@@ -18,8 +18,8 @@
 #include "platform/dshow/SysDvMux.h"
 #include "platform/dshow/SysFilters.h"
 #include "platform/dshow/SysStreamMux.h"
-#include "platform/dshow/tests/TestFilters.h"
-#include "platform/dshow/tests/SysTestGraph.h"
+#include "testsupport/TestFilters.h"
+#include "testsupport/SysTestGraph.h"
 #include "testsupport/TempHome.h"
 
 using kttest::Ref;

@@ -12,8 +12,8 @@
 #include "platform/dshow/DShowResults.h"
 #include "platform/dshow/FilterGraph.h"
 #include "platform/dshow/SysFilters.h"
-#include "platform/dshow/tests/TestFilters.h"
-#include "platform/dshow/tests/SysTestGraph.h"
+#include "testsupport/TestFilters.h"
+#include "testsupport/SysTestGraph.h"
 #include "testsupport/TempHome.h"
 
 using kttest::Ref;

@@ -18,7 +18,7 @@
 #include "platform/dshow/FilterGraph.h"
 #include "platform/dshow/SysFilters.h"
 #include "platform/dshow/SysTestSources.h"
-#include "platform/dshow/tests/TestFilters.h"
+#include "testsupport/TestFilters.h"
 #include "platform/user/MessageFunctions.h"
 #include "platform/user/WindowFunctions.h"
 #include "platform/user/WindowImage.h"

@@ -15,7 +15,7 @@
 #include "platform/dshow/FilterGraph.h"
 #include "platform/dshow/SysFileSource.h"
 #include "platform/dshow/SysSplitter.h"
-#include "platform/dshow/tests/TestFilters.h"
+#include "testsupport/TestFilters.h"
 #include "platform/win32/TextConversion.h"
 #include "testsupport/TempHome.h"
 

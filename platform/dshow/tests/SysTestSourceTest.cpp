@@ -11,7 +11,7 @@
 #include "platform/dshow/DShowResults.h"
 #include "platform/dshow/FilterGraph.h"
 #include "platform/dshow/SysFilters.h"
-#include "platform/dshow/tests/TestFilters.h"
+#include "testsupport/TestFilters.h"
 
 using kttest::Ref;
 

@@ -1,7 +1,7 @@
 // A filter module of the tests' own: one sink and one source in its template table, with the
 // exports every filter module has.
 #include "platform/dshow/FilterModule.h"
-#include "platform/dshow/tests/TestFilters.h"
+#include "testsupport/TestFilters.h"
 
 using namespace kttest;
 

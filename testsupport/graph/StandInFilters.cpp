@@ -1,4 +1,4 @@
-#include "graph/tests/StandInFilters.h"
+#include "testsupport/graph/StandInFilters.h"
 
 #include <map>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "platform/dshow/tests/TestFilters.h"
+#include "testsupport/TestFilters.h"
 
 #include <cstring>
 

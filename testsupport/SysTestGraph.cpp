@@ -1,4 +1,4 @@
-#include "platform/dshow/tests/SysTestGraph.h"
+#include "testsupport/SysTestGraph.h"
 
 #include <gtest/gtest.h>
 

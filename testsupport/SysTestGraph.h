@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/dshow/DShowInterfaces.h"
-#include "platform/dshow/tests/TestFilters.h"
+#include "testsupport/TestFilters.h"
 
 namespace kttest {
 

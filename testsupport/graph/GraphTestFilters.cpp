@@ -1,4 +1,4 @@
-#include "graph/tests/GraphTestFilters.h"
+#include "testsupport/graph/GraphTestFilters.h"
 
 #include <cstring>
 

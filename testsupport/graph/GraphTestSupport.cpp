@@ -1,9 +1,9 @@
-#include "graph/tests/GraphTestSupport.h"
+#include "testsupport/graph/GraphTestSupport.h"
 
 #include <chrono>
 
 #include "graph/base/CDirectShowGraph.h"
-#include "graph/tests/GraphTestFilters.h"
+#include "testsupport/graph/GraphTestFilters.h"
 #include "platform/com/ComRuntime.h"
 #include "platform/user/MessageFunctions.h"
 #include "platform/user/Styles.h"
