@@ -56,4 +56,6 @@ void CAudioCdReader::LoadSelf(CPersistStorage& storage)
     CPersistObject::LoadSelf(storage);
     mTrack.Load(storage);
     mOutputFile.Load(storage);
+    // The output name is a name in the batch's folder, never a path into another.
+    mOutputFile.KeepNameOnly();
 }

@@ -1,5 +1,6 @@
 #include "media/CAudioCodec.h"
 
+#include "media/ULoadedValues.h"
 #include "media/UPropertyText.h"
 #include "media/UPropertyUtils.h"
 
@@ -73,7 +74,7 @@ void CAudioCodec::LoadSelf(CPersistStorage& storage)
         // The older layout names no compressor, only the type to fall back on.
         LONG type = 0;
         storage.Load(type);
-        mTempAudioType = static_cast<EAudioType>(type);
+        ULoadedValues::Take(mTempAudioType, type, ULoadedValues::IsAudioType(type));
         mDisplayName = "";
         mDeviceName = "";
     }

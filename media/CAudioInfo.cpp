@@ -1,5 +1,6 @@
 #include "media/CAudioInfo.h"
 
+#include "media/ULoadedValues.h"
 #include "media/UPropertyUtils.h"
 
 bool CAudioInfo::Initialize()
@@ -55,11 +56,18 @@ void CAudioInfo::LoadSelf(CPersistStorage& storage)
 {
     CPersistObject::LoadSelf(storage);
     LONG type = 0;
+    ULONG rate = 0;
+    USHORT channels = 0;
     storage.Load(type);
-    mAudioType = static_cast<EAudioType>(type);
-    storage.Load(mSampleRate);
-    storage.Load(mChannelCount);
+    storage.Load(rate);
+    storage.Load(channels);
     storage.Load(mBitsPerSample);
+    const EAudioType validated = ValidateAudioType(static_cast<EAudioType>(type));
+    ULoadedValues::Take(mAudioType, validated, ULoadedValues::IsAudioType(validated));
+    rate = ValidateSampleRate(rate);
+    ULoadedValues::Take(mSampleRate, rate, rate <= ULoadedValues::kMaxSampleRate);
+    channels = ValidateChannelCount(channels);
+    ULoadedValues::Take(mChannelCount, channels, channels <= ULoadedValues::kMaxChannelCount);
 }
 
 bool CAudioInfo::SetAudioType(EAudioType type)

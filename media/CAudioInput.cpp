@@ -1,5 +1,6 @@
 #include "media/CAudioInput.h"
 
+#include "media/ULoadedValues.h"
 #include "media/UPropertyUtils.h"
 
 bool CAudioInput::Initialize()
@@ -57,6 +58,14 @@ void CAudioInput::LoadSelf(CPersistStorage& storage)
     CMediaInfo::LoadSelf(storage);
     LoadDuration(storage);
     mAudioInfo.Load(storage);
+}
+
+bool CAudioInput::LoadDuration(CPersistStorage& storage)
+{
+    double seconds = 0.0;
+    const bool read = storage.Load(seconds);
+    seconds = ValidateDuration(seconds);
+    return ULoadedValues::Take(mDuration, seconds, read && ULoadedValues::IsMeasure(seconds));
 }
 
 bool CAudioInput::SetDuration(double seconds)

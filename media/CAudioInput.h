@@ -40,7 +40,9 @@ protected:
     bool ChangeDuration(double seconds, LONG code);
     // Duration is saved once more by the video form.
     void SaveDuration(CPersistStorage& storage) { storage.Save(mDuration); }
-    void LoadDuration(CPersistStorage& storage) { storage.Load(mDuration); }
+    // Reads a stored duration into the field when it is there and usable (finite, not
+    // negative); otherwise the field keeps its value. Answers whether it was taken.
+    bool LoadDuration(CPersistStorage& storage);
 
 private:
     double mDuration = 0.0;

@@ -61,4 +61,6 @@ void CAudioReader::LoadSelf(CPersistStorage& storage)
     mInputFile.Load(storage);
     mVideoInput.Load(storage);
     mOutputFile.Load(storage);
+    // The output name is a name in the batch's folder, never a path into another.
+    mOutputFile.KeepNameOnly();
 }

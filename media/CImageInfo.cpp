@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "media/ULoadedValues.h"
 #include "media/UPropertyUtils.h"
 
 bool CImageInfo::Initialize()
@@ -55,11 +56,13 @@ void CImageInfo::LoadSelf(CPersistStorage& storage)
 {
     CPersistObject::LoadSelf(storage);
     USHORT width = 0, height = 0;
+    double ratio = 0.0;
     storage.Load(width);
     storage.Load(height);
-    storage.Load(mAspectRatio);
+    storage.Load(ratio);
     mWidth = ValidateWidth(width);
     mHeight = ValidateHeight(height);
+    ULoadedValues::Take(mAspectRatio, ratio, ULoadedValues::IsMeasure(ratio));
     SetAspectRatio(mAspectRatio);
 }
 

@@ -1,5 +1,6 @@
 #include "media/CMediaInfo.h"
 
+#include "media/ULoadedValues.h"
 #include "media/UPropertyUtils.h"
 
 bool CMediaInfo::Initialize()
@@ -49,7 +50,8 @@ void CMediaInfo::LoadSelf(CPersistStorage& storage)
     CPersistObject::LoadSelf(storage);
     LONG type = 0;
     storage.Load(type);
-    mSplitterType = static_cast<ESplitterType>(type);
+    const ESplitterType validated = ValidateSplitterType(static_cast<ESplitterType>(type));
+    ULoadedValues::Take(mSplitterType, validated, ULoadedValues::IsSplitterType(validated));
 }
 
 bool CMediaInfo::SetSplitterType(ESplitterType type)

@@ -1,5 +1,6 @@
 #include "media/CPersistFile.h"
 
+#include "media/ULoadedValues.h"
 #include "media/UPropertyText.h"
 #include "sysutil/UFileUtils.h"
 
@@ -48,7 +49,10 @@ void CPersistFile::SaveSelf(CPersistStorage& storage)
 void CPersistFile::LoadSelf(CPersistStorage& storage)
 {
     CPersistObject::LoadSelf(storage);
-    UPropertyText::Load(storage, mFilePath);
+    CString path;
+    UPropertyText::Load(storage, path);
+    // A path with control characters is damage, not a file: the field keeps its value.
+    ULoadedValues::Take(mFilePath, ValidateFilePath(path), ULoadedValues::IsPath(path));
 }
 
 bool CPersistFile::SetFilePath(const char* path)
@@ -63,6 +67,8 @@ CString CPersistFile::ValidateFilePath(const char* path) { return CString(path ?
 void CPersistFile::SideEffectFilePathChanged() {}
 
 // The file-name utilities answer in the shared text ring: copy at once.
+void CPersistFile::KeepNameOnly() { mFilePath = ULoadedValues::NameOnly(mFilePath); }
+
 CString CPersistFile::GetFileNameOnly() const
 {
     return CString(UFileUtils::GetFileNameOnly(mFilePath));

@@ -26,6 +26,9 @@ public:
     virtual CString ValidateFilePath(const char* path);
     virtual void SideEffectFilePathChanged();
 
+    // Cuts the path to its name (the part after the last '/'; nothing for "." and ".."), without
+    // announcing it: what a loaded output name, which lives in the batch's folder, is made of.
+    void KeepNameOnly();
     // The part after the last '/', extension kept (the whole path when there is none).
     CString GetFileNameOnly() const;
     // The path cut at its last '/', without it (the whole path when there is none).

@@ -1,5 +1,6 @@
 #include "media/CVideoCodec.h"
 
+#include "media/ULoadedValues.h"
 #include "media/UPropertyText.h"
 #include "media/UPropertyUtils.h"
 
@@ -64,11 +65,13 @@ void CVideoCodec::LoadSelf(CPersistStorage& storage)
     } else {
         LONG type = 0;
         storage.Load(type);
-        mTempVideoType = static_cast<EVideoType>(type);
+        ULoadedValues::Take(mTempVideoType, type, ULoadedValues::IsVideoType(type));
         mDisplayName = "";
         mDeviceName = "";
     }
-    storage.Load(mQuality);
+    unsigned char quality = 0;
+    storage.Load(quality);
+    mQuality = ValidateQuality(quality);
     storage.Load(mAsIs);
 }
 

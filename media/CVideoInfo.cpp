@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "media/ULoadedValues.h"
 #include "media/UPropertyUtils.h"
 
 bool CVideoInfo::Initialize()
@@ -56,11 +57,16 @@ void CVideoInfo::LoadSelf(CPersistStorage& storage)
     CImageInfo::LoadSelf(storage);
     LONG type = 0;
     double rate = 0.0;
+    double original = 0.0;
     storage.Load(type);
     storage.Load(rate);
-    storage.Load(mOriginalAspectRatio);
-    mVideoType = static_cast<EVideoType>(type);
+    storage.Load(original);
+    const EVideoType validated = ValidateVideoType(static_cast<EVideoType>(type));
+    ULoadedValues::Take(mVideoType, validated, ULoadedValues::IsVideoType(validated));
     mFrameRate = ValidateFrameRate(rate);
+    if (!ULoadedValues::IsMeasure(mFrameRate))
+        mFrameRate = 0.0;
+    ULoadedValues::Take(mOriginalAspectRatio, original, ULoadedValues::IsMeasure(original));
 }
 
 void CVideoInfo::SetDefaultVideo(double frameRate, double originalAspectRatio)

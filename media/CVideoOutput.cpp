@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "media/ULoadedValues.h"
 #include "media/UPropertyUtils.h"
 
 namespace {
@@ -104,7 +105,8 @@ void CVideoOutput::LoadSelf(CPersistStorage& storage)
     storage.Load(mRegulateTimecode);
     LONG scaling = 0;
     storage.Load(scaling);
-    mScaling = static_cast<TVideoScaling>(scaling);
+    const TVideoScaling validated = ValidateScaling(static_cast<TVideoScaling>(scaling));
+    ULoadedValues::Take(mScaling, validated, ULoadedValues::IsScaling(validated));
 }
 
 USHORT CVideoOutput::ValidateWidth(USHORT width)
