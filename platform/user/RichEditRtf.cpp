@@ -608,8 +608,8 @@ private:
             CommitFont(true);
             return;
         }
-        if (byte < 0x20 && byte != '\t')
-            return; // control characters are no text
+        if ((byte < 0x20 && byte != '\t') || byte == 0x7F)
+            return; // control characters (DEL among them) are no text, as the writer has it
         mBytes += static_cast<char>(byte);
     }
 
@@ -631,7 +631,7 @@ private:
         const EDestination destination = Top().destination;
         // Control characters are no text, as bytes or as escapes; their fallback is skipped all the
         // same.
-        const bool control = unit < 0x20 && unit != '\t';
+        const bool control = (unit < 0x20 && unit != '\t') || unit == 0x7F;
         if (!control && destination == EDestination::Text)
             mText += QChar(unit);
         else if (!control && destination == EDestination::FontTable)

@@ -578,6 +578,10 @@ TEST_P(RichEditTest, HostileRtfIsReadSafely)
         // Control characters are no text, however they come: also as \u escapes.
         {"{\\rtf1 a\\u0?b\\u7?c\\u9?d\\u-65535?e}", "abc\td"
                                                     "e"},
+        // DEL too, which the writer drops: as a byte, a hex escape or a \u escape.
+        {"{\\rtf1 a\x7f"
+         "b\\'7fc\\u127?d}",
+         "abcd"},
         {"{\\rtf1\\ansicpg1252 caf\\'e9}", "caf\xC3\xA9"},
         {"{\\rtf1\\ansicpg65001 caf\\'c3\\'a9}", "caf\xC3\xA9"},
         {"{\\rtf1{\\fonttbl{\\f0 ;}{\\f1" + std::string(3000, ';') + "}}{\\colortbl" +
