@@ -1,5 +1,5 @@
 #pragma once
-// Dialogs from templates (dialog units with the fixed base units of DialogUnits.h), modal and
+// Dialogs from templates (dialog units of the dialog's font, DialogUnits.h), modal and
 // modeless, the default dialog procedure, control helpers and message boxes. The thread that
 // creates a dialog owns it; modal dialogs run a nested loop there and are answerable through
 // the modal hook (ModalHook.h).

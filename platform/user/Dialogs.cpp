@@ -1,4 +1,6 @@
 // Dialogs from templates, the default dialog procedure, the modal loop and item helpers.
+#include <QFontMetrics>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -6,6 +8,7 @@
 #include "platform/user/Controls.h"
 #include "platform/user/DialogFunctions.h"
 #include "platform/user/Gdi.h"
+#include "platform/user/GdiObjects.h"
 #include "platform/user/MessageFunctions.h"
 #include "platform/user/ModalHook.h"
 #include "platform/user/Resources.h"
@@ -30,6 +33,8 @@ public:
     INT_PTR result = 0;
     HFONT font = nullptr;
     HFONT ownedFont = nullptr;
+    SIZE baseUnits{kDialogBaseUnitX, kDialogBaseUnitY}; // of the font it was laid out with
+    bool hasBaseUnits = false;
 };
 
 CDialogState* StateOf(HWND dialog)
@@ -136,20 +141,40 @@ void RegisterDialogClass()
     RegisterClassA(&wc);
 }
 
-BOOL MapDialogRect(HWND, RECT* rect)
+SIZE DialogBaseUnitsOfFont(HFONT font)
+{
+    if (!FontsAvailable())
+        return SIZE{kDialogBaseUnitX, kDialogBaseUnitY};
+    const QFontMetrics metrics(QtFontOf(font));
+    const int letters = metrics.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return SIZE{std::max(1, (letters / 26 + 1) / 2), std::max(1, metrics.height())};
+}
+
+SIZE DialogBaseUnitsOfDialog(HWND dialog)
+{
+    if (dialog != nullptr)
+        if (CDialogState* state = StateOf(dialog); state != nullptr && state->hasBaseUnits)
+            return state->baseUnits;
+    return DialogBaseUnitsOfFont(nullptr);
+}
+
+BOOL MapDialogRect(HWND dialog, RECT* rect)
 {
     if (rect == nullptr)
         return FALSE;
-    rect->left = DialogUnitsToPixelsX(rect->left);
-    rect->right = DialogUnitsToPixelsX(rect->right);
-    rect->top = DialogUnitsToPixelsY(rect->top);
-    rect->bottom = DialogUnitsToPixelsY(rect->bottom);
+    const SIZE units = DialogBaseUnitsOfDialog(dialog);
+    rect->left = MulDivRounded(rect->left, units.cx, 4);
+    rect->right = MulDivRounded(rect->right, units.cx, 4);
+    rect->top = MulDivRounded(rect->top, units.cy, 8);
+    rect->bottom = MulDivRounded(rect->bottom, units.cy, 8);
     return TRUE;
 }
 
 LONG GetDialogBaseUnits()
 {
-    return static_cast<LONG>(MAKELONG(kDialogBaseUnitX, kDialogBaseUnitY));
+    const SIZE units = DialogBaseUnitsOfFont(nullptr);
+    return static_cast<LONG>(MAKELONG(units.cx, units.cy));
 }
 
 HWND CreateDialogIndirectParamA(HINSTANCE instance, const KtDialogTemplate* t, HWND parent,
@@ -159,8 +184,22 @@ HWND CreateDialogIndirectParamA(HINSTANCE instance, const KtDialogTemplate* t, H
         return nullptr;
     RegisterStandardControls();
     const bool child = (t->style & WS_CHILD) != 0;
+    // The template's font sets the dialog units of its frame and of every control.
+    HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    HFONT ownedFont = nullptr;
+    if ((t->style & DS_SETFONT) != 0 && t->face != nullptr) {
+        // Points at 96 dots per inch.
+        font = ownedFont = CreateFontA(-MulDivRounded(t->pointSize, 96, 72), 0, 0, 0,
+                                       t->weight != 0 ? t->weight : FW_NORMAL, t->italic, 0, 0,
+                                       DEFAULT_CHARSET, 0, 0, 0, 0, t->face);
+    }
+    const SIZE units = DialogBaseUnitsOfFont(font);
+    const auto toPixels = [units](RECT& r) {
+        r = RECT{MulDivRounded(r.left, units.cx, 4), MulDivRounded(r.top, units.cy, 8),
+                 MulDivRounded(r.right, units.cx, 4), MulDivRounded(r.bottom, units.cy, 8)};
+    };
     RECT frame{t->x, t->y, t->x + t->cx, t->y + t->cy};
-    MapDialogRect(nullptr, &frame);
+    toPixels(frame);
     const DWORD style = t->style & ~WS_VISIBLE;
     AdjustWindowRectEx(&frame, style, FALSE, t->exStyle);
     int x = frame.left;
@@ -185,8 +224,11 @@ HWND CreateDialogIndirectParamA(HINSTANCE instance, const KtDialogTemplate* t, H
     const char* className = t->className != nullptr ? t->className : kDialogClassName;
     HWND dialog = CreateWindowExA(t->exStyle, className, t->caption != nullptr ? t->caption : "",
                                   style, x, y, width, height, parent, nullptr, instance, nullptr);
-    if (dialog == nullptr)
+    if (dialog == nullptr) {
+        if (ownedFont != nullptr)
+            DeleteObject(ownedFont);
         return nullptr;
+    }
     if (WindowRef window = FindWindowObject(dialog)) {
         std::lock_guard lock(WindowsMutex());
         if (!window->attachment)
@@ -196,14 +238,13 @@ HWND CreateDialogIndirectParamA(HINSTANCE instance, const KtDialogTemplate* t, H
     }
     SetWindowLongPtrA(dialog, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(proc));
 
-    HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    if ((t->style & DS_SETFONT) != 0 && t->face != nullptr) {
-        // Points at 96 dots per inch.
-        font = CreateFontA(-MulDivRounded(t->pointSize, 96, 72), 0, 0, 0,
-                           t->weight != 0 ? t->weight : FW_NORMAL, t->italic, 0, 0, DEFAULT_CHARSET,
-                           0, 0, 0, 0, t->face);
-        if (CDialogState* state = StateOf(dialog))
-            state->ownedFont = font;
+    if (CDialogState* state = StateOf(dialog)) {
+        state->ownedFont = ownedFont;
+        state->baseUnits = units;
+        state->hasBaseUnits = true;
+    } else if (ownedFont != nullptr) {
+        DeleteObject(ownedFont);
+        font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     }
     SendMessageA(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 
@@ -211,7 +252,7 @@ HWND CreateDialogIndirectParamA(HINSTANCE instance, const KtDialogTemplate* t, H
     for (WORD i = 0; i < t->itemCount; ++i) {
         const KtDialogItem& item = t->items[i];
         RECT r{item.x, item.y, item.x + item.cx, item.y + item.cy};
-        MapDialogRect(dialog, &r);
+        toPixels(r);
         LPCSTR text = item.text != nullptr
                           ? item.text
                           : (item.textId != 0 ? MAKEINTRESOURCEA(item.textId) : "");

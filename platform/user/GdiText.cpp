@@ -41,10 +41,40 @@ QFontMetrics MetricsOf(HDC hdc)
 
 } // namespace
 
+namespace {
+
+// The desktop's user-interface font (the application's), or a plain sans-serif face where no
+// application says which.
+QFont DesktopFont()
+{
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
+        return QGuiApplication::font();
+    QFont font;
+    font.setStyleHint(QFont::SansSerif);
+    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Sans Serif")});
+    font.setPixelSize(11);
+    return font;
+}
+
+// The desktop font's height in pixels (11 where it cannot be told).
+double DesktopFontPixels()
+{
+    const QFont font = DesktopFont();
+    if (font.pixelSize() > 0)
+        return font.pixelSize();
+    if (font.pointSizeF() > 0)
+        return font.pointSizeF() * 96.0 / 72.0;
+    return 11.0;
+}
+
+} // namespace
+
 QFont QtFontFromLogFont(const LOGFONTA& lf)
 {
     const char* face = lf.lfFaceName;
     QFont font;
+    double uiScale = 1.0;
     const bool fixed = (lf.lfPitchAndFamily & 0x03) == FIXED_PITCH ||
                        (lf.lfPitchAndFamily & 0xF0) == FF_MODERN ||
                        strcasecmp(face, "Courier New") == 0 || strcasecmp(face, "Courier") == 0;
@@ -53,11 +83,10 @@ QFont QtFontFromLogFont(const LOGFONTA& lf)
     } else if (face[0] == 0 || strcasecmp(face, "MS Sans Serif") == 0 ||
                strcasecmp(face, "MS Shell Dlg") == 0 || strcasecmp(face, "MS Shell Dlg 2") == 0 ||
                strcasecmp(face, "System") == 0 || strcasecmp(face, "Tahoma") == 0) {
-        // The dialog faces map to the desktop's default sans-serif face.
-        font = QFont();
-        font.setStyleHint(QFont::SansSerif);
-        font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
-                          QStringLiteral("Sans Serif")});
+        // The dialog faces map to the desktop's user-interface font; "MS Sans Serif" 8 (11
+        // pixels) is that font at its own size, and other sizes keep their proportion to it.
+        font = DesktopFont();
+        uiScale = DesktopFontPixels() / 11.0;
     } else {
         font = QFont(QString::fromUtf8(face));
         font.setStyleHint((lf.lfPitchAndFamily & 0xF0) == FF_ROMAN ? QFont::Serif
@@ -69,7 +98,7 @@ QFont QtFontFromLogFont(const LOGFONTA& lf)
         pixels = -lf.lfHeight;
     else if (lf.lfHeight > 0)
         pixels = std::max(1, static_cast<int>(lf.lfHeight * 0.85 + 0.5));
-    font.setPixelSize(pixels);
+    font.setPixelSize(std::max(1, static_cast<int>(pixels * uiScale + 0.5)));
     if (lf.lfWeight > 0)
         font.setWeight(static_cast<QFont::Weight>(std::clamp<int>(lf.lfWeight, 100, 900)));
     font.setItalic(lf.lfItalic != 0);
@@ -253,7 +282,10 @@ int DrawTextA(HDC hdc, LPCSTR text, int length, RECT* rect, UINT format)
         s);
     const int height = s.isEmpty() ? metrics.height() : needed.height();
     if ((format & DT_CALCRECT) != 0) {
-        rect->right = rect->left + (s.isEmpty() ? 0 : needed.width());
+        // One line is as wide as GetTextExtentPoint32 measures it (the bounding rectangle
+        // rounds fractional advances up on its own).
+        const int width = single ? metrics.horizontalAdvance(s) : needed.width();
+        rect->right = rect->left + (s.isEmpty() ? 0 : width);
         rect->bottom = rect->top + height;
         return height;
     }

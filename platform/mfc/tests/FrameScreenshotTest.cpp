@@ -56,10 +56,11 @@ CRect RectIn(HWND child, CWnd& ancestor)
 }
 
 // A template rectangle in dialog units, in pixels of the panel's client area.
-CRect TemplateRect(int x, int y, int cx, int cy)
+CRect TemplateRect(HWND panel, int x, int y, int cx, int cy)
 {
-    return CRect(DialogUnitsToPixelsX(x), DialogUnitsToPixelsY(y), DialogUnitsToPixelsX(x + cx),
-                 DialogUnitsToPixelsY(y + cy));
+    CRect rect(x, y, x + cx, y + cy);
+    ::MapDialogRect(panel, &rect);
+    return rect;
 }
 
 bool IsBlack(const QImage& image, int x, int y) { return qGray(image.pixel(x, y)) < 40; }
@@ -108,7 +109,8 @@ TEST(FrameScreenshot, PanelControlsStandWhereTheirDialogUnitsPutThemBetweenTheBa
     } swatches[] = {{IDC_PANEL_SWATCH, CRect(10, 8, 40, 20)},
                     {IDC_PANEL_BAR, CRect(100, 60, 90, 12)}};
     for (const Swatch& s : swatches) {
-        CRect expected = TemplateRect(s.units.left, s.units.top, s.units.right, s.units.bottom);
+        CRect expected =
+            TemplateRect(panel.m_hWnd, s.units.left, s.units.top, s.units.right, s.units.bottom);
         expected.OffsetRect(origin.left, origin.top);
         SCOPED_TRACE(s.id);
         EXPECT_EQ(RectIn(panel.GetDlgItem(s.id)->m_hWnd, *frame), expected);

@@ -74,15 +74,18 @@ INT_PTR TestDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-int Px(int units) { return (units * kDialogBaseUnitX + 2) / 4; } // rounded, as MulDiv
-int Py(int units) { return (units * kDialogBaseUnitY + 4) / 8; }
+// The base units the dialog under test was laid out with (those of its template's font).
+SIZE gUnits{kDialogBaseUnitX, kDialogBaseUnitY};
+int Px(int units) { return (units * gUnits.cx + 2) / 4; } // rounded, as MulDiv
+int Py(int units) { return (units * gUnits.cy + 4) / 8; }
 
 } // namespace
 
-TEST(Dialogs, TemplateGeometryComesFromTheFixedBaseUnits)
+TEST(Dialogs, TemplateGeometryComesFromTheBaseUnitsOfItsFont)
 {
     HWND dialog = CreateDialogIndirectParamA(nullptr, &kTemplate, nullptr, &TestDialogProc, 55);
     ASSERT_NE(dialog, nullptr);
+    gUnits = DialogBaseUnitsOfDialog(dialog);
     EXPECT_EQ(gInitParam, 55);
     RECT client;
     GetClientRect(dialog, &client);
@@ -110,9 +113,53 @@ TEST(Dialogs, TemplateGeometryComesFromTheFixedBaseUnits)
     EXPECT_STREQ(text, "start");
     RECT units{4, 8, 8, 16};
     MapDialogRect(dialog, &units);
-    EXPECT_EQ(units.left, kDialogBaseUnitX);
-    EXPECT_EQ(units.top, kDialogBaseUnitY);
+    EXPECT_EQ(units.left, gUnits.cx);
+    EXPECT_EQ(units.top, gUnits.cy);
     DestroyWindow(dialog);
+}
+
+TEST(Dialogs, ALargerDesktopFontGrowsTheDialogAndItsTextStillFits)
+{
+    ASSERT_TRUE(kttest::EnsureQtApp());
+    const QFont saved = QApplication::font();
+    const auto layoutAt = [](int pixels) {
+        QFont desktop = QApplication::font();
+        desktop.setPixelSize(pixels);
+        QApplication::setFont(desktop);
+        return CreateDialogIndirectParamA(nullptr, &kTemplate, nullptr, &TestDialogProc, 0);
+    };
+    HWND small = layoutAt(11);
+    HWND large = layoutAt(22);
+    QApplication::setFont(saved);
+    ASSERT_NE(small, nullptr);
+    ASSERT_NE(large, nullptr);
+    const SIZE smallUnits = DialogBaseUnitsOfDialog(small);
+    const SIZE largeUnits = DialogBaseUnitsOfDialog(large);
+    EXPECT_NEAR(largeUnits.cx, 2 * smallUnits.cx, 2);
+    EXPECT_NEAR(largeUnits.cy, 2 * smallUnits.cy, 2);
+    RECT smallClient, largeClient;
+    GetClientRect(small, &smallClient);
+    GetClientRect(large, &largeClient);
+    EXPECT_GT(largeClient.right, smallClient.right * 3 / 2);
+    // Each button's label, in the font it draws with, fits inside it with the style's margins.
+    for (const int id : {kDefaultId, static_cast<int>(IDCANCEL)}) {
+        HWND button = GetDlgItem(large, id);
+        char text[32];
+        GetWindowTextA(button, text, sizeof(text));
+        const QFontMetrics metrics(
+            QtFontOf(reinterpret_cast<HFONT>(SendMessageA(button, WM_GETFONT, 0, 0))));
+        QStyleOptionButton option;
+        option.text = QString::fromUtf8(text);
+        const QSize needed = QApplication::style()->sizeFromContents(
+            QStyle::CT_PushButton, &option, metrics.size(Qt::TextShowMnemonic, option.text),
+            nullptr);
+        RECT r;
+        GetClientRect(button, &r);
+        EXPECT_LE(needed.width(), r.right) << text;
+        EXPECT_LE(metrics.height(), r.bottom) << text;
+    }
+    DestroyWindow(small);
+    DestroyWindow(large);
 }
 
 TEST(Dialogs, DialogKeysAndCloseBoxBecomeCommands)
@@ -298,6 +345,7 @@ TEST(Dialogs, RenderedDialogShowsItsControlsWhereTheTemplatePutsThem)
     ASSERT_TRUE(kttest::EnsureQtApp());
     HWND dialog = CreateDialogIndirectParamA(nullptr, &kTemplate, nullptr, &TestDialogProc, 0);
     ASSERT_NE(dialog, nullptr);
+    gUnits = DialogBaseUnitsOfDialog(dialog);
     ShowWindow(dialog, SW_SHOW);
     const QImage shot = RenderWindowToImage(dialog);
     const std::string folder = kttest::MakeTempDir("dialog-shot");
