@@ -5,11 +5,26 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/av/TestClips.h"
 #include "platform/com/ComRuntime.h"
 #include "platform/dshow/DShowGuids.h"
 #include "platform/dshow/DShowResults.h"
 
 namespace kttest {
+
+std::string WriteNamedClip(const std::string& folder, const std::string& name)
+{
+    for (const auto& clip : av::testing::StandardClips())
+        if (clip.name == name) {
+            const std::string path = folder + "/" + name;
+            EXPECT_TRUE(av::testing::WriteClip(clip.recipe, path));
+            return path;
+        }
+    ADD_FAILURE() << "no clip " << name;
+    return {};
+}
+
+std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
 SysTestGraph::SysTestGraph()
 {
@@ -47,9 +62,8 @@ IBaseFilter* SysTestGraph::AddSink(TestSink* sink)
 
 IBaseFilter* SysTestGraph::AddSource(const std::string& path)
 {
-    const std::u16string wide(path.begin(), path.end()); // the tests' paths are ASCII
     Ref<IBaseFilter> source;
-    EXPECT_EQ(S_OK, builder->AddSourceFilter(wide.c_str(), u"File", source.out()));
+    EXPECT_EQ(S_OK, builder->AddSourceFilter(Wide(path).c_str(), u"File", source.out()));
     filters.push_back(std::move(source));
     return filters.back().get();
 }

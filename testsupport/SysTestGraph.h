@@ -1,7 +1,7 @@
 #pragma once
 // SysTestGraph: a filter graph manager made for one system-filter test, run unpaced (no reference
 // clock), with the filters the test adds kept referenced until the graph goes; its destructor
-// stops the graph. One thread: the test's.
+// stops the graph. Beside it, the fixture clips by name. One thread: the test's.
 #include <string>
 #include <vector>
 
@@ -9,6 +9,12 @@
 #include "testsupport/TestFilters.h"
 
 namespace kttest {
+
+// The standard fixture clip of that name written into the folder, and its path; empty, with a
+// test failure, when no standard clip has the name.
+std::string WriteNamedClip(const std::string& folder, const std::string& name);
+// A path of the tests' own (ASCII) as the wide text the runtime's interfaces take.
+std::u16string Wide(const std::string& text);
 
 class SysTestGraph {
 public:

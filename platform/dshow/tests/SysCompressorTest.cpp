@@ -20,14 +20,14 @@ extern "C" {
 #include "platform/dshow/DShowResults.h"
 #include "platform/dshow/FilterGraph.h"
 #include "platform/dshow/MediaTypes.h"
+#include "testsupport/SysTestGraph.h"
 #include "testsupport/TestFilters.h"
 #include "testsupport/TempHome.h"
 
 using kttest::Ref;
+using kttest::Wide;
 
 namespace {
-
-std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
 struct Compressor {
     std::u16string friendlyName;

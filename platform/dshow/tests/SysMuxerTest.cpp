@@ -23,24 +23,12 @@
 #include "testsupport/TempHome.h"
 
 using kttest::Ref;
+using kttest::Wide;
+using kttest::WriteNamedClip;
 
 namespace {
 
-std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
-
 using Graph = kttest::SysTestGraph;
-
-std::string WriteNamedClip(const std::string& folder, const std::string& name)
-{
-    for (const auto& clip : av::testing::StandardClips())
-        if (clip.name == name) {
-            const std::string path = folder + "/" + name;
-            EXPECT_TRUE(av::testing::WriteClip(clip.recipe, path));
-            return path;
-        }
-    ADD_FAILURE() << "no clip " << name;
-    return {};
-}
 
 void SetFile(IBaseFilter* writer, const std::string& path)
 {
