@@ -11,7 +11,7 @@
 #include "appkit/AppkitResource.h"
 #include "graph/wrappers/CAsfWriterFilter.h"
 #include "graph/base/CDirectShowGraph.h"
-#include "graph/system/CDirectShowSystem.h"
+#include "graph/system/CWindowsMediaSystem.h"
 #include "graph/base/CDirectShowWindow.h"
 #include "graph/input/CFileInputFilters.h"
 #include "graph/system/CWmProfile.h"
@@ -138,7 +138,7 @@ TEST(WmProfilesTest, TheSystemListsTheRuntimesProfilesOfEachVersionInOrder)
     StCom com;
     const std::vector<SListed> listed = RuntimeListing();
     ASSERT_FALSE(listed.empty());
-    CDirectShowSystem system;
+    CWindowsMediaSystem system;
     ASSERT_EQ(static_cast<int>(listed.size()), system.GetProfileCount());
     for (int i = 0; i < system.GetProfileCount(); ++i) {
         const CWmProfile* profile = system.GetProfile(i);
@@ -163,7 +163,7 @@ TEST(WmProfilesTest, LookUpsByNameAndByNearestBitrate)
     StCom com;
     const std::vector<SListed> listed = RuntimeListing();
     ASSERT_FALSE(listed.empty());
-    CDirectShowSystem system;
+    CWindowsMediaSystem system;
     ASSERT_EQ(static_cast<int>(listed.size()), system.GetProfileCount());
 
     // By name: every listed name, under version 0 and each version, and names nobody has.
@@ -234,7 +234,7 @@ TEST(WmProfilesTest, LookUpsByNameAndByNearestBitrate)
 TEST(WmProfilesTest, AVideoOnlyCloneDropsTheSoundAndLeavesTheOriginal)
 {
     StCom com;
-    CDirectShowSystem system;
+    CWindowsMediaSystem system;
     const CWmProfile* original = nullptr;
     for (int i = 0; i < system.GetProfileCount() && !original; ++i)
         if (system.GetProfile(i)->HasVideo() && system.GetProfile(i)->HasAudio())
@@ -348,7 +348,7 @@ protected:
 TEST_F(AsfWriterTest, InputChainsWriteFilesOfEachVersionsProfile)
 {
     StCom com;
-    CDirectShowSystem system;
+    CWindowsMediaSystem system;
     const std::string folder = kttest::MakeTempDir("asfwriter");
     const std::string avi = folder + "/mjpeg.avi";
     const std::string mpeg = folder + "/mpeg1.mpg";
@@ -413,7 +413,7 @@ TEST_F(AsfWriterTest, InputChainsWriteFilesOfEachVersionsProfile)
 TEST_F(AsfWriterTest, WithoutSoundAVideoOnlyCopyIsWrittenAndTheListStays)
 {
     StCom com;
-    CDirectShowSystem system;
+    CWindowsMediaSystem system;
     const CWmProfile* profile = nullptr;
     for (int i = system.GetProfileCount() - 1; i >= 0 && !profile; --i)
         if (system.GetProfile(i)->HasVideo() && system.GetProfile(i)->HasAudio())
@@ -463,7 +463,7 @@ TEST_F(AsfWriterTest, NoFittingProfileFailsSilentlyAMissingWriterTellsTheUser)
         writer.SetProfileName("Video for dial-up modems (56 Kbps)");
         EXPECT_FALSE(writer.Create());
     }
-    CDirectShowSystem system;
+    CWindowsMediaSystem system;
     ASSERT_TRUE(CDirectShowFilter::sPromptError);
     ASSERT_GT(system.GetProfileCount(), 0);
     {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "graph/base/CDirectShowGraph.h"
-#include "graph/system/CDirectShowSystem.h"
+#include "graph/system/CWindowsMediaSystem.h"
 #include "graph/base/CDirectShowWindow.h"
 #include "graph/system/CWmProfile.h"
 #include "graph/input/UFiltersUtils.h"
@@ -132,7 +132,7 @@ TEST_F(ChainConversionTest, EveryChainWithPicturesWritesAnAviWithPcmAndWithCompr
 
 TEST_F(ChainConversionTest, EveryChainWithPicturesWritesAWindowsMediaFileOfEachVersionsProfile)
 {
-    CDirectShowSystem system;
+    CWindowsMediaSystem system;
     // The first profile with pictures and sound of each version, taken in turn.
     std::vector<const CWmProfile*> profiles;
     for (unsigned short version : {4, 7, 8, 9}) {

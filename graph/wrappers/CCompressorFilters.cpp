@@ -1,6 +1,7 @@
 #include "graph/wrappers/CCompressorFilters.h"
 
 #include "graph/base/CDirectShowGraph.h"
+#include "graph/system/CDirectShowSystem.h"
 #include "graph/wrappers/UFilterSettings.h"
 #include "graph/base/UWideText.h"
 #include "platform/com/ComInterfaces.h"
@@ -115,9 +116,10 @@ void CVideoCompressorFilter::Release()
 
 bool CVideoCompressorFilter::IsDv()
 {
-    // Without a filter the system's compressor list would tell; until it holds compressors,
-    // only a created DV encoder says yes.
-    return mFilter != nullptr && mDvEncoder != nullptr;
+    // Before the filter is made, the system's compressor list tells.
+    if (mFilter == nullptr)
+        return CDirectShowSystem::IsDv(mFriendlyName.c_str());
+    return mDvEncoder != nullptr;
 }
 
 int CVideoCompressorFilter::DvVideoFormatFor(double framesPerSecond)

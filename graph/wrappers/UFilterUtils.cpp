@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 
+#include "graph/system/CDirectShowSystem.h"
+#include "graph/system/CVideoCompressor.h"
 #include "graph/wrappers/CAudioDecoders.h"
 #include "graph/wrappers/COutputWrappers.h"
 #include "graph/wrappers/CSplitterWrappers.h"
@@ -187,8 +189,10 @@ void UFilterUtils::PromptVideoSetting(const char* name)
         name, [](CVideoCompressorFilter& encoder) { return encoder.PromptSettingDialog(nullptr); });
 }
 
-unsigned short UFilterUtils::GetVideoEncoderBlockSize(const char*)
+unsigned short UFilterUtils::GetVideoEncoderBlockSize(const char* name)
 {
-    // The system object holds no compressor list yet, so no compressor is known to need more.
-    return 1;
+    const CDirectShowSystem* system = CDirectShowSystem::sSystem;
+    const CVideoCompressor* compressor =
+        system != nullptr ? system->FindVideoCompressor(name) : nullptr;
+    return compressor != nullptr ? compressor->GetBlockSize() : 1;
 }
