@@ -77,8 +77,7 @@ CUnknown* CSysAsfWriter::CreateInstance(LPUNKNOWN outer, HRESULT* result)
 }
 
 CSysAsfWriter::CSysAsfWriter(LPUNKNOWN outer, HRESULT* result)
-    : CBaseFilter("WM ASF writer", outer, &mLock, CLSID_WMAsfWriter, result),
-      CSysFileSinkName(&mLock)
+    : CBaseFilter("WM ASF writer", outer, &mLock, CLSID_WMAsfWriter, result), CSysFileSink(&mLock)
 {}
 
 CSysAsfWriter::~CSysAsfWriter() = default;

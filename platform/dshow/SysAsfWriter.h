@@ -23,7 +23,7 @@
 #include "platform/dshow/CBaseInputPin.h"
 #include "platform/dshow/CompressionInterfaces.h"
 #include "platform/dshow/SysAsfStreams.h"
-#include "platform/dshow/SysFileSinkName.h"
+#include "platform/dshow/SysFileSink.h"
 #include "platform/dshow/SysPositionSeeking.h"
 #include "platform/wmf/ProfileData.h"
 
@@ -54,7 +54,7 @@ private:
 };
 
 class CSysAsfWriter final : public CBaseFilter,
-                            public CSysFileSinkName,
+                            public CSysFileSink,
                             public IConfigAsfWriter2,
                             public CSysPositionSeeking {
 public:
@@ -99,7 +99,7 @@ public:
 private:
     // Raises EC_ERRORABORT once per run.
     void FailRun();
-    // CSysFileSinkName
+    // CSysFileSink
     bool SinkIsStopped() override { return IsStopped(); }
 
     CCritSec mLock; // the filter lock; guards the pins, the profile, the path and the modes

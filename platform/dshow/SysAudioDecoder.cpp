@@ -6,7 +6,7 @@
 #include "platform/dshow/DShowResults.h"
 #include "platform/dshow/SysMediaTypes.h"
 #include "platform/dshow/SysPcmDelivery.h"
-#include "platform/dshow/SysAllocator.h"
+#include "platform/dshow/SysSetAllocator.h"
 
 CSysAudioDecoding::CSysAudioDecoding(CTransformFilter* host) : mHost(host) {}
 

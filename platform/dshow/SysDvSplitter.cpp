@@ -5,7 +5,7 @@
 
 #include "platform/av/Demuxer.h"
 #include "platform/dshow/DShowResults.h"
-#include "platform/dshow/SysAllocator.h"
+#include "platform/dshow/SysSetAllocator.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "platform/dshow/DShowResults.h"
 #include "platform/dshow/SysMediaTypes.h"
-#include "platform/dshow/SysAllocator.h"
+#include "platform/dshow/SysSetAllocator.h"
 
 namespace {
 

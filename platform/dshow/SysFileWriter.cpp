@@ -106,7 +106,7 @@ CSysFileWriter::CSysFileWriter(LPUNKNOWN outer, HRESULT* result)
 
 CSysFileWriter::CSysFileWriter(const char* objectName, REFCLSID clsid, const char16_t* pinName,
                                bool keepExisting, LPUNKNOWN outer, HRESULT* result)
-    : CBaseFilter(objectName, outer, &mLock, clsid, result), CSysFileSinkName(&mLock),
+    : CBaseFilter(objectName, outer, &mLock, clsid, result), CSysFileSink(&mLock),
       mKeepExisting(keepExisting)
 {
     HRESULT hr = S_OK;

@@ -14,7 +14,7 @@
 
 #include "platform/dshow/CBaseFilter.h"
 #include "platform/dshow/CBaseInputPin.h"
-#include "platform/dshow/SysFileSinkName.h"
+#include "platform/dshow/SysFileSink.h"
 #include "platform/dshow/SysPositionSeeking.h"
 
 class CSysFileWriter;
@@ -31,7 +31,7 @@ private:
     CSysFileWriter* mWriter; // borrowed: the owner
 };
 
-class CSysFileWriter : public CBaseFilter, public CSysFileSinkName, public CSysPositionSeeking {
+class CSysFileWriter : public CBaseFilter, public CSysFileSink, public CSysPositionSeeking {
 public:
     static CUnknown* CreateInstance(LPUNKNOWN outer, HRESULT* result);
     CSysFileWriter(LPUNKNOWN outer, HRESULT* result);
@@ -65,7 +65,7 @@ private:
     void CloseLocked();
 
     const bool mKeepExisting;
-    // CSysFileSinkName
+    // CSysFileSink
     bool SinkIsStopped() override { return IsStopped(); }
 
     CCritSec mLock; // the filter lock; guards the path and the mode

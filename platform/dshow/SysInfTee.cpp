@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/dshow/DShowResults.h"
-#include "platform/dshow/SysAllocator.h"
+#include "platform/dshow/SysSetAllocator.h"
 
 CSysTeeInputPin::CSysTeeInputPin(CSysTee* filter, CCritSec* lock, HRESULT* result)
     : CBaseInputPin("Tee input", filter, lock, result, u"Input"), mTee(filter)

@@ -8,7 +8,7 @@
 #include "platform/dshow/DShowResults.h"
 #include "platform/dshow/SysFileSource.h"
 #include "platform/dshow/SysMediaTypes.h"
-#include "platform/dshow/SysAllocator.h"
+#include "platform/dshow/SysSetAllocator.h"
 #include "platform/win32/TextConversion.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #pragma once
-// CSysFileSinkName: the file-sink interface (IFileSinkFilter2) of the system's writers: the output
+// CSysFileSink: the file-sink interface (IFileSinkFilter2) of the system's writers: the output
 // path and the mode, set only while the filter is stopped. A base of the writer filter, whose
 // IUnknown answers for it; the path and mode are guarded by the filter's lock, given at
 // construction (borrowed; it lives as long as the filter).
@@ -8,7 +8,7 @@
 #include "platform/dshow/BaseObjects.h"
 #include "platform/dshow/DShowInterfaces.h"
 
-class CSysFileSinkName : public IFileSinkFilter2 {
+class CSysFileSink : public IFileSinkFilter2 {
 public:
     HRESULT SetFileName(LPCOLESTR file, const AM_MEDIA_TYPE* type) override;
     HRESULT GetCurFile(LPOLESTR* file, AM_MEDIA_TYPE* type) override;
@@ -16,8 +16,8 @@ public:
     HRESULT GetMode(DWORD* flags) override;
 
 protected:
-    explicit CSysFileSinkName(CCritSec* filterLock) : mFilterLock(filterLock) {}
-    virtual ~CSysFileSinkName() = default;
+    explicit CSysFileSink(CCritSec* filterLock) : mFilterLock(filterLock) {}
+    virtual ~CSysFileSink() = default;
     // Whether the filter is stopped (a new path is taken only then).
     virtual bool SinkIsStopped() = 0;
     // The path set last; empty before. Read under the filter lock.

@@ -1,11 +1,11 @@
-#include "platform/dshow/SysFileSinkName.h"
+#include "platform/dshow/SysFileSink.h"
 
 #include "platform/dshow/CBasePin.h"
 #include "platform/dshow/CMediaType.h"
 #include "platform/dshow/DShowGuids.h"
 #include "platform/dshow/DShowResults.h"
 
-HRESULT CSysFileSinkName::SetFileName(LPCOLESTR file, const AM_MEDIA_TYPE*)
+HRESULT CSysFileSink::SetFileName(LPCOLESTR file, const AM_MEDIA_TYPE*)
 {
     CheckPointer(file, E_POINTER);
     CAutoLock lock(mFilterLock);
@@ -17,7 +17,7 @@ HRESULT CSysFileSinkName::SetFileName(LPCOLESTR file, const AM_MEDIA_TYPE*)
     return S_OK;
 }
 
-HRESULT CSysFileSinkName::GetCurFile(LPOLESTR* file, AM_MEDIA_TYPE* type)
+HRESULT CSysFileSink::GetCurFile(LPOLESTR* file, AM_MEDIA_TYPE* type)
 {
     CheckPointer(file, E_POINTER);
     *file = nullptr;
@@ -32,7 +32,7 @@ HRESULT CSysFileSinkName::GetCurFile(LPOLESTR* file, AM_MEDIA_TYPE* type)
     return hr;
 }
 
-HRESULT CSysFileSinkName::SetMode(DWORD flags)
+HRESULT CSysFileSink::SetMode(DWORD flags)
 {
     if (flags & ~AM_FILE_OVERWRITE)
         return E_INVALIDARG;
@@ -41,7 +41,7 @@ HRESULT CSysFileSinkName::SetMode(DWORD flags)
     return S_OK;
 }
 
-HRESULT CSysFileSinkName::GetMode(DWORD* flags)
+HRESULT CSysFileSink::GetMode(DWORD* flags)
 {
     CheckPointer(flags, E_POINTER);
     CAutoLock lock(mFilterLock);

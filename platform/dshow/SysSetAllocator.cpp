@@ -1,4 +1,4 @@
-#include "platform/dshow/SysAllocator.h"
+#include "platform/dshow/SysSetAllocator.h"
 
 #include <algorithm>
 
