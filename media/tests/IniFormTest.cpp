@@ -29,6 +29,30 @@ std::string ReadKey(const std::string& path, const std::string& key)
     return buffer;
 }
 
+void SaveIni(CPersistObject& object, const std::string& path)
+{
+    CRegistryPersistStorage storage("Settings", path.c_str());
+    object.Save(storage);
+}
+
+// Loads the object from the file; answers whether the load lost anything.
+bool LoadIni(CPersistObject& object, const std::string& path)
+{
+    CRegistryPersistStorage storage("Settings", path.c_str());
+    object.Load(storage);
+    return storage.HasLostData();
+}
+
+// What the object saves now, against the expected keys, key by key.
+void ExpectKeys(CPersistObject& object, const CTextKeyStorage& expected)
+{
+    CTextKeyStorage again;
+    object.Save(again);
+    ASSERT_EQ(again.Keys().size(), expected.Keys().size());
+    for (size_t i = 0; i < expected.Keys().size(); ++i)
+        EXPECT_EQ(again.Keys()[i], expected.Keys()[i]) << "key " << i;
+}
+
 TEST(IniForm, ListOfTwoItemsHoldsKeysZeroTo129)
 {
     kttest::TempHome home;
@@ -53,15 +77,8 @@ TEST(IniForm, ListOfTwoItemsHoldsKeysZeroTo129)
     EXPECT_EQ(ReadKey(path, "Has Data"), "1");
 
     CVideoBatch loaded;
-    {
-        CRegistryPersistStorage storage("Settings", path.c_str());
-        loaded.Load(storage);
-    }
-    CTextKeyStorage again;
-    loaded.Save(again);
-    ASSERT_EQ(again.Keys().size(), expected.Keys().size());
-    for (size_t i = 0; i < expected.Keys().size(); ++i)
-        EXPECT_EQ(again.Keys()[i], expected.Keys()[i]) << "key " << i;
+    LoadIni(loaded, path);
+    ExpectKeys(loaded, expected);
 }
 
 // A settings file (one output type) opened while the list holds items: every output name
@@ -212,21 +229,14 @@ TEST(IniForm, EachMissingKeyCostsOnlyItsOwnValue)
     AppendBatch(kinds, batch);
     ASSERT_EQ(kinds.Keys().size(), expected.Keys().size());
     ASSERT_EQ(expected.Keys().size(), 130u);
-    {
-        CRegistryPersistStorage storage("Settings", path.c_str());
-        batch.Save(storage);
-    }
+    SaveIni(batch, path);
     const std::string saved = ReadWholeFile(path);
     for (size_t deleted = 0; deleted < expected.Keys().size(); ++deleted) {
         std::ofstream(path, std::ios::binary) << saved;
         WritePrivateProfileStringA("Settings", std::to_string(deleted).c_str(), nullptr,
                                    path.c_str());
         CVideoBatch loaded;
-        {
-            CRegistryPersistStorage storage("Settings", path.c_str());
-            loaded.Load(storage);
-            EXPECT_TRUE(storage.HasLostData()) << "key " << deleted;
-        }
+        EXPECT_TRUE(LoadIni(loaded, path)) << "key " << deleted;
         ASSERT_EQ(loaded.GetFileCount(), 2) << "key " << deleted;
         CTextKeyStorage again;
         loaded.Save(again);
@@ -262,24 +272,13 @@ TEST(IniForm, PathsWithTrailingBlanksAndLongPathsRoundTrip)
     }
     CTextKeyStorage expected;
     batch.Save(expected);
-    {
-        CRegistryPersistStorage storage("Settings", path.c_str());
-        batch.Save(storage);
-    }
+    SaveIni(batch, path);
     CVideoBatch loaded;
-    {
-        CRegistryPersistStorage storage("Settings", path.c_str());
-        loaded.Load(storage);
-        EXPECT_FALSE(storage.HasLostData());
-    }
+    EXPECT_FALSE(LoadIni(loaded, path));
     ASSERT_EQ(loaded.GetFileCount(), 5);
     EXPECT_EQ(Str(loaded.GetFile(2)->GetInputFile().GetFilePath()), longBlanks);
     EXPECT_EQ(Str(loaded.GetFile(4)->GetInputFile().GetFilePath()), "/v/next.mov");
-    CTextKeyStorage again;
-    loaded.Save(again);
-    ASSERT_EQ(again.Keys().size(), expected.Keys().size());
-    for (size_t i = 0; i < expected.Keys().size(); ++i)
-        EXPECT_EQ(again.Keys()[i], expected.Keys()[i]) << "key " << i;
+    ExpectKeys(loaded, expected);
 }
 
 // Values that no setter could produce, written into a saved list by hand, are not taken: each
@@ -292,10 +291,7 @@ TEST(IniForm, DamagedValuesLoadAsUsableOnes)
     MakeTwoItemList(batch);
     CTextKeyStorage expected;
     batch.Save(expected);
-    {
-        CRegistryPersistStorage storage("Settings", path.c_str());
-        batch.Save(storage);
-    }
+    SaveIni(batch, path);
     const std::string saved = ReadWholeFile(path);
     struct Case {
         int key;
@@ -338,10 +334,7 @@ TEST(IniForm, DamagedValuesLoadAsUsableOnes)
                                        std::to_string(std::strlen(c.damaged)).c_str(),
                                        path.c_str());
         CVideoBatch loaded;
-        {
-            CRegistryPersistStorage storage("Settings", path.c_str());
-            loaded.Load(storage);
-        }
+        LoadIni(loaded, path);
         ASSERT_EQ(loaded.GetFileCount(), 2) << c.damaged;
         CTextKeyStorage again;
         loaded.Save(again);

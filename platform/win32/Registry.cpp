@@ -146,18 +146,46 @@ RegistryStore& LoadStoreLocked()
     return *parsed.store;
 }
 
-// Writes the changed store; called with the lock and the file's update lock, so no other writer
-// comes between the replacement and its identity. A failed write forgets the changed store.
-LSTATUS SaveStoreLocked(const RegistryStore& store)
+// Writes the kept store after a change; called with the lock and the file's update lock, so no
+// other writer comes between the replacement and its identity. A failed write forgets the change.
+LSTATUS SaveStoreLocked()
 {
     ParsedStore& parsed = Parsed();
     const std::string path = StorePath();
-    if (!ktwin32::ReplaceFileAtomically(path, store.Text())) {
+    if (!parsed.store || !ktwin32::ReplaceFileAtomically(path, parsed.store->Text())) {
         const auto error = static_cast<LSTATUS>(GetLastError());
         parsed.store.reset();
         return error;
     }
     parsed.identity = Identify(path);
+    return ERROR_SUCCESS;
+}
+
+// The stored key of an open or predefined handle, in the store as the file holds it; null with
+// the status ERROR_INVALID_HANDLE or ERROR_KEY_DELETED. Called with the lock (a writer takes the
+// file's update lock first).
+RegistryKey* StoredKeyLocked(HKEY key, LSTATUS& status)
+{
+    std::string path;
+    if (!KeyPathLocked(key, path)) {
+        status = ERROR_INVALID_HANDLE;
+        return nullptr;
+    }
+    RegistryKey* found = LoadStoreLocked().Find(path);
+    status = found ? ERROR_SUCCESS : ERROR_KEY_DELETED;
+    return found;
+}
+
+// An enumerated name into the caller's buffer: *nameSize is the room with the zero on the way in
+// and the length without it on the way out, or the room needed with ERROR_MORE_DATA.
+LSTATUS CopyName(const std::string& found, LPSTR name, LPDWORD nameSize)
+{
+    if (*nameSize <= found.size()) {
+        *nameSize = static_cast<DWORD>(found.size() + 1);
+        return ERROR_MORE_DATA;
+    }
+    std::memcpy(name, found.c_str(), found.size() + 1);
+    *nameSize = static_cast<DWORD>(found.size());
     return ERROR_SUCCESS;
 }
 
@@ -200,7 +228,7 @@ LSTATUS RegCreateKeyExA(HKEY parent, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM,
         return ERROR_BADKEY; // a path too long or too deep, or a name that cannot be stored
     const std::string keyPath = key->path;
     if (created) {
-        const LSTATUS saved = SaveStoreLocked(store);
+        const LSTATUS saved = SaveStoreLocked();
         if (saved != ERROR_SUCCESS)
             return saved;
     }
@@ -225,13 +253,10 @@ LSTATUS RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD, LPDWORD type, LPBY
     if (data && !size)
         return ERROR_INVALID_PARAMETER;
     std::lock_guard<std::mutex> guard(Keys().lock);
-    std::string path;
-    if (!KeyPathLocked(key, path))
-        return ERROR_INVALID_HANDLE;
-    RegistryStore& store = LoadStoreLocked();
-    RegistryKey* found = store.Find(path);
+    LSTATUS status = ERROR_SUCCESS;
+    RegistryKey* found = StoredKeyLocked(key, status);
     if (!found)
-        return ERROR_KEY_DELETED;
+        return status;
     const RegistryValue* value = RegistryStore::FindValue(*found, valueName ? valueName : "");
     if (!value)
         return ERROR_FILE_NOT_FOUND;
@@ -258,14 +283,11 @@ LSTATUS RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE
     if (!data && size)
         return ERROR_INVALID_PARAMETER;
     std::lock_guard<std::mutex> guard(Keys().lock);
-    std::string path;
-    if (!KeyPathLocked(key, path))
-        return ERROR_INVALID_HANDLE;
     ktwin32::FileUpdateLock lock(StorePath());
-    RegistryStore& store = LoadStoreLocked();
-    RegistryKey* found = store.Find(path);
+    LSTATUS status = ERROR_SUCCESS;
+    RegistryKey* found = StoredKeyLocked(key, status);
     if (!found)
-        return ERROR_KEY_DELETED;
+        return status;
     RegistryValue value{valueName ? valueName : "", type,
                         std::string(reinterpret_cast<const char*>(data), size)};
     if (RegistryValue* existing = RegistryStore::FindValue(*found, value.name)) {
@@ -274,25 +296,22 @@ LSTATUS RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE
     } else {
         found->values.push_back(value);
     }
-    return SaveStoreLocked(store);
+    return SaveStoreLocked();
 }
 
 LSTATUS RegDeleteValueA(HKEY key, LPCSTR valueName)
 {
     std::lock_guard<std::mutex> guard(Keys().lock);
-    std::string path;
-    if (!KeyPathLocked(key, path))
-        return ERROR_INVALID_HANDLE;
     ktwin32::FileUpdateLock lock(StorePath());
-    RegistryStore& store = LoadStoreLocked();
-    RegistryKey* found = store.Find(path);
+    LSTATUS status = ERROR_SUCCESS;
+    RegistryKey* found = StoredKeyLocked(key, status);
     if (!found)
-        return ERROR_KEY_DELETED;
+        return status;
     RegistryValue* value = RegistryStore::FindValue(*found, valueName ? valueName : "");
     if (!value)
         return ERROR_FILE_NOT_FOUND;
     found->values.erase(found->values.begin() + (value - found->values.data()));
-    return SaveStoreLocked(store);
+    return SaveStoreLocked();
 }
 
 namespace {
@@ -324,7 +343,7 @@ LSTATUS DeleteKey(HKEY parent, LPCSTR subKey, bool tree)
             return ERROR_ACCESS_DENIED;
         store.RemoveTree(target);
     }
-    return SaveStoreLocked(store);
+    return SaveStoreLocked();
 }
 
 } // namespace
@@ -338,23 +357,14 @@ LSTATUS RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWO
     if (!name || !nameSize)
         return ERROR_INVALID_PARAMETER;
     std::lock_guard<std::mutex> guard(Keys().lock);
-    std::string path;
-    if (!KeyPathLocked(key, path))
-        return ERROR_INVALID_HANDLE;
-    RegistryStore& store = LoadStoreLocked();
-    if (!store.Find(path))
-        return ERROR_KEY_DELETED;
-    const std::vector<std::string> names = store.SubKeyNames(path);
+    LSTATUS status = ERROR_SUCCESS;
+    const RegistryKey* found = StoredKeyLocked(key, status);
+    if (!found)
+        return status;
+    const std::vector<std::string> names = LoadStoreLocked().SubKeyNames(found->path);
     if (index >= names.size())
         return ERROR_NO_MORE_ITEMS;
-    const std::string& found = names[index];
-    if (*nameSize <= found.size()) {
-        *nameSize = static_cast<DWORD>(found.size() + 1);
-        return ERROR_MORE_DATA;
-    }
-    std::memcpy(name, found.c_str(), found.size() + 1);
-    *nameSize = static_cast<DWORD>(found.size());
-    return ERROR_SUCCESS;
+    return CopyName(names[index], name, nameSize);
 }
 
 LSTATUS RegEnumValueA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD, LPDWORD type,
@@ -363,23 +373,15 @@ LSTATUS RegEnumValueA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWO
     if (!name || !nameSize || data)
         return ERROR_INVALID_PARAMETER;
     std::lock_guard<std::mutex> guard(Keys().lock);
-    std::string path;
-    if (!KeyPathLocked(key, path))
-        return ERROR_INVALID_HANDLE;
-    RegistryStore& store = LoadStoreLocked();
-    RegistryKey* found = store.Find(path);
+    LSTATUS status = ERROR_SUCCESS;
+    const RegistryKey* found = StoredKeyLocked(key, status);
     if (!found)
-        return ERROR_KEY_DELETED;
+        return status;
     if (index >= found->values.size())
         return ERROR_NO_MORE_ITEMS;
     const RegistryValue& value = found->values[index];
-    if (*nameSize <= value.name.size()) {
-        *nameSize = static_cast<DWORD>(value.name.size() + 1);
-        return ERROR_MORE_DATA;
-    }
-    std::memcpy(name, value.name.c_str(), value.name.size() + 1);
-    *nameSize = static_cast<DWORD>(value.name.size());
-    if (type)
+    status = CopyName(value.name, name, nameSize);
+    if (status == ERROR_SUCCESS && type)
         *type = value.type;
-    return ERROR_SUCCESS;
+    return status;
 }
