@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "appkit/CRegistry.h"
 #include "appkit/StCrashGuard.h"
 #include "appkit/UPersistStorage.h"
 #include "appkit/UPersistUtils.h"
@@ -357,6 +358,21 @@ TEST(RegistryStorageTest, WithoutAFileTheValuesGoToTheRegistry)
     EXPECT_EQ(back.number, 123);
     EXPECT_STREQ(back.text, "in the registry");
     EXPECT_DOUBLE_EQ(back.rate, 0.25);
+    EXPECT_FALSE(storage.HasLostData());
+
+    // A value missing from the middle is a gap there too, not the end of the data.
+    HKEY section = CRegistry("Registry Test", "", nullptr).GetSectionKey();
+    ASSERT_NE(section, nullptr);
+    ASSERT_EQ(RegDeleteValueA(section, "3"), ERROR_SUCCESS); // the number
+    RegCloseKey(section);
+    CRecord gap;
+    CRegistryPersistStorage gapStorage("Registry Test", nullptr);
+    gap.Load(gapStorage);
+    EXPECT_EQ(gap.number, 0);
+    EXPECT_STREQ(gap.text, "in the registry");
+    EXPECT_DOUBLE_EQ(gap.rate, 0.25);
+    EXPECT_TRUE(gapStorage.HasLostData());
+    EXPECT_FALSE(gapStorage.HasReadPastEnd());
 }
 
 TEST(DefaultLoadTest, CrashGuardSkipsOnceAndKeepsTheSkippedFile)
