@@ -12,6 +12,8 @@
 #include <QThread>
 #include <unordered_map>
 
+#include "platform/user/DialogFunctions.h"
+#include "platform/user/DialogKeyboard.h"
 #include "platform/user/MessageFunctions.h"
 #include "platform/user/WindowFunctions.h"
 #include "platform/win32/Keyboard.h"
@@ -57,6 +59,7 @@ SHORT QtKeyState(int vk)
 
 QWidget* MakeWidget(const WindowRef& window, QWidget* parent)
 {
+    FollowDialogMnemonics();
     WidgetFactory factory = window->windowClass ? window->windowClass->makeWidget : nullptr;
     QWidget* widget = factory != nullptr ? factory(window->hwnd, parent)
                                          : new CWindowWidget(window->hwnd, parent);
@@ -372,6 +375,22 @@ void CWindowWidget::mouseDoubleClickEvent(QMouseEvent* event)
 }
 void CWindowWidget::mouseMoveEvent(QMouseEvent* event) { ForwardMouse(this, event, WM_MOUSEMOVE); }
 void CWindowWidget::keyPressEvent(QKeyEvent* event) { ForwardKey(this, event, true); }
+
+bool CWindowWidget::focusNextPrevChild(bool next)
+{
+    CWidgetEventScope scope(this);
+    for (HWND hwnd = WindowOfWidget(this); hwnd != nullptr; hwnd = GetParent(hwnd)) {
+        // From the child of this window that holds the focus (none: from either end).
+        HWND from = GetFocus();
+        while (from != nullptr && GetParent(from) != hwnd)
+            from = GetParent(from);
+        if (HWND target = GetNextDlgTabItem(hwnd, from, next ? FALSE : TRUE)) {
+            SetFocus(target);
+            return true;
+        }
+    }
+    return QWidget::focusNextPrevChild(next);
+}
 void CWindowWidget::keyReleaseEvent(QKeyEvent* event) { ForwardKey(this, event, false); }
 void CWindowWidget::focusInEvent(QFocusEvent*) { ForwardFocusIn(this); }
 

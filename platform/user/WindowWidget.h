@@ -69,6 +69,9 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Tab and Shift+Tab walk the window's tab stops in the order of its children (a dialog's:
+    // its template's), within the nearest window that has any.
+    bool focusNextPrevChild(bool next) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
 };
