@@ -1,0 +1,318 @@
+// The converter administrators: an output that is the input file under another name is refused,
+// the input is opened by the name it was given, an unfinished output is removed, and fixture
+// clips are converted to AVI (DV, MJPEG) and to Windows Media of each profile
+// version through the real system filters and the engine's own filter modules, each output read
+// back by FFmpeg's demuxer.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "graph/admin/CConverterAdministrators.h"
+#include "graph/admin/CFilePlaybackAdministrator.h"
+#include "graph/base/CDirectShowGraph.h"
+#include "graph/base/CDirectShowWindow.h"
+#include "graph/system/CWindowsMediaSystem.h"
+#include "graph/system/CWmProfile.h"
+#include "platform/av/Demuxer.h"
+#include "platform/av/TestClips.h"
+#include "platform/user/ModalHook.h"
+#include "platform/win32/UserFolder.h"
+#include "testsupport/RunProgram.h"
+#include "testsupport/TempHome.h"
+#include "testsupport/graph/GraphTestSupport.h"
+
+namespace graphtest {
+namespace {
+
+constexpr int kTimeoutMs = 120000;
+
+av::testing::ClipSpec Recipe(const char* container, const char* video, const char* audio,
+                             int width = 176, int height = 144)
+{
+    av::testing::ClipSpec recipe;
+    recipe.container = container;
+    recipe.videoCodec = video;
+    recipe.audioCodec = audio;
+    recipe.width = width;
+    recipe.height = height;
+    recipe.frames = 25;
+    recipe.sampleRate = 44100;
+    recipe.channels = 2;
+    return recipe;
+}
+
+long long FileSize(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
+}
+
+class ConverterAdministratorTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        sFolder = kttest::MakeTempDir("converter");
+        sRegistered = true;
+        for (const char* module : {"ktfvideo.ax", "ktfpace.ax", "ktfsource.ax"})
+            sRegistered =
+                sRegistered && kttest::RunProgram(GetProgramFilePath("regsvr32"),
+                                                  {"/s", GetProgramFilePath(module)}) == 0;
+    }
+    void SetUp() override { ASSERT_TRUE(window.CreateEventWindow()); }
+
+    std::string Make(const char* name, const av::testing::ClipSpec& recipe)
+    {
+        const std::string path = sFolder + "/" + name;
+        std::string error;
+        EXPECT_TRUE(av::testing::WriteClip(recipe, path, &error)) << error;
+        return path;
+    }
+
+    // Probes the input as the batch list does and copies what it found onto the converter.
+    bool SetInput(CVideoConverterAdministrator& converter, const std::string& input)
+    {
+        CFilePlaybackAdministrator probe;
+        probe.SetFilePath(input.c_str());
+        if (!probe.Create())
+            return false;
+        converter.SetInputFile(input.c_str());
+        converter.SetInputSplitterType(probe.GetSplitterType());
+        converter.SetInputVideoType(probe.GetVideoType());
+        converter.SetInputAudioType(probe.GetAudioType());
+        converter.SetInputDuration(probe.GetDuration());
+        converter.SetInputWidth(probe.GetWidth());
+        converter.SetInputHeight(probe.GetHeight());
+        converter.SetInputFrameRate(probe.GetFrameRate());
+        return true;
+    }
+
+    // Builds, runs and releases the conversion; the code that ended it (0 when none came).
+    LONG Convert(CVideoConverterAdministrator& converter)
+    {
+        CRecorder recorder;
+        converter.AddListener(&recorder);
+        converter.SetVideoWindow(&window);
+        LONG end = 0;
+        if (converter.Create() && converter.Play()) {
+            PumpUntil(
+                [&] {
+                    return recorder.Count(msgGraphComplete) + recorder.Count(msgGraphError) > 0;
+                },
+                kTimeoutMs, window.GetSafeHwnd());
+            end = recorder.Count(msgGraphComplete) > 0 ? msgGraphComplete
+                  : recorder.Count(msgGraphError) > 0  ? msgGraphError
+                                                       : 0;
+        }
+        converter.Release();
+        converter.RemoveListener(&recorder);
+        return end;
+    }
+
+    static std::string sFolder;
+    static bool sRegistered;
+    StCom com;
+    CDirectShowWindow window;
+};
+std::string ConverterAdministratorTest::sFolder;
+bool ConverterAdministratorTest::sRegistered = false;
+
+TEST_F(ConverterAdministratorTest, TheInputFileUnderAnotherNameIsRefusedAsTheOutput)
+{
+    const std::string input = Make("Source.AVI", Recipe("avi", "mjpeg", "pcm_s16le"));
+    const long long size = FileSize(input);
+    ASSERT_GT(size, 0);
+    const std::string linked = sFolder + "/linked.avi";
+    const std::string hard = sFolder + "/hard.avi";
+    ASSERT_EQ(0, ::symlink(input.c_str(), linked.c_str()));
+    ASSERT_EQ(0, ::link(input.c_str(), hard.c_str()));
+    ::mkdir((sFolder + "/sub").c_str(), 0755);
+    const std::string outputs[] = {input, linked, hard, sFolder + "/sub/../Source.AVI",
+                                   sFolder + "//./Source.AVI"};
+    for (const std::string& output : outputs) {
+        SCOPED_TRACE(output);
+        EXPECT_TRUE(IsSameFile(input.c_str(), output.c_str()));
+        CVideoConverterAdministrator converter;
+        converter.SetInputFile(input.c_str());
+        converter.SetInputSplitterType(kSplitterAvi);
+        converter.SetSplitterType(kSplitterAvi);
+        converter.SetVideoCodecDisplayName("MJPEG Compressor");
+        converter.SetFilePath(output.c_str());
+        EXPECT_FALSE(converter.Create());
+        EXPECT_EQ(nullptr, converter.GetGraph());
+        EXPECT_EQ(size, FileSize(input)) << "the input is untouched";
+    }
+    // Another file, and a name that differs only in case on a file system that tells them apart.
+    EXPECT_FALSE(IsSameFile(input.c_str(), (sFolder + "/source.avi").c_str()));
+    EXPECT_FALSE(IsSameFile(input.c_str(), (sFolder + "/other.avi").c_str()));
+
+    // The input is kept as given, case and all, and opened so.
+    CVideoConverterAdministrator converter;
+    converter.SetInputFile(input.c_str());
+    EXPECT_EQ(input, std::string(converter.GetInputFile()));
+    CAudioConverterAdministrator audio;
+    audio.SetInputFile(input.c_str());
+    audio.SetFilePath(linked.c_str());
+    EXPECT_FALSE(audio.Create());
+}
+
+TEST_F(ConverterAdministratorTest, ProgressAndTextFollowTheInputAndOutput)
+{
+    CVideoConverterAdministrator converter;
+    converter.SetInputFile("/clips/in.mpg");
+    converter.SetFilePath("/out/result.avi");
+    EXPECT_STREQ("Converting in.mpg to result.avi", converter.GetText());
+    EXPECT_EQ(0.0, converter.GetProgress()) << "no duration, no graph";
+    EXPECT_EQ(112, CVideoConverterAdministrator::AdjustSize(100, 16));
+    EXPECT_EQ(96, CVideoConverterAdministrator::AdjustSize(96, 16));
+    EXPECT_EQ(7, CVideoConverterAdministrator::AdjustSize(7, 0));
+}
+
+TEST_F(ConverterAdministratorTest, AnOutputLeftUnfinishedIsRemovedAndAFinishedOneKept)
+{
+    if (!sRegistered)
+        GTEST_SKIP() << "the filter modules could not be registered";
+    CScopedModalAnswerer answerer([](CModalRequest&, INT_PTR* result) {
+        *result = IDCANCEL;
+        return true;
+    });
+    CWindowsMediaSystem system;
+    const std::string input = Make("long.avi", [] {
+        av::testing::ClipSpec recipe = Recipe("avi", "mjpeg", "pcm_s16le");
+        recipe.frames = 250;
+        return recipe;
+    }());
+    for (bool finish : {false, true}) {
+        SCOPED_TRACE(finish);
+        const std::string output = sFolder + (finish ? "/finished.avi" : "/unfinished.avi");
+        CVideoConverterAdministrator converter;
+        ASSERT_TRUE(SetInput(converter, input));
+        converter.SetSplitterType(kSplitterAvi);
+        converter.SetVideoCodecDisplayName("MJPEG Compressor");
+        converter.SetAudioCodecDisplayName("PCM");
+        converter.SetUseInputSize(true);
+        converter.SetUseInputFrameRate(true);
+        converter.SetFilePath(output.c_str());
+        converter.SetVideoWindow(&window);
+        if (finish) {
+            EXPECT_EQ(msgGraphComplete, Convert(converter));
+            EXPECT_GT(FileSize(output), 0);
+        } else {
+            ASSERT_TRUE(converter.Create());
+            ASSERT_TRUE(converter.Play());
+            converter.Release(); // before its end
+            EXPECT_EQ(-1, FileSize(output));
+        }
+    }
+}
+
+struct SOutput {
+    const char* name;
+    ESplitterType type;
+    const char* videoCodec;
+    unsigned short wmVersion = 0;
+};
+
+TEST_F(ConverterAdministratorTest, FixtureClipsConvertToAviAndWindowsMediaAndReadBack)
+{
+    if (!sRegistered)
+        GTEST_SKIP() << "the filter modules could not be registered";
+    std::vector<std::string> prompts;
+    CScopedModalAnswerer answerer([&](CModalRequest& request, INT_PTR* result) {
+        prompts.push_back(request.text);
+        *result = IDCANCEL;
+        return true;
+    });
+    CWindowsMediaSystem system;
+    struct SInput {
+        const char* name;
+        av::testing::ClipSpec recipe;
+    };
+    const SInput inputs[] = {
+        {"mpeg1.mpg", Recipe("mpeg", "mpeg1video", "mp2")},
+        {"mpeg2.mpg", Recipe("mpeg", "mpeg2video", "mp2")},
+        {"mjpeg.avi", Recipe("avi", "mjpeg", "pcm_s16le")},
+        {"dv.avi", Recipe("avi", "dvvideo", "pcm_s16le", 720, 576)},
+        {"clip.wmv", Recipe("asf", "wmv2", "wmav2")},
+        {"clip.mov", Recipe("mov", "mjpeg", "pcm_s16le")},
+    };
+    const SOutput outputs[] = {
+        {"dv", kSplitterAvi, "DV Video Encoder"},   {"mjpeg", kSplitterAvi, "MJPEG Compressor"},
+        {"wm4", kSplitterWindowsMedia, nullptr, 4}, {"wm7", kSplitterWindowsMedia, nullptr, 7},
+        {"wm8", kSplitterWindowsMedia, nullptr, 8}, {"wm9", kSplitterWindowsMedia, nullptr, 9},
+    };
+    for (const SInput& in : inputs) {
+        const std::string input = Make(in.name, in.recipe);
+        for (const SOutput& out : outputs) {
+            // Every input to MJPEG; every output from MPEG-2.
+            if (std::string(out.name) != "mjpeg" && std::string(in.name) != "mpeg2.mpg")
+                continue;
+            SCOPED_TRACE(std::string(in.name) + " to " + out.name);
+            CVideoConverterAdministrator converter;
+            if (!SetInput(converter, input)) {
+                ADD_FAILURE() << "the input does not open";
+                continue;
+            }
+            const std::string output =
+                sFolder + "/" + in.name + "-" + out.name + (out.wmVersion ? ".wmv" : ".avi");
+            converter.SetFilePath(output.c_str());
+            converter.SetSplitterType(out.type);
+            converter.SetAudioCodecDisplayName("PCM");
+            converter.SetSampleRate(44100);
+            converter.SetChannelCount(2);
+            const bool dv = std::string(out.name) == "dv";
+            converter.SetUseInputSize(!dv);
+            converter.SetUseInputFrameRate(!dv);
+            if (dv) {
+                converter.SetWidth(720);
+                converter.SetHeight(576);
+                converter.SetFrameRate(25);
+            }
+            CWmProfile* profile = nullptr;
+            if (out.wmVersion != 0) {
+                profile = system.FindCloseMatch(out.wmVersion, 300000, true, true);
+                ASSERT_NE(nullptr, profile) << "version " << out.wmVersion;
+                converter.SetProfile(profile->GetName());
+            } else {
+                converter.SetVideoCodecDisplayName(out.videoCodec);
+            }
+            const size_t promptsBefore = prompts.size();
+            ASSERT_EQ(msgGraphComplete, Convert(converter))
+                << (prompts.size() > promptsBefore ? prompts.back() : std::string("no message"));
+
+            std::string error;
+            std::unique_ptr<av::Demuxer> demuxer =
+                av::Demuxer::OpenFile(output, std::nullopt, &error);
+            ASSERT_NE(nullptr, demuxer) << error;
+            const av::StreamInfo* video = demuxer->FirstStream(av::MediaKind::Video);
+            const av::StreamInfo* audio = demuxer->FirstStream(av::MediaKind::Audio);
+            ASSERT_NE(nullptr, video);
+            EXPECT_NE(nullptr, audio);
+            const double seconds = demuxer->Duration() * 1e-7;
+            EXPECT_NEAR(1.0, seconds, 0.2);
+            if (out.wmVersion == 0) {
+                EXPECT_EQ(dv ? 720 : in.recipe.width, video->width);
+                EXPECT_EQ(dv ? 576 : in.recipe.height, video->height);
+                ASSERT_GT(video->rateDenominator, 0);
+                EXPECT_NEAR(25.0, double(video->rateNumerator) / video->rateDenominator, 0.01);
+                if (audio != nullptr) {
+                    EXPECT_EQ(44100, audio->sampleRate);
+                    EXPECT_EQ(2, audio->channels);
+                }
+            } else {
+                EXPECT_GT(video->width, 0);
+                EXPECT_GT(video->height, 0);
+            }
+        }
+    }
+    EXPECT_TRUE(prompts.empty()) << (prompts.empty() ? std::string() : prompts.front());
+}
+
+} // namespace
+} // namespace graphtest
