@@ -22,6 +22,15 @@ CMediaType MakeVideoType(const GUID& subtype, WORD bitCount)
     return type;
 }
 
+namespace {
+const AMOVIESETUP_MEDIATYPE kSinkTypes[] = {{&MEDIATYPE_Video, &GUID_NULL}};
+const AMOVIESETUP_PIN kSinkPins[] = {
+    {u"Input", TRUE, FALSE, FALSE, FALSE, nullptr, nullptr, 1, kSinkTypes}};
+} // namespace
+
+const AMOVIESETUP_FILTER kTestSinkSetup = {&kClsidTestSink, u"Test Sink", MERIT_DO_NOT_USE, 1,
+                                           kSinkPins};
+
 BYTE PatternByte(LONG frame, LONG offset)
 {
     return static_cast<BYTE>((frame * 7 + offset * 3) & 0xFF);

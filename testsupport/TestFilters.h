@@ -10,6 +10,7 @@
 #include "platform/dshow/CSource.h"
 #include "platform/dshow/CTransInPlaceFilter.h"
 #include "platform/dshow/CTransformFilter.h"
+#include "platform/dshow/FilterRegistration.h"
 
 namespace kttest {
 
@@ -29,6 +30,8 @@ constexpr REFERENCE_TIME kFrameTime = 400000; // 25 frames a second
 
 // A video type of the given subtype with a VIDEOINFOHEADER for kWidth x kHeight.
 CMediaType MakeVideoType(const GUID& subtype, WORD bitCount = 32);
+// The sink's setup record ("Test Sink", one video input pin), for tests that register it.
+extern const AMOVIESETUP_FILTER kTestSinkSetup;
 // The byte at offset of frame number frame as the source writes it.
 BYTE PatternByte(LONG frame, LONG offset);
 

@@ -1,170 +1,32 @@
-// The video renderer's window on the user-interface thread and its null-sink fall-back, and the
-// audio renderer with and without a device to play on.
+// The video renderer's window on the user-interface thread and its null-sink fall-back.
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <atomic>
 #include <chrono>
-#include <mutex>
-#include <functional>
 #include <condition_variable>
+#include <mutex>
 #include <thread>
 
-#include "platform/audio/WaveOut.h"
 #include "platform/com/ComRuntime.h"
 #include "platform/dshow/CMemAllocator.h"
 #include "platform/dshow/DShowResults.h"
-#include "platform/dshow/SysAudioRenderer.h"
 #include "platform/dshow/FilterGraph.h"
 #include "platform/dshow/SysFilters.h"
 #include "platform/dshow/SysTestSources.h"
-#include "testsupport/TestFilters.h"
+#include "platform/dshow/tests/RenderTestGraph.h"
 #include "platform/user/MessageFunctions.h"
 #include "platform/user/WindowFunctions.h"
 #include "platform/user/WindowImage.h"
 #include "testsupport/QtTestApp.h"
+#include "testsupport/TestFilters.h"
 
+using kttest::PumpUntil;
 using kttest::Ref;
+using kttest::RenderGraph;
+using kttest::SteadyClock;
 
 namespace {
-
-// Pumps the calling thread's messages until done() or the time runs out; true if done.
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 10000)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    const UINT_PTR tick =
-        SetTimer(nullptr, 0, 10, nullptr); // GetMessage never sleeps past the deadline
-    bool ok = done();
-    while (!ok && std::chrono::steady_clock::now() < deadline) {
-        MSG msg;
-        if (!GetMessageA(&msg, nullptr, 0, 0))
-            break;
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-        ok = done();
-    }
-    KillTimer(nullptr, tick);
-    return ok;
-}
-
-// A clock that counts from its making, in 100 ns: a paced graph.
-class SteadyClock final : public IReferenceClock {
-public:
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (riid == IID_IUnknown || riid == IID_IReferenceClock) {
-            *ppv = this;
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++mRefs; }
-    ULONG Release() override
-    {
-        const ULONG left = --mRefs;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-    // Counts from now on.
-    void Restart() { mZero = std::chrono::steady_clock::now(); }
-    HRESULT GetTime(REFERENCE_TIME* time) override
-    {
-        *time = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                    std::chrono::steady_clock::now() - mZero.load())
-                    .count() /
-                100;
-        return S_OK;
-    }
-    HRESULT AdviseTime(REFERENCE_TIME, REFERENCE_TIME, HEVENT, DWORD_PTR*) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT AdvisePeriodic(REFERENCE_TIME, REFERENCE_TIME, HSEMAPHORE, DWORD_PTR*) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT Unadvise(DWORD_PTR) override { return E_NOTIMPL; }
-    virtual ~SteadyClock() = default;
-
-private:
-    std::atomic<ULONG> mRefs{1};
-    std::atomic<std::chrono::steady_clock::time_point> mZero{std::chrono::steady_clock::now()};
-};
-
-// A graph of a source and one renderer; events are drained by WaitForEnd, with messages pumped
-// when asked (the user-interface thread).
-struct RenderGraph {
-    Ref<IGraphBuilder> builder;
-    Ref<IMediaControl> control;
-    Ref<IMediaEventEx> events;
-    Ref<IVideoWindow> window;
-    Ref<IBaseFilter> source;
-    Ref<IBaseFilter> renderer;
-
-    RenderGraph(IBaseFilter* sourceFilter, REFCLSID rendererClsid, IReferenceClock* clock = nullptr)
-    {
-        EXPECT_EQ(S_OK, CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER,
-                                         IID_IGraphBuilder, builder.outVoid()));
-        builder->QueryInterface(IID_IMediaControl, control.outVoid());
-        builder->QueryInterface(IID_IMediaEventEx, events.outVoid());
-        builder->QueryInterface(IID_IVideoWindow, window.outVoid());
-        Ref<IMediaFilter> filter;
-        builder->QueryInterface(IID_IMediaFilter, filter.outVoid());
-        filter->SetSyncSource(clock);
-        source.p = sourceFilter;
-        EXPECT_EQ(S_OK, CoCreateInstance(rendererClsid, nullptr, CLSCTX_INPROC_SERVER,
-                                         IID_IBaseFilter, renderer.outVoid()));
-        builder->AddFilter(source.get(), u"Source");
-        builder->AddFilter(renderer.get(), u"Renderer");
-    }
-    ~RenderGraph()
-    {
-        if (control.get())
-            control->Stop();
-    }
-    HRESULT Connect()
-    {
-        Ref<IEnumPins> pins;
-        source->EnumPins(pins.out());
-        Ref<IPin> out;
-        pins->Next(1, out.out(), nullptr);
-        Ref<IPin> in(kttest::PinOf(renderer.get(), u"In"));
-        return out.get() && in.get() ? builder->ConnectDirect(out.get(), in.get(), nullptr)
-                                     : E_FAIL;
-    }
-    LONG WaitForEnd(bool pump)
-    {
-        LONG ended = 0;
-        auto drain = [&] {
-            LONG code = 0;
-            LONG_PTR p1 = 0, p2 = 0;
-            while (!ended && events->GetEvent(&code, &p1, &p2, 0) == S_OK) {
-                events->FreeEventParams(code, p1, p2);
-                if (code == EC_COMPLETE || code == EC_ERRORABORT)
-                    ended = code;
-            }
-            return ended != 0;
-        };
-        if (pump)
-            PumpUntil(drain, 30000);
-        else
-            for (int k = 0; k < 6000 && !drain(); ++k)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return ended;
-    }
-    LONGLONG Position()
-    {
-        Ref<IMediaSeeking> seeking;
-        renderer->QueryInterface(IID_IMediaSeeking, seeking.outVoid());
-        LONGLONG position = -1;
-        if (seeking.get())
-            seeking->GetCurrentPosition(&position);
-        return position;
-    }
-};
 
 std::atomic<int> gClicksSeen{0}; // left-button presses the owner has received
 
@@ -536,93 +398,4 @@ TEST_F(SysVideoRendererTest, APictureArrivingWhileItStopsIsDroppedNotHeldForGood
     EXPECT_EQ(0, graph.Position()) << "the picture was dropped, not rendered";
     sample->Release();
     allocator->Decommit();
-}
-
-// The renderer behind a filter interface of the platform's own.
-CSysAudioRenderer* AudioRendererOf(IBaseFilter* filter)
-{
-    return dynamic_cast<CSysAudioRenderer*>(filter);
-}
-
-TEST(SysAudioRenderer, PlaysOnlyInAPacedGraphWithADevice)
-{
-    // The null device asked for stands in as the device, consuming twenty times faster.
-    WaveOutUseNullDevice(true);
-    WaveOutSetNullDeviceSpeed(20);
-    struct Case {
-        bool paced;
-        bool plays;
-    };
-    for (const Case& one : {Case{false, false}, Case{true, true}}) {
-        SCOPED_TRACE(one.paced);
-        IReferenceClock* clock = one.paced ? new SteadyClock : nullptr;
-        Ref<IBaseFilter> source;
-        ASSERT_EQ(S_OK, CoCreateInstance(CLSID_AudioTestSource, nullptr, CLSCTX_INPROC_SERVER,
-                                         IID_IBaseFilter, source.outVoid()));
-        RenderGraph graph(source.p, CLSID_DSoundRender, clock);
-        source.p = nullptr;
-        if (clock)
-            clock->Release();
-        ASSERT_EQ(S_OK, graph.Connect());
-        CSysAudioRenderer* renderer = AudioRendererOf(graph.renderer.get());
-        ASSERT_NE(nullptr, renderer);
-        ASSERT_TRUE(SUCCEEDED(graph.control->Run()));
-        EXPECT_EQ(one.plays, renderer->IsPlaying());
-        ASSERT_EQ(EC_COMPLETE, graph.WaitForEnd(false));
-        // Played or dropped, the whole signal has passed when the graph completes.
-        EXPECT_EQ(kSysTestSignalLength, graph.Position());
-        EXPECT_EQ(one.plays, renderer->IsPlaying());
-        graph.control->Stop();
-        EXPECT_FALSE(renderer->IsPlaying());
-    }
-    WaveOutSetNullDeviceSpeed(1);
-    WaveOutUseNullDevice(false);
-}
-
-TEST(SysAudioRenderer, StopFreesAStreamWaitingForTheDevice)
-{
-    // At real speed the queue is full within moments, so the stream waits in the renderer.
-    WaveOutUseNullDevice(true);
-    WaveOutSetNullDeviceSpeed(1);
-    auto* clock = new SteadyClock;
-    Ref<IBaseFilter> source;
-    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_AudioTestSource, nullptr, CLSCTX_INPROC_SERVER,
-                                     IID_IBaseFilter, source.outVoid()));
-    RenderGraph graph(source.p, CLSID_DSoundRender, clock);
-    source.p = nullptr;
-    clock->Release();
-    ASSERT_EQ(S_OK, graph.Connect());
-    CSysAudioRenderer* renderer = AudioRendererOf(graph.renderer.get());
-    ASSERT_NE(nullptr, renderer);
-    ASSERT_TRUE(SUCCEEDED(graph.control->Run()));
-    EXPECT_TRUE(renderer->IsPlaying());
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_TRUE(SUCCEEDED(graph.control->Stop()));
-    EXPECT_FALSE(renderer->IsPlaying());
-    LONG code = 0;
-    LONG_PTR p1 = 0, p2 = 0;
-    bool completed = false;
-    while (graph.events->GetEvent(&code, &p1, &p2, 0) == S_OK) {
-        graph.events->FreeEventParams(code, p1, p2);
-        completed |= code == EC_COMPLETE;
-    }
-    EXPECT_FALSE(completed) << "stopped before the sound had played out";
-    WaveOutUseNullDevice(false);
-}
-
-TEST(SysAudioRenderer, RunsToCompletionWhateverDeviceThereIs)
-{
-    // No device on a build machine: the null device standing in for it is not played on.
-    WaveOutUseNullDevice(false);
-    IReferenceClock* clock = new SteadyClock;
-    Ref<IBaseFilter> source;
-    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_AudioTestSource, nullptr, CLSCTX_INPROC_SERVER,
-                                     IID_IBaseFilter, source.outVoid()));
-    RenderGraph graph(source.p, CLSID_DSoundRender, clock);
-    source.p = nullptr;
-    clock->Release();
-    ASSERT_EQ(S_OK, graph.Connect());
-    ASSERT_TRUE(SUCCEEDED(graph.control->Run()));
-    ASSERT_EQ(EC_COMPLETE, graph.WaitForEnd(false));
-    EXPECT_EQ(kSysTestSignalLength, graph.Position());
 }
