@@ -14,6 +14,7 @@
 
 #include "platform/user/DialogFunctions.h"
 #include "platform/user/DialogKeyboard.h"
+#include "platform/user/WindowAccessibility.h"
 #include "platform/user/MessageFunctions.h"
 #include "platform/user/WindowFunctions.h"
 #include "platform/win32/Keyboard.h"
@@ -60,6 +61,7 @@ SHORT QtKeyState(int vk)
 QWidget* MakeWidget(const WindowRef& window, QWidget* parent)
 {
     FollowDialogMnemonics();
+    FollowWindowAccessibility();
     WidgetFactory factory = window->windowClass ? window->windowClass->makeWidget : nullptr;
     QWidget* widget = factory != nullptr ? factory(window->hwnd, parent)
                                          : new CWindowWidget(window->hwnd, parent);
