@@ -32,12 +32,10 @@ template <size_t... Index>
 const CFactoryTemplate* SplitterTemplates(std::index_sequence<Index...>)
 {
     static const CFactoryTemplate templates[] = {
-        {SysSplitterKinds()[Index].name, SysSplitterKinds()[Index].clsid,
+        {kSysSplitterKinds[Index].name, kSysSplitterKinds[Index].clsid,
          &CSysSplitter::CreateInstance<Index>, nullptr, nullptr}...};
     return templates;
 }
-
-constexpr size_t kSplitterCount = 9;
 
 void RegisterSystemFilters()
 {
@@ -114,8 +112,8 @@ void RegisterSystemFilters()
         };
         TemplatesRegisterInProcess(filterTemplates, static_cast<int>(std::size(filterTemplates)));
         TemplatesRegisterInProcess(
-            SplitterTemplates(std::make_index_sequence<kSplitterCount>()),
-            static_cast<int>(std::min(kSplitterCount, SysSplitterKinds().size())));
+            SplitterTemplates(std::make_index_sequence<kSysSplitterKinds.size()>()),
+            static_cast<int>(kSysSplitterKinds.size()));
     }
     static std::once_flag once;
     std::call_once(once, [] {

@@ -52,23 +52,6 @@ private:
 
 } // namespace
 
-const std::vector<SysSplitterKind>& SysSplitterKinds()
-{
-    static const std::vector<SysSplitterKind> kinds = {
-        {&CLSID_AviSplitter, u"AVI Splitter", av::Container::Avi, false, true},
-        {&CLSID_MPEG1Splitter, u"MPEG-1 Splitter", av::Container::Mpeg1System, false, false},
-        {&CLSID_MMSPLITTER, u"MPEG-2 Splitter", av::Container::Mpeg2Program, false, false},
-        {&CLSID_MPEG2Demultiplexer, u"MPEG-2 Demultiplexer", av::Container::Mpeg2Program, false,
-         false},
-        {&CLSID_WAVEParser, u"Wave Parser", av::Container::Wav, false, false},
-        {&CLSID_OggSplitter, u"Ogg Splitter", av::Container::Ogg, false, false},
-        {&CLSID_Ac3Parser, u"AC-3 Parser", av::Container::Ac3, false, false},
-        {&CLSID_WMAsfReader, u"WM ASF Reader", av::Container::Asf, true, false},
-        {&CLSID_WindowsMediaSource, u"Windows Media Source", av::Container::Asf, true, false},
-    };
-    return kinds;
-}
-
 // ---- input pin ----
 
 CSysSplitterInputPin::CSysSplitterInputPin(CSysSplitter* filter, CCritSec* lock, HRESULT* result)

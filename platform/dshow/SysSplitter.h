@@ -9,6 +9,7 @@
 // streaming thread of the filter's own (started by Pause, ended by Stop). Output pins answer
 // IMediaSeeking in media time. The demuxer is used by one thread at a time: the connecting
 // thread, then the streaming thread while it runs (seeking stops it first).
+#include <array>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -17,6 +18,7 @@
 #include "platform/av/Demuxer.h"
 #include "platform/dshow/CBaseFilter.h"
 #include "platform/dshow/CBaseOutputPin.h"
+#include "platform/dshow/DShowGuids.h"
 #include "platform/dshow/SysPositionSeeking.h"
 
 struct SysSplitterKind {
@@ -27,8 +29,22 @@ struct SysSplitterKind {
     bool pinsByStream;       // outputs named "Stream 00", "Stream 01"... (else "Video", "Audio")
 };
 
-// Every personality, in registration order.
-const std::vector<SysSplitterKind>& SysSplitterKinds();
+// Every personality, in registration order: the system registers one class per entry.
+inline constexpr std::array kSysSplitterKinds = {
+    SysSplitterKind{&CLSID_AviSplitter, u"AVI Splitter", av::Container::Avi, false, true},
+    SysSplitterKind{&CLSID_MPEG1Splitter, u"MPEG-1 Splitter", av::Container::Mpeg1System, false,
+                    false},
+    SysSplitterKind{&CLSID_MMSPLITTER, u"MPEG-2 Splitter", av::Container::Mpeg2Program, false,
+                    false},
+    SysSplitterKind{&CLSID_MPEG2Demultiplexer, u"MPEG-2 Demultiplexer", av::Container::Mpeg2Program,
+                    false, false},
+    SysSplitterKind{&CLSID_WAVEParser, u"Wave Parser", av::Container::Wav, false, false},
+    SysSplitterKind{&CLSID_OggSplitter, u"Ogg Splitter", av::Container::Ogg, false, false},
+    SysSplitterKind{&CLSID_Ac3Parser, u"AC-3 Parser", av::Container::Ac3, false, false},
+    SysSplitterKind{&CLSID_WMAsfReader, u"WM ASF Reader", av::Container::Asf, true, false},
+    SysSplitterKind{&CLSID_WindowsMediaSource, u"Windows Media Source", av::Container::Asf, true,
+                    false},
+};
 
 class CSysSplitter;
 
@@ -89,11 +105,11 @@ private:
 
 class CSysSplitter final : public CBaseFilter, public IFileSourceFilter {
 public:
-    // A factory function per personality (index into SysSplitterKinds()).
+    // A factory function per personality (index into kSysSplitterKinds).
     template <size_t Index>
     static CUnknown* CreateInstance(LPUNKNOWN outer, HRESULT* result)
     {
-        return new CSysSplitter(SysSplitterKinds()[Index], outer, result);
+        return new CSysSplitter(kSysSplitterKinds[Index], outer, result);
     }
     CSysSplitter(const SysSplitterKind& kind, LPUNKNOWN outer, HRESULT* result);
     virtual ~CSysSplitter();

@@ -1,6 +1,7 @@
 #include "platform/dshow/SysTestSources.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -68,10 +69,12 @@ const std::vector<SSysTestPcmFormat>& SysTestPcmFormats()
 
 unsigned SysTestBarColour(int x, int width)
 {
-    static const unsigned bars[kSysTestBarCount] = {0xBFBFBF, 0xBFBF00, 0x00BFBF, 0x00BF00,
-                                                    0xBF00BF, 0xBF0000, 0x0000BF};
+    // Sized by its colours, so a colour too many or too few fails to compile.
+    static constexpr auto kBars = std::to_array<unsigned>(
+        {0xBFBFBF, 0xBFBF00, 0x00BFBF, 0x00BF00, 0xBF00BF, 0xBF0000, 0x0000BF});
+    static_assert(kBars.size() == kSysTestBarCount, "one colour per bar");
     const int barWidth = std::max(1, width / kSysTestBarCount);
-    return bars[std::clamp(x / barWidth, 0, kSysTestBarCount - 1)];
+    return kBars[std::clamp(x / barWidth, 0, kSysTestBarCount - 1)];
 }
 
 CSysTestSource::CSysTestSource(REFCLSID clsid, bool video, LPUNKNOWN outer, HRESULT* result)
