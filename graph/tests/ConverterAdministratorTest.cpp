@@ -18,10 +18,12 @@
 #include "graph/admin/CFilePlaybackAdministrator.h"
 #include "graph/base/CDirectShowGraph.h"
 #include "graph/base/CDirectShowWindow.h"
+#include "graph/base/UDirectShowUtils.h"
 #include "graph/system/CWindowsMediaSystem.h"
 #include "graph/system/CWmProfile.h"
 #include "platform/av/Demuxer.h"
 #include "platform/av/TestClips.h"
+#include "platform/dshow/MediaTypes.h"
 #include "platform/user/ModalHook.h"
 #include "platform/win32/UserFolder.h"
 #include "testsupport/RunProgram.h"
@@ -188,9 +190,11 @@ TEST_F(ConverterAdministratorTest, AnOutputLeftUnfinishedIsRemovedAndAFinishedOn
         recipe.frames = 250;
         return recipe;
     }());
-    for (bool finish : {false, true}) {
-        SCOPED_TRACE(finish);
-        const std::string output = sFolder + (finish ? "/finished.avi" : "/unfinished.avi");
+    enum class EEnd { kReleasedEarly, kStoppedOnError, kCompleted };
+    for (EEnd end : {EEnd::kReleasedEarly, EEnd::kStoppedOnError, EEnd::kCompleted}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        const std::string output =
+            sFolder + "/end-" + std::to_string(static_cast<int>(end)) + ".avi";
         CVideoConverterAdministrator converter;
         ASSERT_TRUE(SetInput(converter, input));
         converter.SetSplitterType(kSplitterAvi);
@@ -200,15 +204,85 @@ TEST_F(ConverterAdministratorTest, AnOutputLeftUnfinishedIsRemovedAndAFinishedOn
         converter.SetUseInputFrameRate(true);
         converter.SetFilePath(output.c_str());
         converter.SetVideoWindow(&window);
-        if (finish) {
+        switch (end) {
+        case EEnd::kCompleted:
             EXPECT_EQ(msgGraphComplete, Convert(converter));
             EXPECT_GT(FileSize(output), 0);
-        } else {
+            break;
+        case EEnd::kReleasedEarly:
             ASSERT_TRUE(converter.Create());
             ASSERT_TRUE(converter.Play());
             converter.Release(); // before its end
             EXPECT_EQ(-1, FileSize(output));
+            break;
+        case EEnd::kStoppedOnError: {
+            ASSERT_TRUE(converter.Create());
+            ASSERT_TRUE(converter.Play());
+            // The graph's error broadcast, as a filter's failure raises it; the owner releases.
+            BOOL handled = FALSE;
+            const HRESULT error = E_FAIL;
+            converter.ListenToMessage(msgGraphError, &handled, &error);
+            EXPECT_TRUE(handled);
+            EXPECT_TRUE(converter.IsStopped());
+            converter.Release();
+            EXPECT_EQ(-1, FileSize(output));
+            break;
         }
+        }
+    }
+}
+
+// The picture size the renderer of that name takes in the administrator's graph; 0 x 0 when it
+// is not connected.
+void RendererPictureSize(CDirectShowAdministrator& administrator, unsigned short& width,
+                         unsigned short& height)
+{
+    width = height = 0;
+    IBaseFilter* renderer = nullptr;
+    if (administrator.GetGraph()->GetGraph()->FindFilterByName(u"Video", &renderer) != S_OK)
+        return;
+    IEnumPins* pins = nullptr;
+    IPin* pin = nullptr;
+    ULONG fetched = 0;
+    if (renderer->EnumPins(&pins) == S_OK && pins->Next(1, &pin, &fetched) == S_OK) {
+        AM_MEDIA_TYPE type{};
+        if (pin->ConnectionMediaType(&type) == S_OK) {
+            UDirectShowUtils::GetVideoSize(&type, width, height);
+            FreeMediaType(type);
+        }
+        pin->Release();
+    }
+    if (pins != nullptr)
+        pins->Release();
+    renderer->Release();
+}
+
+TEST_F(ConverterAdministratorTest, TheAdjustedPreviewShowsThePictureAt640ByTheOutputRatio)
+{
+    if (!sRegistered)
+        GTEST_SKIP() << "the filter modules could not be registered";
+    const std::string input = Make("preview.avi", Recipe("avi", "mjpeg", "pcm_s16le"));
+    struct SCase {
+        double outputAspectRatio;
+        unsigned short height;
+    };
+    for (const SCase& c : {SCase{16.0 / 9.0, 360}, SCase{4.0 / 3.0, 480}, SCase{0, 480}}) {
+        SCOPED_TRACE(c.outputAspectRatio);
+        CFileAdjustedPlaybackAdministrator preview;
+        preview.SetFilePath(input.c_str());
+        preview.SetOutputAspectRatio(c.outputAspectRatio);
+        ASSERT_TRUE(preview.Create());
+        unsigned short width = 0, height = 0;
+        RendererPictureSize(preview, width, height);
+        EXPECT_EQ(640, width);
+        EXPECT_EQ(c.height, height);
+        // The plain playback takes the picture as it is.
+        CFilePlaybackAdministrator playback;
+        playback.SetFilePath(input.c_str());
+        ASSERT_TRUE(playback.Create());
+        RendererPictureSize(playback, width, height);
+        EXPECT_EQ(176, width);
+        EXPECT_EQ(144, height);
     }
 }
 
