@@ -91,6 +91,32 @@ const WAVEFORMATEX* WaveFormatOf(const CMediaType& type)
     return UOfferedTypes::WaveFormatOf(type);
 }
 
+// The result cached for the compressor, into the list; false when nothing is cached.
+template <typename Probe>
+bool KeepCached(CPointerList& list, const std::string& friendlyName)
+{
+    auto* cached = Probe::ReadCached(friendlyName.c_str());
+    if (cached != nullptr)
+        list.Add(cached);
+    return cached != nullptr;
+}
+
+// Tests the compressor within the time limit; a found one is cached and goes into the list.
+// False when the test did not finish in time.
+template <typename Probe, typename Compressor>
+bool TestAndKeep(CPointerList& list, const std::string& friendlyName,
+                 const std::string& displayName)
+{
+    bool timedOut = false;
+    Compressor* found = RunBounded<Compressor>(
+        [friendlyName, displayName] { return Probe::Test(friendlyName, displayName); }, timedOut);
+    if (found != nullptr) {
+        Probe::WriteCache(*found);
+        list.Add(found);
+    }
+    return !timedOut;
+}
+
 // The key of the index-th audio format.
 std::string FormatKey(int index) { return std::to_string(index); }
 
@@ -112,6 +138,7 @@ void CCompressorProbe::ProbeCompressors()
                                [&](IMoniker*, const char* displayName, const char* friendlyName) {
                                    if (*friendlyName != '\0')
                                        compressors.emplace_back(friendlyName, displayName);
+                                   return false;
                                });
     for (const auto& [friendlyName, displayName] : compressors) {
         if (ReadCache(friendlyName) || StCodecGuard::IsBlocked(friendlyName.c_str()))
@@ -163,23 +190,14 @@ void CVideoCompressorProbe::WriteCache(const CVideoCompressor& compressor)
 
 bool CVideoCompressorProbe::ReadCache(const std::string& friendlyName)
 {
-    CVideoCompressor* cached = ReadCached(friendlyName.c_str());
-    if (cached != nullptr)
-        mCompressors.Add(cached);
-    return cached != nullptr;
+    return KeepCached<CVideoCompressorProbe>(mCompressors, friendlyName);
 }
 
 bool CVideoCompressorProbe::TestCompressor(const std::string& friendlyName,
                                            const std::string& displayName)
 {
-    bool timedOut = false;
-    CVideoCompressor* found = RunBounded<CVideoCompressor>(
-        [friendlyName, displayName] { return Test(friendlyName, displayName); }, timedOut);
-    if (found != nullptr) {
-        WriteCache(*found);
-        mCompressors.Add(found);
-    }
-    return !timedOut;
+    return TestAndKeep<CVideoCompressorProbe, CVideoCompressor>(mCompressors, friendlyName,
+                                                                displayName);
 }
 
 CVideoCompressor* CVideoCompressorProbe::Test(const std::string& friendlyName,
@@ -300,23 +318,14 @@ void CAudioCompressorProbe::WriteCache(const CAudioCompressor& compressor)
 
 bool CAudioCompressorProbe::ReadCache(const std::string& friendlyName)
 {
-    CAudioCompressor* cached = ReadCached(friendlyName.c_str());
-    if (cached != nullptr)
-        mCompressors.Add(cached);
-    return cached != nullptr;
+    return KeepCached<CAudioCompressorProbe>(mCompressors, friendlyName);
 }
 
 bool CAudioCompressorProbe::TestCompressor(const std::string& friendlyName,
                                            const std::string& displayName)
 {
-    bool timedOut = false;
-    CAudioCompressor* found = RunBounded<CAudioCompressor>(
-        [friendlyName, displayName] { return Test(friendlyName, displayName); }, timedOut);
-    if (found != nullptr) {
-        WriteCache(*found);
-        mCompressors.Add(found);
-    }
-    return !timedOut;
+    return TestAndKeep<CAudioCompressorProbe, CAudioCompressor>(mCompressors, friendlyName,
+                                                                displayName);
 }
 
 CAudioCompressor* CAudioCompressorProbe::Test(const std::string& friendlyName,

@@ -87,6 +87,7 @@ void CDirectShowSystem::IteratorThroughDevices(REFGUID category, TDeviceCallback
     UDeviceMonikers::Enumerate(
         category, [&](IMoniker* moniker, const char* displayName, const char* friendlyName) {
             callback(this, moniker, displayName, friendlyName, 0);
+            return false;
         });
 }
 

@@ -7,10 +7,7 @@
 #include "platform/com/ComRuntime.h"
 #include "platform/com/OleAuto.h"
 
-namespace {
-
-// The moniker's "FriendlyName"; false when it cannot be read.
-bool ReadFriendlyName(IMoniker* moniker, std::string& name)
+bool UDeviceMonikers::ReadFriendlyName(IMoniker* moniker, std::string& name)
 {
     void* object = nullptr;
     if (FAILED(moniker->BindToStorage(nullptr, nullptr, IID_IPropertyBag, &object)) ||
@@ -28,8 +25,6 @@ bool ReadFriendlyName(IMoniker* moniker, std::string& name)
     return read;
 }
 
-} // namespace
-
 void UDeviceMonikers::Enumerate(REFGUID category, const TVisitor& visit)
 {
     void* object = nullptr;
@@ -42,13 +37,14 @@ void UDeviceMonikers::Enumerate(REFGUID category, const TVisitor& visit)
     if (devices->CreateClassEnumerator(category, &monikers, 0) == S_OK && monikers != nullptr) {
         monikers->Reset();
         IMoniker* moniker = nullptr;
-        while (monikers->Next(1, &moniker, nullptr) == S_OK && moniker != nullptr) {
+        bool stop = false;
+        while (!stop && monikers->Next(1, &moniker, nullptr) == S_OK && moniker != nullptr) {
             LPOLESTR wideName = nullptr;
             std::string friendlyName;
             if (SUCCEEDED(moniker->GetDisplayName(nullptr, nullptr, &wideName)) &&
                 wideName != nullptr && ReadFriendlyName(moniker, friendlyName)) {
                 const std::string displayName = UWideText::ToMultiByte(wideName);
-                visit(moniker, displayName.c_str(), friendlyName.c_str());
+                stop = visit(moniker, displayName.c_str(), friendlyName.c_str());
             }
             if (wideName != nullptr)
                 CoTaskMemFree(wideName);
@@ -58,4 +54,18 @@ void UDeviceMonikers::Enumerate(REFGUID category, const TVisitor& visit)
         monikers->Release();
     }
     devices->Release();
+}
+
+IBaseFilter* UDeviceMonikers::BindFirst(REFGUID category, const TPicker& pick)
+{
+    IBaseFilter* found = nullptr;
+    Enumerate(category, [&](IMoniker* moniker, const char* displayName, const char* friendlyName) {
+        void* filter = nullptr;
+        if (pick(displayName, friendlyName) &&
+            SUCCEEDED(moniker->BindToObject(nullptr, nullptr, IID_IBaseFilter, &filter)) &&
+            filter != nullptr)
+            found = static_cast<IBaseFilter*>(filter);
+        return found != nullptr;
+    });
+    return found;
 }

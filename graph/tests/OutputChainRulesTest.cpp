@@ -162,6 +162,18 @@ std::string RouteTo(CVideoOutputFilters& chain)
     return route;
 }
 
+// An AVI chain that keeps the input's size, ratio and rate (so neither the scaler nor the
+// regulator is made), with the picky compressor and PCM, writing into folder.
+void KeepEverything(CAviVideoWriterFilters& chain, const std::string& folder)
+{
+    chain.SetUseInputSize(true);
+    chain.SetScaling(kScaleToFit);
+    chain.SetUseInputFrameRate(true);
+    chain.SetVideoCodecDisplayName("Picky Video");
+    chain.SetAudioCodecDisplayName("PCM");
+    chain.SetOutputPath((folder + "/out.avi").c_str());
+}
+
 struct SRouteCase {
     const char* name;
     SPickySpec rgb, scaler, compressor;
@@ -221,12 +233,7 @@ TEST_F(OutputChainConnectionTest, TheCompressorIsReachedDirectlyOrThroughTheFall
             CPickySource input(&graph);
             ASSERT_TRUE(input.Create());
             CAviVideoWriterFilters chain(&graph);
-            chain.SetUseInputSize(true);
-            chain.SetScaling(kScaleToFit);
-            chain.SetUseInputFrameRate(true);
-            chain.SetVideoCodecDisplayName("Picky Video");
-            chain.SetAudioCodecDisplayName("PCM");
-            chain.SetOutputPath((mHome.Path() + "/out.avi").c_str());
+            KeepEverything(chain, mHome.Path());
             ASSERT_TRUE(chain.Create());
             EXPECT_EQ(chain.GetScaler(), nullptr);
             EXPECT_EQ(50, chain.GetVideoEncoder()->GetQuality()); // always 50
@@ -292,12 +299,7 @@ TEST_F(OutputChainConnectionTest, AudioThatDoesNotConnectLeavesTheVideoConnected
         CPickySource input(&graph);
         ASSERT_TRUE(input.Create());
         CAviVideoWriterFilters chain(&graph);
-        chain.SetUseInputSize(true);
-        chain.SetScaling(kScaleToFit);
-        chain.SetUseInputFrameRate(true);
-        chain.SetVideoCodecDisplayName("Picky Video");
-        chain.SetAudioCodecDisplayName("PCM");
-        chain.SetOutputPath((mHome.Path() + "/out.avi").c_str());
+        KeepEverything(chain, mHome.Path());
         ASSERT_TRUE(chain.Create());
         EXPECT_TRUE(chain.Connect(input.GetOutputPin(), input.GetAudioPin()));
         EXPECT_EQ("Source", RouteTo(chain));

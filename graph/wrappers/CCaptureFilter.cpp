@@ -2,28 +2,9 @@
 
 #include "graph/base/CDirectShowGraph.h"
 #include "graph/base/UWideText.h"
-#include "platform/com/ComRuntime.h"
-#include "platform/com/OleAuto.h"
+#include "graph/system/UDeviceMonikers.h"
 
 namespace {
-
-// The moniker's "FriendlyName"; false when its property bag or the name cannot be read.
-bool ReadFriendlyName(IMoniker* moniker, std::string* name)
-{
-    void* object = nullptr;
-    if (FAILED(moniker->BindToStorage(nullptr, nullptr, IID_IPropertyBag, &object)) ||
-        object == nullptr)
-        return false;
-    auto* bag = static_cast<IPropertyBag*>(object);
-    VARIANT value;
-    VariantInit(&value);
-    const bool read = SUCCEEDED(bag->Read(u"FriendlyName", &value, nullptr)) && value.vt == VT_BSTR;
-    if (read)
-        *name = UWideText::ToMultiByte(value.bstrVal);
-    VariantClear(&value);
-    bag->Release();
-    return read;
-}
 
 const char* AfterFirstBackslash(const char* text)
 {
@@ -65,38 +46,10 @@ bool CCaptureFilter::CreateHardwareFilter()
 
 bool CCaptureFilter::CreateHardwareFilterByCategory(const GUID& category)
 {
-    void* object = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_ICreateDevEnum, &object)) ||
-        object == nullptr)
-        return mFilter != nullptr;
-    auto* devices = static_cast<ICreateDevEnum*>(object);
-    IEnumMoniker* monikers = nullptr;
-    const HRESULT hr = devices->CreateClassEnumerator(category, &monikers, 0);
-    if (hr == S_OK && monikers != nullptr && mFilter == nullptr) {
-        monikers->Reset();
-        IMoniker* moniker = nullptr;
-        while (mFilter == nullptr && monikers->Next(1, &moniker, nullptr) == S_OK &&
-               moniker != nullptr) {
-            LPOLESTR displayName = nullptr;
-            std::string friendlyName;
-            if (SUCCEEDED(moniker->GetDisplayName(nullptr, nullptr, &displayName)) &&
-                displayName != nullptr && ReadFriendlyName(moniker, &friendlyName) &&
-                SameName(mDeviceName.c_str(), friendlyName.c_str())) {
-                void* filter = nullptr;
-                if (SUCCEEDED(moniker->BindToObject(nullptr, nullptr, IID_IBaseFilter, &filter)) &&
-                    filter != nullptr)
-                    mFilter = static_cast<IBaseFilter*>(filter);
-            }
-            if (displayName != nullptr)
-                CoTaskMemFree(displayName);
-            moniker->Release();
-            moniker = nullptr;
-        }
-    }
-    if (monikers != nullptr)
-        monikers->Release();
-    devices->Release();
+    if (mFilter == nullptr)
+        mFilter = UDeviceMonikers::BindFirst(category, [&](const char*, const char* friendlyName) {
+            return SameName(mDeviceName.c_str(), friendlyName);
+        });
     return mFilter != nullptr;
 }
 

@@ -2,6 +2,7 @@
 
 #include "graph/base/CDirectShowGraph.h"
 #include "graph/system/CDirectShowSystem.h"
+#include "graph/system/UDeviceMonikers.h"
 #include "graph/wrappers/UFilterSettings.h"
 #include "graph/base/UWideText.h"
 #include "platform/com/ComInterfaces.h"
@@ -10,23 +11,6 @@
 #include "platform/dshow/MediaTypes.h"
 
 namespace {
-
-std::string FriendlyNameOf(IMoniker* moniker)
-{
-    void* object = nullptr;
-    if (FAILED(moniker->BindToStorage(nullptr, nullptr, IID_IPropertyBag, &object)) ||
-        object == nullptr)
-        return std::string();
-    auto* bag = static_cast<IPropertyBag*>(object);
-    VARIANT value;
-    VariantInit(&value);
-    std::string name;
-    if (SUCCEEDED(bag->Read(u"FriendlyName", &value, nullptr)) && value.vt == VT_BSTR)
-        name = UWideText::ToMultiByte(value.bstrVal);
-    VariantClear(&value);
-    bag->Release();
-    return name;
-}
 
 // Adds the held filter to the wrapper's graph under its name, a whole text of this call's own.
 void AddToGraph(CDirectShowGraph* graph, IBaseFilter* filter, const std::string& name)
@@ -43,40 +27,9 @@ void AddToGraph(CDirectShowGraph* graph, IBaseFilter* filter, const std::string&
 IBaseFilter* UCompressorSearch::Find(REFCLSID category, const std::string& friendlyName,
                                      const std::string& monikerName)
 {
-    void* object = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_ICreateDevEnum, &object)) ||
-        object == nullptr)
-        return nullptr;
-    auto* devices = static_cast<ICreateDevEnum*>(object);
-    IEnumMoniker* monikers = nullptr;
-    const HRESULT hr = devices->CreateClassEnumerator(category, &monikers, 0);
-    devices->Release();
-    if (hr != S_OK || monikers == nullptr)
-        return nullptr;
-    monikers->Reset();
-    IBaseFilter* found = nullptr;
-    IMoniker* moniker = nullptr;
-    while (found == nullptr && monikers->Next(1, &moniker, nullptr) == S_OK && moniker != nullptr) {
-        LPOLESTR wideName = nullptr;
-        std::string displayName;
-        if (SUCCEEDED(moniker->GetDisplayName(nullptr, nullptr, &wideName)) &&
-            wideName != nullptr) {
-            displayName = UWideText::ToMultiByte(wideName);
-            CoTaskMemFree(wideName);
-        }
-        if (FriendlyNameOf(moniker) == friendlyName &&
-            (monikerName.empty() || monikerName == displayName)) {
-            void* filter = nullptr;
-            if (SUCCEEDED(moniker->BindToObject(nullptr, nullptr, IID_IBaseFilter, &filter)) &&
-                filter != nullptr)
-                found = static_cast<IBaseFilter*>(filter);
-        }
-        moniker->Release();
-        moniker = nullptr;
-    }
-    monikers->Release();
-    return found;
+    return UDeviceMonikers::BindFirst(category, [&](const char* displayName, const char* name) {
+        return friendlyName == name && (monikerName.empty() || monikerName == displayName);
+    });
 }
 
 // ---- video
