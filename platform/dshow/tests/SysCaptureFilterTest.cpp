@@ -1,49 +1,26 @@
-// Capture devices: the device categories, the reader over libavdevice and the capture filter.
-// No machine running these tests needs a camera or a sound card: libavdevice's "lavfi" input
-// stands in for a live device, and the categories are compared with what libavdevice lists.
+// The capture filter over "lavfi" inputs standing in for live devices: its capture pin, its
+// sound lines as input pins with a mixer, and its stream control.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <memory>
 #include <thread>
 
-#include "platform/av/CaptureDevices.h"
-#include "platform/av/CaptureReader.h"
+#include "platform/av/MediaStream.h"
 #include "platform/com/ComRuntime.h"
-#include "platform/com/OleAuto.h"
 #include "platform/dshow/DShowGuids.h"
 #include "platform/dshow/DShowResults.h"
 #include "platform/dshow/SysCapture.h"
-#include "platform/dshow/SysCaptureDevices.h"
 #include "platform/dshow/SysCaptureMixer.h"
-#include "platform/dshow/SysFilters.h"
-#include "testsupport/TestFilters.h"
+#include "platform/dshow/tests/CaptureTestSources.h"
 #include "testsupport/SysTestGraph.h"
+#include "testsupport/TestFilters.h"
 
 using kttest::Ref;
 
 namespace {
 
-constexpr int kRate = 25;
-constexpr int kWidth = 64;
-constexpr int kHeight = 48;
-constexpr int kSampleRate = 8000;
-constexpr double kSeconds = 0.2;
-
-std::string PictureSource(bool endless = false)
-{
-    std::string url = "testsrc=size=" + std::to_string(kWidth) + "x" + std::to_string(kHeight) +
-                      ":rate=" + std::to_string(kRate);
-    return endless ? url : url + ":duration=" + std::to_string(kSeconds);
-}
-
-std::string SoundSource()
-{
-    return "sine=frequency=440:sample_rate=" + std::to_string(kSampleRate) +
-           ":duration=" + std::to_string(kSeconds);
-}
-
-std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+using namespace capturetest;
 
 // What a stand-in line was told.
 struct LineState {
@@ -124,165 +101,6 @@ std::vector<kttest::TestSink::Received> RunToSink(IBaseFilter* source)
 }
 
 } // namespace
-
-TEST(CaptureDevices, OnlyTheHardwareFormOfEachSoundInputIsListed)
-{
-    struct Case {
-        const char* pcm;
-        bool listed;
-        const char* card;
-    };
-    const Case cases[] = {
-        {"plughw:CARD=PCH,DEV=0", true, "PCH"},
-        {"plughw:CARD=USB", true, "USB"},
-        {"hw:CARD=PCH,DEV=0", false, ""},
-        {"sysdefault:CARD=PCH", false, ""},
-        {"null", false, ""},
-        {"default", false, ""},
-        {"plughw:CARD=,DEV=0", false, ""},
-        {"dsnoop:CARD=PCH,DEV=0", false, ""},
-    };
-    for (const Case& c : cases) {
-        std::string card;
-        EXPECT_EQ(c.listed, av::IsAlsaHardwareCapture(c.pcm, &card)) << c.pcm;
-        EXPECT_EQ(c.card, card) << c.pcm;
-    }
-    EXPECT_EQ("HDA Intel PCH, ALC Analog",
-              av::CaptureDeviceName("HDA Intel PCH, ALC Analog\nDefault Audio", "x"));
-    EXPECT_EQ("/dev/video0", av::CaptureDeviceName("", "/dev/video0"));
-}
-
-TEST(SysCaptureDevices, CategoriesHoldWhatTheMachineHasAndNothingElse)
-{
-    SysFiltersInitialize();
-    Ref<ICreateDevEnum> devices;
-    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER,
-                                     IID_ICreateDevEnum, devices.outVoid()));
-    const struct {
-        av::MediaKind kind;
-        const GUID* category;
-    } kinds[] = {{av::MediaKind::Video, &CLSID_VideoInputDeviceCategory},
-                 {av::MediaKind::Audio, &CLSID_AudioInputDeviceCategory}};
-    for (const auto& kind : kinds) {
-        const std::vector<av::CaptureDevice> expected = av::ListCaptureDevices(kind.kind);
-        Ref<IEnumMoniker> monikers;
-        const HRESULT hr = devices->CreateClassEnumerator(*kind.category, monikers.out(), 0);
-        if (expected.empty()) {
-            EXPECT_EQ(S_FALSE, hr) << "an empty category is no error";
-            EXPECT_EQ(nullptr, monikers.get());
-            continue;
-        }
-        ASSERT_EQ(S_OK, hr);
-        size_t count = 0;
-        IMoniker* moniker = nullptr;
-        while (monikers->Next(1, &moniker, nullptr) == S_OK) {
-            Ref<IMoniker> held(moniker);
-            Ref<IPropertyBag> bag;
-            ASSERT_EQ(S_OK,
-                      moniker->BindToStorage(nullptr, nullptr, IID_IPropertyBag, bag.outVoid()));
-            VARIANT name;
-            VariantInit(&name);
-            ASSERT_EQ(S_OK, bag->Read(u"FriendlyName", &name, nullptr));
-            ASSERT_LT(count, expected.size());
-            EXPECT_EQ(expected[count].name, Narrow(name.bstrVal));
-            LPOLESTR display = nullptr;
-            ASSERT_EQ(S_OK, moniker->GetDisplayName(nullptr, nullptr, &display));
-            EXPECT_EQ(SysCaptureDisplayName(*kind.category, name.bstrVal), std::u16string(display));
-            CoTaskMemFree(display);
-            VariantClear(&name);
-            ++count;
-        }
-        EXPECT_EQ(expected.size(), count);
-    }
-}
-
-TEST(CaptureReader, PicturesComeInOneLayoutWithTheirFrameTimes)
-{
-    std::string error;
-    auto reader =
-        av::CaptureReader::Open("lavfi", PictureSource(), av::MediaKind::Video, {}, &error);
-    ASSERT_NE(nullptr, reader) << error;
-    EXPECT_EQ(kWidth, reader->Width());
-    EXPECT_EQ(kHeight, reader->Height());
-    EXPECT_EQ(av::kUnitsPerSecond / kRate, reader->FrameTime());
-    av::PictureLayout layout;
-    ASSERT_TRUE(av::ComputePictureLayout(reader->Layout(), kWidth, kHeight, &layout));
-    EXPECT_EQ(layout.size, reader->PictureSize());
-
-    std::vector<uint8_t> picture(reader->PictureSize());
-    int64_t start = 0, stop = 0;
-    int frames = 0;
-    av::CaptureReader::Read read;
-    while ((read = reader->ReadPicture(picture.data(), picture.size(), &start, &stop)) ==
-           av::CaptureReader::Read::Data) {
-        EXPECT_EQ(frames * reader->FrameTime(), start);
-        EXPECT_EQ(start + reader->FrameTime(), stop);
-        ++frames;
-    }
-    EXPECT_EQ(av::CaptureReader::Read::End, read);
-    EXPECT_EQ(static_cast<int>(kSeconds * kRate + 0.5), frames);
-    std::vector<uint8_t> tooShort(reader->PictureSize() - 1);
-    EXPECT_EQ(av::CaptureReader::Read::Error,
-              reader->ReadPicture(tooShort.data(), tooShort.size(), &start, &stop));
-}
-
-TEST(CaptureReader, SoundComesAsWholeSampleFramesWithContiguousTimes)
-{
-    auto reader = av::CaptureReader::Open("lavfi", SoundSource(), av::MediaKind::Audio);
-    ASSERT_NE(nullptr, reader);
-    const av::PcmFormat pcm = reader->Pcm();
-    EXPECT_EQ(kSampleRate, pcm.sampleRate);
-    EXPECT_EQ(16, pcm.bitsPerSample);
-    const size_t block = static_cast<size_t>(pcm.BlockAlign());
-    std::vector<uint8_t> buffer(block * 100 + 1); // not a whole number of sample frames
-    size_t total = 0, size = 0;
-    int64_t start = 0, stop = 0, expectedStart = 0;
-    while (reader->ReadSound(buffer.data(), buffer.size(), &size, &start, &stop) ==
-           av::CaptureReader::Read::Data) {
-        EXPECT_EQ(0u, size % block);
-        EXPECT_LE(size, block * 100);
-        EXPECT_EQ(expectedStart, start);
-        EXPECT_EQ(start + static_cast<int64_t>(size / block) * av::kUnitsPerSecond / kSampleRate,
-                  stop);
-        expectedStart = stop;
-        total += size;
-    }
-    EXPECT_EQ(static_cast<size_t>(kSeconds * kSampleRate + 0.5) * block, total);
-}
-
-TEST(CaptureReader, AnInterruptedReaderReadsNothingUntilResumed)
-{
-    auto reader = av::CaptureReader::Open("lavfi", PictureSource(true), av::MediaKind::Video);
-    ASSERT_NE(nullptr, reader);
-    std::vector<uint8_t> picture(reader->PictureSize());
-    reader->Interrupt();
-    EXPECT_EQ(av::CaptureReader::Read::Interrupted,
-              reader->ReadPicture(picture.data(), picture.size(), nullptr, nullptr));
-    reader->Resume();
-    EXPECT_EQ(av::CaptureReader::Read::Data,
-              reader->ReadPicture(picture.data(), picture.size(), nullptr, nullptr));
-}
-
-TEST(CaptureReader, RefusesWhatItCannotOpen)
-{
-    const struct {
-        const char* input;
-        std::string url;
-        av::MediaKind kind;
-    } cases[] = {
-        {"no-such-input", "x", av::MediaKind::Video},
-        {"lavfi", "no_such_filter", av::MediaKind::Video},
-        {"lavfi", SoundSource(), av::MediaKind::Video},
-        {"lavfi", PictureSource(), av::MediaKind::Audio},
-        {"video4linux2", "/nonexistent/video7", av::MediaKind::Video},
-    };
-    for (const auto& c : cases) {
-        std::string error;
-        EXPECT_EQ(nullptr, av::CaptureReader::Open(c.input, c.url, c.kind, {}, &error))
-            << c.input << " " << c.url;
-        EXPECT_FALSE(error.empty());
-    }
-}
 
 TEST(SysCaptureFilter, VideoStreamsEveryPictureOnItsCapturePin)
 {
