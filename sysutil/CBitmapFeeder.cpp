@@ -27,7 +27,8 @@ ULONG CBitmapFeeder::GetBufferSize() const
 
 unsigned char* CBitmapFeeder::GetBuffer()
 {
-    if (!mMade) {
+    // A buffer made at another size or format is made again, never written past its end.
+    if (!mMade || mBuffer.size() != GetBufferSize()) {
         mBuffer.assign(GetBufferSize(), 0);
         mMade = true;
     }

@@ -2,7 +2,7 @@
 // CBitmapFeeder: one picture buffer of a chosen size and pixel format in plain memory, which a
 // producer fills frame by frame (the screen capture, the slide-show feeder) and a consumer reads
 // (a source filter's pin copies it into each sample). The buffer is made on first use at the
-// size and format of that moment; ResetBuffer lets it be made again after a change.
+// size and format of that moment, and again when the size or format changed since.
 // Owns the buffer. One thread at a time (a source pin's streaming thread while it runs).
 #include <vector>
 

@@ -1,12 +1,15 @@
-// The ktfsource module: the engine's QuickTime movie source, with the exports every filter module
-// has.
+// The ktfsource module: the engine's QuickTime movie source and screen-capture source, with the
+// exports every filter module has.
 #include "filters/source/CQuickTimeSourceFilter.h"
+#include "filters/source/CScreenCaptureSourceFilter.h"
 #include "graph/wrappers/EngineFilterInterfaces.h"
 #include "platform/dshow/FilterModule.h"
 
 CFactoryTemplate g_Templates[] = {
     {u"Halvex QuickTime Decoder", &kClsidQuickTimeDecoder, CQuickTimeSourceFilter::CreateInstance,
      nullptr, &CQuickTimeSourceFilter::sSetup},
+    {u"Halvex Screen Capture", &kClsidScreenCapture, CScreenCaptureSourceFilter::CreateInstance,
+     nullptr, &CScreenCaptureSourceFilter::sSetup},
 };
 int g_cTemplates = sizeof(g_Templates) / sizeof(g_Templates[0]);
 

@@ -419,9 +419,11 @@ class SourceModuleTest : public FactoryTableTest {};
 TEST_P(SourceModuleTest, TheTableHoldsTheSourceFilters)
 {
     const std::vector<FactoryClass> classes = ModuleFactoryClasses(ModulePath());
-    ASSERT_EQ(classes.size(), 1u);
+    ASSERT_EQ(classes.size(), 2u);
     EXPECT_EQ(classes[0].name, u"Halvex QuickTime Decoder");
     EXPECT_EQ(classes[0].clsid, kClsidQuickTimeDecoder);
+    EXPECT_EQ(classes[1].name, u"Halvex Screen Capture");
+    EXPECT_EQ(classes[1].clsid, kClsidScreenCapture);
 }
 
 INSTANTIATE_TEST_SUITE_P(SourceModule, SourceModuleTest, ::testing::Values("ktfsource.ax"));

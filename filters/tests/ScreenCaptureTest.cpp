@@ -1,0 +1,234 @@
+// The screen-capture source: its capture geometry and settings checks without a display, and
+// frames of an Xvfb screen of the test's own with the cursor drawn in (skipped, saying why, where
+// Xvfb is missing).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "filters/source/CScreenCaptureSourceFilter.h"
+#include "testsupport/FilterHarness.h"
+
+using namespace kttest;
+
+bool WarpXPointer(const std::string& displayName, int x, int y);
+
+namespace {
+
+// An Xvfb server started by the test on a display of its choosing; DISPLAY points at it while
+// it lives.
+class StXvfb {
+public:
+    StXvfb(int width, int height)
+    {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0)
+            return;
+        mPid = fork();
+        if (mPid == 0) {
+            close(pipeEnds[0]);
+            const std::string fd = std::to_string(pipeEnds[1]);
+            const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-br",
+                   "-nolisten", "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(pipeEnds[1]);
+        char number[32] = {};
+        const ssize_t got = mPid > 0 ? read(pipeEnds[0], number, sizeof(number) - 1) : -1;
+        close(pipeEnds[0]);
+        if (got <= 0)
+            return;
+        const char* previous = std::getenv("DISPLAY");
+        mHadDisplay = previous != nullptr;
+        mPreviousDisplay = previous != nullptr ? previous : "";
+        mDisplay = ":" + std::string(number, strcspn(number, "\n"));
+        setenv("DISPLAY", mDisplay.c_str(), 1);
+        mRunning = true;
+    }
+    ~StXvfb()
+    {
+        if (mPid > 0) {
+            kill(mPid, SIGTERM);
+            waitpid(mPid, nullptr, 0);
+        }
+        if (mRunning) {
+            if (mHadDisplay)
+                setenv("DISPLAY", mPreviousDisplay.c_str(), 1);
+            else
+                unsetenv("DISPLAY");
+        }
+    }
+    bool Running() const { return mRunning; }
+    const std::string& Display() const { return mDisplay; }
+
+private:
+    pid_t mPid = -1;
+    bool mRunning = false;
+    bool mHadDisplay = false;
+    std::string mPreviousDisplay;
+    std::string mDisplay;
+};
+
+bool HaveXvfb() { return system("command -v Xvfb > /dev/null 2>&1") == 0; }
+
+// Without any display.
+class StNoDisplay {
+public:
+    StNoDisplay()
+    {
+        const char* display = std::getenv("DISPLAY");
+        mHad = display != nullptr;
+        mPrevious = display != nullptr ? display : "";
+        unsetenv("DISPLAY");
+    }
+    ~StNoDisplay()
+    {
+        if (mHad)
+            setenv("DISPLAY", mPrevious.c_str(), 1);
+    }
+
+private:
+    bool mHad;
+    std::string mPrevious;
+};
+
+IBaseFilter* MakeFilter()
+{
+    HRESULT result = E_FAIL;
+    CUnknown* unknown = CScreenCaptureSourceFilter::CreateInstance(nullptr, &result);
+    EXPECT_EQ(result, S_OK);
+    void* filter = nullptr;
+    unknown->NonDelegatingQueryInterface(IID_IBaseFilter, &filter);
+    return static_cast<IBaseFilter*>(filter);
+}
+
+IScreenCaptureSettingsEx* SettingsOf(IBaseFilter* filter, REFIID iid)
+{
+    void* settings = nullptr;
+    filter->QueryInterface(iid, &settings);
+    return static_cast<IScreenCaptureSettingsEx*>(settings);
+}
+
+TEST(ScreenCaptureGeometryTest, SizesAreAlignedToTheBlockAndRectanglesStayOnTheScreen)
+{
+    StNoDisplay noDisplay;
+    CScreenCapture capture;
+    EXPECT_FALSE(capture.GetUnavailableReason().empty());
+    EXPECT_EQ(capture.GetWidth(), 0) << "no screen, nothing to capture";
+    EXPECT_FALSE(capture.Capture());
+
+    capture.SetScreenSizeForTest(1024, 768);
+    capture.SetBlockSize(16);
+    EXPECT_EQ(capture.GetWidth(), 1024);
+    capture.SetScreenSizeForTest(1000, 768);
+    EXPECT_EQ(capture.GetWidth(), 992);
+    capture.SetCapture(kScreenModeRect);
+    capture.SetWidth(100);
+    capture.SetHeight(20);
+    EXPECT_EQ(capture.GetWidth(), 112);
+    EXPECT_EQ(capture.GetHeight(), 32);
+    capture.SetX(950);
+    capture.SetY(10);
+    EXPECT_EQ(capture.GetX(), 1000 - 112) << "moved left to end at the screen's edge";
+    EXPECT_EQ(capture.GetY(), 10);
+    capture.SetBlockSize(3);
+    EXPECT_EQ(capture.GetBlockSize(), 16);
+    capture.SetBitmapWidth(200);
+    EXPECT_EQ(capture.GetBitmapWidth(), 200);
+    capture.SetWidth(100);
+    EXPECT_EQ(capture.GetBitmapWidth(), 112) << "a new width clears the fixed picture size";
+}
+
+TEST(ScreenCaptureSettingsTest, ImpossibleSizesAndRatesAreRefused)
+{
+    StNoDisplay noDisplay;
+    IBaseFilter* filter = MakeFilter();
+    IScreenCaptureSettingsEx* settings = SettingsOf(filter, kIidScreenCaptureSettings);
+    ASSERT_NE(settings, nullptr);
+    IScreenCaptureSettingsEx* second = SettingsOf(filter, kIidScreenCaptureSettings2);
+    EXPECT_EQ(second, settings);
+    second->Release();
+    EXPECT_EQ(settings->SetFrameRate(0), E_INVALIDARG);
+    EXPECT_EQ(settings->SetFrameRate(-5), E_INVALIDARG);
+    double rate = 0;
+    EXPECT_EQ(settings->GetFrameRate(&rate), S_OK);
+    EXPECT_EQ(rate, 25.0);
+    EXPECT_EQ(settings->SetFrameRate(12.5), S_OK);
+    EXPECT_EQ(settings->GetFrameRate(&rate), S_OK);
+    EXPECT_EQ(rate, 12.5);
+    // A negative number handed over as 16 bits is 65535 and beyond: refused.
+    EXPECT_EQ(settings->SetWidth(static_cast<unsigned short>(-1)), E_INVALIDARG);
+    EXPECT_EQ(settings->SetHeight(static_cast<unsigned short>(-2)), E_INVALIDARG);
+    EXPECT_EQ(settings->SetX(static_cast<unsigned short>(-3)), E_INVALIDARG);
+    EXPECT_EQ(settings->SetWidth(320), S_OK);
+    EXPECT_EQ(settings->GetWidth(nullptr), E_POINTER);
+    // Without a display the pin offers nothing to connect.
+    FilterHarness harness(filter);
+    EXPECT_NE(harness.ConnectOutputs(), S_OK);
+    settings->Release();
+    filter->Release();
+}
+
+TEST(ScreenCaptureXvfbTest, FramesOfTheScreenWithTheCursorDrawnIn)
+{
+    if (!HaveXvfb())
+        GTEST_SKIP() << "Xvfb is not installed, so there is no X11 screen to capture";
+    StXvfb server(320, 240);
+    ASSERT_TRUE(server.Running()) << "Xvfb did not start";
+    // The pointer in the middle of the black screen.
+    ASSERT_TRUE(WarpXPointer(server.Display(), 160, 120));
+
+    for (bool wantCursor : {true, false}) {
+        SCOPED_TRACE(wantCursor ? "with the cursor" : "without the cursor");
+        IBaseFilter* filter = MakeFilter();
+        IScreenCaptureSettingsEx* settings = SettingsOf(filter, kIidScreenCaptureSettings);
+        ASSERT_NE(settings, nullptr);
+        settings->SetCapture(kCaptureFullScreen);
+        settings->SetWantCursor(wantCursor);
+        settings->SetBlockSize(16);
+        settings->SetFrameRate(25.0);
+        unsigned short width = 0, height = 0;
+        settings->GetWidth(&width);
+        settings->GetHeight(&height);
+        EXPECT_EQ(width, 320);
+        EXPECT_EQ(height, 240);
+        {
+            FilterHarness harness(filter);
+            ASSERT_EQ(harness.ConnectOutputs(), S_OK);
+            ASSERT_EQ(harness.Run(), S_OK);
+            ASSERT_TRUE(harness.WaitForSamples(0, 3));
+            harness.Stop();
+            const HarnessOutput output = harness.Output(0);
+            ASSERT_GE(output.samples.size(), 3u);
+            EXPECT_EQ(output.samples[0].start, 0);
+            EXPECT_EQ(output.samples[0].stop, 400000);
+            for (size_t i = 1; i < output.samples.size(); ++i) {
+                EXPECT_EQ(output.samples[i].start % 400000, 0);
+                EXPECT_EQ(output.samples[i].start > output.samples[i - 1].start, true);
+                EXPECT_EQ(output.samples[i].discontinuity,
+                          output.samples[i].start != output.samples[i - 1].stop);
+            }
+            // The first type is RGB32, bottom-up: count the lit pixels near the pointer.
+            const HarnessSample& frame = output.samples[0];
+            ASSERT_EQ(frame.bytes.size(), 320u * 240 * 4);
+            int lit = 0;
+            for (int y = 110; y < 150; ++y)
+                for (int x = 150; x < 190; ++x) {
+                    const BYTE* p = frame.bytes.data() + ((239 - y) * 320 + x) * 4;
+                    lit += (p[0] | p[1] | p[2]) != 0;
+                }
+            if (wantCursor)
+                EXPECT_GT(lit, 10) << "the cursor is drawn at the pointer";
+            else
+                EXPECT_EQ(lit, 0) << "the screen is black without the cursor";
+        }
+        settings->Release();
+        filter->Release();
+    }
+}
+
+} // namespace
