@@ -567,7 +567,7 @@ void PaintTree(QPainter& painter, const WindowRef& window, const QPoint& origin)
 
 } // namespace
 
-QImage RenderWindowToImage(HWND hwnd)
+QImage RenderWindowToImage(HWND hwnd, qreal ratio)
 {
     WindowRef window = FindWindowObject(hwnd);
     if (!window)
@@ -576,8 +576,10 @@ QImage RenderWindowToImage(HWND hwnd)
     GetWindowRect(hwnd, &wr);
     const RECT insets = WindowInsets(*window);
     const SIZE client = ClientSizeOf(*window);
-    QImage image(std::max(1, static_cast<int>(client.cx)), std::max(1, static_cast<int>(client.cy)),
+    ratio = std::max<qreal>(1.0, ratio);
+    QImage image(std::max(1, qRound(client.cx * ratio)), std::max(1, qRound(client.cy * ratio)),
                  QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::white);
     QPainter painter(&image);
     PaintTree(painter, window, QPoint(-insets.left, -insets.top));

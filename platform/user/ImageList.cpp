@@ -1,5 +1,6 @@
 // Image lists: equal-sized images, cut from bitmap strips, drawn into DCs.
 #include <mutex>
+#include <map>
 #include <unordered_set>
 
 #include "platform/user/GdiPainter.h"
@@ -13,7 +14,29 @@ struct CImageListObject {
     UINT flags = 0;
     std::vector<QImage> images; // ARGB32; masked images carry transparency
     COLORREF background = CLR_NONE;
+    // Images scaled once, smoothly, for a screen of higher pixel density, by the source image's
+    // cache key (which changes when the image does) and the density.
+    std::map<std::pair<qint64, qreal>, QImage> sharp;
 };
+
+// The image as it should land on a device of the given pixel ratio: itself at 1, else scaled
+// smoothly to the device's pixels once and kept.
+const QImage& ImageForRatio(CImageListObject* list, const QImage& image, qreal ratio)
+{
+    if (ratio <= 1.0)
+        return image;
+    if (list->sharp.size() > 4 * list->images.size() + 16)
+        list->sharp.clear(); // images replaced many times over: start again
+    const auto key = std::make_pair(image.cacheKey(), ratio);
+    auto found = list->sharp.find(key);
+    if (found == list->sharp.end()) {
+        QImage scaled = image.scaled(qRound(image.width() * ratio), qRound(image.height() * ratio),
+                                     Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        scaled.setDevicePixelRatio(ratio);
+        found = list->sharp.emplace(key, std::move(scaled)).first;
+    }
+    return found->second;
+}
 
 std::unordered_set<const void*>& Lists()
 {
@@ -150,9 +173,14 @@ BOOL ImageList_Draw(HIMAGELIST handle, int index, HDC hdc, int x, int y, UINT st
         return FALSE;
     if (list->background != CLR_NONE && (style & ILD_TRANSPARENT) == 0)
         p.Painter().fillRect(QRect(x, y, list->cx, list->cy), ToQColor(list->background));
-    p.Painter().drawImage(QPoint(x, y), list->images[index]);
-    if ((style & ILD_SELECTED) != 0)
-        p.Painter().fillRect(QRect(x, y, list->cx, list->cy), QColor(10, 36, 106, 128));
+    const qreal ratio =
+        p.Painter().device() != nullptr ? p.Painter().device()->devicePixelRatio() : 1.0;
+    p.Painter().drawImage(QPoint(x, y), ImageForRatio(list, list->images[index], ratio));
+    if ((style & ILD_SELECTED) != 0) {
+        QColor highlight = ToQColor(GetSysColor(COLOR_HIGHLIGHT));
+        highlight.setAlpha(128);
+        p.Painter().fillRect(QRect(x, y, list->cx, list->cy), highlight);
+    }
     return TRUE;
 }
 
