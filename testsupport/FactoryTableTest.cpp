@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -256,6 +257,15 @@ std::string FactoryTableTest::ModulePath() const
 {
     const std::string& module = GetParam();
     return module.find('/') != std::string::npos ? module : GetProgramFilePath(module.c_str());
+}
+
+std::string FactoryTableTestName(const ::testing::TestParamInfo<std::string>& info)
+{
+    std::string name = info.param.substr(info.param.rfind('/') + 1);
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
 }
 
 // Every class of the module: created, connected, run, fed, stopped and released cleanly.

@@ -11,7 +11,8 @@
 // is reported, not judged. Test thread only.
 //
 // A module's test instantiates the fixture with the module's file name in the program folder:
-//     INSTANTIATE_TEST_SUITE_P(MyFilters, FactoryTableTest, ::testing::Values("myfilters.ax"));
+//     INSTANTIATE_TEST_SUITE_P(MyFilters, FactoryTableTest, ::testing::Values("myfilters.ax"),
+//                              FactoryTableTestName);
 // and lists kt_testfilters in its LIBS (plus a dependency on the module and on regsvr32).
 #include <gtest/gtest.h>
 
@@ -75,5 +76,8 @@ public:
     // The module's path for the parameter.
     std::string ModulePath() const;
 };
+
+// The test's name for a parameter: the module's file name in letters, digits and '_'.
+std::string FactoryTableTestName(const ::testing::TestParamInfo<std::string>& info);
 
 } // namespace kttest

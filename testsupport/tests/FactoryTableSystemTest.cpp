@@ -120,4 +120,5 @@ TEST(FactoryTableSystemTest, AReferenceLeftOnAFilterFailsTheTest)
 
 // The tests' own filter module, a sink and a source, registered and run class by class.
 INSTANTIATE_TEST_SUITE_P(TestFilterModule, FactoryTableTest,
-                         ::testing::Values(std::string("ktdshow_testfilters.ax")));
+                         ::testing::Values(std::string("ktdshow_testfilters.ax")),
+                         FactoryTableTestName);
