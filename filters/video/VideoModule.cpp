@@ -1,6 +1,10 @@
 // The video filter module: the converter filters, the colour tint and the audio indicator in
 // one factory table, each with its filter record, and the exports every filter module has.
 #include "filters/video/CColorConverterFilter.h"
+#include "filters/video/CColorTintFilter.h"
+#include "filters/video/CMotionDetectorFilter.h"
+#include "filters/video/CVideoEffectFilter.h"
+#include "filters/video/CVideoScalerFilter.h"
 #include "platform/dshow/FilterModule.h"
 
 namespace {
@@ -12,14 +16,30 @@ const AMOVIESETUP_PIN kVideoPins[] = {
     {u"Output", FALSE, TRUE, FALSE, FALSE, &GUID_NULL, nullptr, 1, kVideoAny},
 };
 
+const AMOVIESETUP_FILTER kVideoScalerSetup = {&kClsidVideoScaler, u"Halvex Video Scaler",
+                                              MERIT_DO_NOT_USE, 2, kVideoPins};
 const AMOVIESETUP_FILTER kColorConverterSetup = {&kClsidColorConverter, u"Halvex Color Converter",
                                                  MERIT_DO_NOT_USE, 2, kVideoPins};
+const AMOVIESETUP_FILTER kMotionDetectorSetup = {&kClsidMotionDetector, u"Halvex Motion Detector",
+                                                 MERIT_DO_NOT_USE, 2, kVideoPins};
+const AMOVIESETUP_FILTER kVideoEffectSetup = {&kClsidVideoEffect, u"Halvex Video Effect",
+                                              MERIT_DO_NOT_USE, 2, kVideoPins};
+const AMOVIESETUP_FILTER kColorTintSetup = {&kClsidColorTint, u"Halvex Color Tint",
+                                            MERIT_DO_NOT_USE, 2, kVideoPins};
 
 } // namespace
 
 CFactoryTemplate g_Templates[] = {
+    {u"Halvex Video Scaler", &kClsidVideoScaler, CVideoScalerFilter::CreateInstance, nullptr,
+     &kVideoScalerSetup},
     {u"Halvex Color Converter", &kClsidColorConverter, CColorConverterFilter::CreateInstance,
      nullptr, &kColorConverterSetup},
+    {u"Halvex Motion Detector", &kClsidMotionDetector, CMotionDetectorFilter::CreateInstance,
+     nullptr, &kMotionDetectorSetup},
+    {u"Halvex Video Effect", &kClsidVideoEffect, CVideoEffectFilter::CreateInstance, nullptr,
+     &kVideoEffectSetup},
+    {u"Halvex ColorTint", &kClsidColorTint, CColorTintFilter::CreateInstance, nullptr,
+     &kColorTintSetup},
 };
 int g_cTemplates = sizeof(g_Templates) / sizeof(g_Templates[0]);
 
