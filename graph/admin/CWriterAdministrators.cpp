@@ -80,17 +80,22 @@ bool CAudioWriterAdministrator::CreateOutputFilters()
     return mOutputFilters->Create();
 }
 
-void CAudioWriterAdministrator::SetupOutputFilters()
+void CAudioWriterAdministrator::HandAudioSettings(CAudioOutputFilters* chain) const
 {
-    CAudioOutputFilters* chain = AudioOutput();
-    if (chain == nullptr)
-        return;
     chain->SetOutputPath(mFilePath);
     chain->SetUseOriginal(mUseOriginal);
     chain->SetSampleRate(mSampleRate);
     chain->SetBitsPerSample(mBitsPerSample);
     chain->SetChannelCount(mChannelCount);
     chain->SetAudioBitrate(mAudioBitrate);
+}
+
+void CAudioWriterAdministrator::SetupOutputFilters()
+{
+    CAudioOutputFilters* chain = AudioOutput();
+    if (chain == nullptr)
+        return;
+    HandAudioSettings(chain);
     chain->SetProfile(mProfile);
 }
 
@@ -142,12 +147,7 @@ void CVideoWriterAdministrator::ConfigOutputFilters()
     CVideoOutputFilters* chain = VideoOutput();
     if (chain == nullptr)
         return;
-    chain->SetOutputPath(mFilePath);
-    chain->SetUseOriginal(mUseOriginal);
-    chain->SetSampleRate(mSampleRate);
-    chain->SetBitsPerSample(mBitsPerSample);
-    chain->SetChannelCount(mChannelCount);
-    chain->SetAudioBitrate(mAudioBitrate);
+    HandAudioSettings(chain);
     chain->SetUseInputSize(mUseInputSize);
     chain->SetWidth(mWidth);
     chain->SetHeight(mHeight);

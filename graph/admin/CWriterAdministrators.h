@@ -46,6 +46,8 @@ public:
 protected:
     // The held output chain as an audio output chain (every writer chain is one); borrowed.
     CAudioOutputFilters* AudioOutput() const;
+    // The output path, use-original, sample rate, bits, channels and bitrate, in that order.
+    void HandAudioSettings(CAudioOutputFilters* chain) const;
     // The error dialog with the text and only its Cancel button.
     static void PromptError(const char* first, const char* second);
 
