@@ -6,12 +6,15 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "graph/base/CDirectShowGraph.h"
 #include "graph/base/CDirectShowWindow.h"
 #include "graph/input/UFiltersUtils.h"
+#include "graph/output/CAudioWriterFilters.h"
 #include "graph/output/CVideoWriterFilters.h"
-#include "graph/system/CDirectShowSystem.h"
+#include "graph/system/CWindowsMediaSystem.h"
+#include "graph/system/CWmProfile.h"
 #include "graph/tests/PickyFilters.h"
 #include "platform/av/MediaFacts.h"
 #include "platform/av/TestClips.h"
@@ -59,25 +62,32 @@ protected:
     struct SBuilt {
         bool scaler = false;
         bool regulator = false;
+        bool acm = false; // the ACM converter was in the graph
     };
 
-    // Builds the clip's input chain and an AVI writer chain set up by configure, connects, runs
-    // to the end; false when a step failed.
-    bool Convert(const std::function<void(CAviVideoWriterFilters&)>& configure,
-                 const std::string& out, SBuilt& built)
+    // Builds the clip's input chain and a writer chain set up by configure, connects, runs to the
+    // end; false when a step failed.
+    template <typename Chain>
+    bool Convert(const std::function<void(Chain&)>& configure, const std::string& out,
+                 SBuilt& built)
     {
         CDirectShowGraph graph;
         if (!graph.Create())
             return false;
-        CAviVideoWriterFilters chain(&graph);
+        Chain chain(&graph);
         configure(chain);
         std::unique_ptr<CFileInputFilters> input(UFiltersUtils::TestFileInputFilters(
-            &graph, (sFolder + "/clip.avi").c_str(), kSplitterAvi, kVideoDetect, kAudioDetect));
+            &graph, (sFolder + "/clip.avi").c_str(), kSplitterAvi,
+            std::is_base_of_v<CVideoOutputFilters, Chain> ? kVideoDetect : kVideoNone,
+            kAudioDetect));
         chain.SetOutputPath(out.c_str());
         bool ok = input != nullptr && chain.Create();
-        built.scaler = chain.GetScaler() != nullptr;
-        built.regulator = chain.GetRegulator() != nullptr;
+        if constexpr (std::is_base_of_v<CVideoOutputFilters, Chain>) {
+            built.scaler = chain.GetScaler() != nullptr;
+            built.regulator = chain.GetRegulator() != nullptr;
+        }
         ok = ok && chain.Connect(input->GetVideoOutPin(), input->GetAudioOutPin());
+        built.acm = chain.GetAcmConverter()->GetFilter() != nullptr;
         if (ok) {
             CRecorder recorder;
             graph.SetVideoWindow(&mWindow);
@@ -134,7 +144,7 @@ TEST_F(OutputChainRunTest, TheScalerSizesAndTheRegulatorPacesTheWrittenPictures)
         SCOPED_TRACE(c.name);
         const std::string out = sFolder + "/" + std::to_string(c.outWidth) + ".avi";
         SBuilt built;
-        ASSERT_TRUE(Convert(
+        ASSERT_TRUE(Convert<CAviVideoWriterFilters>(
             [&](CAviVideoWriterFilters& chain) {
                 chain.SetUseInputSize(c.useInputSize);
                 chain.SetWidth(c.width);
@@ -165,7 +175,7 @@ TEST_F(OutputChainRunTest, AnItemWhoseSoundDoesNotConnectIsWrittenWithItsPicture
     chaintest::PublishPickyCompressor("Refusing Audio", false, {});
     const std::string out = sFolder + "/silent.avi";
     SBuilt built;
-    ASSERT_TRUE(Convert(
+    ASSERT_TRUE(Convert<CAviVideoWriterFilters>(
         [](CAviVideoWriterFilters& chain) {
             chain.SetUseInputSize(true);
             chain.SetUseInputFrameRate(true);
@@ -180,6 +190,83 @@ TEST_F(OutputChainRunTest, AnItemWhoseSoundDoesNotConnectIsWrittenWithItsPicture
     EXPECT_EQ(0, facts->audioStreams);
     EXPECT_EQ(160, facts->width);
     EXPECT_NEAR(1.0, facts->durationSeconds, 0.1);
+}
+
+TEST_F(OutputChainRunTest, AWavWriterConvertsTheSoundToTheWantedRateUnlessItKeepsTheOriginal)
+{
+    for (bool original : {false, true}) {
+        SCOPED_TRACE(original ? "the original format" : "22050 Hz wanted");
+        const std::string out = sFolder + (original ? "/original.wav" : "/wanted.wav");
+        SBuilt built;
+        ASSERT_TRUE(Convert<CWavWriterFilters>(
+            [&](CWavWriterFilters& chain) {
+                chain.SetUseOriginal(original);
+                chain.SetSampleRate(22050);
+                chain.SetChannelCount(2);
+                chain.SetBitsPerSample(16);
+                chain.SetShowVideo(false);
+                chain.SetAudioCodecDisplayName("PCM");
+            },
+            out, built));
+        EXPECT_EQ(!original, built.acm);
+        const auto facts = av::ReadMediaFacts(out);
+        ASSERT_TRUE(facts.has_value());
+        EXPECT_EQ(0, facts->videoStreams);
+        ASSERT_EQ(1, facts->audioStreams);
+        EXPECT_EQ(original ? 44100 : 22050, facts->sampleRate);
+        EXPECT_NEAR(1.0, facts->durationSeconds, 0.1);
+    }
+}
+
+TEST_F(OutputChainRunTest, TheWindowsMediaWriterIsDecidedByItsPictures)
+{
+    CDirectShowSystem::sNeedsVideo = CDirectShowSystem::sNeedsAudio = false;
+    mSystem.reset();
+    mSystem = std::make_unique<CWindowsMediaSystem>();
+    CDirectShowSystem::sNeedsVideo = CDirectShowSystem::sNeedsAudio = true;
+    std::string profile;
+    for (int i = 0; i < mSystem->GetProfileCount() && profile.empty(); ++i)
+        if (mSystem->GetProfile(i)->GetVersion() == 8 && mSystem->GetProfile(i)->HasVideo() &&
+            mSystem->GetProfile(i)->HasAudio())
+            profile = mSystem->GetProfile(i)->GetName().GetString();
+    ASSERT_FALSE(profile.empty());
+
+    const std::string out = sFolder + "/clip.wmv";
+    SBuilt built;
+    ASSERT_TRUE(Convert<CWmvWriterFilters>(
+        [&](CWmvWriterFilters& chain) {
+            chain.SetHasAudio(true);
+            chain.SetProfile(profile.c_str());
+        },
+        out, built));
+    EXPECT_FALSE(built.scaler);
+    EXPECT_FALSE(built.regulator);
+    const auto facts = av::ReadMediaFacts(out);
+    ASSERT_TRUE(facts.has_value());
+    EXPECT_EQ("asf", facts->container);
+    EXPECT_EQ(1, facts->videoStreams);
+    EXPECT_EQ(1, facts->audioStreams);
+
+    // Without pictures the chain fails, though its sound connects.
+    CDirectShowGraph graph;
+    ASSERT_TRUE(graph.Create());
+    {
+        std::unique_ptr<CFileInputFilters> input(UFiltersUtils::TestFileInputFilters(
+            &graph, (sFolder + "/clip.avi").c_str(), kSplitterAvi, kVideoNone, kAudioDetect));
+        ASSERT_NE(input, nullptr);
+        CWmvWriterFilters chain(&graph);
+        chain.SetHasAudio(true);
+        chain.SetProfile(profile.c_str());
+        chain.SetOutputPath((sFolder + "/sound.wmv").c_str());
+        ASSERT_TRUE(chain.Create());
+        EXPECT_FALSE(chain.Connect(nullptr, input->GetAudioOutPin()));
+        EXPECT_NE(nullptr, chain.GetAsfWriter()->GetAudioInPin()->GetConnectedPin());
+        chain.Disconnect();
+        input->Disconnect();
+        chain.Release();
+        input->Release();
+    }
+    graph.Release();
 }
 
 } // namespace
