@@ -116,7 +116,7 @@ public:
 
     // Wait for a streaming thread (a source's, a filter's own); true when it came within the
     // seconds.
-    bool WaitForEndOfStream(int seconds = 30) const; // on every connected output
+    bool WaitForEndOfStream(int seconds = 30) const; // every connected output (none: true)
     bool WaitForSamples(int outputIndex, size_t count, int seconds = 30) const;
     bool WaitForEvent(LONG code, int seconds = 30) const;
 
