@@ -181,11 +181,14 @@ void DrawStyledTab(HDC hdc, const RECT& rect, const std::string& text, bool sele
 
 int StyledTabWidth(int textWidth, int textHeight)
 {
+    // As a tab bar sizes its tabs: the label and the style's horizontal space around it.
     QStyleOptionTab option;
     option.shape = QTabBar::RoundedNorth;
     option.palette = QApplication::palette();
+    const int space = Style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &option, nullptr);
     return Style()
-        ->sizeFromContents(QStyle::CT_TabBarTab, &option, QSize(textWidth, textHeight), nullptr)
+        ->sizeFromContents(QStyle::CT_TabBarTab, &option, QSize(textWidth + space, textHeight),
+                           nullptr)
         .width();
 }
 

@@ -3,7 +3,9 @@
 // where its dialog units put it, between the bars.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QPalette>
 
 #include <cstdlib>
 #include <string>
@@ -14,7 +16,9 @@
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/tests/MfcTestSupport.h"
 #include "platform/mfc/tests/data/MfcTestIds.h"
+#include "platform/user/Controls.h"
 #include "platform/user/DialogUnits.h"
+#include "platform/user/ListView.h"
 #include "platform/user/WindowImage.h"
 #include "testsupport/TempHome.h"
 
@@ -125,6 +129,93 @@ TEST(FrameScreenshot, PanelControlsStandWhereTheirDialogUnitsPutThemBetweenTheBa
     }
 
     panel.DestroyWindow();
+    frame->DestroyWindow();
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {}
+}
+
+QPalette DarkPalette()
+{
+    QPalette dark;
+    const QColor window(45, 45, 48), base(30, 30, 30), text(235, 235, 235);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        dark.setColor(group, QPalette::Window, window);
+        dark.setColor(group, QPalette::WindowText, text);
+        dark.setColor(group, QPalette::Base, base);
+        dark.setColor(group, QPalette::Text, text);
+        dark.setColor(group, QPalette::Button, QColor(55, 55, 58));
+        dark.setColor(group, QPalette::ButtonText, text);
+        dark.setColor(group, QPalette::Light, QColor(75, 75, 78));
+        dark.setColor(group, QPalette::Midlight, QColor(65, 65, 68));
+        dark.setColor(group, QPalette::Mid, QColor(40, 40, 42));
+        dark.setColor(group, QPalette::Dark, QColor(25, 25, 27));
+        dark.setColor(group, QPalette::Shadow, QColor(10, 10, 10));
+        dark.setColor(group, QPalette::Highlight, QColor(42, 90, 140));
+        dark.setColor(group, QPalette::HighlightedText, QColor(255, 255, 255));
+    }
+    return dark;
+}
+
+double MeanLightness(const QImage& image)
+{
+    long long sum = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            sum += qGray(image.pixel(x, y));
+    return static_cast<double>(sum) / (image.width() * image.height());
+}
+
+// The same frame (tool bar, a list of files, status bar) under the desktop's light palette and
+// under a dark one: it follows the palette. LUMETRA_SCREENSHOT_DIR keeps both pictures.
+TEST(FrameScreenshot, AFrameWithToolBarListAndStatusBarFollowsTheLightOrDarkPalette)
+{
+    kttest::EnsureMfcQtApp();
+    const QPalette light = QApplication::palette();
+    CWinApp app("Screenshot Test");
+    auto* frame = new CShotFrame;
+    ASSERT_TRUE(frame->LoadFrame(IDR_TESTFRAME, WS_OVERLAPPEDWINDOW));
+    app.m_pMainWnd = frame;
+    frame->MoveWindow(0, 0, 480, 300);
+    CRect pane;
+    frame->m_pane.GetClientRect(&pane);
+    HWND list = ::CreateWindowExA(
+        WS_EX_CLIENTEDGE, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS,
+        0, 0, pane.Width(), pane.Height(), frame->m_pane.m_hWnd, nullptr, nullptr, nullptr);
+    ASSERT_NE(list, nullptr);
+    const char* columns[] = {"File", "Duration", "Output"};
+    for (int c = 0; c < 3; ++c) {
+        LVCOLUMNA column{};
+        column.mask = LVCF_TEXT | LVCF_WIDTH;
+        column.cx = c == 0 ? 180 : 120;
+        column.pszText = const_cast<char*>(columns[c]);
+        ::SendMessageA(list, LVM_INSERTCOLUMNA, c, reinterpret_cast<LPARAM>(&column));
+    }
+    const char* files[] = {"holiday.mpg", "interview.avi", "concert.wmv"};
+    for (int i = 0; i < 3; ++i) {
+        LVITEMA item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = i;
+        item.pszText = const_cast<char*>(files[i]);
+        ::SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    }
+    frame->ShowWindow(SW_SHOWNA);
+    app.OnIdle(0);
+    frame->m_pane.GetClientRect(&pane);
+    ::MoveWindow(list, 0, 0, pane.Width(), pane.Height(), TRUE);
+
+    const QImage lightShot = RenderWindowToImage(frame->m_hWnd);
+    QApplication::setPalette(DarkPalette());
+    QCoreApplication::processEvents();
+    const QImage darkShot = RenderWindowToImage(frame->m_hWnd);
+    QApplication::setPalette(light);
+    QCoreApplication::processEvents();
+    if (const char* keep = std::getenv("LUMETRA_SCREENSHOT_DIR")) {
+        lightShot.save(QString::fromStdString(std::string(keep) + "/frame-light.png"), "PNG");
+        darkShot.save(QString::fromStdString(std::string(keep) + "/frame-dark.png"), "PNG");
+    }
+    EXPECT_GT(MeanLightness(lightShot), 180);
+    EXPECT_LT(MeanLightness(darkShot), 80);
+
     frame->DestroyWindow();
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {}

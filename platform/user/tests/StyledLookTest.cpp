@@ -114,8 +114,6 @@ TEST(StyledLook, ADarkPaletteMakesEveryStandardControlDarkWithLightText)
     ASSERT_TRUE(kttest::EnsureQtApp());
     PaletteScope restore;
     QApplication::setStyle(QStyleFactory::create("Fusion"));
-    QApplication::setPalette(DarkPalette());
-    QCoreApplication::processEvents();
 
     HWND dialog = CreateDialogIndirectParamA(nullptr, &kTemplate, nullptr, &QuietProc, 0);
     ASSERT_NE(dialog, nullptr);
@@ -139,10 +137,16 @@ TEST(StyledLook, ADarkPaletteMakesEveryStandardControlDarkWithLightText)
         SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
     }
     ShowWindow(dialog, SW_SHOW);
+    const char* keep = std::getenv("LUMETRA_SCREENSHOT_DIR");
+    if (keep != nullptr)
+        RenderWindowToImage(dialog).save(
+            QString::fromStdString(std::string(keep) + "/dialog-light.png"), "PNG");
+    QApplication::setPalette(DarkPalette());
+    QCoreApplication::processEvents();
     const QImage shot = RenderWindowToImage(dialog);
     ASSERT_FALSE(shot.isNull());
-    if (const char* keep = std::getenv("LUMETRA_SCREENSHOT_DIR"))
-        shot.save(QString::fromStdString(std::string(keep) + "/dark-dialog.png"), "PNG");
+    if (keep != nullptr)
+        shot.save(QString::fromStdString(std::string(keep) + "/dialog-dark.png"), "PNG");
 
     // The face of the dialog is dark over most of it.
     long long dark = 0;
