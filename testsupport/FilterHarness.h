@@ -47,7 +47,7 @@ struct HarnessSegment {
 // What one output pin of the filter delivered, in order of arrival.
 struct HarnessOutput {
     std::u16string pinName;
-    // The connection's type first, then each type a sample brought.
+    // The connection's type first, then each type a reconnection agreed or a sample brought.
     std::vector<CMediaType> types;
     std::vector<HarnessSample> samples;
     std::vector<HarnessSegment> segments;
@@ -106,8 +106,8 @@ public:
     HRESULT BeginFlush();
     HRESULT EndFlush();
 
-    // Copies of what output pin outputIndex (among the outputs connected in order) delivered so
-    // far; an empty record for an index with no recording pin.
+    // A copy of what the filter's output pin of that index (among its outputs, as ConnectOutput
+    // counts them) delivered so far; an empty record for an output with no recording pin.
     HarnessOutput Output(int outputIndex) const;
     int OutputCount() const;
     std::vector<HarnessEvent> Events() const;
