@@ -260,6 +260,18 @@ TEST_F(DirectShowSystemTest, ProfileNamesAreTheSameAtEveryStartAndFindTheirProfi
         }
     }
     CWindowsMediaSystem again;
+    // Names that settings files already hold still find a profile of their version.
+    const std::pair<unsigned short, const char*> stored[] = {
+        {4, "Video for dial-up modems (56 Kbps)"},
+        {7, "Video for dial-up modems (56 Kbps)"},
+        {8, "Windows Media Video 8 for Dial-up Modems (56 Kbps)"},
+        {9, "Windows Media Video 8 with Audio 9 for Dial-up Modems (56 Kbps)"},
+    };
+    for (const auto& [version, name] : stored) {
+        const CWmProfile* profile = again.GetProfile(version, name);
+        ASSERT_NE(nullptr, profile) << name;
+        EXPECT_EQ(version, profile->GetVersion());
+    }
     ASSERT_EQ(static_cast<int>(first.size()), again.GetProfileCount());
     for (int i = 0; i < again.GetProfileCount(); ++i) {
         EXPECT_EQ(first[static_cast<size_t>(i)].first, again.GetProfile(i)->GetVersion());
