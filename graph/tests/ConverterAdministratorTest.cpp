@@ -1,6 +1,6 @@
 // The converter administrators: an output that is the input file under another name is refused,
 // the input is opened by the name it was given, an unfinished output is removed, and fixture
-// clips are converted to AVI (DV, MJPEG) and to Windows Media of each profile
+// clips are converted to AVI (DV, MJPEG, MPEG-4) and to Windows Media of each profile
 // version through the real system filters and the engine's own filter modules, each output read
 // back by FFmpeg's demuxer.
 #include <gtest/gtest.h>
@@ -315,6 +315,9 @@ TEST_F(ConverterAdministratorTest, FixtureClipsConvertToAviAndWindowsMediaAndRea
         {"dv.avi", Recipe("avi", "dvvideo", "pcm_s16le", 720, 576)},
         {"clip.wmv", Recipe("asf", "wmv2", "wmav2")},
         {"clip.mov", Recipe("mov", "mjpeg", "pcm_s16le")},
+        {"clip.mp4", Recipe("mp4", "mpeg4", "aac")},
+        // Ogg files give no usable pictures here (the chain has no video decoder) and AC-3 files
+        // none at all: no video conversion of them.
     };
     const SOutput outputs[] = {
         {"dv", kSplitterAvi, "DV Video Encoder"},   {"mjpeg", kSplitterAvi, "MJPEG Compressor"},
