@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "filters/base/OutputColorSettings.h"
 #include "graph/base/UDirectShowUtils.h"
 #include "platform/win32/DebugOutput.h"
 #include "platform/win32/Sleep.h"
@@ -77,7 +78,14 @@ HRESULT CScreenCaptureStream::NonDelegatingQueryInterface(REFIID riid, void** pp
         return E_POINTER;
     if (IsEqualIID(riid, kIidScreenCaptureSettings) || IsEqualIID(riid, kIidScreenCaptureSettings2))
         return GetInterface(static_cast<IScreenCaptureSettingsEx*>(this), ppv);
+    if (IsEqualIID(riid, IID_ISpecifyPropertyPages))
+        return GetInterface(static_cast<ISpecifyPropertyPages*>(this), ppv);
     return CBitmapSourceStream::NonDelegatingQueryInterface(riid, ppv);
+}
+
+HRESULT CScreenCaptureStream::GetPages(CAUUID* pages)
+{
+    return UPropertyPageList::Fill(pages, {&kClsidScreenCapturePropertyPage});
 }
 
 HRESULT CScreenCaptureStream::GetMediaType(int position, CMediaType* type)

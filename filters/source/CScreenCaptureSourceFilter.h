@@ -26,7 +26,9 @@ public:
     HRESULT NonDelegatingQueryInterface(REFIID riid, void** ppv) override;
 };
 
-class CScreenCaptureStream : public CBitmapSourceStream, public IScreenCaptureSettingsEx {
+class CScreenCaptureStream : public CBitmapSourceStream,
+                             public IScreenCaptureSettingsEx,
+                             public ISpecifyPropertyPages {
 public:
     CScreenCaptureStream(HRESULT* result, CSource* filter);
     virtual ~CScreenCaptureStream();
@@ -40,6 +42,9 @@ public:
     HRESULT FillBuffer(IMediaSample* sample) override;
     HRESULT OnThreadCreate() override;
     HRESULT OnThreadDestroy() override;
+
+    // ISpecifyPropertyPages: the screen-capture page.
+    HRESULT GetPages(CAUUID* pages) override;
 
     // IScreenCaptureSettings
     HRESULT SetCapture(EScreenCapture mode) override;

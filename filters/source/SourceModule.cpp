@@ -1,6 +1,7 @@
 // The ktfsource module: the engine's QuickTime movie source and screen-capture source, with the
 // exports every filter module has.
 #include "filters/source/CQuickTimeSourceFilter.h"
+#include "filters/source/CScreenCapturePropertyPage.h"
 #include "filters/source/CScreenCaptureSourceFilter.h"
 #include "graph/wrappers/EngineFilterInterfaces.h"
 #include "platform/dshow/FilterModule.h"
@@ -10,6 +11,9 @@ CFactoryTemplate g_Templates[] = {
      nullptr, &CQuickTimeSourceFilter::sSetup},
     {u"Halvex Screen Capture", &kClsidScreenCapture, CScreenCaptureSourceFilter::CreateInstance,
      nullptr, &CScreenCaptureSourceFilter::sSetup},
+    // Listed so that a property frame can make the page the screen capture names.
+    {u"Halvex Screen Capture Page", &kClsidScreenCapturePropertyPage,
+     CScreenCapturePropertyPage::CreateInstance, nullptr, nullptr},
 };
 int g_cTemplates = sizeof(g_Templates) / sizeof(g_Templates[0]);
 

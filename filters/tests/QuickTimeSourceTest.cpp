@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "filters/source/CQuickTimeSourceFilter.h"
+#include "filters/source/ScreenCaptureInterfaces.h"
 #include "graph/base/UDirectShowUtils.h"
 #include "graph/wrappers/EngineFilterInterfaces.h"
 #include "platform/av/TestClips.h"
@@ -419,11 +420,12 @@ class SourceModuleTest : public FactoryTableTest {};
 TEST_P(SourceModuleTest, TheTableHoldsTheSourceFilters)
 {
     const std::vector<FactoryClass> classes = ModuleFactoryClasses(ModulePath());
-    ASSERT_EQ(classes.size(), 2u);
+    ASSERT_EQ(classes.size(), 3u);
     EXPECT_EQ(classes[0].name, u"Halvex QuickTime Decoder");
     EXPECT_EQ(classes[0].clsid, kClsidQuickTimeDecoder);
     EXPECT_EQ(classes[1].name, u"Halvex Screen Capture");
     EXPECT_EQ(classes[1].clsid, kClsidScreenCapture);
+    EXPECT_EQ(classes[2].clsid, kClsidScreenCapturePropertyPage);
 }
 
 INSTANTIATE_TEST_SUITE_P(SourceModule, SourceModuleTest, ::testing::Values("ktfsource.ax"));

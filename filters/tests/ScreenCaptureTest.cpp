@@ -8,8 +8,17 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "filters/source/CScreenCapturePropertyPage.h"
 #include "filters/source/CScreenCaptureSourceFilter.h"
+#include "filters/source/ScreenCaptureResource.h"
+#include "platform/user/Controls.h"
+#include "platform/user/DialogFunctions.h"
+#include "platform/user/MessageFunctions.h"
+#include "platform/user/Messages.h"
+#include "platform/user/WindowFunctions.h"
+#include "testsupport/QtTestApp.h"
 #include "testsupport/FilterHarness.h"
 
 using namespace kttest;
@@ -171,6 +180,137 @@ TEST(ScreenCaptureSettingsTest, ImpossibleSizesAndRatesAreRefused)
     EXPECT_NE(harness.ConnectOutputs(), S_OK);
     settings->Release();
     filter->Release();
+}
+
+// Settings that record what the page hands them.
+class RecordingSettings : public IScreenCaptureSettingsEx {
+public:
+    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (!IsEqualIID(riid, kIidScreenCaptureSettings2) && !IsEqualIID(riid, IID_IUnknown))
+            return E_NOINTERFACE;
+        *ppv = static_cast<IScreenCaptureSettingsEx*>(this);
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return ++mReferences; }
+    ULONG Release() override { return --mReferences; }
+    HRESULT SetCapture(EScreenCapture mode) override { return Record("SetCapture", mode); }
+    HRESULT SetWindow(HWND) override { return Record("SetWindow", 0); }
+    HRESULT SetX(unsigned short x) override { return Record("SetX", x); }
+    HRESULT SetY(unsigned short y) override { return Record("SetY", y); }
+    HRESULT SetWidth(unsigned short width) override { return Record("SetWidth", width); }
+    HRESULT SetHeight(unsigned short height) override { return Record("SetHeight", height); }
+    HRESULT SetWantCursor(bool want) override { return Record("SetWantCursor", want); }
+    HRESULT SetBlockSize(unsigned short size) override { return Record("SetBlockSize", size); }
+    HRESULT SetFrameRate(double) override { return Record("SetFrameRate", 0); }
+    HRESULT GetCapture(EScreenCapture* mode) override
+    {
+        *mode = kCaptureRectangle;
+        return S_OK;
+    }
+    HRESULT GetX(unsigned short* x) override
+    {
+        *x = 10;
+        return S_OK;
+    }
+    HRESULT GetY(unsigned short* y) override
+    {
+        *y = 20;
+        return S_OK;
+    }
+    HRESULT GetWidth(unsigned short* width) override
+    {
+        *width = 320;
+        return S_OK;
+    }
+    HRESULT GetHeight(unsigned short* height) override
+    {
+        *height = 240;
+        return S_OK;
+    }
+    HRESULT GetWantCursor(bool* want) override
+    {
+        *want = true;
+        return S_OK;
+    }
+    HRESULT GetBlockSize(unsigned short* size) override
+    {
+        *size = 4;
+        return S_OK;
+    }
+    HRESULT GetFrameRate(double* rate) override
+    {
+        *rate = 25;
+        return S_OK;
+    }
+
+    std::vector<std::pair<std::string, long>> calls;
+    ULONG mReferences = 1;
+
+private:
+    HRESULT Record(const char* name, long value)
+    {
+        calls.emplace_back(name, value);
+        return S_OK;
+    }
+};
+
+CScreenCapturePropertyPage* sPage = nullptr;
+INT_PTR PageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return sPage->OnReceiveMessage(window, message, wParam, lParam);
+}
+
+void Type(HWND dialog, int id, const char* text)
+{
+    SetDlgItemTextA(dialog, id, text);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, EN_CHANGE),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+TEST(ScreenCapturePageTest, TypedValuesAreCheckedAndTheTypeIsAppliedLast)
+{
+    ASSERT_TRUE(EnsureQtApp());
+    HRESULT result = E_FAIL;
+    auto* page = static_cast<CScreenCapturePropertyPage*>(
+        CScreenCapturePropertyPage::CreateInstance(nullptr, &result));
+    ASSERT_EQ(result, S_OK);
+    page->NonDelegatingAddRef();
+    RecordingSettings settings;
+    EXPECT_EQ(page->OnDisconnect(), E_UNEXPECTED);
+    ASSERT_EQ(page->OnConnect(&settings), S_OK);
+    sPage = page;
+    // The page's dialog is a child, as inside a property frame.
+    HWND frame = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr,
+                                 nullptr, nullptr);
+    ASSERT_NE(frame, nullptr);
+    HWND dialog =
+        CreateDialogParamA(nullptr, MAKEINTRESOURCEA(IDD_SCREEN_CAPTURE_PAGE), frame, PageProc, 0);
+    ASSERT_NE(dialog, nullptr) << "the page's dialog comes from the module's resources";
+    EXPECT_EQ(GetDlgItemInt(dialog, IDC_CAPTURE_X, nullptr, TRUE), 10u);
+    EXPECT_EQ(SendDlgItemMessageA(dialog, IDC_CAPTURE_TYPE, CB_GETCURSEL, 0, 0), 1);
+    EXPECT_EQ(page->IsPageDirty(), S_FALSE);
+    // Negative, too large and broken numbers are not taken.
+    for (const char* wrong : {"-5", "70000", "12x", ""})
+        Type(dialog, IDC_CAPTURE_WIDTH, wrong);
+    EXPECT_EQ(page->IsPageDirty(), S_FALSE);
+    Type(dialog, IDC_CAPTURE_WIDTH, "400");
+    EXPECT_EQ(page->IsPageDirty(), S_OK);
+    SendDlgItemMessageA(dialog, IDC_CAPTURE_TYPE, CB_SETCURSEL, 3, 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_CAPTURE_TYPE, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_CAPTURE_TYPE)));
+    EXPECT_EQ(page->OnApplyChanges(), S_OK);
+    EXPECT_EQ(page->IsPageDirty(), S_FALSE);
+    const std::vector<std::pair<std::string, long>> expected = {
+        {"SetX", 10},       {"SetY", 20},         {"SetWidth", 400},
+        {"SetHeight", 240}, {"SetWantCursor", 1}, {"SetCapture", kCaptureFollowCursor}};
+    EXPECT_EQ(settings.calls, expected);
+    DestroyWindow(dialog);
+    DestroyWindow(frame);
+    EXPECT_EQ(page->OnDisconnect(), S_OK);
+    EXPECT_EQ(settings.mReferences, 1u);
+    page->NonDelegatingRelease();
 }
 
 TEST(ScreenCaptureXvfbTest, FramesOfTheScreenWithTheCursorDrawnIn)
