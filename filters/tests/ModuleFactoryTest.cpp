@@ -24,7 +24,7 @@ TEST(ModuleTablesTest, EachModuleListsItsClassesInOrder)
 {
     EXPECT_EQ((std::vector<std::u16string>{u"Halvex Video Scaler", u"Halvex Color Converter",
                                            u"Halvex Motion Detector", u"Halvex Video Effect",
-                                           u"Halvex ColorTint"}),
+                                           u"Halvex Audio Indicator", u"Halvex ColorTint"}),
               NamesOf("ktfvideo.ax"));
     EXPECT_EQ((std::vector<std::u16string>{u"Halvex Pulse Regulator", u"Halvex Noice Reducer"}),
               NamesOf("ktfpace.ax"));

@@ -1,5 +1,6 @@
 // The video filter module: the converter filters, the colour tint and the audio indicator in
 // one factory table, each with its filter record, and the exports every filter module has.
+#include "filters/video/CAudioIndicatorFilter.h"
 #include "filters/video/CColorConverterFilter.h"
 #include "filters/video/CColorTintFilter.h"
 #include "filters/video/CMotionDetectorFilter.h"
@@ -16,6 +17,12 @@ const AMOVIESETUP_PIN kVideoPins[] = {
     {u"Output", FALSE, TRUE, FALSE, FALSE, &GUID_NULL, nullptr, 1, kVideoAny},
 };
 
+const AMOVIESETUP_MEDIATYPE kAudioPcm[] = {{&MEDIATYPE_Audio, &MEDIASUBTYPE_PCM}};
+const AMOVIESETUP_PIN kIndicatorPins[] = {
+    {u"Input", FALSE, FALSE, FALSE, FALSE, &GUID_NULL, nullptr, 1, kAudioPcm},
+    {u"Output", FALSE, TRUE, FALSE, FALSE, &GUID_NULL, nullptr, 1, kVideoAny},
+};
+
 const AMOVIESETUP_FILTER kVideoScalerSetup = {&kClsidVideoScaler, u"Halvex Video Scaler",
                                               MERIT_DO_NOT_USE, 2, kVideoPins};
 const AMOVIESETUP_FILTER kColorConverterSetup = {&kClsidColorConverter, u"Halvex Color Converter",
@@ -24,6 +31,8 @@ const AMOVIESETUP_FILTER kMotionDetectorSetup = {&kClsidMotionDetector, u"Halvex
                                                  MERIT_DO_NOT_USE, 2, kVideoPins};
 const AMOVIESETUP_FILTER kVideoEffectSetup = {&kClsidVideoEffect, u"Halvex Video Effect",
                                               MERIT_DO_NOT_USE, 2, kVideoPins};
+const AMOVIESETUP_FILTER kAudioIndicatorSetup = {&kClsidAudioIndicator, u"Halvex Audio Indicator",
+                                                 MERIT_DO_NOT_USE, 2, kIndicatorPins};
 const AMOVIESETUP_FILTER kColorTintSetup = {&kClsidColorTint, u"Halvex Color Tint",
                                             MERIT_DO_NOT_USE, 2, kVideoPins};
 
@@ -38,6 +47,8 @@ CFactoryTemplate g_Templates[] = {
      nullptr, &kMotionDetectorSetup},
     {u"Halvex Video Effect", &kClsidVideoEffect, CVideoEffectFilter::CreateInstance, nullptr,
      &kVideoEffectSetup},
+    {u"Halvex Audio Indicator", &kClsidAudioIndicator, CAudioIndicatorFilter::CreateInstance,
+     nullptr, &kAudioIndicatorSetup},
     {u"Halvex ColorTint", &kClsidColorTint, CColorTintFilter::CreateInstance, nullptr,
      &kColorTintSetup},
 };
