@@ -13,9 +13,11 @@
 #include "graph/system/CVideoCompressor.h"
 #include "graph/system/StCodecGuard.h"
 #include "graph/tests/PickyFilters.h"
+#include "graph/wrappers/EngineFilterInterfaces.h"
 #include "platform/win32/UserFolder.h"
 #include "testsupport/TempHome.h"
 #include "testsupport/graph/GraphTestSupport.h"
+#include "testsupport/graph/StandInFilters.h"
 
 namespace {
 
@@ -205,6 +207,20 @@ TEST_F(CodecProbeTest, AProbeThatNeverFinishesIsBoundedAndSkippedFromThenOn)
     EXPECT_TRUE(VideoFound(next).count("MJPEG Compressor"));
     EXPECT_EQ(made, chaintest::PickyCompressorInstances("Hanging Video"));
     EXPECT_TRUE(StCodecGuard::IsBlocked("Hanging Video"));
+}
+
+TEST_F(CodecProbeTest, WithoutTheTestSourceOnlyTheCacheIsReadAndNothingIsWritten)
+{
+    UCodecCache::SetValue("MJPEG Compressor", "Block", 2);
+    graphtest::StRevoked away({&kClsidVideoTestSource});
+    CVideoCompressorProbe probe;
+    probe.ProbeCompressors();
+    const auto found = VideoFound(probe);
+    ASSERT_EQ(1u, found.size());
+    EXPECT_EQ(2, found.at("MJPEG Compressor").block);
+    // The others were tried, found nothing, and are neither cached nor blocked.
+    EXPECT_EQ(0u, UCodecCache::GetValue("DV Video Encoder", "Block", 0));
+    EXPECT_FALSE(StCodecGuard::IsBlocked("DV Video Encoder"));
 }
 
 TEST_F(CodecProbeTest, ACachedResultIsUsedEvenWhenTheCompressorIsMarkedBlocked)
