@@ -1,6 +1,7 @@
 // The pace module: the pulse regulator, the double buffer and the noise reducer with their
 // filter records, the regulator's property page as a plain class, and the exports every filter
 // module has.
+#include "filters/pace/CDoubleBufferFilter.h"
 #include "filters/pace/CNoiseReducerFilter.h"
 #include "filters/pace/CPulseRegulatorFilter.h"
 #include "platform/dshow/FilterModule.h"
@@ -16,6 +17,8 @@ const AMOVIESETUP_PIN kPacePins[] = {
 
 const AMOVIESETUP_FILTER kPulseRegulatorSetup = {&kClsidPulseRegulator, u"Halvex Pulse Regulator",
                                                  MERIT_DO_NOT_USE, 2, kPacePins};
+const AMOVIESETUP_FILTER kDoubleBufferSetup = {&kClsidDoubleBuffer, u"Halvex Double Buffer",
+                                               MERIT_DO_NOT_USE, 2, kPacePins};
 const AMOVIESETUP_FILTER kNoiseReducerSetup = {&kClsidNoiseReducer, u"Halvex Noice Reducer",
                                                MERIT_DO_NOT_USE, 2, kPacePins};
 
@@ -24,6 +27,8 @@ const AMOVIESETUP_FILTER kNoiseReducerSetup = {&kClsidNoiseReducer, u"Halvex Noi
 CFactoryTemplate g_Templates[] = {
     {u"Halvex Pulse Regulator", &kClsidPulseRegulator, CPulseRegulatorFilter::CreateInstance,
      nullptr, &kPulseRegulatorSetup},
+    {u"Halvex Double Buffer", &kClsidDoubleBuffer, CDoubleBufferFilter::CreateInstance, nullptr,
+     &kDoubleBufferSetup},
     {u"Halvex Noice Reducer", &kClsidNoiseReducer, CNoiseReducerFilter::CreateInstance, nullptr,
      &kNoiseReducerSetup},
 };

@@ -26,7 +26,8 @@ TEST(ModuleTablesTest, EachModuleListsItsClassesInOrder)
                                            u"Halvex Motion Detector", u"Halvex Video Effect",
                                            u"Halvex Audio Indicator", u"Halvex ColorTint"}),
               NamesOf("ktfvideo.ax"));
-    EXPECT_EQ((std::vector<std::u16string>{u"Halvex Pulse Regulator", u"Halvex Noice Reducer"}),
+    EXPECT_EQ((std::vector<std::u16string>{u"Halvex Pulse Regulator", u"Halvex Double Buffer",
+                                           u"Halvex Noice Reducer"}),
               NamesOf("ktfpace.ax"));
 }
 
