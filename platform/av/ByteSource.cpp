@@ -73,7 +73,13 @@ private:
 
 std::unique_ptr<ByteSource> OpenFileSource(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Only a regular file: an open of a named pipe waits for a writer for ever, and a device
+    // may block or change state on open. The check comes first, and the open itself does not
+    // block, in case the name was swapped for something else in between.
+    struct stat named {};
+    if (::stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode))
+        return nullptr;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return nullptr;
     struct stat info {};
@@ -81,6 +87,9 @@ std::unique_ptr<ByteSource> OpenFileSource(const std::string& path)
         ::close(fd);
         return nullptr;
     }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     return std::make_unique<FileByteSource>(fd);
 }
 

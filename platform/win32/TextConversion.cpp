@@ -8,6 +8,12 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
+// A byte that is not part of valid UTF-8 (0x80-0xFF) travels in wide text as the lone low
+// surrogate 0xDC00 + byte, which no valid UTF-8 gives; the way back turns it into that byte
+// again. So a Linux file name, which is bytes, survives a round trip through wide text.
+constexpr char16_t kEscapedByteFirst = 0xDC80;
+constexpr char16_t kEscapedByteLast = 0xDCFF;
+
 // Decodes one UTF-8 sequence at s (n > 0 bytes left) into *cp and returns the bytes it used.
 // A malformed sequence gives the replacement character and uses its longest valid prefix
 // (at least one byte), so that one damaged character becomes one U+FFFD. *valid says which.
@@ -113,10 +119,16 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, const char* source, int sour
     for (size_t i = 0; i < length;) {
         char32_t cp;
         bool valid;
-        i += DecodeUtf8(s + i, length - i, &cp, &valid);
+        const size_t used = DecodeUtf8(s + i, length - i, &cp, &valid);
         if (!valid && (flags & MB_ERR_INVALID_CHARS)) {
             SetLastError(ERROR_INVALID_DATA);
             return 0;
+        }
+        if (valid) {
+            i += used;
+        } else { // each byte of a malformed sequence is kept on its own
+            cp = 0xDC00u + s[i];
+            ++i;
         }
         const size_t units = cp >= 0x10000 ? 2 : 1;
         if (targetSize > 0) {
@@ -160,11 +172,15 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* source, int sou
             source[i + 1] <= 0xDFFF) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (source[i + 1] - 0xDC00);
             ++i;
-        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-            cp = kReplacement; // a lone surrogate has no UTF-8 form
         }
         char bytes[4];
-        const int units = EncodeUtf8(cp, bytes);
+        int units = 1;
+        if (cp >= kEscapedByteFirst && cp <= kEscapedByteLast)
+            bytes[0] = static_cast<char>(cp - 0xDC00); // a byte kept from malformed UTF-8
+        else if (cp >= 0xD800 && cp <= 0xDFFF)
+            units = EncodeUtf8(kReplacement, bytes); // another lone surrogate has no UTF-8 form
+        else
+            units = EncodeUtf8(cp, bytes);
         if (targetSize > 0) {
             if (written + static_cast<size_t>(units) > static_cast<size_t>(targetSize)) {
                 SetLastError(ERROR_INSUFFICIENT_BUFFER);

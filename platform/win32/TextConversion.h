@@ -3,6 +3,10 @@
 // Same contract as Win32: a size of -1 means "up to and including the terminating zero";
 // an output size of 0 asks for the size needed; the result counts output units written
 // (or needed), 0 on failure with GetLastError set.
+// Bytes that are not valid UTF-8 are not replaced: each becomes the lone surrogate
+// 0xDC00 + byte in wide text, and that unit becomes the byte again on the way back, so that
+// paths (bytes on Linux) reach the file system byte for byte. MB_ERR_INVALID_CHARS refuses them
+// instead. Any other lone surrogate becomes U+FFFD in UTF-8.
 #include <string>
 
 #include "platform/win32/WinTypes.h"

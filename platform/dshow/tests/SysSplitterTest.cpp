@@ -3,7 +3,12 @@
 // from file to sinks delivers every stream to the end, also for damaged files.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <future>
 #include <map>
 #include <thread>
 
@@ -233,6 +238,36 @@ TEST(SysFileSource, RefusesMissingFile)
     EXPECT_TRUE(
         FAILED(graph.builder->AddSourceFilter(u"/nonexistent/clip.avi", u"File", source.out())));
     EXPECT_EQ(nullptr, source.get());
+}
+
+TEST(SysFileSource, RefusesAnythingButARegularFileAtOnce)
+{
+    const std::string folder = kttest::MakeTempDir();
+    const std::string fifo = folder + "/pipe.avi";
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    for (const std::string& path : {fifo, folder, std::string("/dev/null")}) {
+        SCOPED_TRACE(path);
+        // The opens run aside, so that one that waits for a writer fails the test instead of
+        // hanging it; the bound is a safety net, not a measure.
+        std::future<bool> refused = std::async(std::launch::async, [&path] {
+            Ref<IBaseFilter> source;
+            Ref<IFileSourceFilter> file;
+            if (FAILED(CoCreateInstance(CLSID_AsyncReader, nullptr, CLSCTX_INPROC_SERVER,
+                                        IID_IBaseFilter, source.outVoid())) ||
+                FAILED(source->QueryInterface(IID_IFileSourceFilter, file.outVoid())))
+                return false;
+            return FAILED(file->Load(Wide(path).c_str(), nullptr)) &&
+                   av::OpenFileSource(path) == nullptr;
+        });
+        if (refused.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+            ADD_FAILURE() << "the open waits";
+            const int writer = ::open(fifo.c_str(), O_RDWR); // a writer lets the opens go on
+            refused.wait();
+            if (writer >= 0)
+                ::close(writer);
+        }
+        EXPECT_TRUE(refused.get());
+    }
 }
 
 TEST(SysSplitter, EachOpensItsOwnContainerAndRefusesTheOthers)

@@ -69,19 +69,27 @@ TEST(TextConversion, TooSmallATargetFailsWithoutWritingPastIt)
     EXPECT_EQ('#', narrow[2]);
 }
 
-TEST(TextConversion, MalformedInputIsReplacedOrRefused)
+TEST(TextConversion, BytesThatAreNotUtf8SurviveARoundTripOrAreRefused)
 {
-    // A lone continuation byte and a truncated sequence become U+FFFD each.
-    EXPECT_EQ(u"a\uFFFDb\uFFFD", ToWide("a\x80"
-                                        "b\xE2\x82"));
+    // A lone continuation byte and a truncated sequence: each byte is kept as 0xDC00 + byte.
+    const std::u16string kept = ToWide("a\x80"
+                                       "b\xE2\x82");
+    EXPECT_EQ(kept, (std::u16string{u'a', 0xDC80, u'b', 0xDCE2, 0xDC82}));
+    EXPECT_EQ(ToNarrow(kept), "a\x80"
+                              "b\xE2\x82");
     EXPECT_EQ(0, MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, "a\x80", -1, nullptr, 0));
     EXPECT_EQ(ERROR_INVALID_DATA, GetLastError());
-    // Overlong encodings and encoded surrogates are not valid UTF-8.
-    EXPECT_EQ(u"\uFFFD\uFFFD", ToWide("\xC0\xAF"));
-    // A lone surrogate has no UTF-8 form.
-    const char16_t lone[] = {u'a', 0xD800, u'b', 0};
+    // Overlong encodings, encoded surrogates and Latin-1 names come back byte for byte.
+    for (const char* name : {"\xC0\xAF", "\xED\xA0\x80", "caf\xE9.avi", "\xFF\xFE\xC3"}) {
+        const std::u16string wide = ToWide(name);
+        EXPECT_EQ(wide.size(), std::string(name).size()) << name; // one unit per byte
+        EXPECT_EQ(ToNarrow(wide), name);
+        EXPECT_EQ(WideToAnsi(wide), name);
+    }
+    // Another lone surrogate has no UTF-8 form.
+    const char16_t lone[] = {u'a', 0xD800, u'b', 0xDC7F, 0};
     EXPECT_EQ("a\xEF\xBF\xBD"
-              "b",
+              "b\xEF\xBF\xBD",
               ToNarrow(lone));
 }
 
