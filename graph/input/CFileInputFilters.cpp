@@ -36,11 +36,13 @@ bool CFileInputFilters::Create()
 {
     if (!CInputFilters::Create())
         return false;
-    // A wanted stream counts only when it reaches an output pin: a video stream that no decoder
-    // takes is no usable video, though its splitter pin still describes it.
+    // A wanted video stream counts only when it reaches an output pin: a video stream that no
+    // decoder takes is no usable video, though its splitter pin still describes it. Audio keeps
+    // its type (detect, or the decoder's) while a pin describes it; an audio stream that does not
+    // connect never fails the item.
     if ((mWantVideo && !mVideoConnected) || !ReadVideoInfo())
         mVideoType = kVideoNone;
-    if ((mWantAudio && !mAudioConnected) || !ReadAudioInfo())
+    if (!ReadAudioInfo())
         mAudioType = kAudioNone;
     return !(mVideoType == kVideoNone && mAudioType == kAudioNone);
 }

@@ -124,6 +124,29 @@ TEST_F(FileInputFiltersTest, AVideoStreamNoDecoderTakesIsNoVideo)
     chain.Release();
 }
 
+TEST_F(FileInputFiltersTest, AnAudioStreamNoDecoderTakesKeepsItsAudioType)
+{
+    StStandIn source(CLSID_AsyncReader, Source());
+    CMediaType mp3 = AudioType(44100, 2, 16);
+    GUID subtype = MEDIASUBTYPE_PCM;
+    subtype.Data1 = 0x55;
+    mp3.SetSubtype(&subtype);
+    reinterpret_cast<WAVEFORMATEX*>(mp3.Format())->wFormatTag = 0x55;
+    StStandIn splitter(CLSID_AviSplitter,
+                       {{Input(),
+                         {u"Video 00", MEDIATYPE_Video, false, false, {SourceType()}},
+                         {u"Audio 01", MEDIATYPE_Audio, false, false, {mp3}}}});
+    // Detect mode keeps 0; a decoder type set by the caller stays set.
+    for (EAudioType type : {kAudioDetect, kAudioMp3}) {
+        CAviInputFilters chain(&graph);
+        chain.SetAudioType(type);
+        ASSERT_TRUE(chain.Create()); // through the video
+        EXPECT_EQ(chain.GetAudioType(), type);
+        EXPECT_EQ(chain.GetVideoType(), kVideoDetect);
+        chain.Release();
+    }
+}
+
 TEST_F(FileInputFiltersTest, UncompressedVideoNeedsNoDecoderAndWantedStreamsDecide)
 {
     StStandIn source(CLSID_AsyncReader, Source());

@@ -303,6 +303,8 @@ TEST_F(SourceWrapperTest, TheCdTrackSourceTakesAdapterTargetAndTrack)
               (std::vector<std::string>{"SetAdapterId 1", "SetScsiId 3", "SetTrackNumber 12"}));
     track.Release();
     EXPECT_EQ(track.GetFilter(), nullptr);
+    // The interface id the CD track source answers to.
+    EXPECT_EQ(GuidToString(kIidAudioCdTrackSettings), "{2FA24AF9-44B3-43E8-97AB-5F83E557AD14}");
 }
 
 TEST_F(SourceWrapperTest, TestSignalSourcesUseTheirFirstOutputAndFailSilently)
