@@ -2,7 +2,11 @@
 // the test makes: the stream description read back must be the clip's.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "graph/base/CDirectShowGraph.h"
@@ -136,6 +140,55 @@ TEST(RealInputChainsTest, ADvAviChainIsReleasedWithoutADisconnectFirst)
     splitter.GetStreamOutPin()->GetPin();
     splitter.Release();
     source.Release();
+}
+
+// Replaces every occurrence of a FOURCC in a file (the AVI stream header and format).
+bool RetagFile(const std::string& path, const char* from, const char* to)
+{
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    bool found = false;
+    for (size_t at = bytes.find(from, 0, 4); at != std::string::npos;
+         at = bytes.find(from, at + 4, 4)) {
+        bytes.replace(at, 4, to, 4);
+        found = true;
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    return found;
+}
+
+TEST(RealInputChainsTest, AnMpeg4AviIsDecodedByADecoderThatStandsForIt)
+{
+    StCom com;
+    const std::string folder = kttest::MakeTempDir();
+    const std::string made = folder + "/made.avi";
+    std::string error;
+    ASSERT_TRUE(av::testing::WriteClip(Clip("avi", "mpeg4", "pcm_s16le"), made, &error)) << error;
+    // The decoder types that stand for MPEG-4: the AVI decompressor (any installed codec) and
+    // the MPEG-4 decoders of every make; never the DV or the MJPEG decoder.
+    const std::set<int> mpeg4Decoders = {kVideoAviDecompressor, kVideoDivx,      kVideoMpeg4,
+                                         kVideoMpeg4Dmo,        kVideoMpeg43Dmo, kVideoMpeg4sDmo,
+                                         kVideoFfdMpeg4,        kVideoDivxMpeg4, kVideoXvidMpeg4};
+    // FFmpeg's own tag, the tags with an order of their own, and one no table lists.
+    for (const char* tag : {"FMP4", "XVID", "DX50", "SMP4"}) {
+        SCOPED_TRACE(tag);
+        const std::string path = folder + "/" + tag + ".avi";
+        std::filesystem::copy_file(made, path);
+        ASSERT_TRUE(std::string(tag) == "FMP4" || RetagFile(path, "FMP4", tag));
+        CDirectShowGraph graph;
+        ASSERT_TRUE(graph.Create());
+        std::unique_ptr<CFileInputFilters> chain(UFiltersUtils::TestFileInputFilters(
+            &graph, path.c_str(), kSplitterAvi, kVideoDetect, kAudioDetect));
+        ASSERT_NE(chain, nullptr);
+        EXPECT_TRUE(mpeg4Decoders.count(chain->GetVideoType())) << chain->GetVideoType();
+        EXPECT_EQ(chain->GetWidth(), 160);
+        EXPECT_NE(chain->GetVideoOutPin(), nullptr);
+        chain->Disconnect();
+        chain->Release();
+    }
 }
 
 } // namespace

@@ -4,11 +4,14 @@
 #include <cstring>
 
 #include "platform/dshow/DShowResults.h"
+#include "platform/dshow/SysDecoderCodecs.h"
 #include "platform/dshow/SysMediaTypes.h"
 #include "platform/dshow/SysPcmDelivery.h"
 #include "platform/dshow/SysSetAllocator.h"
 
-CSysAudioDecoding::CSysAudioDecoding(CTransformFilter* host) : mHost(host) {}
+CSysAudioDecoding::CSysAudioDecoding(CTransformFilter* host, REFCLSID codecClass)
+    : mHost(host), mCodecClass(codecClass)
+{}
 
 CSysAudioDecoding::~CSysAudioDecoding() = default;
 
@@ -30,7 +33,10 @@ HRESULT CSysAudioDecoding::CheckInputType(const CMediaType* input)
     av::StreamInfo stream;
     if (input->majortype != MEDIATYPE_Audio || !SysMediaTypeToStream(*input, &stream))
         return VFW_E_TYPE_NOT_ACCEPTED;
-    return av::AudioDecoder::CanDecode(stream) ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+    const AVCodecID codec = av::AudioCodecFromTag(stream.formatTag, stream.bitsPerSample);
+    return av::AudioDecoder::CanDecode(stream) && SysDecoderTakesCodec(mCodecClass, codec)
+               ? S_OK
+               : VFW_E_TYPE_NOT_ACCEPTED;
 }
 
 HRESULT CSysAudioDecoding::CheckTransform(const CMediaType*, const CMediaType* output)

@@ -1,6 +1,7 @@
 #pragma once
 // CSysAudioDecoding: the audio decoding (MP3, MPEG audio, the speech decoder and the decoder
-// DMOs) over av::AudioDecoder. Input: any audio FFmpeg can decode. Output:
+// DMOs, Vorbis, AC-3) over av::AudioDecoder. Input: audio of the codecs its class stands for
+// (SysDecoderCodecs.h) that FFmpeg can decode. Output:
 // 16-bit PCM at the stream's own rate and channels (the one type offered). Decoded blocks
 // larger than an output buffer go out over several samples with their times split.
 #include <memory>
@@ -11,8 +12,9 @@
 
 class CSysAudioDecoding final : public CSysDecoding {
 public:
-    // host: borrowed; owns this decoding.
-    explicit CSysAudioDecoding(CTransformFilter* host);
+    // host: borrowed; owns this decoding. codecClass: the decoder class (filter or DMO class id)
+    // whose codecs it takes (SysDecoderCodecs.h).
+    CSysAudioDecoding(CTransformFilter* host, REFCLSID codecClass);
     virtual ~CSysAudioDecoding();
 
     HRESULT CheckInputType(const CMediaType* input) override;
@@ -32,6 +34,7 @@ private:
     bool OutputFormat(av::PcmFormat* format) const;
 
     CTransformFilter* mHost;                    // borrowed: the filter this decodes for
+    const CLSID mCodecClass;                    // which codecs it takes
     std::unique_ptr<av::AudioDecoder> mDecoder; // while streaming
     std::vector<uint8_t> mBlock;                // the block being delivered
     bool mFirst = true;

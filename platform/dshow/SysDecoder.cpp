@@ -7,19 +7,19 @@
 CSysDecoder::CSysDecoder(REFCLSID clsid, Kind kind, LPUNKNOWN outer, HRESULT* result)
     : CTransformFilter("Decoder", outer, clsid), mWrapper(clsid == CLSID_DMOWrapperFilter)
 {
-    MakeDecoding(kind);
+    MakeDecoding(kind, clsid);
     if (result)
         *result = S_OK;
 }
 
 CSysDecoder::~CSysDecoder() = default;
 
-void CSysDecoder::MakeDecoding(Kind kind)
+void CSysDecoder::MakeDecoding(Kind kind, REFCLSID codecClass)
 {
     if (kind == Kind::Video)
-        mDecoding = std::make_unique<CSysVideoDecoding>(this);
+        mDecoding = std::make_unique<CSysVideoDecoding>(this, codecClass);
     else if (kind == Kind::Audio)
-        mDecoding = std::make_unique<CSysAudioDecoding>(this);
+        mDecoding = std::make_unique<CSysAudioDecoding>(this, codecClass);
 }
 
 HRESULT CSysDecoder::NonDelegatingQueryInterface(REFIID riid, void** ppv)
@@ -29,15 +29,15 @@ HRESULT CSysDecoder::NonDelegatingQueryInterface(REFIID riid, void** ppv)
     return CTransformFilter::NonDelegatingQueryInterface(riid, ppv);
 }
 
-HRESULT CSysDecoder::Init(REFCLSID, REFCLSID category)
+HRESULT CSysDecoder::Init(REFCLSID dmo, REFCLSID category)
 {
     CAutoLock lock(&m_csFilter);
     if (!mWrapper || mDecoding)
         return E_UNEXPECTED;
     if (category == DMOCATEGORY_VIDEO_DECODER)
-        MakeDecoding(Kind::Video);
+        MakeDecoding(Kind::Video, dmo);
     else if (category == DMOCATEGORY_AUDIO_DECODER)
-        MakeDecoding(Kind::Audio);
+        MakeDecoding(Kind::Audio, dmo);
     else
         return E_INVALIDARG; // no encoders or effects as DMOs here
     return S_OK;

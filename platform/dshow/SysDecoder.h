@@ -3,7 +3,8 @@
 // audio decoder CLSIDs and the DMO wrapper (CLSID_DMOWrapperFilter); a decoder CLSID knows its
 // kind at once, the wrapper at IDMOWrapperFilter::Init from the DMO category (video or audio
 // decoder). Until then, or for another category, it accepts no input. The decoding itself is
-// a CSysDecoding (SysVideoDecoder.h, SysAudioDecoder.h).
+// a CSysDecoding (SysVideoDecoder.h, SysAudioDecoder.h); it takes the codecs that the class id
+// (or the wrapper's DMO) stands for (SysDecoderCodecs.h).
 #include <memory>
 
 #include "platform/dshow/CompressionInterfaces.h"
@@ -37,7 +38,7 @@ public:
     HRESULT EndFlush() override;
 
 private:
-    void MakeDecoding(Kind kind);
+    void MakeDecoding(Kind kind, REFCLSID codecClass);
 
     bool mWrapper;                           // made as the DMO wrapper
     std::unique_ptr<CSysDecoding> mDecoding; // null until the kind is known; m_csFilter

@@ -12,6 +12,7 @@
 #include "platform/dshow/SysCaptureDevices.h"
 #include "platform/dshow/SysColourConverter.h"
 #include "platform/dshow/SysDecoder.h"
+#include "platform/dshow/SysDecoderCodecs.h"
 #include "platform/dshow/SysDvMux.h"
 #include "platform/dshow/SysDvSplitter.h"
 #include "platform/dshow/SysEncoder.h"
@@ -63,6 +64,13 @@ void RegisterSystemFilters()
              nullptr},
             {u"Speech Decoder", &CLSID_SpeechDecoder,
              CSysDecoder::CreateInstance<&CLSID_SpeechDecoder, CSysDecoder::Kind::Audio>, nullptr,
+             nullptr},
+            // FFmpeg's Vorbis and AC-3 decoders, this machine's installed codecs for them.
+            {u"Vorbis Audio Decoder", &CLSID_SysVorbisDecoder,
+             CSysDecoder::CreateInstance<&CLSID_SysVorbisDecoder, CSysDecoder::Kind::Audio>,
+             nullptr, nullptr},
+            {u"AC-3 Audio Decoder", &CLSID_SysAc3Decoder,
+             CSysDecoder::CreateInstance<&CLSID_SysAc3Decoder, CSysDecoder::Kind::Audio>, nullptr,
              nullptr},
             {u"DMO Wrapper Filter", &CLSID_DMOWrapperFilter,
              CSysDecoder::CreateInstance<&CLSID_DMOWrapperFilter, CSysDecoder::Kind::None>, nullptr,

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/dshow/DShowResults.h"
+#include "platform/dshow/SysDecoderCodecs.h"
 #include "platform/dshow/SysMediaTypes.h"
 #include "platform/dshow/SysSetAllocator.h"
 
@@ -82,7 +83,9 @@ const std::vector<av::RawVideo>& CSysVideoDecoding::OutputLayoutsFor(const av::S
     return CodesIn420(stream) ? planarFirst : OutputLayouts();
 }
 
-CSysVideoDecoding::CSysVideoDecoding(CTransformFilter* host) : mHost(host) {}
+CSysVideoDecoding::CSysVideoDecoding(CTransformFilter* host, REFCLSID codecClass)
+    : mHost(host), mCodecClass(codecClass)
+{}
 
 CSysVideoDecoding::~CSysVideoDecoding() = default;
 
@@ -93,7 +96,10 @@ HRESULT CSysVideoDecoding::CheckInputType(const CMediaType* input)
         return VFW_E_TYPE_NOT_ACCEPTED;
     if (stream.rawVideo != av::RawVideo::None)
         return VFW_E_TYPE_NOT_ACCEPTED; // nothing to decode
-    return av::VideoDecoder::CanDecode(stream) ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+    return av::VideoDecoder::CanDecode(stream) &&
+                   SysDecoderTakesCodec(mCodecClass, av::VideoCodecFromFourCC(stream.fourCC))
+               ? S_OK
+               : VFW_E_TYPE_NOT_ACCEPTED;
 }
 
 HRESULT CSysVideoDecoding::CheckTransform(const CMediaType* input, const CMediaType* output)

@@ -1,7 +1,8 @@
 #pragma once
 // CSysVideoDecoding: the video decoding (the AVI decompressor, DV, MJPEG and MPEG-1 video
 // decoders and the decoder DMOs) over av::VideoDecoder. Input: compressed
-// video FFmpeg can decode at a picture size every stage can carry (checked on connection, so
+// video of the codecs its class stands for (SysDecoderCodecs.h) that FFmpeg can decode, at a
+// picture size every stage can carry (checked on connection, so
 // nothing too large ever reaches a frame). Output: the uncompressed layouts listed by
 // GetMediaType (OutputLayoutsFor), the first fully filled. Each input sample may give no
 // picture or several; a picture that cannot go on whole (a buffer shorter than its layout)
@@ -14,8 +15,9 @@
 
 class CSysVideoDecoding final : public CSysDecoding {
 public:
-    // host: borrowed; owns this decoding.
-    explicit CSysVideoDecoding(CTransformFilter* host);
+    // host: borrowed; owns this decoding. codecClass: the decoder class (filter or DMO class id)
+    // whose codecs it takes (SysDecoderCodecs.h).
+    CSysVideoDecoding(CTransformFilter* host, REFCLSID codecClass);
     virtual ~CSysVideoDecoding();
 
     HRESULT CheckInputType(const CMediaType* input) override;
@@ -39,6 +41,7 @@ private:
     HRESULT DeliverPictures();
 
     CTransformFilter* mHost;                    // borrowed: the filter this decodes for
+    const CLSID mCodecClass;                    // which codecs it takes
     std::unique_ptr<av::VideoDecoder> mDecoder; // while streaming
     bool mFirst = true;                         // the next picture follows a break
 };

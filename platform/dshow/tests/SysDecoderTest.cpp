@@ -2,7 +2,13 @@
 // and no buffer shorter than its picture ever gets through to streaming.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/com/ComRuntime.h"
 #include "platform/dshow/DShowResults.h"
+#include "platform/dshow/SysDecoderCodecs.h"
 #include "platform/dshow/SysMediaTypes.h"
 #include "platform/dshow/SysDecoder.h"
 #include "testsupport/TestFilters.h"
@@ -83,4 +89,86 @@ TEST(SysAudioDecoder, AcceptsCodedAudioAndRefusesVideo)
     CMediaType noChannels = type;
     reinterpret_cast<WAVEFORMATEX*>(noChannels.pbFormat)->nChannels = 0;
     EXPECT_NE(S_OK, decoder->CheckInputType(&noChannels));
+}
+
+TEST(SysVideoDecoder, EachNamedDecoderTakesOnlyTheCodecsItsNameStandsFor)
+{
+    const DWORD dv = MAKEFOURCC('d', 'v', 's', 'd'), mjpeg = MAKEFOURCC('M', 'J', 'P', 'G'),
+                mpeg4 = MAKEFOURCC('X', 'V', 'I', 'D'), mpeg2 = MAKEFOURCC('m', 'p', 'g', '2'),
+                wmv = MAKEFOURCC('W', 'M', 'V', '2'), mp43 = MAKEFOURCC('M', 'P', '4', '3');
+    const std::vector<DWORD> all = {dv, mjpeg, mpeg4, mpeg2, wmv, mp43};
+    // A DMO of the wrapper: the MPEG-4 version 3, ISO MPEG-4 and Windows Media video DMOs.
+    const CLSID mpeg43Dmo = {
+        0xCBA9E78B, 0x49A3, 0x49EA, {0x93, 0xD4, 0x6B, 0xCB, 0xA8, 0xC4, 0xDE, 0x07}};
+    const CLSID mpeg4sDmo = {
+        0x2A11BAE2, 0xFE6E, 0x4249, {0x86, 0x4B, 0x9E, 0x9E, 0xD6, 0xE8, 0xDB, 0xC2}};
+    const CLSID wmvDmo = {
+        0x82D353DF, 0x90BD, 0x4382, {0x8B, 0xC2, 0x3F, 0x61, 0x92, 0xB7, 0x6E, 0x34}};
+    struct Case {
+        const CLSID* clsid;
+        const CLSID* dmo; // null: the filter itself
+        std::vector<DWORD> takes;
+    } cases[] = {
+        {&CLSID_AVIDec, nullptr, all}, // every codec installed
+        {&CLSID_AsfIcmHandler, nullptr, all},
+        {&CLSID_DVVideoCodec, nullptr, {dv}},
+        {&CLSID_MjpegDec, nullptr, {mjpeg}},
+        {&CLSID_CMpegVideoCodec, nullptr, {mpeg2}},
+        {&CLSID_DMOWrapperFilter, &mpeg43Dmo, {mp43}},
+        {&CLSID_DMOWrapperFilter, &mpeg4sDmo, {mpeg4}},
+        {&CLSID_DMOWrapperFilter, &wmvDmo, {wmv}},
+    };
+    for (const Case& c : cases) {
+        Ref<IBaseFilter> filter;
+        ASSERT_EQ(S_OK, CoCreateInstance(*c.clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                                         filter.outVoid()));
+        if (c.dmo) {
+            Ref<IDMOWrapperFilter> wrapper;
+            ASSERT_EQ(S_OK, filter->QueryInterface(IID_IDMOWrapperFilter, wrapper.outVoid()));
+            ASSERT_EQ(S_OK, wrapper->Init(*c.dmo, DMOCATEGORY_VIDEO_DECODER));
+        }
+        Ref<IPin> input(kttest::PinOf(filter.get(), u"XForm In"));
+        ASSERT_NE(nullptr, input.get());
+        for (DWORD fourcc : all) {
+            CMediaType type = MjpegType(320, 240);
+            GUID subtype = MEDIASUBTYPE_YUY2;
+            subtype.Data1 = fourcc;
+            type.SetSubtype(&subtype);
+            reinterpret_cast<VIDEOINFOHEADER*>(type.pbFormat)->bmiHeader.biCompression = fourcc;
+            const bool takes = std::find(c.takes.begin(), c.takes.end(), fourcc) != c.takes.end();
+            EXPECT_EQ(takes, input->QueryAccept(&type) == S_OK)
+                << GuidToString(c.dmo ? *c.dmo : *c.clsid) << " "
+                << std::string(reinterpret_cast<const char*>(&fourcc), 4);
+        }
+    }
+}
+
+TEST(SysAudioDecoder, TheVorbisAndAc3DecodersTakeTheirOwnCodecOnly)
+{
+    auto typeOf = [](uint16_t tag) {
+        av::StreamInfo stream;
+        stream.kind = av::MediaKind::Audio;
+        stream.formatTag = tag;
+        stream.sampleRate = 48000;
+        stream.channels = 2;
+        CMediaType type;
+        LONG size = 0;
+        EXPECT_TRUE(SysStreamToMediaType(stream, &type, &size));
+        return type;
+    };
+    const CMediaType vorbis = typeOf(av::kWaveFormatVorbis), ac3 = typeOf(av::kWaveFormatAc3),
+                     mp2 = typeOf(av::kWaveFormatMpeg);
+    struct Case {
+        const CLSID* clsid;
+        const CMediaType* takes;
+    } cases[] = {{&CLSID_SysVorbisDecoder, &vorbis}, {&CLSID_SysAc3Decoder, &ac3}};
+    for (const Case& c : cases) {
+        Ref<IBaseFilter> filter;
+        ASSERT_EQ(S_OK, CoCreateInstance(*c.clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                                         filter.outVoid()));
+        Ref<IPin> input(kttest::PinOf(filter.get(), u"XForm In"));
+        ASSERT_NE(nullptr, input.get());
+        for (const CMediaType* type : {&vorbis, &ac3, &mp2})
+            EXPECT_EQ(type == c.takes, input->QueryAccept(type) == S_OK) << GuidToString(*c.clsid);
+    }
 }
