@@ -209,6 +209,16 @@ double RecipeSeconds(const av::testing::ClipSpec& recipe)
     return static_cast<double>(recipe.frames) * recipe.rateDenominator / recipe.rateNumerator;
 }
 
+double PinSeconds(CDirectShowGraph& graph, CFilterPin* pin)
+{
+    double seconds = -1;
+    graph.ReconnectSeeker(pin);
+    if (!graph.SeekerConnected() || !graph.GetDuration(seconds))
+        seconds = -1;
+    graph.DisconnectSeeker();
+    return seconds;
+}
+
 EConversionEnd ConvertToAvi(CDirectShowGraph& graph, CDirectShowWindow& window,
                             CFileInputFilters& chain, const std::string& output,
                             const SAviOutput& settings, double* written)

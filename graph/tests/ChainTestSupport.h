@@ -81,6 +81,9 @@ private:
 // Seconds a clip lasts by its own recipe.
 double RecipeSeconds(const av::testing::ClipSpec& recipe);
 
+// The length of the stream behind a chain's pin, as its seeking reports it; -1 when it cannot.
+double PinSeconds(CDirectShowGraph& graph, CFilterPin* pin);
+
 // How a conversion ended.
 enum class EConversionEnd { kNotConnected, kComplete, kError, kTimedOut };
 

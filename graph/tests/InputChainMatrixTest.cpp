@@ -35,17 +35,6 @@ int FilterCount(CDirectShowGraph& graph)
     return count;
 }
 
-// The length of the stream behind a chain's pin, as its seeking reports it; -1 when it cannot.
-double PinSeconds(CDirectShowGraph& graph, CFilterPin* pin)
-{
-    double seconds = -1;
-    graph.ReconnectSeeker(pin);
-    if (!graph.SeekerConnected() || !graph.GetDuration(seconds))
-        seconds = -1;
-    graph.DisconnectSeeker();
-    return seconds;
-}
-
 class InputChainMatrixTest : public testing::Test {
 protected:
     static void SetUpTestSuite() { sClips = new CChainClips(); }

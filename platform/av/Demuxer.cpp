@@ -1,5 +1,6 @@
 #include "platform/av/Demuxer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/av/AvIo.h"
@@ -60,11 +61,18 @@ void DescribeVideo(const AVStream* stream, StreamInfo* info)
     const AVCodecParameters* p = stream->codecpar;
     info->width = p->width;
     info->height = p->height;
-    const AVRational rate =
-        stream->r_frame_rate.num ? stream->r_frame_rate : stream->avg_frame_rate;
-    if (rate.num > 0 && rate.den > 0) {
-        info->rateNumerator = rate.num;
-        info->rateDenominator = rate.den;
+    // The rate the container states for the pictures, else FFmpeg's reading of their times;
+    // a header that states only nonsense (a cut file's time base taken for a rate) leaves none.
+    bool rateStated = false;
+    for (const AVRational rate : {stream->r_frame_rate, stream->avg_frame_rate}) {
+        if (rate.num == 0)
+            continue;
+        rateStated = true;
+        if (PlausibleFrameRate(rate.num, rate.den)) {
+            info->rateNumerator = rate.num;
+            info->rateDenominator = rate.den;
+            break;
+        }
     }
     info->bitsPerSample = p->bits_per_coded_sample;
     if (p->codec_id == AV_CODEC_ID_RAWVIDEO) {
@@ -88,6 +96,9 @@ void DescribeVideo(const AVStream* stream, StreamInfo* info)
         info->usable = false;
         info->problem = "unusable picture size " + std::to_string(info->width) + "x" +
                         std::to_string(info->height);
+    } else if (rateStated && info->rateNumerator == 0) {
+        info->usable = false;
+        info->problem = "no real frame rate";
     } else if (info->rawVideo == RawVideo::None && info->fourCC == 0) {
         info->usable = false;
         info->problem = "no video type for " + info->codecName;
@@ -100,7 +111,13 @@ void DescribeVideo(const AVStream* stream, StreamInfo* info)
     }
 }
 
-void DescribeAudio(const AVCodecParameters* p, StreamInfo* info)
+// Whether the container states its sound in a WAVEFORMATEX, whose block align then holds.
+bool StatesWaveFormat(std::optional<Container> kind)
+{
+    return kind == Container::Avi || kind == Container::Wav || kind == Container::Asf;
+}
+
+void DescribeAudio(const AVCodecParameters* p, bool waveFormat, StreamInfo* info)
 {
     info->sampleRate = p->sample_rate;
     info->channels = p->ch_layout.nb_channels;
@@ -108,11 +125,11 @@ void DescribeAudio(const AVCodecParameters* p, StreamInfo* info)
     info->blockAlign = p->block_align;
     const AVCodecID id = p->codec_id;
     const bool ownTag =
-        p->codec_tag <= 0xFFFF &&
+        id != AV_CODEC_ID_NONE && p->codec_tag <= 0xFFFF &&
         AudioCodecFromTag(static_cast<uint16_t>(p->codec_tag), p->bits_per_coded_sample) == id;
     info->formatTag = ownTag ? static_cast<uint16_t>(p->codec_tag) : TagFromAudioCodec(id);
-    if (info->sampleRate <= 0 || info->sampleRate > 768000 || info->channels <= 0 ||
-        info->channels > 16) {
+    if (!PlausibleSoundFormat(info->formatTag, info->sampleRate, info->channels,
+                              info->bitsPerSample, waveFormat ? info->blockAlign : -1)) {
         info->usable = false;
         info->problem = "unusable sound format";
     } else if (info->formatTag == 0) {
@@ -227,6 +244,8 @@ void Demuxer::DescribeStreams()
         mStartTime = av_rescale_q(input->start_time, AV_TIME_BASE_Q, kUnits);
     if (input->duration != AV_NOPTS_VALUE && input->duration > 0)
         mDuration = av_rescale_q(input->duration, AV_TIME_BASE_Q, kUnits);
+    if (!PlausibleDuration(mDuration))
+        mDuration = 0; // not known rather than a damaged header's figure
     for (unsigned i = 0; i < input->nb_streams; ++i) {
         const AVStream* stream = input->streams[i];
         const AVCodecParameters* p = stream->codecpar;
@@ -238,21 +257,37 @@ void Demuxer::DescribeStreams()
             info.extradata.assign(p->extradata, p->extradata + p->extradata_size);
         if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
             info.duration = ToUnits(stream->duration, stream->time_base);
-        else
-            info.duration = mDuration;
         if (p->codec_type == AVMEDIA_TYPE_VIDEO &&
             !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
             info.kind = MediaKind::Video;
             DescribeVideo(stream, &info);
         } else if (p->codec_type == AVMEDIA_TYPE_AUDIO) {
             info.kind = MediaKind::Audio;
-            DescribeAudio(p, &info);
+            DescribeAudio(p, StatesWaveFormat(mKind), &info);
         } else {
             info.usable = false;
             info.problem = "neither video nor audio";
         }
+        if (info.usable && !PlausibleDuration(info.duration)) {
+            info.usable = false;
+            info.problem = "no real duration";
+        }
         mStreams.push_back(std::move(info));
     }
+    // A stream the engine cannot use (a damaged header among them) does not lengthen the file:
+    // when some usable stream states its own length, the file lasts as long as the longest.
+    int64_t usableLength = 0;
+    bool unusable = false;
+    for (const StreamInfo& info : mStreams) {
+        unusable = unusable || !info.usable;
+        if (info.usable)
+            usableLength = std::max(usableLength, info.duration);
+    }
+    if (unusable && usableLength > 0)
+        mDuration = usableLength;
+    for (StreamInfo& info : mStreams)
+        if (info.duration == 0)
+            info.duration = mDuration;
 }
 
 const StreamInfo* Demuxer::FirstStream(MediaKind kind) const

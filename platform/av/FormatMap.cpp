@@ -226,6 +226,31 @@ bool UsablePictureSize(int width, int height)
     return width > 0 && height > 0 && width <= kMaxPictureWidth && height <= kMaxPictureHeight;
 }
 
+bool PlausibleFrameRate(int numerator, int denominator)
+{
+    if (numerator <= 0 || denominator <= 0)
+        return false;
+    const double rate = static_cast<double>(numerator) / denominator;
+    return rate >= kMinFrameRate && rate <= kMaxFrameRate;
+}
+
+bool PlausibleSoundFormat(uint16_t formatTag, int sampleRate, int channels, int bitsPerSample,
+                          int blockAlign)
+{
+    if (sampleRate <= 0 || sampleRate > kMaxSampleRate || channels <= 0 ||
+        channels > kMaxChannels || bitsPerSample < 0 || bitsPerSample > 64 || blockAlign < -1)
+        return false;
+    const bool pcm = formatTag == kWaveFormatPcm;
+    if (!pcm && formatTag != kWaveFormatIeeeFloat)
+        return true; // coded sound: its decoder reads the rest
+    const bool width = pcm ? bitsPerSample == 8 || bitsPerSample == 16 || bitsPerSample == 24 ||
+                                 bitsPerSample == 32
+                           : bitsPerSample == 32 || bitsPerSample == 64;
+    return width && (blockAlign == -1 || blockAlign == channels * bitsPerSample / 8);
+}
+
+bool PlausibleDuration(int64_t units) { return units >= 0 && units <= kMaxDurationUnits; }
+
 bool ComputePictureLayout(RawVideo id, int width, int height, PictureLayout* layout)
 {
     const RawVideoFormat* format = FindRawVideo(id);

@@ -79,6 +79,23 @@ constexpr int kMaxPictureWidth = 65535 / 4;
 constexpr int kMaxPictureHeight = kMaxPictureWidth;
 bool UsablePictureSize(int width, int height);
 
+// Stream facts a real file can hold; a header that states anything else is damaged, and the
+// stream it describes is unusable. A frame rate (frames per second as a fraction) from one
+// picture in 100 s to 300 a second; a sample rate up to 768 kHz; 1 to 16 channels; a coded
+// sample of at most 64 bits, and for PCM one of the widths WAVEFORMATEX has (8, 16, 24, 32; 32 or
+// 64 for float) with the block align that goes with it; a duration up to 1,000 hours.
+constexpr double kMinFrameRate = 0.01;
+constexpr double kMaxFrameRate = 300;
+constexpr int kMaxSampleRate = 768000;
+constexpr int kMaxChannels = 16;
+constexpr int64_t kMaxDurationUnits = 1000LL * 3600 * 10000000; // 100-ns units
+bool PlausibleFrameRate(int numerator, int denominator);
+// blockAlign: as a WAVEFORMATEX states it; -1 where the container states none (its PCM blocks
+// are then taken as they come).
+bool PlausibleSoundFormat(uint16_t formatTag, int sampleRate, int channels, int bitsPerSample,
+                          int blockAlign);
+bool PlausibleDuration(int64_t units);
+
 // Whether FFmpeg's scaler reads / writes the layout (Y411 it reads only; Y211, IF09, AYUV neither).
 bool CanConvertFrom(RawVideo id);
 bool CanConvertTo(RawVideo id);

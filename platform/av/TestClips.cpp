@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -275,6 +276,119 @@ bool WriteTruncatedCopy(const std::string& source, const std::string& target, do
         return false;
     const double kept = std::clamp(fraction, 0.0, 1.0) * static_cast<double>(bytes.size());
     return WriteAll(target, bytes.data(), static_cast<size_t>(kept));
+}
+
+namespace {
+
+uint32_t Le32(const std::vector<char>& bytes, size_t at)
+{
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+    return value;
+}
+
+void PutLe(std::vector<char>* bytes, size_t at, uint64_t value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        (*bytes)[at + static_cast<size_t>(i)] = static_cast<char>(value >> (8 * i));
+}
+
+size_t Find(const std::vector<char>& bytes, const char* tag, size_t from = 0)
+{
+    const auto at =
+        std::search(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.end(), tag, tag + 4);
+    return at == bytes.end() ? std::string::npos : static_cast<size_t>(at - bytes.begin());
+}
+
+// The offset of the WAVEFORMATEX of the first audio stream: the AVI "strf" after "auds", or
+// the WAV "fmt " chunk's data.
+size_t WaveFormatAt(const std::vector<char>& bytes, bool avi)
+{
+    if (!avi) {
+        const size_t fmt = Find(bytes, "fmt ");
+        return fmt == std::string::npos ? fmt : fmt + 8;
+    }
+    const size_t auds = Find(bytes, "auds");
+    const size_t strf = auds == std::string::npos ? auds : Find(bytes, "strf", auds);
+    return strf == std::string::npos ? strf : strf + 8;
+}
+
+} // namespace
+
+bool WriteDamagedHeaderCopy(const std::string& source, const std::string& target,
+                            HeaderDamage damage)
+{
+    std::vector<char> bytes;
+    if (!ReadAll(source, &bytes))
+        return false;
+    if (damage == HeaderDamage::AsfCutAfterHeader) {
+        // The header object: a 16-byte GUID, then its 64-bit size; the data object follows with
+        // its 50-byte header, and nothing after it.
+        if (bytes.size() < 24)
+            return false;
+        uint64_t header = 0;
+        for (int i = 7; i >= 0; --i)
+            header = (header << 8) | static_cast<unsigned char>(bytes[16 + static_cast<size_t>(i)]);
+        if (header + 50 > bytes.size())
+            return false;
+        return WriteAll(target, bytes.data(), static_cast<size_t>(header + 50));
+    }
+    const size_t format = WaveFormatAt(bytes, damage != HeaderDamage::WavNoBitsPerSample);
+    if (format == std::string::npos || format + 16 > bytes.size())
+        return false;
+    // WAVEFORMATEX: tag 0, channels 2, rate 4, bytes per second 8, block align 12, bits 14.
+    const size_t field = damage == HeaderDamage::AviAudioNoChannels     ? 2
+                         : damage == HeaderDamage::AviAudioNoBlockAlign ? 12
+                                                                        : 14;
+    PutLe(&bytes, format + field, 0, 2);
+    return WriteAll(target, bytes.data(), bytes.size());
+}
+
+bool WriteGarbageFramesCopy(const std::string& source, const std::string& target, bool emptyFrames,
+                            unsigned seed)
+{
+    std::vector<char> bytes;
+    if (!ReadAll(source, &bytes))
+        return false;
+    const size_t movi = Find(bytes, "movi");
+    if (movi == std::string::npos)
+        return false;
+    std::mt19937 random(seed);
+    int frames = 0;
+    // The chunks of the movi list, each an id, a size and its data padded to an even length.
+    for (size_t at = movi + 4; at + 8 <= bytes.size();) {
+        const uint32_t size = Le32(bytes, at + 4);
+        const size_t data = at + 8;
+        if (data + size > bytes.size() || std::string(bytes.data() + at, 4) == "idx1")
+            break;
+        const char kind0 = bytes[at + 2], kind1 = bytes[at + 3];
+        if (std::string(bytes.data() + at, 4) == "LIST") { // a rec list: its chunks follow
+            at += 12;
+            continue;
+        }
+        if (kind0 == 'd' && (kind1 == 'c' || kind1 == 'b') && size > 0) {
+            ++frames;
+            for (size_t i = data; i < data + size; ++i)
+                bytes[i] = static_cast<char>(random());
+            if (emptyFrames && size >= 8) {
+                // The frame keeps its place with no data; its bytes become a JUNK chunk.
+                PutLe(&bytes, at + 4, 0, 4);
+                std::memcpy(bytes.data() + data, "JUNK", 4);
+                PutLe(&bytes, data + 4, size - 8 + (size & 1), 4);
+            }
+        }
+        at = data + size + (size & 1);
+    }
+    // The index states the frames' sizes too: entries of id, flags, offset and size.
+    const size_t index = Find(bytes, "idx1", movi);
+    if (emptyFrames && index != std::string::npos && index + 8 <= bytes.size()) {
+        const size_t end = std::min<size_t>(bytes.size(), index + 8 + Le32(bytes, index + 4));
+        for (size_t entry = index + 8; entry + 16 <= end; entry += 16)
+            if (bytes[entry + 2] == 'd' && (bytes[entry + 3] == 'c' || bytes[entry + 3] == 'b'))
+                PutLe(&bytes, entry + 12, 0, 4);
+    }
+    return frames > 0 && WriteAll(target, bytes.data(), bytes.size());
 }
 
 bool WriteCorruptCopy(const std::string& source, const std::string& target, unsigned seed)

@@ -30,6 +30,24 @@ bool WriteTruncatedCopy(const std::string& source, const std::string& target, do
 // Copies a file with its middle half overwritten by pseudo-random bytes (same size).
 bool WriteCorruptCopy(const std::string& source, const std::string& target, unsigned seed = 1);
 
+// Header damage a careful tester makes by hand: the copy keeps everything but the one field.
+enum class HeaderDamage {
+    AsfCutAfterHeader,    // an ASF file cut just after its header object: no data packets
+    AviAudioNoChannels,   // an AVI whose audio format says 0 channels
+    AviAudioNoBlockAlign, // an AVI whose audio format says a block align of 0
+    WavNoBitsPerSample,   // a WAV file whose format says 0 bits per sample
+};
+// Copies `source` (of the container the damage names) with that damage; false when the
+// field is not found.
+bool WriteDamagedHeaderCopy(const std::string& source, const std::string& target,
+                            HeaderDamage damage);
+
+// Copies an AVI file with the payload of every video chunk ("##dc", "##db") overwritten by
+// pseudo-random bytes, or emptied (its size 0, the bytes left as padding in a JUNK chunk), so
+// that no frame decodes while the structure and the index stay whole.
+bool WriteGarbageFramesCopy(const std::string& source, const std::string& target,
+                            bool emptyFrames = false, unsigned seed = 1);
+
 struct NamedClip {
     std::string name; // file name with its extension, e.g. "mjpeg.avi"
     ClipSpec recipe;

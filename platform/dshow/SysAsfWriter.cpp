@@ -239,6 +239,7 @@ HRESULT CSysAsfWriter::Pause()
         int connected = 0;
         for (auto& pin : mInputs) {
             pin->ended = false;
+            pin->samples = 0;
             if (!pin->IsConnected())
                 continue;
             av::StreamInfo stream;
@@ -303,6 +304,8 @@ HRESULT CSysAsfWriter::ReceiveSample(CSysAsfWriterInputPin* pin, IMediaSample* s
         FailRun();
         return E_FAIL;
     }
+    if (length > 0)
+        ++pin->samples;
     return S_OK;
 }
 
@@ -311,6 +314,10 @@ HRESULT CSysAsfWriter::InputEnded(CSysAsfWriterInputPin* pin)
     if (!mFile || pin->ended)
         return S_OK;
     pin->ended = true;
+    // A stream of pictures that delivered none (every frame failed to decode) is a failed
+    // conversion, not an empty one.
+    if (pin->Stream().kind == wmf::StreamKind::Video && pin->samples == 0)
+        FailRun();
     if (!mFailed && !mFile->EndStream(pin->Index()))
         FailRun();
     if (--mEndsLeft > 0)

@@ -7,7 +7,8 @@
 // is named through IFileSinkFilter and created when the filter pauses, with a stream for each
 // connected input (an unconnected one is left out; with none connected nothing is written). When
 // every connected input has ended the file is finished and EC_COMPLETE raised; an encoder or write
-// failure raises EC_ERRORABORT instead and the inputs refuse further samples. IMediaSeeking reports
+// failure, or a video input that ends without a single picture, raises EC_ERRORABORT instead
+// and the inputs refuse further samples. IMediaSeeking reports
 // the furthest input time (progress) and the longest upstream duration.
 //
 // Threads: configuration and state changes on the graph's thread under the filter lock (mLock);
@@ -45,7 +46,8 @@ public:
     // Held while a sample or the end is handled; Stop takes it. Recursive: the base's refusal of
     // a changed type ends the stream from inside Receive.
     std::recursive_mutex receiveLock;
-    bool ended = false; // end of stream seen in this run (receiveLock)
+    bool ended = false;  // end of stream seen in this run (receiveLock)
+    int64_t samples = 0; // samples with data received in this run (receiveLock)
 
 private:
     CSysAsfWriter* mWriter; // borrowed: the owner

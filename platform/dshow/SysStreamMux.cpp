@@ -228,8 +228,12 @@ HRESULT CSysStreamMux::Pause()
         for (auto& pin : mInputs) {
             pin->muxStream = -1;
             pin->ended = false;
+            pin->samples = 0;
+            pin->pictures = false;
             if (!pin->IsConnected())
                 continue;
+            const GUID major = pin->CurrentMediaType().majortype;
+            pin->pictures = major == MEDIATYPE_Video || major == MEDIATYPE_Interleaved;
             av::StreamInfo stream;
             if (!DescribeInput(pin.get(), &stream))
                 return VFW_E_TYPE_NOT_ACCEPTED;
@@ -309,6 +313,8 @@ HRESULT CSysStreamMux::WritePacket(CSysStreamMuxInputPin* pin, IMediaSample* sam
     packet.keyFrame = sample->IsSyncPoint() == S_OK;
     if (!mMuxer->Write(pin->muxStream, packet))
         return FailLocked();
+    if (packet.size > 0)
+        ++pin->samples;
     return S_OK;
 }
 
@@ -329,6 +335,13 @@ HRESULT CSysStreamMux::InputEnded(CSysStreamMuxInputPin* pin)
     for (CSysStreamMuxInputPin* input : connected)
         if (!input->ended)
             return S_OK;
+    // A stream that claimed pictures and delivered none (every frame failed to decode, or was
+    // empty) makes no usable file: the run ends with the error, then the end as always.
+    for (CSysStreamMuxInputPin* input : connected)
+        if (input->pictures && input->samples == 0 && !mFailed) {
+            FailLocked();
+            break;
+        }
     return FinishLocked();
 }
 

@@ -4,7 +4,9 @@
 // the filter pauses it opens a muxer and adds a stream per connected input; the header goes
 // out with the first packet (or at the end, for inputs that carried nothing), the trailer when
 // every connected input has ended, then end of stream downstream. The muxer's bytes leave in
-// one of two ways: as a byte stream (MEDIATYPE_Stream), each sample's start time the offset to
+// one of two ways (an input of pictures that carried none fails the run with EC_ERRORABORT
+// before the end goes downstream: a conversion that delivered no picture is no success): as a
+// byte stream (MEDIATYPE_Stream), each sample's start time the offset to
 // write it at, so that headers can be patched later; or framed, one sample per whole frame of
 // the container (DV), timed in media time, written one after the other. IMediaSeeking reports
 // the furthest time written (progress) and the longest upstream duration; IPassTime the
@@ -35,8 +37,10 @@ public:
     HRESULT Receive(IMediaSample* sample) override;
     HRESULT EndOfStream() override;
 
-    int muxStream = -1; // the muxer's stream while streaming (mMuxLock)
-    bool ended = false; // end of stream seen in this run (mMuxLock)
+    int muxStream = -1;    // the muxer's stream while streaming (mMuxLock)
+    bool ended = false;    // end of stream seen in this run (mMuxLock)
+    bool pictures = false; // the input carries pictures (video or interleaved) (mMuxLock)
+    int64_t samples = 0;   // samples written in this run (mMuxLock)
 
 private:
     CSysStreamMux* mMux; // borrowed: the owner

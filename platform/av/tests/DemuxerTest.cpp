@@ -231,6 +231,68 @@ TEST_F(DemuxerTest, TruncatedCorruptAndFailingDataEndCleanly)
     EXPECT_GT(opened, 0); // the damaged copies were really read, not only refused
 }
 
+// Stream facts a damaged header states and no real file holds make their stream unusable; the
+// streams left usable hold facts a real file can.
+TEST_F(DemuxerTest, DamagedHeaderFactsMakeTheirStreamUnusable)
+{
+    using av::testing::HeaderDamage;
+    struct Case {
+        const char* clip;
+        HeaderDamage damage;
+        bool videoUsable, audioUsable;
+    } cases[] = {
+        {"wmv.wmv", HeaderDamage::AsfCutAfterHeader, false, true},
+        {"mjpeg.avi", HeaderDamage::AviAudioNoChannels, true, false},
+        {"mjpeg.avi", HeaderDamage::AviAudioNoBlockAlign, true, false},
+        {"tone.wav", HeaderDamage::WavNoBitsPerSample, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.clip) + " damage " + std::to_string(static_cast<int>(c.damage)));
+        const std::string whole = ClipFolder::Get().PathOf(c.clip);
+        const std::string path = whole + ".damaged" + std::to_string(static_cast<int>(c.damage));
+        ASSERT_TRUE(av::testing::WriteDamagedHeaderCopy(whole, path, c.damage));
+        std::unique_ptr<av::Demuxer> demuxer = av::Demuxer::OpenFile(path, std::nullopt);
+        ASSERT_NE(nullptr, demuxer);
+        EXPECT_EQ(c.videoUsable, demuxer->FirstStream(av::MediaKind::Video) != nullptr);
+        EXPECT_EQ(c.audioUsable, demuxer->FirstStream(av::MediaKind::Audio) != nullptr);
+        for (const av::StreamInfo& stream : demuxer->Streams()) {
+            if (!stream.usable)
+                continue;
+            if (stream.kind == av::MediaKind::Video)
+                EXPECT_TRUE(av::PlausibleFrameRate(stream.rateNumerator, stream.rateDenominator));
+            else
+                EXPECT_TRUE(av::PlausibleSoundFormat(stream.formatTag, stream.sampleRate,
+                                                     stream.channels, stream.bitsPerSample,
+                                                     stream.blockAlign));
+            EXPECT_LE(stream.duration, 2 * av::kUnitsPerSecond); // the clips last a second
+        }
+        EXPECT_LE(demuxer->Duration(), 2 * av::kUnitsPerSecond);
+    }
+}
+
+TEST(StreamFacts, OnlyWhatARealFileHoldsIsPlausible)
+{
+    EXPECT_TRUE(av::PlausibleFrameRate(30000, 1001));
+    EXPECT_TRUE(av::PlausibleFrameRate(1, 10));
+    EXPECT_FALSE(av::PlausibleFrameRate(1000, 1)); // a millisecond time base, not a rate
+    EXPECT_FALSE(av::PlausibleFrameRate(0, 1));
+    EXPECT_FALSE(av::PlausibleFrameRate(25, 0));
+    EXPECT_TRUE(av::PlausibleSoundFormat(av::kWaveFormatPcm, 44100, 2, 16, 4));
+    EXPECT_TRUE(av::PlausibleSoundFormat(av::kWaveFormatPcm, 48000, 6, 24, -1)); // not stated
+    EXPECT_TRUE(av::PlausibleSoundFormat(av::kWaveFormatMpegLayer3, 44100, 2, 0, 1));
+    EXPECT_FALSE(av::PlausibleSoundFormat(av::kWaveFormatPcm, 44100, 2, 16, 0));
+    EXPECT_FALSE(av::PlausibleSoundFormat(av::kWaveFormatPcm, 44100, 2, 0, 0));
+    EXPECT_FALSE(av::PlausibleSoundFormat(av::kWaveFormatPcm, 44100, 2, 12, 3));
+    EXPECT_FALSE(av::PlausibleSoundFormat(av::kWaveFormatIeeeFloat, 44100, 2, 16, 4));
+    EXPECT_FALSE(av::PlausibleSoundFormat(av::kWaveFormatPcm, 0, 2, 16, 4));
+    EXPECT_FALSE(av::PlausibleSoundFormat(av::kWaveFormatPcm, 44100, 0, 16, 0));
+    EXPECT_FALSE(av::PlausibleSoundFormat(av::kWaveFormatMpegLayer3, 44100, 17, 0, 1));
+    EXPECT_FALSE(av::PlausibleSoundFormat(av::kWaveFormatMpegLayer3, 800000, 2, 0, 1));
+    EXPECT_TRUE(av::PlausibleDuration(0));
+    EXPECT_FALSE(av::PlausibleDuration(-1));
+    EXPECT_FALSE(av::PlausibleDuration(av::kMaxDurationUnits + 1));
+}
+
 TEST_F(DemuxerTest, EmptyAndForeignDataAreRefusedEverywhere)
 {
     MemorySource empty({});
