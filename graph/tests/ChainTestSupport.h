@@ -22,8 +22,8 @@ namespace graphtest {
 const std::vector<ESplitterType>& ChainTypesUnderTest();
 
 // A chain that should open a clip, the one filter class it needs for that clip which this
-// platform may not make (null for none: the engine's QuickTime movie source, the Windows Media
-// handlers, the Ogg Vorbis and AC-3 decoders are others'), and the stream types it should report.
+// platform may not make (null for none: the engine's QuickTime movie source and the Windows Media
+// handlers are others'), and the stream types it should report.
 struct SChainOpener {
     ESplitterType type;
     const GUID* needs;
