@@ -5,24 +5,8 @@
 // real hardware. Each open device plays its queued headers in order on a thread of its own
 // and calls the callback with WOM_DONE from that thread after each one; waveOutUnprepareHeader
 // may be called from inside the callback. Any thread may call these functions.
+#include "platform/win32/WaveFormat.h"
 #include "platform/win32/WinTypes.h"
-
-#ifndef KT_HAVE_WAVEFORMATEX
-#define KT_HAVE_WAVEFORMATEX 1
-constexpr WORD WAVE_FORMAT_PCM = 1;
-#pragma pack(push, 1)
-struct WAVEFORMATEX {
-    WORD wFormatTag;
-    WORD nChannels;
-    DWORD nSamplesPerSec;
-    DWORD nAvgBytesPerSec;
-    WORD nBlockAlign;
-    WORD wBitsPerSample;
-    WORD cbSize; // bytes of codec data after the structure
-};
-#pragma pack(pop)
-#endif
-static_assert(sizeof(WAVEFORMATEX) == 18, "WAVEFORMATEX is packed to 18 bytes");
 
 KT_DECLARE_HANDLE(HWAVEOUT);
 using LPHWAVEOUT = HWAVEOUT*;

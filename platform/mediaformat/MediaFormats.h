@@ -4,7 +4,8 @@
 // format block is CoTaskMemAlloc'd and owned by the type (platform/dshow/MediaTypes.h frees it).
 #include "platform/com/Unknown.h"
 #include "platform/mediaformat/MediaFormatGuids.h"
-#include "platform/user/GdiTypes.h" // BITMAPINFOHEADER and RGBQUAD: the one definition
+#include "platform/user/GdiTypes.h"    // BITMAPINFOHEADER and RGBQUAD: the one definition
+#include "platform/win32/WaveFormat.h" // WAVEFORMATEX and WAVE_FORMAT_PCM: the one definition
 
 using PBITMAPINFOHEADER = BITMAPINFOHEADER*;
 static_assert(sizeof(BITMAPINFOHEADER) == 40 && sizeof(RGBQUAD) == 4);
@@ -99,23 +100,6 @@ struct MPEG2VIDEOINFO {
 };
 static_assert(offsetof(MPEG2VIDEOINFO, dwSequenceHeader) == 132);
 
-// The wave-output header defines the same WAVEFORMATEX and WAVE_FORMAT_PCM; whichever header
-// comes first defines them, so both may be included together.
-#ifndef KT_HAVE_WAVEFORMATEX
-#define KT_HAVE_WAVEFORMATEX 1
-constexpr WORD WAVE_FORMAT_PCM = 1;
-#pragma pack(push, 1)
-struct WAVEFORMATEX {
-    WORD wFormatTag;
-    WORD nChannels;
-    DWORD nSamplesPerSec;
-    DWORD nAvgBytesPerSec;
-    WORD nBlockAlign;
-    WORD wBitsPerSample;
-    WORD cbSize; // bytes of codec data after the structure
-};
-#pragma pack(pop)
-#endif
 constexpr WORD WAVE_FORMAT_ADPCM = 2;
 constexpr WORD WAVE_FORMAT_IEEE_FLOAT = 3;
 constexpr WORD WAVE_FORMAT_ALAW = 6;
