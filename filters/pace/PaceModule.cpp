@@ -3,6 +3,7 @@
 // module has.
 #include "filters/pace/CDoubleBufferFilter.h"
 #include "filters/pace/CNoiseReducerFilter.h"
+#include "filters/pace/CPulseRegulatorPropertyPage.h"
 #include "filters/pace/CPulseRegulatorFilter.h"
 #include "platform/dshow/FilterModule.h"
 
@@ -31,6 +32,8 @@ CFactoryTemplate g_Templates[] = {
      &kDoubleBufferSetup},
     {u"Halvex Noice Reducer", &kClsidNoiseReducer, CNoiseReducerFilter::CreateInstance, nullptr,
      &kNoiseReducerSetup},
+    {u"Pulse Regulator Property Page", &kClsidPulseRegulatorPropertyPage,
+     CPulseRegulatorPropertyPage::CreateInstance, nullptr, nullptr},
 };
 int g_cTemplates = sizeof(g_Templates) / sizeof(g_Templates[0]);
 

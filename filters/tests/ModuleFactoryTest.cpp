@@ -22,13 +22,17 @@ std::vector<std::u16string> NamesOf(const std::string& module)
 
 TEST(ModuleTablesTest, EachModuleListsItsClassesInOrder)
 {
-    EXPECT_EQ((std::vector<std::u16string>{u"Halvex Video Scaler", u"Halvex Color Converter",
-                                           u"Halvex Motion Detector", u"Halvex Video Effect",
-                                           u"Halvex Audio Indicator", u"Halvex ColorTint"}),
+    EXPECT_EQ((std::vector<std::u16string>{
+                  u"Halvex Video Scaler", u"Halvex Color Converter", u"Halvex Motion Detector",
+                  u"Halvex Video Effect", u"Halvex Audio Indicator", u"Halvex ColorTint",
+                  u"Color Property Page", u"Scaling Property Page", u"Video Size Property Page",
+                  u"Motion Detection Property Page", u"Video Effect Property Page",
+                  u"Video Specify Property Page"}),
               NamesOf("ktfvideo.ax"));
-    EXPECT_EQ((std::vector<std::u16string>{u"Halvex Pulse Regulator", u"Halvex Double Buffer",
-                                           u"Halvex Noice Reducer"}),
-              NamesOf("ktfpace.ax"));
+    EXPECT_EQ(
+        (std::vector<std::u16string>{u"Halvex Pulse Regulator", u"Halvex Double Buffer",
+                                     u"Halvex Noice Reducer", u"Pulse Regulator Property Page"}),
+        NamesOf("ktfpace.ax"));
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 // The video filter module: the converter filters, the colour tint and the audio indicator in
-// one factory table, each with its filter record, and the exports every filter module has.
+// one factory table, each with its filter record, then the filters' property pages, and the
+// exports every filter module has.
 #include "filters/video/CAudioIndicatorFilter.h"
 #include "filters/video/CColorConverterFilter.h"
 #include "filters/video/CColorTintFilter.h"
 #include "filters/video/CMotionDetectorFilter.h"
 #include "filters/video/CVideoEffectFilter.h"
 #include "filters/video/CVideoScalerFilter.h"
+#include "filters/video/VideoPropertyPages.h"
 #include "platform/dshow/FilterModule.h"
 
 namespace {
@@ -51,6 +53,19 @@ CFactoryTemplate g_Templates[] = {
      nullptr, &kAudioIndicatorSetup},
     {u"Halvex ColorTint", &kClsidColorTint, CColorTintFilter::CreateInstance, nullptr,
      &kColorTintSetup},
+    // The pages the filters name, as plain classes, so that a property frame can make them.
+    {u"Color Property Page", &kClsidColorPropertyPage, CColorPropertyPage::CreateInstance, nullptr,
+     nullptr},
+    {u"Scaling Property Page", &kClsidScalingPropertyPage, CScalingPropertyPage::CreateInstance,
+     nullptr, nullptr},
+    {u"Video Size Property Page", &kClsidVideoSizePropertyPage,
+     CVideoSizePropertyPage::CreateInstance, nullptr, nullptr},
+    {u"Motion Detection Property Page", &kClsidMotionDetectionPropertyPage,
+     CMotionDetectionPropertyPage::CreateInstance, nullptr, nullptr},
+    {u"Video Effect Property Page", &kClsidVideoEffectPropertyPage,
+     CVideoEffectPropertyPage::CreateInstance, nullptr, nullptr},
+    {u"Video Specify Property Page", &kClsidVideoSpecifyPropertyPage,
+     CVideoSpecifyPropertyPage::CreateInstance, nullptr, nullptr},
 };
 int g_cTemplates = sizeof(g_Templates) / sizeof(g_Templates[0]);
 
