@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks every #include "..." of the tree against the layers in cmake/IncludeLayers.txt.
 
-Usage: check_includes.py [--table FILE] [SOURCE_ROOT]
+Usage: check_includes.py [--table FILE] [SOURCE_ROOT] | --self-test
 
 Prints one line per include that its folder may not make ("file:line: ...") and exits with 1 when
 there is any; exits with 2 when the table is faulty or a source lies in a folder it does not name.
@@ -136,12 +136,72 @@ def check(root, table):
     return faults, strangers
 
 
+def self_test():
+    """Checks the checker on a small tree of its own: it must name each planted leak."""
+    import tempfile
+
+    table = (
+        "platform/win32:\n"
+        "platform/wmf: platform/win32\n"
+        "core: platform/win32\n"
+        "graph: core | platform/wmf/Api.h\n"
+        "media: graph\n"
+        "testsupport:\n"
+        "media/tests: platform/wmf\n"
+    )
+    files = {
+        "platform/win32/Types.h": "",
+        "platform/wmf/Api.h": "",
+        "core/Core.h": '#include "platform/win32/Types.h"\n',
+        "core/Leak.h": '#pragma once\n#include "graph/Graph.h"\n',  # up: a leak
+        "graph/Graph.h": '#include "core/Core.h"\n#include "platform/wmf/Api.h"\n',
+        "graph/Uses.cpp": '#include "Graph.h"\n#include "graph/tests/Fixture.h"\n',  # test file
+        "graph/tests/Fixture.h": '#include "testsupport/Main.h"\n',
+        "testsupport/Main.h": "",
+        "media/Media.cpp": '#include "platform/win32/Types.h"\n'  # passed on by core
+        '#include "platform/wmf/Api.h"\n',  # graph's private use: a leak
+        "media/tests/MediaTest.cpp": '#include "platform/wmf/Api.h"\n',  # its tests' line
+    }
+    expected = {
+        "core/Leak.h:2": "core may not include graph",
+        "graph/Uses.cpp:2": "a library source includes a test file",
+        "media/Media.cpp:2": "media may not include platform/wmf",
+    }
+    with tempfile.TemporaryDirectory() as root:
+        for path, text in files.items():
+            os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
+            with open(os.path.join(root, path), "w", encoding="utf-8") as out:
+                out.write(text)
+        table_path = os.path.join(root, "layers.txt")
+        with open(table_path, "w", encoding="utf-8") as out:
+            out.write(table)
+        faults, strangers = check(root, read_table(table_path))
+        found = {fault.split(": ", 1)[0]: fault for fault in faults}
+        wrong = [f"missed {where}: {why}" for where, why in expected.items()
+                 if why not in found.get(where, "")]
+        wrong += [f"named wrongly {fault}" for where, fault in found.items() if where not in expected]
+        os.makedirs(os.path.join(root, "stray"))
+        with open(os.path.join(root, "stray/Lost.cpp"), "w", encoding="utf-8") as out:
+            out.write("")
+        if check(root, read_table(table_path))[1] != ["stray/Lost.cpp"]:
+            wrong.append("missed the source of a folder without a line")
+    for line in wrong:
+        print(line, file=sys.stderr)
+    if wrong:
+        return 1
+    print("the check names every planted leak")
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     here = os.path.dirname(os.path.abspath(__file__))
     parser.add_argument("root", nargs="?", default=os.path.dirname(here))
     parser.add_argument("--table", default=os.path.join(here, "IncludeLayers.txt"))
+    parser.add_argument("--self-test", action="store_true", help="check the checker and exit")
     args = parser.parse_args()
+    if args.self_test:
+        return self_test()
     try:
         table = read_table(args.table)
     except (OSError, ValueError) as fault:
