@@ -83,7 +83,7 @@ std::unique_ptr<AudioDecoder> AudioDecoder::Open(const StreamInfo& stream, bool 
     ctx->bits_per_coded_sample = stream.bitsPerSample;
     ctx->bit_rate = stream.bitRate;
     ctx->pkt_timebase = kUnits;
-    ctx->thread_count = 1;
+    UseCodecThreads(ctx, codec, 0);
     if (!CopyExtradata(stream.extradata, &ctx->extradata, &ctx->extradata_size)) {
         Fail(error, "out of memory");
         return nullptr;

@@ -90,7 +90,7 @@ std::unique_ptr<AudioEncoder> AudioEncoder::Open(const std::string& name,
     av_channel_layout_default(&ctx->ch_layout, channels);
     ctx->sample_fmt = EncoderFormat(codec);
     ctx->time_base = AVRational{1, ctx->sample_rate};
-    ctx->thread_count = 1;
+    UseCodecThreads(ctx, codec, 0);
     if (settings.bitRate > 0)
         ctx->bit_rate = settings.bitRate;
     if (settings.globalHeader)

@@ -38,6 +38,14 @@ bool Fail(std::string* error, const std::string& what)
     return false;
 }
 
+void UseCodecThreads(AVCodecContext* context, const AVCodec* codec, int threads)
+{
+    context->thread_count = threads < 0 ? 0 : threads;
+    const bool slices = (codec->capabilities & AV_CODEC_CAP_SLICE_THREADS) != 0;
+    context->thread_type =
+        av_codec_is_encoder(codec) && slices ? FF_THREAD_SLICE : FF_THREAD_FRAME | FF_THREAD_SLICE;
+}
+
 bool CopyExtradata(const std::vector<uint8_t>& bytes, uint8_t** data, int* size)
 {
     if (bytes.empty())

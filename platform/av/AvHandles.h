@@ -65,4 +65,12 @@ bool Fail(std::string* error, const std::string& what);
 // Nothing for empty bytes; false when out of memory, with `*data` left untouched.
 bool CopyExtradata(const std::vector<uint8_t>& bytes, uint8_t** data, int* size);
 
+// Lets a codec (before avcodec_open2) use FFmpeg's own threads, as many as `threads`, or as
+// many as the machine has cores for 0: a decoder its frame threads, else its slice threads; an
+// encoder its slice threads, else its frame threads (slices keep one packet per picture sent,
+// and the picture and packet buffers on the caller's thread). A codec with neither runs on its
+// caller's thread. Decoded pictures do not depend on the count; encoded ones, on one machine,
+// are the same from run to run.
+void UseCodecThreads(AVCodecContext* context, const AVCodec* codec, int threads);
+
 } // namespace av

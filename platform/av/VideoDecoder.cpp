@@ -1,5 +1,6 @@
 #include "platform/av/VideoDecoder.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/av/AvHandles.h"
@@ -32,6 +33,12 @@ struct VideoDecoder::Context {
 VideoDecoder::VideoDecoder() : mContext(std::make_unique<Context>()) {}
 
 VideoDecoder::~VideoDecoder() = default;
+
+int VideoDecoder::Threads() const
+{
+    const AVCodecContext* codec = mContext->codec.get();
+    return codec && codec->active_thread_type != 0 ? std::max(codec->thread_count, 1) : 1;
+}
 
 bool VideoDecoder::CanDecode(const StreamInfo& stream)
 {
@@ -91,7 +98,7 @@ std::unique_ptr<VideoDecoder> VideoDecoder::Open(const StreamInfo& stream, RawVi
     ctx->codec_tag = stream.fourCC;
     ctx->bits_per_coded_sample = stream.bitsPerSample;
     ctx->pkt_timebase = kUnits;
-    ctx->thread_count = threads;
+    UseCodecThreads(ctx, codec, threads);
     if (!CopyExtradata(stream.extradata, &ctx->extradata, &ctx->extradata_size)) {
         Fail(error, "out of memory");
         return nullptr;

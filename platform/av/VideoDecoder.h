@@ -22,9 +22,11 @@ public:
     // A decoder for `stream` (its raw layout, or its FourCC with size and extradata) giving
     // pictures in `output`; `bottomUp` for RGB output with the bottom row first. Null, with a
     // reason in *error, when no decoder fits, the size is unusable or the layout cannot be filled.
+    // threads: FFmpeg's frame or slice threads for the codec, 0 for as many as the machine has
+    // cores (pictures then come out some packets later, the same pictures).
     static std::unique_ptr<VideoDecoder> Open(const StreamInfo& stream, RawVideo output,
                                               bool bottomUp, std::string* error = nullptr,
-                                              int threads = 1);
+                                              int threads = 0);
 
     // Whether a decoder exists for the stream (its raw layout or its FourCC) at a usable size,
     // so a file whose video nothing can decode is known as such before any picture is asked for.
@@ -32,6 +34,8 @@ public:
 
     // Bytes one output picture takes.
     size_t PictureSize() const { return mLayout.size; }
+    // The threads FFmpeg decodes with (1 for raw input or a codec without threads).
+    int Threads() const;
     const PictureLayout& Layout() const { return mLayout; }
 
     // Hands one packet (`data` borrowed for the call). False when the decoder refuses it

@@ -1,5 +1,6 @@
 #include "platform/av/VideoEncoder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -70,6 +71,12 @@ struct VideoEncoder::Context {
 VideoEncoder::VideoEncoder() : mContext(std::make_unique<Context>()) {}
 
 VideoEncoder::~VideoEncoder() = default;
+
+int VideoEncoder::Threads() const
+{
+    const AVCodecContext* codec = mContext->codec.get();
+    return codec && codec->active_thread_type != 0 ? std::max(codec->thread_count, 1) : 1;
+}
 
 bool VideoEncoder::CodesPictureSize(const std::string& name, int width, int height)
 {
@@ -148,7 +155,7 @@ std::unique_ptr<VideoEncoder> VideoEncoder::Open(const std::string& name,
     ctx->framerate = rate;
     ctx->time_base = av_inv_q(rate);
     ctx->pix_fmt = format;
-    ctx->thread_count = settings.threads;
+    UseCodecThreads(ctx, codec, settings.threads);
     ctx->max_b_frames = 0;
     if (settings.globalHeader)
         ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;

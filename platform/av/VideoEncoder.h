@@ -36,7 +36,7 @@ struct VideoEncoderSettings {
     int64_t bitRate = 0;      // 0: the encoder's own choice from the quality
     double quality = -1;      // 0..1 (1 best); negative: the encoder's default
     int keyFrameInterval = 0; // 0: the encoder's default
-    int threads = 1;
+    int threads = 0;          // FFmpeg's threads for the codec: 0 as many as the machine has cores
     bool globalHeader =
         false; // the muxer wants the codec's headers apart (MuxerWantsGlobalHeaders)
     PacketBuffers* packetBuffers =
@@ -68,6 +68,8 @@ public:
     const StreamInfo& Output() const { return mOutput; }
     // Bytes one input picture takes.
     size_t InputPictureSize() const { return mInputLayout.size; }
+    // The threads FFmpeg encodes with (1 for a codec without threads).
+    int Threads() const;
 
     // Hands one picture (`picture` borrowed for the call) shown from `start` (100-ns units;
     // kNoTime: right after the previous one). False for a picture shorter than its layout needs.

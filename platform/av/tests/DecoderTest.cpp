@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "platform/av/AudioDecoder.h"
 #include "platform/av/Demuxer.h"
@@ -287,3 +289,68 @@ TEST_F(DecoderTest, TruncatedAndCorruptClipsEndCleanly)
 }
 
 } // namespace
+
+namespace {
+
+// Every picture of the clip's video, one after the other, decoded with that many threads.
+std::vector<uint8_t> AllPictures(const std::string& path, int threads, int* used)
+{
+    std::vector<uint8_t> all;
+    std::unique_ptr<av::Demuxer> demuxer = av::Demuxer::OpenFile(path, std::nullopt);
+    const av::StreamInfo* stream = demuxer ? demuxer->FirstStream(av::MediaKind::Video) : nullptr;
+    if (!stream)
+        return all;
+    auto decoder = av::VideoDecoder::Open(*stream, av::RawVideo::Iyuv, false, nullptr, threads);
+    if (!decoder)
+        return all;
+    *used = decoder->Threads();
+    std::vector<uint8_t> picture(decoder->PictureSize());
+    auto drain = [&] {
+        int64_t start, stop;
+        av::VideoDecoder::Receive r;
+        while ((r = decoder->ReceivePicture(picture.data(), picture.size(), &start, &stop)) ==
+               av::VideoDecoder::Receive::Picture)
+            all.insert(all.end(), picture.begin(), picture.end());
+        return r;
+    };
+    av::MediaPacket packet;
+    while (demuxer->ReadPacket(&packet) == av::Demuxer::Read::Packet)
+        if (packet.stream == stream->index) {
+            decoder->Send(packet.data.data(), packet.data.size(), packet.start, packet.stop,
+                          packet.keyFrame);
+            drain();
+        }
+    decoder->SendEnd();
+    EXPECT_EQ(av::VideoDecoder::Receive::End, drain());
+    return all;
+}
+
+} // namespace
+
+// A decoder uses the machine's cores through FFmpeg's threads, as FFmpeg's own tools do, and
+// gives the same pictures as on one thread.
+TEST_F(DecoderTest, DecodersUseTheMachinesThreadsForTheSamePictures)
+{
+    const bool cores = std::thread::hardware_concurrency() > 1;
+    struct Case {
+        const char* clip;
+        bool threads; // the codec has frame or slice threads (MJPEG and WMV2 decode on one)
+    } cases[] = {{"mpeg2.mpg", true},
+                 {"mpeg4.mp4", true},
+                 {"dv.avi", true},
+                 {"mjpeg.avi", false},
+                 {"wmv.wmv", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clip);
+        int one = 0, machine = 0;
+        const std::vector<uint8_t> single = AllPictures(ClipFolder::Get().PathOf(c.clip), 1, &one);
+        const std::vector<uint8_t> threaded =
+            AllPictures(ClipFolder::Get().PathOf(c.clip), 0, &machine);
+        ASSERT_FALSE(single.empty());
+        EXPECT_EQ(1, one);
+        if (cores && c.threads) {
+            EXPECT_GT(machine, 1);
+        }
+        EXPECT_TRUE(single == threaded) << "the same pictures whatever the threads";
+    }
+}

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/av/AudioEncoder.h"
@@ -99,6 +100,10 @@ TEST(EncoderHandOver, ALentPictureIsCodedAsACopyWouldBe)
         SCOPED_TRACE(static_cast<int>(layout));
         auto encoder = av::VideoEncoder::Open("dvvideo", Pal(layout));
         ASSERT_TRUE(encoder);
+        // On the machine's cores, as FFmpeg's own tools code, and still the same packets.
+        if (std::thread::hardware_concurrency() > 1) {
+            EXPECT_GT(encoder->Threads(), 1);
+        }
         std::vector<std::vector<uint8_t>> got;
         std::vector<uint8_t> lent(encoder->InputPictureSize());
         for (size_t i = 0; i < pictures.size(); ++i) {
