@@ -5,8 +5,7 @@
 // modifying data, so a read-only upstream buffer is copied before it is changed. The second
 // level, CAnyTypeInPlaceFilter, also accepts every input type. Pins, locks and threads are
 // CTransInPlaceFilter's.
-#include <new>
-
+#include "filters/base/FilterFactory.h"
 #include "platform/dshow/CTransInPlaceFilter.h"
 
 class CInPlaceVideoFilter : public CTransInPlaceFilter {
@@ -26,13 +25,3 @@ public:
 
     HRESULT CheckInputType(const CMediaType* input) override;
 };
-
-// The factory functions' shared step: a new filter of type T; E_OUTOFMEMORY when it cannot be
-// made.
-template <typename T>
-CUnknown* CreateFilterObject(LPUNKNOWN outer, HRESULT* result)
-{
-    T* filter = new (std::nothrow) T(outer);
-    *result = filter ? S_OK : E_OUTOFMEMORY;
-    return filter;
-}

@@ -143,34 +143,24 @@ HRESULT CVideoFormatFilter::SetMediaType(PIN_DIRECTION direction, const CMediaTy
 
 void CVideoFormatFilter::ApplyInputGeometry(const AM_MEDIA_TYPE* type)
 {
-    SVideoTypeFields fields;
-    if (mConverter == nullptr || !UVideoTypeFields::Read(type, fields))
+    SVideoPicture picture;
+    if (mConverter == nullptr || !UVideoTypeFields::ReadPicture(type, picture))
         return;
-    unsigned short width = 0;
-    unsigned short height = 0;
-    UVideoTypeFields::GetPictureSize(type, width, height);
-    const EColorFormat color = UDirectShowUtils::GetColorFormat(type);
-    mConverter->SetInputFormat(color, width, height);
-    mConverter->SetInputImageWidth(UVideoTypeFields::ClampSize(fields.header->biWidth));
-    mConverter->SetInputImageHeight(
-        UVideoTypeFields::ClampSize(std::labs(fields.header->biHeight)));
-    mConverter->SetInputTopDown(UVideoTypeFields::IsTopDown(color, *fields.header));
+    mConverter->SetInputFormat(picture.color, picture.width, picture.height);
+    mConverter->SetInputImageWidth(picture.imageWidth);
+    mConverter->SetInputImageHeight(picture.imageHeight);
+    mConverter->SetInputTopDown(picture.topDown);
 }
 
 void CVideoFormatFilter::ApplyOutputGeometry(const AM_MEDIA_TYPE* type)
 {
-    SVideoTypeFields fields;
-    if (mConverter == nullptr || !UVideoTypeFields::Read(type, fields))
+    SVideoPicture picture;
+    if (mConverter == nullptr || !UVideoTypeFields::ReadPicture(type, picture))
         return;
-    unsigned short width = 0;
-    unsigned short height = 0;
-    UVideoTypeFields::GetPictureSize(type, width, height);
-    const EColorFormat color = UDirectShowUtils::GetColorFormat(type);
-    mConverter->SetOutputFormat(color, width, height);
-    mConverter->SetOutputImageWidth(UVideoTypeFields::ClampSize(fields.header->biWidth));
-    mConverter->SetOutputImageHeight(
-        UVideoTypeFields::ClampSize(std::labs(fields.header->biHeight)));
-    mConverter->SetOutputTopDown(UVideoTypeFields::IsTopDown(color, *fields.header));
+    mConverter->SetOutputFormat(picture.color, picture.width, picture.height);
+    mConverter->SetOutputImageWidth(picture.imageWidth);
+    mConverter->SetOutputImageHeight(picture.imageHeight);
+    mConverter->SetOutputTopDown(picture.topDown);
 }
 
 bool CVideoFormatFilter::IsIdentityConversion()

@@ -9,8 +9,7 @@
 // converter between the settings calls (user-interface thread) and the streaming thread;
 // nothing is called out of the filter while it is held. Pins are CTransformFilter's.
 #include "filters/base/OutputColorSettings.h"
-#include <new>
-
+#include "filters/base/FilterFactory.h"
 #include "frames/CVideoConverter.h"
 #include "platform/dshow/CTransformFilter.h"
 
@@ -65,18 +64,3 @@ protected:
     CVideoConverter* mConverter = nullptr;  // owned; guarded by mConverterLock
     EColorFormat mOutputColor = kColorNone; // guarded by mConverterLock
 };
-
-// The factory functions' shared step: a new filter of type T with its converter; E_OUTOFMEMORY
-// when it cannot be made.
-template <typename T>
-CUnknown* CreateVideoFormatFilter(LPUNKNOWN outer, HRESULT* result)
-{
-    T* filter = new (std::nothrow) T(outer);
-    if (filter == nullptr) {
-        *result = E_OUTOFMEMORY;
-        return nullptr;
-    }
-    filter->CreateConverter();
-    *result = S_OK;
-    return filter;
-}

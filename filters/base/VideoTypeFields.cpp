@@ -1,5 +1,9 @@
 #include "filters/base/VideoTypeFields.h"
 
+#include "frames/CVideoConverter.h"
+#include "frames/CVideoProcessor.h"
+#include "graph/base/UDirectShowUtils.h"
+
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -85,4 +89,31 @@ bool UVideoTypeFields::SameApartFromFrameDuration(const AM_MEDIA_TYPE& a, const 
     const size_t after = at + sizeof(REFERENCE_TIME);
     return std::memcmp(a.pbFormat, b.pbFormat, at) == 0 &&
            std::memcmp(a.pbFormat + after, b.pbFormat + after, a.cbFormat - after) == 0;
+}
+
+bool UVideoTypeFields::ReadPicture(const AM_MEDIA_TYPE* type, SVideoPicture& picture)
+{
+    SVideoTypeFields fields;
+    if (!Read(type, fields))
+        return false;
+    GetPictureSize(type, picture.width, picture.height);
+    picture.color = UDirectShowUtils::GetColorFormat(type);
+    picture.imageWidth = ClampSize(fields.header->biWidth);
+    picture.imageHeight = ClampSize(std::labs(fields.header->biHeight));
+    picture.topDown = IsTopDown(picture.color, *fields.header);
+    picture.bytes = CVideoConverter::GetBufferSize(
+        picture.color, picture.imageWidth ? picture.imageWidth : picture.width,
+        picture.imageHeight ? picture.imageHeight : picture.height);
+    return true;
+}
+
+void UVideoTypeFields::DescribeInput(const SVideoPicture& picture, CVideoProcessor& processor)
+{
+    processor.SetInputColor(picture.color);
+    processor.SetOriginalWidth(picture.width);
+    processor.SetOriginalHeight(picture.height);
+    processor.SetInputWidth(picture.width);
+    processor.SetInputHeight(picture.height);
+    processor.SetInputImageWidth(picture.imageWidth);
+    processor.SetInputImageHeight(picture.imageHeight);
 }

@@ -14,6 +14,20 @@ struct SVideoTypeFields {
     VIDEOINFOHEADER2* info2 = nullptr; // only for a VIDEOINFOHEADER2 block
 };
 
+class CVideoProcessor;
+
+// The picture a video type describes: its format, shown size, buffer size and row order.
+struct SVideoPicture {
+    EColorFormat color = kColorNone;
+    unsigned short width = 0; // the shown picture (target rectangle, else the header)
+    unsigned short height = 0;
+    unsigned short imageWidth = 0; // the buffer picture: biWidth and |biHeight|
+    unsigned short imageHeight = 0;
+    bool topDown = true;
+    // Bytes of one buffer picture of the format.
+    ULONG bytes = 0;
+};
+
 class UVideoTypeFields {
 public:
     virtual ~UVideoTypeFields() = default;
@@ -25,6 +39,10 @@ public:
     // that extent is 0. False for a type without a video block.
     static bool GetPictureSize(const AM_MEDIA_TYPE* type, unsigned short& width,
                                unsigned short& height);
+    // The picture of a type with a video block; false (picture untouched) for any other type.
+    static bool ReadPicture(const AM_MEDIA_TYPE* type, SVideoPicture& picture);
+    // The picture as an in-place processor's input: colour, sizes and buffer sizes.
+    static void DescribeInput(const SVideoPicture& picture, CVideoProcessor& processor);
     // Rows top to bottom: always for YUV, for RGB (100 to 107) when biHeight < 0.
     static bool IsTopDown(EColorFormat color, const BITMAPINFOHEADER& header);
     // A frame rate as a frame duration in 100 ns units: round(1e7 / rate); 0 for a rate <= 0.

@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "filters/base/FilterFactory.h"
 #include "platform/dshow/CPosPassThru.h"
 
 namespace {
@@ -49,12 +50,7 @@ HRESULT CDoubleBufferInputPin::NotifyAllocator(IMemAllocator* allocator, BOOL re
     if (FAILED(hr))
         return hr;
     // One buffer parked and one being filled.
-    ALLOCATOR_PROPERTIES props{};
-    if (SUCCEEDED(allocator->GetProperties(&props)) && props.cBuffers == 1) {
-        props.cBuffers = 2;
-        ALLOCATOR_PROPERTIES actual{};
-        allocator->SetProperties(&props, &actual);
-    }
+    UFilterAllocators::RaiseSingleBuffer(allocator);
     return hr;
 }
 
@@ -349,16 +345,7 @@ CDoubleBufferFilter::~CDoubleBufferFilter() { delete mInput; }
 
 CUnknown* CDoubleBufferFilter::CreateInstance(LPUNKNOWN outer, HRESULT* result)
 {
-    auto* filter = new (std::nothrow) CDoubleBufferFilter(outer, result);
-    if (filter == nullptr) {
-        *result = E_OUTOFMEMORY;
-        return nullptr;
-    }
-    if (FAILED(*result)) {
-        delete filter;
-        return nullptr;
-    }
-    return filter;
+    return CreateCheckedFilter<CDoubleBufferFilter>(outer, result);
 }
 
 CDoubleBufferInputPin* CDoubleBufferFilter::Input()

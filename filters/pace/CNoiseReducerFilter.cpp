@@ -1,10 +1,6 @@
 #include "filters/pace/CNoiseReducerFilter.h"
 
-#include <cstdlib>
-
 #include "filters/base/VideoTypeFields.h"
-#include "frames/CVideoConverter.h"
-#include "graph/base/UDirectShowUtils.h"
 
 CNoiseReducerFilter::CNoiseReducerFilter(LPUNKNOWN outer)
     : CAnyTypeInPlaceFilter("Noise Reducer", outer, kClsidNoiseReducer)
@@ -19,25 +15,11 @@ CUnknown* CNoiseReducerFilter::CreateInstance(LPUNKNOWN outer, HRESULT* result)
 
 bool CNoiseReducerFilter::ApplyGeometry(const AM_MEDIA_TYPE* type)
 {
-    SVideoTypeFields fields;
-    if (!UVideoTypeFields::Read(type, fields))
+    SVideoPicture picture;
+    if (!UVideoTypeFields::ReadPicture(type, picture))
         return false;
-    unsigned short width = 0;
-    unsigned short height = 0;
-    UVideoTypeFields::GetPictureSize(type, width, height);
-    const EColorFormat color = UDirectShowUtils::GetColorFormat(type);
-    const unsigned short imageWidth = UVideoTypeFields::ClampSize(fields.header->biWidth);
-    const unsigned short imageHeight =
-        UVideoTypeFields::ClampSize(std::labs(fields.header->biHeight));
-    mReducer.SetInputColor(color);
-    mReducer.SetOriginalWidth(width);
-    mReducer.SetOriginalHeight(height);
-    mReducer.SetInputWidth(width);
-    mReducer.SetInputHeight(height);
-    mReducer.SetInputImageWidth(imageWidth);
-    mReducer.SetInputImageHeight(imageHeight);
-    mPictureBytes = CVideoConverter::GetBufferSize(color, imageWidth ? imageWidth : width,
-                                                   imageHeight ? imageHeight : height);
+    UVideoTypeFields::DescribeInput(picture, mReducer);
+    mPictureBytes = picture.bytes;
     return true;
 }
 

@@ -25,14 +25,8 @@ public:
     HRESULT NotifyAllocator(IMemAllocator* allocator, BOOL readOnly) override
     {
         HRESULT hr = CTransInPlaceInputPin::NotifyAllocator(allocator, readOnly);
-        if (FAILED(hr) || allocator == nullptr)
-            return hr;
-        ALLOCATOR_PROPERTIES props{};
-        if (SUCCEEDED(allocator->GetProperties(&props)) && props.cBuffers == 1) {
-            props.cBuffers = 2;
-            ALLOCATOR_PROPERTIES actual{};
-            allocator->SetProperties(&props, &actual);
-        }
+        if (SUCCEEDED(hr))
+            UFilterAllocators::RaiseSingleBuffer(allocator);
         return hr;
     }
 

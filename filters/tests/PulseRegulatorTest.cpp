@@ -9,6 +9,8 @@
 
 #include "filters/base/VideoTypeFields.h"
 #include "filters/pace/CPulseRegulatorFilter.h"
+#include "frames/CFieldRemover.h"
+#include "graph/base/UDirectShowUtils.h"
 #include "platform/com/ComRuntime.h"
 #include "testsupport/FilterHarness.h"
 
@@ -179,6 +181,33 @@ TEST_F(PulseRegulatorTest, TheGridStartsAtTheFirstSampleWhereverItsTimesBegin)
         EXPECT_EQ(Slot(25.0, i, origin), out.samples[i].start);
         EXPECT_EQ(Picture(static_cast<int>(i)), out.samples[i].bytes);
     }
+}
+
+TEST_F(PulseRegulatorTest, RepeatsOfInterlacedPicturesCarryMergedFieldsAndTheSampleStaysAsItCame)
+{
+    CMediaType interlaced(&MEDIATYPE_Video);
+    UDirectShowUtils::MakeVideoInfo2(&interlaced, kColorRgb24, false, kWidth, kHeight);
+    SVideoTypeFields fields;
+    ASSERT_TRUE(UVideoTypeFields::Read(&interlaced, fields));
+    fields.info2->dwInterlaceFlags = AMINTERLACE_IsInterlaced;
+    *fields.avgTimePerFrame = 666667;
+
+    regulator->SetFrameRate(30.0);
+    FilterHarness harness(filter);
+    ASSERT_EQ(S_OK, harness.ConnectInput(interlaced));
+    ASSERT_EQ(S_OK, harness.ConnectOutputs());
+    ASSERT_EQ(S_OK, harness.Run());
+    ASSERT_EQ(S_OK, harness.Deliver(Picture(3), 0, 666667));
+    ASSERT_EQ(S_OK, harness.Stop());
+    const HarnessOutput out = harness.Output(0);
+    ASSERT_EQ(2u, out.samples.size());
+    EXPECT_EQ(Picture(3), out.samples[0].bytes);
+    std::vector<BYTE> merged = Picture(3);
+    CFieldRemover remover;
+    remover.SetVideoFrame(merged.data(), kColorRgb24, kWidth, kHeight, true);
+    remover.Process();
+    ASSERT_NE(Picture(3), merged);
+    EXPECT_EQ(merged, out.samples[1].bytes);
 }
 
 TEST_F(PulseRegulatorTest, ASampleWithoutStopLastsOneFrame)

@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "filters/base/FilterFactory.h"
 #include "filters/base/VideoTypeFields.h"
 #include "frames/UColorSpace.h"
 #include "graph/base/UDirectShowUtils.h"
@@ -220,16 +221,7 @@ CAudioIndicatorFilter::~CAudioIndicatorFilter() { delete mInput; }
 
 CUnknown* CAudioIndicatorFilter::CreateInstance(LPUNKNOWN outer, HRESULT* result)
 {
-    auto* filter = new (std::nothrow) CAudioIndicatorFilter(outer, result);
-    if (filter == nullptr) {
-        *result = E_OUTOFMEMORY;
-        return nullptr;
-    }
-    if (FAILED(*result)) {
-        delete filter;
-        return nullptr;
-    }
-    return filter;
+    return CreateCheckedFilter<CAudioIndicatorFilter>(outer, result);
 }
 
 int CAudioIndicatorFilter::GetPinCount() { return 2; }

@@ -1,10 +1,7 @@
 #include "filters/video/CColorTintFilter.h"
 
-#include <cstdlib>
-
 #include "filters/base/VideoTypeFields.h"
 #include "filters/video/VideoFilterInterfaces.h"
-#include "frames/CVideoConverter.h"
 #include "frames/UColorSpace.h"
 #include "graph/base/UDirectShowUtils.h"
 
@@ -94,23 +91,11 @@ HRESULT CColorTintFilter::CheckInputType(const CMediaType* input)
 
 void CColorTintFilter::ApplyGeometry(const AM_MEDIA_TYPE* type)
 {
-    SVideoTypeFields fields;
-    if (!UVideoTypeFields::Read(type, fields))
+    SVideoPicture picture;
+    if (!UVideoTypeFields::ReadPicture(type, picture))
         return;
-    unsigned short width = 0;
-    unsigned short height = 0;
-    UVideoTypeFields::GetPictureSize(type, width, height);
-    const EColorFormat color = UDirectShowUtils::GetColorFormat(type);
-    const unsigned short imageWidth = UVideoTypeFields::ClampSize(fields.header->biWidth);
-    const unsigned short imageHeight =
-        UVideoTypeFields::ClampSize(std::labs(fields.header->biHeight));
-    mTint.SetInputColor(color);
-    mTint.SetOriginalWidth(width);
-    mTint.SetOriginalHeight(height);
-    mTint.SetInputImageWidth(imageWidth);
-    mTint.SetInputImageHeight(imageHeight);
-    mPictureBytes = CVideoConverter::GetBufferSize(color, imageWidth ? imageWidth : width,
-                                                   imageHeight ? imageHeight : height);
+    UVideoTypeFields::DescribeInput(picture, mTint);
+    mPictureBytes = picture.bytes;
 }
 
 HRESULT CColorTintFilter::SetMediaType(PIN_DIRECTION direction, const CMediaType* type)
