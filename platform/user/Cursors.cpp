@@ -2,6 +2,7 @@
 // transparency, or (for the system cursors) a Qt cursor shape.
 #include <QApplication>
 #include <QCursor>
+#include <array>
 #include <unordered_set>
 
 #include "platform/user/GdiPainter.h"
@@ -66,17 +67,22 @@ HICON SystemCursor(uintptr_t id)
 
 HICON SystemIcon(uintptr_t id)
 {
-    static HICON icons[5] = {};
-    if (id < 32512 || id > 32516)
+    // One colour per system icon, IDI_APPLICATION (32512) to IDI_INFORMATION (32516): the table
+    // is sized by its colours, and the ids it answers by the table.
+    constexpr uintptr_t kFirstIcon = 32512;
+    static const auto kColors =
+        std::to_array<QColor>({QColor(10, 36, 106), QColor(200, 0, 0), QColor(0, 0, 200),
+                               QColor(230, 190, 0), QColor(0, 0, 200)});
+    static_assert(kColors.size() == 32516 - kFirstIcon + 1, "one colour per system icon");
+    static std::array<HICON, kColors.size()> icons = {};
+    if (id < kFirstIcon || id - kFirstIcon >= icons.size())
         return nullptr;
-    HICON& slot = icons[id - 32512];
+    HICON& slot = icons[id - kFirstIcon];
     if (slot == nullptr) {
         QImage image(32, 32, QImage::Format_ARGB32);
         image.fill(Qt::transparent);
         QPainter painter(&image);
-        static const QColor colors[5] = {QColor(10, 36, 106), QColor(200, 0, 0), QColor(0, 0, 200),
-                                         QColor(230, 190, 0), QColor(0, 0, 200)};
-        painter.setBrush(colors[id - 32512]);
+        painter.setBrush(kColors[id - kFirstIcon]);
         painter.setPen(Qt::black);
         painter.drawEllipse(2, 2, 27, 27);
         painter.end();
