@@ -225,14 +225,15 @@ BENCHMARK(BM_Delivery);
 BENCHMARK(BM_ColorConverter);
 BENCHMARK(BM_PulseRegulator);
 
-// Keeps each benchmark's time per frame for the table.
+// Keeps each benchmark's time per frame for the table (the median when repeated).
 class CRatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+            if (!run.error_occurred &&
+                (run.run_type == Run::RT_Iteration || run.aggregate_name == "median"))
                 mTimes[run.run_name.function_name] = run.GetAdjustedRealTime();
     }
     std::map<std::string, double> mTimes; // nanoseconds per frame
