@@ -378,13 +378,7 @@ HRESULT CPulseRegulatorFilter::Regulate(IMediaSample* sample)
         hr = InitializeOutputSample(sample, &repeat);
         if (FAILED(hr) || repeat == nullptr)
             break;
-        BYTE* target = nullptr;
-        repeat->GetPointer(&target);
-        // Never more than the repeat's buffer holds.
-        const LONG copied = std::min<LONG>(static_cast<LONG>(mCopy.size()), repeat->GetSize());
-        if (target != nullptr && copied > 0)
-            std::memcpy(target, mCopy.data(), static_cast<size_t>(copied));
-        repeat->SetActualDataLength(std::max<LONG>(copied, 0));
+        FillRepeat(mCopy.data(), static_cast<LONG>(mCopy.size()), repeat);
         repeat->SetTime(&slotStart, &slotStop);
         repeat->SetDiscontinuity(FALSE);
         hr = m_pOutput->Deliver(repeat);
@@ -393,6 +387,18 @@ HRESULT CPulseRegulatorFilter::Regulate(IMediaSample* sample)
     // A sample whose times go back never moves the grid back over slots already filled.
     mNextFrame = std::max(mNextFrame, endSlot);
     return hr;
+}
+
+LONG CPulseRegulatorFilter::FillRepeat(const BYTE* picture, LONG length, IMediaSample* repeat)
+{
+    BYTE* target = nullptr;
+    if (repeat == nullptr || FAILED(repeat->GetPointer(&target)) || target == nullptr)
+        return 0;
+    const LONG copied = std::clamp<LONG>(std::min(length, repeat->GetSize()), 0, length);
+    if (copied > 0)
+        std::memcpy(target, picture, static_cast<size_t>(copied));
+    repeat->SetActualDataLength(copied);
+    return copied;
 }
 
 HRESULT CPulseRegulatorFilter::PassThrough(IMediaSample* sample)

@@ -48,6 +48,10 @@ public:
     // duration; false when none (or the input is not connected).
     bool FindUpstreamMatch(const CMediaType& type, CMediaType& match);
 
+    // Fills a repeat with the kept picture, never more than the repeat's buffer holds; the
+    // repeat's length becomes what was copied (samples borrowed).
+    static LONG FillRepeat(const BYTE* picture, LONG length, IMediaSample* repeat);
+
     double GetRate() const { return mRate; }
     bool GetRegulate() const { return mRegulate; }
 

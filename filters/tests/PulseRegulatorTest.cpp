@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "filters/base/VideoTypeFields.h"
@@ -12,6 +13,7 @@
 #include "frames/CFieldRemover.h"
 #include "graph/base/UDirectShowUtils.h"
 #include "platform/com/ComRuntime.h"
+#include "platform/dshow/CMemAllocator.h"
 #include "testsupport/FilterHarness.h"
 
 using namespace kttest;
@@ -208,6 +210,34 @@ TEST_F(PulseRegulatorTest, RepeatsOfInterlacedPicturesCarryMergedFieldsAndTheSam
     remover.Process();
     ASSERT_NE(Picture(3), merged);
     EXPECT_EQ(merged, out.samples[1].bytes);
+}
+
+TEST(PulseRegulatorRepeatTest, ARepeatNeverTakesMoreThanItsBufferHolds)
+{
+    HRESULT hr = S_OK;
+    CUnknown* object = CMemAllocator::CreateInstance(nullptr, &hr);
+    IMemAllocator* allocator = nullptr;
+    object->NonDelegatingQueryInterface(IID_IMemAllocator, reinterpret_cast<void**>(&allocator));
+    ALLOCATOR_PROPERTIES wanted{1, 100, 1, 0};
+    ALLOCATOR_PROPERTIES actual{};
+    ASSERT_EQ(S_OK, allocator->SetProperties(&wanted, &actual));
+    ASSERT_EQ(S_OK, allocator->Commit());
+    IMediaSample* repeat = nullptr;
+    ASSERT_EQ(S_OK, allocator->GetBuffer(&repeat, nullptr, nullptr, 0));
+    const LONG size = repeat->GetSize();
+    const std::vector<BYTE> picture = Picture(1); // larger than the buffer
+    ASSERT_GT(static_cast<LONG>(picture.size()), size);
+    EXPECT_EQ(size, CPulseRegulatorFilter::FillRepeat(picture.data(),
+                                                      static_cast<LONG>(picture.size()), repeat));
+    EXPECT_EQ(size, repeat->GetActualDataLength());
+    BYTE* data = nullptr;
+    repeat->GetPointer(&data);
+    EXPECT_EQ(0, std::memcmp(data, picture.data(), static_cast<size_t>(size)));
+    EXPECT_EQ(10, CPulseRegulatorFilter::FillRepeat(picture.data(), 10, repeat));
+    EXPECT_EQ(10, repeat->GetActualDataLength());
+    repeat->Release();
+    allocator->Decommit();
+    allocator->Release();
 }
 
 TEST_F(PulseRegulatorTest, ASampleWithoutStopLastsOneFrame)
