@@ -50,26 +50,7 @@ wmf::ProfileData Describe(IWMProfile* profile)
     return data;
 }
 
-class ChainConversionTest : public testing::Test {
-protected:
-    static void SetUpTestSuite() { sClips = new CChainClips(); }
-    static void TearDownTestSuite()
-    {
-        delete sClips;
-        sClips = nullptr;
-    }
-    void SetUp() override
-    {
-        ASSERT_TRUE(sClips->Made()) << sClips->Error();
-        ASSERT_TRUE(window.CreateEventWindow());
-    }
-
-    StCom com;
-    CDirectShowWindow window;
-    static CChainClips* sClips;
-};
-
-CChainClips* ChainConversionTest::sClips = nullptr;
+class ChainConversionTest : public ChainClipsTest {};
 
 TEST_F(ChainConversionTest, EveryChainWithPicturesWritesAnAviWithPcmAndWithCompressedSound)
 {

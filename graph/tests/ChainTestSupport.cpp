@@ -196,6 +196,8 @@ CChainClips::CChainClips()
 
 CChainClips::~CChainClips() { kttest::RemoveTree(mFolder); }
 
+CChainClips* ChainClipsTest::sClips = nullptr;
+
 const av::testing::ClipSpec* CChainClips::RecipeOf(const std::string& clip) const
 {
     for (const av::testing::NamedClip& one : mClips)

@@ -3,17 +3,20 @@
 // for a suite, the table of which file chains should open each clip and what they should read,
 // whether a chain's filters exist on this machine, and one conversion from a chain's pins into
 // an AVI file (through the AVI multiplexer and the file writer) or a Windows Media file (through
-// the ASF writer), run unpaced to its end.
+// the ASF writer), run unpaced to its end; and a suite fixture with the clips and an event window.
 // Used by the test's own thread only.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
-#include "graph/input/CFileInputFilters.h"
+#include "graph/base/CDirectShowWindow.h"
 #include "graph/base/EMediaTypes.h"
+#include "graph/input/CFileInputFilters.h"
 #include "platform/av/TestClips.h"
+#include "testsupport/graph/GraphTestSupport.h"
 
 class CDirectShowGraph;
-class CDirectShowWindow;
 
 namespace graphtest {
 
@@ -76,6 +79,27 @@ private:
     std::string mFolder;
     std::string mError;
     std::vector<av::testing::NamedClip> mClips;
+};
+
+// A suite over the standard clips, made once for it (sClips), with COM and a window for the
+// graphs' events in each test.
+class ChainClipsTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { sClips = new CChainClips(); }
+    static void TearDownTestSuite()
+    {
+        delete sClips;
+        sClips = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(sClips->Made()) << sClips->Error();
+        ASSERT_TRUE(window.CreateEventWindow());
+    }
+
+    StCom com;
+    CDirectShowWindow window;
+    static CChainClips* sClips; // the suite's
 };
 
 // Seconds a clip lasts by its own recipe.

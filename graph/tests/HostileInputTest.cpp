@@ -19,26 +19,7 @@
 namespace graphtest {
 namespace {
 
-class HostileInputTest : public testing::Test {
-protected:
-    static void SetUpTestSuite() { sClips = new CChainClips(); }
-    static void TearDownTestSuite()
-    {
-        delete sClips;
-        sClips = nullptr;
-    }
-    void SetUp() override
-    {
-        ASSERT_TRUE(sClips->Made()) << sClips->Error();
-        ASSERT_TRUE(window.CreateEventWindow());
-    }
-
-    StCom com;
-    CDirectShowWindow window;
-    static CChainClips* sClips;
-};
-
-CChainClips* HostileInputTest::sClips = nullptr;
+class HostileInputTest : public ChainClipsTest {};
 
 // The clip through the chain of that type; null when the chain refuses it.
 std::unique_ptr<CFileInputFilters> Open(CDirectShowGraph& graph, const std::string& path,
@@ -121,12 +102,11 @@ TEST_F(HostileInputTest, DamagedStreamFactsGiveNoStreamRatherThanNonsense)
 
 TEST_F(HostileInputTest, AConversionThatDeliversNoPictureEndsWithTheError)
 {
-    // Garbage in place of JPEG pictures, and frames of no bytes at all. (DV pictures of the
-    // right size always decode: FFmpeg conceals a damaged DV frame instead of refusing it.)
+    // Garbage in place of JPEG or DV pictures, and frames of no bytes at all.
     struct SCase {
         const char* clip;
         bool emptyFrames;
-    } cases[] = {{"mjpeg.avi", false}, {"mjpeg.avi", true}, {"dv.avi", true}};
+    } cases[] = {{"mjpeg.avi", false}, {"mjpeg.avi", true}, {"dv.avi", false}, {"dv.avi", true}};
     for (const SCase& c : cases) {
         SCOPED_TRACE(std::string(c.clip) + (c.emptyFrames ? " with empty frames" : " garbage"));
         const std::string path =

@@ -15,6 +15,16 @@ namespace {
 
 constexpr AVRational kUnits = {1, static_cast<int>(kUnitsPerSecond)};
 
+// Whether the bytes are a DV frame: whole DIF sequences of 150 blocks of 80 bytes, the first
+// block the header section of sequence 0, the next one a subcode block. FFmpeg's decoder
+// conceals anything of a frame's size into a picture; garbage is no picture.
+bool IsDvFrame(const uint8_t* data, size_t size)
+{
+    constexpr size_t kBlock = 80, kSequence = 150 * kBlock;
+    return size > 0 && size % kSequence == 0 && (data[0] >> 5) == 0 && (data[1] >> 4) == 0 &&
+           data[2] == 0 && (data[kBlock] >> 5) == 1;
+}
+
 } // namespace
 
 struct VideoDecoder::Context {
@@ -127,6 +137,8 @@ bool VideoDecoder::Send(const uint8_t* data, size_t size, int64_t start, int64_t
         c.rawPending = true;
         return true;
     }
+    if (c.codec->codec_id == AV_CODEC_ID_DVVIDEO && !IsDvFrame(data, size))
+        return Fail(&mLastError, "not a DV frame");
     Packet packet = MakePacket();
     if (!packet || av_new_packet(packet.get(), static_cast<int>(size)) < 0)
         return Fail(&mLastError, "out of memory");

@@ -179,6 +179,43 @@ TEST_F(DecoderTest, BottomUpOutputReversesTheRows)
             << row;
 }
 
+// Bytes of a DV frame's size that are no DV frame are refused, not concealed into a picture;
+// the real frame after them decodes.
+TEST_F(DecoderTest, GarbageInPlaceOfADvFrameIsNoPicture)
+{
+    std::unique_ptr<av::Demuxer> demuxer =
+        av::Demuxer::OpenFile(ClipFolder::Get().PathOf("camcorder.dv"), av::Container::Dv);
+    ASSERT_TRUE(demuxer);
+    const av::StreamInfo stream = *demuxer->FirstStream(av::MediaKind::Video);
+    auto decoder = av::VideoDecoder::Open(stream, av::RawVideo::Iyuv, false);
+    ASSERT_TRUE(decoder);
+    av::MediaPacket packet;
+    while (demuxer->ReadPacket(&packet) == av::Demuxer::Read::Packet &&
+           packet.stream != stream.index) {}
+    ASSERT_EQ(144000u, packet.data.size());
+    std::vector<uint8_t> garbage(packet.data.size());
+    uint32_t seed = 1;
+    for (uint8_t& byte : garbage)
+        byte = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 16);
+    garbage[0] = 0x1F; // a header section's id, but nothing after it is a DV frame
+    std::vector<uint8_t> picture(decoder->PictureSize());
+    int64_t start, stop;
+    int pictures = 0;
+    // A real frame first, so that FFmpeg knows the DV system it would conceal the garbage in.
+    for (const std::vector<uint8_t>* frame : {&packet.data, &garbage, &packet.data}) {
+        const bool real = frame == &packet.data;
+        EXPECT_EQ(real, decoder->Send(frame->data(), frame->size(), 0, 400000, true));
+        while (decoder->ReceivePicture(picture.data(), picture.size(), &start, &stop) ==
+               av::VideoDecoder::Receive::Picture)
+            ++pictures;
+    }
+    decoder->SendEnd();
+    while (decoder->ReceivePicture(picture.data(), picture.size(), &start, &stop) ==
+           av::VideoDecoder::Receive::Picture)
+        ++pictures;
+    EXPECT_EQ(2, pictures) << "the two real frames only";
+}
+
 // Buffers shorter than their format needs are refused on both sides, and nothing is lost by it.
 TEST_F(DecoderTest, ShortBuffersAreRefused)
 {
