@@ -188,22 +188,60 @@ HRESULT CAudioIndicatorOutputPin::FillBuffer(IMediaSample* sample)
     REFERENCE_TIME start = 0;
     REFERENCE_TIME stop = 0;
     LONG length = 0;
-    // Waits, without the receive lock, for a level, the end of the input or a stop request.
-    for (;;) {
-        bool ended = false;
-        if (mIndicator->TryTakeLevel(buffer, sample->GetSize(), start, stop, length, ended))
-            break;
-        if (ended)
-            return S_FALSE;
-        Command command;
-        if (CheckRequest(&command))
-            return S_FALSE;
-        mIndicator->WaitForLevel(kWaitStepMs);
-    }
+    bool ended = false;
+    if (!mIndicator->TryTakeLevel(buffer, sample->GetSize(), start, stop, length, ended))
+        return S_FALSE;
     sample->SetTime(&start, &stop);
     sample->SetActualDataLength(length);
     sample->SetSyncPoint(TRUE);
     return S_OK;
+}
+
+HRESULT CAudioIndicatorOutputPin::DoBufferProcessingLoop()
+{
+    OnThreadStartPlay();
+    for (;;) {
+        // Commands first: run and pause go on, a stop ends the loop (the thread answers it).
+        Command command;
+        if (CheckRequest(&command)) {
+            if (command == CMD_STOP)
+                return S_FALSE;
+            Reply(command == CMD_RUN || command == CMD_PAUSE ? S_OK
+                                                             : static_cast<DWORD>(E_UNEXPECTED));
+            continue;
+        }
+        // Waits, without the receive lock, for a level or the end of the input.
+        bool ended = false;
+        if (!mIndicator->HasLevel(ended)) {
+            if (ended) {
+                DeliverEndOfStream();
+                return S_OK;
+            }
+            mIndicator->WaitForLevel(kWaitStepMs);
+            continue;
+        }
+        IMediaSample* sample = nullptr;
+        HRESULT hr = GetBufferOrCommand(&sample);
+        if (FAILED(hr) || sample == nullptr) {
+            if (hr != VFW_E_TIMEOUT)
+                mIndicator->WaitForLevel(1); // decommitted: a stop is on its way
+            continue;
+        }
+        hr = FillBuffer(sample);
+        if (hr == S_OK) {
+            hr = Deliver(sample);
+            sample->Release();
+            if (hr != S_OK)
+                return S_OK;
+        } else {
+            sample->Release();
+            if (FAILED(hr)) {
+                DeliverEndOfStream();
+                m_pFilter->NotifyEvent(EC_ERRORABORT, hr, 0);
+                return hr;
+            }
+        }
+    }
 }
 
 // ---- filter
@@ -267,6 +305,13 @@ void CAudioIndicatorFilter::SetEnded(bool ended)
         mEnded = ended;
     }
     mLevelQueued.Set();
+}
+
+bool CAudioIndicatorFilter::HasLevel(bool& ended)
+{
+    CAutoLock lock(&mReceiveLock);
+    ended = mEnded;
+    return mImage.GetQueuedCount() > 0;
 }
 
 bool CAudioIndicatorFilter::TryTakeLevel(BYTE* buffer, LONG capacity, REFERENCE_TIME& start,

@@ -36,7 +36,11 @@ public:
     HRESULT SetMediaType(const CMediaType* type) override;
     HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) override;
     HRESULT OnThreadCreate() override;
+    // Draws the oldest level into the sample; S_FALSE when none is queued.
     HRESULT FillBuffer(IMediaSample* sample) override;
+    // The delivery loop: waits for a level, the end of the input or a command, answering run
+    // and pause while it waits.
+    HRESULT DoBufferProcessingLoop() override;
     HRESULT Notify(IBaseFilter* self, Quality quality) override;
 
 protected:
@@ -59,7 +63,9 @@ public:
     // The upstream thread's side: a measured buffer, the end of the input.
     void AddLevel(const BYTE* data, ULONG length, REFERENCE_TIME start, REFERENCE_TIME stop);
     void SetEnded(bool ended);
-    // The worker's side: the oldest level drawn into buffer (capacity bytes) with its times;
+    // The worker's side: whether a level is queued (ended: whether the input has ended).
+    bool HasLevel(bool& ended);
+    // The oldest level drawn into buffer (capacity bytes) with its times;
     // false when none is queued, ended then telling whether the input has ended.
     bool TryTakeLevel(BYTE* buffer, LONG capacity, REFERENCE_TIME& start, REFERENCE_TIME& stop,
                       LONG& length, bool& ended);
