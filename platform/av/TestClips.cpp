@@ -342,6 +342,14 @@ bool WriteDamagedHeaderCopy(const std::string& source, const std::string& target
                          : damage == HeaderDamage::AviAudioNoBlockAlign ? 12
                                                                         : 14;
     PutLe(&bytes, format + field, 0, 2);
+    if (damage == HeaderDamage::AviAudioNoBlockAlign) {
+        // The stream header states the block as its sample size too (dwSampleSize, 44 bytes
+        // after the stream type).
+        const size_t auds = Find(bytes, "auds");
+        if (auds == std::string::npos || auds + 48 > bytes.size())
+            return false;
+        PutLe(&bytes, auds + 44, 0, 4);
+    }
     return WriteAll(target, bytes.data(), bytes.size());
 }
 
