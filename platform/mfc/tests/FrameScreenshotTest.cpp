@@ -21,6 +21,7 @@
 #include "platform/user/ListView.h"
 #include "platform/user/WindowImage.h"
 #include "testsupport/TempHome.h"
+#include "testsupport/TestPalettes.h"
 
 namespace {
 
@@ -134,28 +135,6 @@ TEST(FrameScreenshot, PanelControlsStandWhereTheirDialogUnitsPutThemBetweenTheBa
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {}
 }
 
-QPalette DarkPalette()
-{
-    QPalette dark;
-    const QColor window(45, 45, 48), base(30, 30, 30), text(235, 235, 235);
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        dark.setColor(group, QPalette::Window, window);
-        dark.setColor(group, QPalette::WindowText, text);
-        dark.setColor(group, QPalette::Base, base);
-        dark.setColor(group, QPalette::Text, text);
-        dark.setColor(group, QPalette::Button, QColor(55, 55, 58));
-        dark.setColor(group, QPalette::ButtonText, text);
-        dark.setColor(group, QPalette::Light, QColor(75, 75, 78));
-        dark.setColor(group, QPalette::Midlight, QColor(65, 65, 68));
-        dark.setColor(group, QPalette::Mid, QColor(40, 40, 42));
-        dark.setColor(group, QPalette::Dark, QColor(25, 25, 27));
-        dark.setColor(group, QPalette::Shadow, QColor(10, 10, 10));
-        dark.setColor(group, QPalette::Highlight, QColor(42, 90, 140));
-        dark.setColor(group, QPalette::HighlightedText, QColor(255, 255, 255));
-    }
-    return dark;
-}
-
 double MeanLightness(const QImage& image)
 {
     long long sum = 0;
@@ -204,7 +183,7 @@ TEST(FrameScreenshot, AFrameWithToolBarListAndStatusBarFollowsTheLightOrDarkPale
     ::MoveWindow(list, 0, 0, pane.Width(), pane.Height(), TRUE);
 
     const QImage lightShot = RenderWindowToImage(frame->m_hWnd);
-    QApplication::setPalette(DarkPalette());
+    QApplication::setPalette(kttest::DarkPalette());
     QCoreApplication::processEvents();
     const QImage darkShot = RenderWindowToImage(frame->m_hWnd);
     QApplication::setPalette(light);

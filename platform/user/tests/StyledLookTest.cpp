@@ -14,6 +14,7 @@
 #include "platform/user/ListView.h"
 #include "platform/user/WindowImage.h"
 #include "platform/user/tests/UserTestSupport.h"
+#include "testsupport/TestPalettes.h"
 
 namespace {
 
@@ -51,38 +52,6 @@ const KtDialogTemplate kTemplate = {DS_SETFONT | WS_POPUP | WS_CAPTION,
 
 INT_PTR QuietProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
 
-QPalette DarkPalette()
-{
-    QPalette dark;
-    const QColor window(45, 45, 48), base(30, 30, 30), text(235, 235, 235);
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        dark.setColor(group, QPalette::Window, window);
-        dark.setColor(group, QPalette::WindowText, text);
-        dark.setColor(group, QPalette::Base, base);
-        dark.setColor(group, QPalette::AlternateBase, window);
-        dark.setColor(group, QPalette::Text, text);
-        dark.setColor(group, QPalette::Button, QColor(55, 55, 58));
-        dark.setColor(group, QPalette::ButtonText, text);
-        dark.setColor(group, QPalette::Light, QColor(75, 75, 78));
-        dark.setColor(group, QPalette::Midlight, QColor(65, 65, 68));
-        dark.setColor(group, QPalette::Mid, QColor(40, 40, 42));
-        dark.setColor(group, QPalette::Dark, QColor(25, 25, 27));
-        dark.setColor(group, QPalette::Shadow, QColor(10, 10, 10));
-        dark.setColor(group, QPalette::Highlight, QColor(42, 90, 140));
-        dark.setColor(group, QPalette::HighlightedText, QColor(255, 255, 255));
-    }
-    return dark;
-}
-
-class PaletteScope {
-public:
-    PaletteScope() : mSaved(QApplication::palette()) {}
-    ~PaletteScope() { QApplication::setPalette(mSaved); }
-
-private:
-    QPalette mSaved;
-};
-
 // The mean lightness (0-255) and the lightest pixel's lightness over a control's rectangle.
 struct SLightness {
     double mean = 0;
@@ -112,7 +81,7 @@ SLightness LightnessOver(const QImage& image, HWND dialog, int id)
 TEST(StyledLook, ADarkPaletteMakesEveryStandardControlDarkWithLightText)
 {
     ASSERT_TRUE(kttest::EnsureQtApp());
-    PaletteScope restore;
+    kttest::PaletteScope restore;
     QApplication::setStyle(QStyleFactory::create("Fusion"));
 
     HWND dialog = CreateDialogIndirectParamA(nullptr, &kTemplate, nullptr, &QuietProc, 0);
@@ -141,7 +110,7 @@ TEST(StyledLook, ADarkPaletteMakesEveryStandardControlDarkWithLightText)
     if (keep != nullptr)
         RenderWindowToImage(dialog).save(
             QString::fromStdString(std::string(keep) + "/dialog-light.png"), "PNG");
-    QApplication::setPalette(DarkPalette());
+    QApplication::setPalette(kttest::DarkPalette());
     QCoreApplication::processEvents();
     const QImage shot = RenderWindowToImage(dialog);
     ASSERT_FALSE(shot.isNull());

@@ -7,36 +7,11 @@
 #include "platform/user/GdiObjects.h"
 #include "platform/user/Messages.h"
 #include "platform/user/tests/UserTestSupport.h"
+#include "testsupport/TestPalettes.h"
 
 namespace {
 
 COLORREF ToColorRef(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
-
-QPalette DarkPalette()
-{
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(45, 45, 48));
-    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
-    dark.setColor(QPalette::Base, QColor(30, 30, 30));
-    dark.setColor(QPalette::Text, QColor(240, 240, 240));
-    dark.setColor(QPalette::Button, QColor(60, 60, 64));
-    dark.setColor(QPalette::ButtonText, QColor(235, 235, 235));
-    dark.setColor(QPalette::Highlight, QColor(38, 79, 120));
-    dark.setColor(QPalette::HighlightedText, QColor(255, 255, 255));
-    dark.setColor(QPalette::ToolTipBase, QColor(20, 20, 20));
-    dark.setColor(QPalette::ToolTipText, QColor(250, 250, 250));
-    return dark;
-}
-
-// Puts the palette back whatever the test does, for the tests that share the application.
-class PaletteScope {
-public:
-    PaletteScope() : mSaved(QApplication::palette()) {}
-    ~PaletteScope() { QApplication::setPalette(mSaved); }
-
-private:
-    QPalette mSaved;
-};
 
 int gColorChanges = 0;
 LRESULT CountingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -49,7 +24,7 @@ LRESULT CountingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 TEST(SysColors, ComeFromTheApplicationPaletteAndFollowItsChange)
 {
     ASSERT_TRUE(kttest::EnsureQtApp());
-    PaletteScope restore;
+    kttest::PaletteScope restore;
     HWND top = CreateWindowExA(0, kttest::ClassFor(CountingProc), "top", WS_OVERLAPPEDWINDOW, 0, 0,
                                100, 100, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(top, nullptr);
@@ -60,7 +35,7 @@ TEST(SysColors, ComeFromTheApplicationPaletteAndFollowItsChange)
     EXPECT_EQ(GetSysColor(COLOR_BTNFACE), ToColorRef(before.color(QPalette::Button)));
     gColorChanges = 0;
 
-    const QPalette dark = DarkPalette();
+    const QPalette dark = kttest::DarkPalette();
     QApplication::setPalette(dark);
     QCoreApplication::processEvents();
 
