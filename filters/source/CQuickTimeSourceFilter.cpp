@@ -109,12 +109,86 @@ bool CQuickTimeSourceFilter::SetStopSeconds(double seconds)
     return true;
 }
 
+// What both pins share.
+
+CQuickTimeStream::CQuickTimeStream(LPCTSTR objectName, HRESULT* result,
+                                   CQuickTimeSourceFilter* filter, LPCWSTR pinName,
+                                   CQuickTimeTrack* track)
+    : CSourceStream(objectName, result, filter, pinName), mOwner(filter), mTrack(track)
+{}
+
+CQuickTimeStream::~CQuickTimeStream() = default;
+
+HRESULT CQuickTimeStream::NonDelegatingQueryInterface(REFIID riid, void** ppv)
+{
+    if (ppv == nullptr)
+        return E_POINTER;
+    if (IsEqualIID(riid, IID_IMediaSeeking))
+        return mOwner->NonDelegatingQueryInterface(riid, ppv);
+    return CSourceStream::NonDelegatingQueryInterface(riid, ppv);
+}
+
+HRESULT CQuickTimeStream::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request)
+{
+    return DecideFirstTypeBufferSize(this, allocator, request);
+}
+
+HRESULT CQuickTimeStream::FillBuffer(IMediaSample* sample)
+{
+    CAutoLock hold(&mPinLock);
+    AM_MEDIA_TYPE* changed = nullptr;
+    if (sample->GetMediaType(&changed) == S_OK && changed != nullptr) {
+        TakeSampleType(changed);
+        DeleteMediaType(changed);
+    }
+    BYTE* data = nullptr;
+    if (FAILED(sample->GetPointer(&data)) || data == nullptr)
+        return E_FAIL;
+    long size = 0;
+    int64_t start = 0, stop = 0;
+    bool continuous = false;
+    switch (mTrack->Read(data, sample->GetSize(), &size, &start, &stop, &continuous)) {
+    case ETrackRead::End:
+        return S_FALSE;
+    case ETrackRead::Error:
+        return E_FAIL; // ends the stream with EC_ERRORABORT
+    case ETrackRead::Data:
+        break;
+    }
+    sample->SetActualDataLength(size);
+    sample->SetSyncPoint(TRUE);
+    Stamp(sample, start, stop, continuous);
+    return S_OK;
+}
+
+HRESULT CQuickTimeStream::OnThreadCreate()
+{
+    CAutoLock hold(&mPinLock);
+    if (!mTrack->IsOpen())
+        mTrack->Open(); // a failure shows at the first read
+    return S_OK;
+}
+
+HRESULT CQuickTimeStream::OnThreadDestroy()
+{
+    CAutoLock hold(&mPinLock);
+    mTrack->Close();
+    return S_OK;
+}
+
+HRESULT CQuickTimeStream::Notify(IBaseFilter*, Quality quality)
+{
+    CAutoLock hold(&mPinLock);
+    if (quality.Late > 0)
+        mTrack->SetPosition(mTrack->GetPosition() + static_cast<double>(quality.Late) * 1e-7);
+    return S_OK;
+}
+
 // The video pin.
 
 CQuickTimeVideoStream::CQuickTimeVideoStream(HRESULT* result, CQuickTimeSourceFilter* filter,
                                              CQuickTimeVideoTrack* track)
-    : CSourceStream("QuickTime video stream", result, filter, u"Video Pin"), mOwner(filter),
-      mTrack(track)
+    : CQuickTimeStream("QuickTime video stream", result, filter, u"Video Pin", track), mVideo(track)
 {}
 
 CQuickTimeVideoStream::~CQuickTimeVideoStream() = default;
@@ -123,11 +197,9 @@ HRESULT CQuickTimeVideoStream::NonDelegatingQueryInterface(REFIID riid, void** p
 {
     if (ppv == nullptr)
         return E_POINTER;
-    if (IsEqualIID(riid, IID_IMediaSeeking))
-        return mOwner->NonDelegatingQueryInterface(riid, ppv);
     if (IsEqualIID(riid, kIidOutputColorSettings))
         return GetInterface(static_cast<IOutputColorSettings*>(this), ppv);
-    return CSourceStream::NonDelegatingQueryInterface(riid, ppv);
+    return CQuickTimeStream::NonDelegatingQueryInterface(riid, ppv);
 }
 
 HRESULT CQuickTimeVideoStream::SetOutputColor(EColorFormat color)
@@ -152,13 +224,13 @@ HRESULT CQuickTimeVideoStream::GetMediaType(int position, CMediaType* type)
         return E_INVALIDARG;
     if (type == nullptr)
         return E_POINTER;
-    const unsigned short width = mTrack->GetWidth();
-    const unsigned short height = mTrack->GetHeight();
+    const unsigned short width = mVideo->GetWidth();
+    const unsigned short height = mVideo->GetHeight();
     type->SetType(&MEDIATYPE_Video);
     type->SetTemporalCompression(FALSE);
     if (!UDirectShowUtils::ModifyQuickTimeColorType(position, type, kColorNone, width, height))
         return VFW_S_NO_MORE_ITEMS;
-    const double rate = mTrack->GetFrameRate() > 0 ? mTrack->GetFrameRate() : 25.0;
+    const double rate = mVideo->GetFrameRate() > 0 ? mVideo->GetFrameRate() : 25.0;
     const auto frameTime = static_cast<REFERENCE_TIME>(1e7 / rate);
     if (IsEqualGUID(*type->FormatType(), FORMAT_VideoInfo2)) {
         auto* info = reinterpret_cast<VIDEOINFOHEADER2*>(type->Format());
@@ -176,7 +248,7 @@ HRESULT CQuickTimeVideoStream::GetMediaType(int position, CMediaType* type)
 
 HRESULT CQuickTimeVideoStream::CheckMediaType(const CMediaType* type)
 {
-    if (type == nullptr || mTrack == nullptr || type->Format() == nullptr)
+    if (type == nullptr || mVideo == nullptr || type->Format() == nullptr)
         return E_FAIL;
     const BITMAPINFOHEADER* header = nullptr;
     if (IsEqualGUID(*type->FormatType(), FORMAT_VideoInfo) &&
@@ -191,7 +263,7 @@ HRESULT CQuickTimeVideoStream::CheckMediaType(const CMediaType* type)
     const auto height = static_cast<unsigned short>(-header->biHeight);
     if (header->biSizeImage != UColorSpace::GetImageSize(header->biBitCount, width, height))
         return E_FAIL;
-    if (header->biWidth != mTrack->GetWidth())
+    if (header->biWidth != mVideo->GetWidth())
         return E_FAIL;
     const EColorFormat color = UDirectShowUtils::GetColorFormat(type);
     CAutoLock hold(&mPinLock);
@@ -204,86 +276,30 @@ HRESULT CQuickTimeVideoStream::SetMediaType(const CMediaType* type)
 {
     const HRESULT result = CSourceStream::SetMediaType(type);
     if (SUCCEEDED(result))
-        mTrack->SetColor(UDirectShowUtils::GetColorFormat(type));
+        mVideo->SetColor(UDirectShowUtils::GetColorFormat(type));
     return result;
 }
 
-HRESULT CQuickTimeVideoStream::DecideBufferSize(IMemAllocator* allocator,
-                                                ALLOCATOR_PROPERTIES* request)
+void CQuickTimeVideoStream::TakeSampleType(const AM_MEDIA_TYPE* type)
 {
-    return DecideFirstTypeBufferSize(this, allocator, request);
+    mVideo->SetColor(UDirectShowUtils::GetColorFormat(type));
 }
 
-HRESULT CQuickTimeVideoStream::FillBuffer(IMediaSample* sample)
+void CQuickTimeVideoStream::Stamp(IMediaSample* sample, int64_t start, int64_t stop,
+                                  bool continuous)
 {
-    CAutoLock hold(&mPinLock);
-    AM_MEDIA_TYPE* changed = nullptr;
-    if (sample->GetMediaType(&changed) == S_OK && changed != nullptr) {
-        mTrack->SetColor(UDirectShowUtils::GetColorFormat(changed));
-        DeleteMediaType(changed);
-    }
-    BYTE* data = nullptr;
-    if (FAILED(sample->GetPointer(&data)) || data == nullptr)
-        return E_FAIL;
-    long size = 0;
-    int64_t start = 0, stop = 0;
-    bool continuous = false;
-    switch (mTrack->Read(data, sample->GetSize(), &size, &start, &stop, &continuous)) {
-    case ETrackRead::End:
-        return S_FALSE;
-    case ETrackRead::Error:
-        return E_FAIL; // ends the stream with EC_ERRORABORT
-    case ETrackRead::Data:
-        break;
-    }
-    sample->SetActualDataLength(size);
     StampSample(sample, start, stop, true);
-    sample->SetSyncPoint(TRUE);
     sample->SetDiscontinuity(continuous ? FALSE : TRUE);
-    return S_OK;
-}
-
-HRESULT CQuickTimeVideoStream::OnThreadCreate()
-{
-    CAutoLock hold(&mPinLock);
-    if (!mTrack->IsOpen())
-        mTrack->Open(); // a failure shows at the first read
-    return S_OK;
-}
-
-HRESULT CQuickTimeVideoStream::OnThreadDestroy()
-{
-    CAutoLock hold(&mPinLock);
-    mTrack->Close();
-    return S_OK;
-}
-
-HRESULT CQuickTimeVideoStream::Notify(IBaseFilter*, Quality quality)
-{
-    CAutoLock hold(&mPinLock);
-    if (quality.Late > 0)
-        mTrack->SetPosition(mTrack->GetPosition() + static_cast<double>(quality.Late) * 1e-7);
-    return S_OK;
 }
 
 // The audio pin.
 
 CQuickTimeAudioStream::CQuickTimeAudioStream(HRESULT* result, CQuickTimeSourceFilter* filter,
                                              CQuickTimeSoundTrack* track)
-    : CSourceStream("QuickTime audio stream", result, filter, u"Audio Pin"), mOwner(filter),
-      mTrack(track)
+    : CQuickTimeStream("QuickTime audio stream", result, filter, u"Audio Pin", track), mSound(track)
 {}
 
 CQuickTimeAudioStream::~CQuickTimeAudioStream() = default;
-
-HRESULT CQuickTimeAudioStream::NonDelegatingQueryInterface(REFIID riid, void** ppv)
-{
-    if (ppv == nullptr)
-        return E_POINTER;
-    if (IsEqualIID(riid, IID_IMediaSeeking))
-        return mOwner->NonDelegatingQueryInterface(riid, ppv);
-    return CSourceStream::NonDelegatingQueryInterface(riid, ppv);
-}
 
 HRESULT CQuickTimeAudioStream::GetMediaType(int position, CMediaType* type)
 {
@@ -291,13 +307,13 @@ HRESULT CQuickTimeAudioStream::GetMediaType(int position, CMediaType* type)
         return VFW_S_NO_MORE_ITEMS;
     if (type == nullptr)
         return E_POINTER;
-    const ULONG rate = static_cast<ULONG>(mTrack->GetSampleRate());
-    const auto channels = static_cast<ULONG>(mTrack->GetChannelCount());
+    const ULONG rate = static_cast<ULONG>(mSound->GetSampleRate());
+    const auto channels = static_cast<ULONG>(mSound->GetChannelCount());
     type->SetType(&MEDIATYPE_Audio);
     type->SetSubtype(&MEDIASUBTYPE_PCM);
     type->SetTemporalCompression(FALSE);
     UDirectShowUtils::MakeAudioInfo(type, rate, static_cast<char>(channels),
-                                    static_cast<char>(mTrack->GetBitsPerSample()));
+                                    static_cast<char>(mSound->GetBitsPerSample()));
     type->SetFormatType(&FORMAT_WaveFormatEx);
     // One buffer holds a little more than a second of the widest samples.
     type->SetSampleSize(channels * (rate + 1000) * 4);
@@ -314,58 +330,8 @@ HRESULT CQuickTimeAudioStream::CheckMediaType(const CMediaType* type)
     return S_OK;
 }
 
-HRESULT CQuickTimeAudioStream::DecideBufferSize(IMemAllocator* allocator,
-                                                ALLOCATOR_PROPERTIES* request)
+void CQuickTimeAudioStream::Stamp(IMediaSample* sample, int64_t start, int64_t stop, bool)
 {
-    return DecideFirstTypeBufferSize(this, allocator, request);
-}
-
-HRESULT CQuickTimeAudioStream::FillBuffer(IMediaSample* sample)
-{
-    CAutoLock hold(&mPinLock);
-    AM_MEDIA_TYPE* changed = nullptr;
-    if (sample->GetMediaType(&changed) == S_OK && changed != nullptr)
-        DeleteMediaType(changed);
-    BYTE* data = nullptr;
-    if (FAILED(sample->GetPointer(&data)) || data == nullptr)
-        return E_FAIL;
-    long size = 0;
-    int64_t start = 0, stop = 0;
-    bool continuous = false;
-    switch (mTrack->Read(data, sample->GetSize(), &size, &start, &stop, &continuous)) {
-    case ETrackRead::End:
-        return S_FALSE;
-    case ETrackRead::Error:
-        return E_FAIL;
-    case ETrackRead::Data:
-        break;
-    }
-    sample->SetActualDataLength(size);
     StampSample(sample, start, stop, false);
-    sample->SetSyncPoint(TRUE);
     sample->SetDiscontinuity(FALSE);
-    return S_OK;
-}
-
-HRESULT CQuickTimeAudioStream::OnThreadCreate()
-{
-    CAutoLock hold(&mPinLock);
-    if (!mTrack->IsOpen())
-        mTrack->Open();
-    return S_OK;
-}
-
-HRESULT CQuickTimeAudioStream::OnThreadDestroy()
-{
-    CAutoLock hold(&mPinLock);
-    mTrack->Close();
-    return S_OK;
-}
-
-HRESULT CQuickTimeAudioStream::Notify(IBaseFilter*, Quality quality)
-{
-    CAutoLock hold(&mPinLock);
-    if (quality.Late > 0)
-        mTrack->SetPosition(mTrack->GetPosition() + static_cast<double>(quality.Late) * 1e-7);
-    return S_OK;
 }

@@ -45,9 +45,36 @@ private:
     bool mLoaded = false;     // guarded by m_cStateLock
 };
 
-class CQuickTimeVideoStream : public CSourceStream, public IOutputColorSettings {
+// What both pins share: seeking answered by the filter, the buffer-size rule, the track opened
+// and closed with the streaming thread, quality notices that move the track on, and FillBuffer,
+// which reads the track into the sample under the pin's lock.
+class CQuickTimeStream : public CSourceStream {
 public:
     // filter: the owner; track: borrowed, owned by the filter's movie.
+    CQuickTimeStream(LPCTSTR objectName, HRESULT* result, CQuickTimeSourceFilter* filter,
+                     LPCWSTR pinName, CQuickTimeTrack* track);
+    virtual ~CQuickTimeStream();
+
+    HRESULT NonDelegatingQueryInterface(REFIID riid, void** ppv) override;
+    HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) override;
+    HRESULT FillBuffer(IMediaSample* sample) override;
+    HRESULT OnThreadCreate() override;
+    HRESULT OnThreadDestroy() override;
+    HRESULT Notify(IBaseFilter* self, Quality quality) override;
+
+protected:
+    // A type a sample brings (borrowed; freed by the caller); the base ignores it.
+    virtual void TakeSampleType(const AM_MEDIA_TYPE* type) {}
+    // How a read sample is marked: video also carries media times and its discontinuities.
+    virtual void Stamp(IMediaSample* sample, int64_t start, int64_t stop, bool continuous) = 0;
+
+    CQuickTimeSourceFilter* mOwner;
+    CCritSec mPinLock;
+    CQuickTimeTrack* mTrack; // borrowed
+};
+
+class CQuickTimeVideoStream : public CQuickTimeStream, public IOutputColorSettings {
+public:
     CQuickTimeVideoStream(HRESULT* result, CQuickTimeSourceFilter* filter,
                           CQuickTimeVideoTrack* track);
     virtual ~CQuickTimeVideoStream();
@@ -63,39 +90,31 @@ public:
     HRESULT GetMediaType(int position, CMediaType* type) override;
     HRESULT CheckMediaType(const CMediaType* type) override;
     HRESULT SetMediaType(const CMediaType* type) override;
-    HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) override;
-    HRESULT FillBuffer(IMediaSample* sample) override;
-    HRESULT OnThreadCreate() override;
-    HRESULT OnThreadDestroy() override;
-    HRESULT Notify(IBaseFilter* self, Quality quality) override;
+
+protected:
+    void TakeSampleType(const AM_MEDIA_TYPE* type) override;
+    void Stamp(IMediaSample* sample, int64_t start, int64_t stop, bool continuous) override;
 
 private:
-    CQuickTimeSourceFilter* mOwner;
-    CCritSec mPinLock;
-    CQuickTimeVideoTrack* mTrack;           // borrowed
+    CQuickTimeVideoTrack* mVideo;           // borrowed
     EColorFormat mOutputColor = kColorNone; // guarded by mPinLock
 };
 
-class CQuickTimeAudioStream : public CSourceStream {
+class CQuickTimeAudioStream : public CQuickTimeStream {
 public:
     CQuickTimeAudioStream(HRESULT* result, CQuickTimeSourceFilter* filter,
                           CQuickTimeSoundTrack* track);
     virtual ~CQuickTimeAudioStream();
 
     DECLARE_IUNKNOWN
-    HRESULT NonDelegatingQueryInterface(REFIID riid, void** ppv) override;
 
     using CSourceStream::GetMediaType;
     HRESULT GetMediaType(int position, CMediaType* type) override;
     HRESULT CheckMediaType(const CMediaType* type) override;
-    HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) override;
-    HRESULT FillBuffer(IMediaSample* sample) override;
-    HRESULT OnThreadCreate() override;
-    HRESULT OnThreadDestroy() override;
-    HRESULT Notify(IBaseFilter* self, Quality quality) override;
+
+protected:
+    void Stamp(IMediaSample* sample, int64_t start, int64_t stop, bool continuous) override;
 
 private:
-    CQuickTimeSourceFilter* mOwner;
-    CCritSec mPinLock;
-    CQuickTimeSoundTrack* mTrack; // borrowed
+    CQuickTimeSoundTrack* mSound; // borrowed
 };

@@ -39,6 +39,10 @@ public:
     virtual void Close() = 0;
     // The four-character media type: 'vide' or 'soun'.
     virtual uint32_t GetType() const = 0;
+    // The next frame or block of samples into buffer (caller owns, capacity bytes); *size the
+    // bytes written, times in 100-ns units, continuous when it starts where the last one ended.
+    virtual ETrackRead Read(unsigned char* buffer, long capacity, long* size, int64_t* start,
+                            int64_t* stop, bool* continuous) = 0;
 
     // Positions in seconds: position = trunc(seconds x time scale + 0.5).
     void SetPosition(double seconds);

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "filters/base/OutputColorSettings.h"
+#include "filters/base/SettingsAnswer.h"
 #include "graph/base/UDirectShowUtils.h"
 #include "platform/win32/DebugOutput.h"
 #include "platform/win32/Sleep.h"
@@ -247,64 +248,34 @@ HRESULT CScreenCaptureStream::SetFrameRate(double framesPerSecond)
 
 HRESULT CScreenCaptureStream::GetCapture(EScreenCapture* mode)
 {
-    if (mode == nullptr)
-        return E_POINTER;
-    *mode = static_cast<EScreenCapture>(mCapture.GetCapture());
-    return S_OK;
+    return AnswerSetting(mode, static_cast<EScreenCapture>(mCapture.GetCapture()));
 }
 
-HRESULT CScreenCaptureStream::GetX(unsigned short* x)
-{
-    if (x == nullptr)
-        return E_POINTER;
-    *x = mCapture.GetX();
-    return S_OK;
-}
+HRESULT CScreenCaptureStream::GetX(unsigned short* x) { return AnswerSetting(x, mCapture.GetX()); }
 
-HRESULT CScreenCaptureStream::GetY(unsigned short* y)
-{
-    if (y == nullptr)
-        return E_POINTER;
-    *y = mCapture.GetY();
-    return S_OK;
-}
+HRESULT CScreenCaptureStream::GetY(unsigned short* y) { return AnswerSetting(y, mCapture.GetY()); }
 
 HRESULT CScreenCaptureStream::GetWidth(unsigned short* width)
 {
-    if (width == nullptr)
-        return E_POINTER;
-    *width = mCapture.GetWidth();
-    return S_OK;
+    return AnswerSetting(width, mCapture.GetWidth());
 }
 
 HRESULT CScreenCaptureStream::GetHeight(unsigned short* height)
 {
-    if (height == nullptr)
-        return E_POINTER;
-    *height = mCapture.GetHeight();
-    return S_OK;
+    return AnswerSetting(height, mCapture.GetHeight());
 }
 
 HRESULT CScreenCaptureStream::GetWantCursor(bool* wantCursor)
 {
-    if (wantCursor == nullptr)
-        return E_POINTER;
-    *wantCursor = mCapture.GetWantCursor();
-    return S_OK;
+    return AnswerSetting(wantCursor, mCapture.GetWantCursor());
 }
 
 HRESULT CScreenCaptureStream::GetBlockSize(unsigned short* blockSize)
 {
-    if (blockSize == nullptr)
-        return E_POINTER;
-    *blockSize = mCapture.GetBlockSize();
-    return S_OK;
+    return AnswerSetting(blockSize, mCapture.GetBlockSize());
 }
 
 HRESULT CScreenCaptureStream::GetFrameRate(double* framesPerSecond)
 {
-    if (framesPerSecond == nullptr)
-        return E_POINTER;
-    *framesPerSecond = mFrameRate;
-    return S_OK;
+    return AnswerSetting(framesPerSecond, mFrameRate);
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "filters/base/SettingsAnswer.h"
 #include "graph/base/UDirectShowUtils.h"
 #include "platform/win32/DebugOutput.h"
 
@@ -196,10 +197,7 @@ HRESULT CStillPicturesStream::SetAspectRatio(double ratio)
 
 HRESULT CStillPicturesStream::GetFileCount(int* count)
 {
-    if (count == nullptr)
-        return E_POINTER;
-    *count = mFeeder.GetFileCount();
-    return S_OK;
+    return AnswerSetting(count, mFeeder.GetFileCount());
 }
 
 HRESULT CStillPicturesStream::GetFile(int index, char* path, ULONG capacity, ULONG* needed,
@@ -220,34 +218,22 @@ HRESULT CStillPicturesStream::GetFile(int index, char* path, ULONG capacity, ULO
 
 HRESULT CStillPicturesStream::GetColor(EColorFormat* color)
 {
-    if (color == nullptr)
-        return E_POINTER;
-    *color = mFeeder.GetColor();
-    return S_OK;
+    return AnswerSetting(color, mFeeder.GetColor());
 }
 
 HRESULT CStillPicturesStream::GetWidth(unsigned short* width)
 {
-    if (width == nullptr)
-        return E_POINTER;
-    *width = mFeeder.GetBitmapWidth();
-    return S_OK;
+    return AnswerSetting(width, mFeeder.GetBitmapWidth());
 }
 
 HRESULT CStillPicturesStream::GetHeight(unsigned short* height)
 {
-    if (height == nullptr)
-        return E_POINTER;
-    *height = mFeeder.GetBitmapHeight();
-    return S_OK;
+    return AnswerSetting(height, mFeeder.GetBitmapHeight());
 }
 
 HRESULT CStillPicturesStream::GetAspectRatio(double* ratio)
 {
-    if (ratio == nullptr)
-        return E_POINTER;
-    *ratio = mFeeder.GetAspectRatio();
-    return S_OK;
+    return AnswerSetting(ratio, mFeeder.GetAspectRatio());
 }
 
 HRESULT CStillPicturesStream::GetFailedFile(char* path, ULONG capacity, ULONG* needed)

@@ -48,8 +48,20 @@ bool OpenMovieInput(const std::string& path, MovieInput* movie, std::string* err
     if (int r = avformat_open_input(&raw, "", format, nullptr); r < 0) // frees raw on failure
         return Fail(error, "cannot read the movie: " + ErrorText(r));
     movie->input.reset(raw);
-    if (int r = avformat_find_stream_info(raw, nullptr); r < 0)
-        return Fail(error, "cannot read the tracks: " + ErrorText(r));
+    // A QuickTime or MPEG-4 movie mostly states every track's format in its header; other
+    // formats, and a header that leaves a picture size, a rate or a channel count out,
+    // are probed by decoding a little (which costs a reader a few frames at each opening).
+    bool described = std::strcmp(format->name, "mov,mp4,m4a,3gp,3g2,mj2") == 0;
+    for (unsigned i = 0; described && i < raw->nb_streams; ++i) {
+        const AVCodecParameters* p = raw->streams[i]->codecpar;
+        if ((p->codec_type == AVMEDIA_TYPE_VIDEO && (p->width <= 0 || p->height <= 0)) ||
+            (p->codec_type == AVMEDIA_TYPE_AUDIO &&
+             (p->sample_rate <= 0 || p->ch_layout.nb_channels <= 0)))
+            described = false;
+    }
+    if (!described)
+        if (int r = avformat_find_stream_info(raw, nullptr); r < 0)
+            return Fail(error, "cannot read the tracks: " + ErrorText(r));
     movie->origin = raw->start_time != AV_NOPTS_VALUE && raw->start_time > 0 ? raw->start_time : 0;
     return true;
 }
