@@ -1,0 +1,227 @@
+#include "testsupport/XvfbServer.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <X11/extensions/XTest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace kttest {
+namespace {
+
+// A connection to the display, tried for a while: a fresh server may still turn clients away
+// for a moment while it settles. Null when it never lets one in.
+Display* OpenSettled(const char* name)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (Display* display = XOpenDisplay(name))
+            return display;
+        usleep(20000);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool HaveXvfb() { return system("command -v Xvfb > /dev/null 2>&1") == 0; }
+
+StXvfb::StXvfb(int width, int height)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return;
+    mPid = fork();
+    if (mPid == 0) {
+        close(pipeEnds[0]);
+        const std::string fd = std::to_string(pipeEnds[1]);
+        const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-br",
+               "-nolisten", "tcp", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    char number[32] = {};
+    const ssize_t got = mPid > 0 ? read(pipeEnds[0], number, sizeof(number) - 1) : -1;
+    close(pipeEnds[0]);
+    if (got <= 0)
+        return;
+    const char* previous = std::getenv("DISPLAY");
+    mHadDisplay = previous != nullptr;
+    mPreviousDisplay = previous != nullptr ? previous : "";
+    mDisplay = ":" + std::string(number, strcspn(number, "\n"));
+    // The screen counts as running once a client gets through.
+    ::Display* display = OpenSettled(mDisplay.c_str());
+    if (display == nullptr)
+        return;
+    XCloseDisplay(display);
+    mRunning = true;
+    setenv("DISPLAY", mDisplay.c_str(), 1);
+}
+
+StXvfb::~StXvfb()
+{
+    if (mPid > 0) {
+        kill(mPid, SIGTERM);
+        waitpid(mPid, nullptr, 0);
+    }
+    if (mRunning) {
+        if (mHadDisplay)
+            setenv("DISPLAY", mPreviousDisplay.c_str(), 1);
+        else
+            unsetenv("DISPLAY");
+    }
+}
+
+StNoDisplay::StNoDisplay()
+{
+    const char* display = std::getenv("DISPLAY");
+    mHad = display != nullptr;
+    mPrevious = display != nullptr ? display : "";
+    unsetenv("DISPLAY");
+}
+
+StNoDisplay::~StNoDisplay()
+{
+    if (mHad)
+        setenv("DISPLAY", mPrevious.c_str(), 1);
+}
+
+bool WarpXPointer(const std::string& displayName, int x, int y)
+{
+    Display* display = XOpenDisplay(displayName.c_str());
+    if (display == nullptr)
+        return false;
+    XWarpPointer(display, 0, DefaultRootWindow(display), 0, 0, 0, 0, x, y);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return true;
+}
+
+struct CXClient::Connection {
+    Display* display = OpenSettled(nullptr);
+    ~Connection()
+    {
+        if (display != nullptr)
+            XCloseDisplay(display);
+    }
+};
+
+namespace {
+
+unsigned int MasksOf(bool control, bool alt, bool shift)
+{
+    return (control ? ControlMask : 0u) | (alt ? Mod1Mask : 0u) | (shift ? ShiftMask : 0u);
+}
+
+} // namespace
+
+CXClient::CXClient() : mConnection(std::make_unique<Connection>()) {}
+
+CXClient::~CXClient() = default;
+
+bool CXClient::Connected() const { return mConnection->display != nullptr; }
+
+unsigned long CXClient::MakeWindow(int x, int y, int width, int height, const std::string& title)
+{
+    Display* display = mConnection->display;
+    const int screen = DefaultScreen(display);
+    const ::Window window = XCreateSimpleWindow(
+        display, RootWindow(display, screen), x, y, static_cast<unsigned>(width),
+        static_cast<unsigned>(height), 0, BlackPixel(display, screen), WhitePixel(display, screen));
+    XStoreName(display, window, title.c_str());
+    XMapRaised(display, window);
+    XSync(display, False);
+    return window;
+}
+
+void CXClient::SetMaximised(unsigned long window)
+{
+    Display* display = mConnection->display;
+    const Atom atoms[2] = {XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False),
+                           XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False)};
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(atoms), 2);
+    XSync(display, False);
+}
+
+void CXClient::DestroyWindow(unsigned long window)
+{
+    XDestroyWindow(mConnection->display, window);
+    XSync(mConnection->display, False);
+}
+
+bool CXClient::CanPressKeys()
+{
+    int event = 0, error = 0, major = 0, minor = 0;
+    return XTestQueryExtension(mConnection->display, &event, &error, &major, &minor) != 0;
+}
+
+void CXClient::PressKey(const std::string& key, bool control, bool alt, bool shift)
+{
+    Display* display = mConnection->display;
+    std::vector<KeyCode> held;
+    if (control)
+        held.push_back(XKeysymToKeycode(display, XK_Control_L));
+    if (alt)
+        held.push_back(XKeysymToKeycode(display, XK_Alt_L));
+    if (shift)
+        held.push_back(XKeysymToKeycode(display, XK_Shift_L));
+    const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(key.c_str()));
+    for (KeyCode modifier : held)
+        XTestFakeKeyEvent(display, modifier, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    for (auto modifier = held.rbegin(); modifier != held.rend(); ++modifier)
+        XTestFakeKeyEvent(display, *modifier, False, CurrentTime);
+    XSync(display, False);
+}
+
+void CXClient::GrabKey(const std::string& key, bool control, bool alt, bool shift)
+{
+    Display* display = mConnection->display;
+    XGrabKey(display, XKeysymToKeycode(display, XStringToKeysym(key.c_str())),
+             MasksOf(control, alt, shift), DefaultRootWindow(display), False, GrabModeAsync,
+             GrabModeAsync);
+    XSync(display, False);
+}
+
+bool CXClient::FramelessBounds(SXRect* bounds)
+{
+    Display* display = mConnection->display;
+    ::Window root = DefaultRootWindow(display), parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, root, &root, &parent, &children, &count) == 0)
+        return false;
+    SXRect box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    bool any = false;
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, children[i], &attributes) == 0 ||
+            !attributes.override_redirect || attributes.map_state != IsViewable)
+            continue;
+        // The window's outer edge, border included.
+        const int outer = 2 * attributes.border_width;
+        box.left = std::min(box.left, attributes.x);
+        box.top = std::min(box.top, attributes.y);
+        box.right = std::max(box.right, attributes.x + attributes.width + outer);
+        box.bottom = std::max(box.bottom, attributes.y + attributes.height + outer);
+        any = true;
+    }
+    if (children != nullptr)
+        XFree(children);
+    if (any)
+        *bounds = box;
+    return any;
+}
+
+} // namespace kttest
