@@ -16,6 +16,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/user/Clipboard.h"
 #include "platform/user/ControlSupport.h"
 #include "platform/user/RichEditState.h"
 #include "platform/user/RichEditText.h"
@@ -26,8 +27,8 @@ using namespace richedit;
 
 namespace {
 
-// Clipboard formats EM_CANPASTE knows: CF_TEXT, CF_OEMTEXT, CF_UNICODETEXT.
-constexpr WPARAM kTextFormats[] = {1, 7, 13};
+// The text formats EM_CANPASTE knows, besides the registered RTF formats.
+constexpr WPARAM kTextFormats[] = {CF_TEXT, CF_OEMTEXT, CF_UNICODETEXT};
 
 SRichCharProps InitialProps()
 {
@@ -683,6 +684,10 @@ std::optional<LRESULT> EditingMessage(HWND hwnd, CRichEditState* state, UINT mes
         for (WPARAM format : kTextFormats)
             if (wParam == format)
                 return any ? TRUE : FALSE;
+        // The registered RTF formats, when the clipboard holds RTF.
+        if (wParam == RegisterClipboardFormatA(CF_RTF) ||
+            wParam == RegisterClipboardFormatA(CF_RTFNOOBJS))
+            return content.rtf.empty() ? FALSE : TRUE;
         return FALSE;
     }
     case EM_CANUNDO:
