@@ -3,10 +3,10 @@
 // its input pins (the subclass decides how many and what they take) and one output pin. When
 // the filter pauses it opens a muxer and adds a stream per connected input; the header goes
 // out with the first packet (or at the end, for inputs that carried nothing), the trailer when
-// every connected input has ended, then end of stream downstream. The muxer's bytes leave in
-// one of two ways (an input of pictures that carried none fails the run with EC_ERRORABORT
-// before the end goes downstream: a conversion that delivered no picture is no success): as a
-// byte stream (MEDIATYPE_Stream), each sample's start time the offset to
+// every connected input has ended, then end of stream downstream. An input of pictures (video
+// or interleaved) that carried none fails the run with EC_ERRORABORT before the end goes
+// downstream: a conversion that delivered no picture is no success. The muxer's bytes leave in
+// one of two ways: as a byte stream (MEDIATYPE_Stream), each sample's start time the offset to
 // write it at, so that headers can be patched later; or framed, one sample per whole frame of
 // the container (DV), timed in media time, written one after the other. IMediaSeeking reports
 // the furthest time written (progress) and the longest upstream duration; IPassTime the
