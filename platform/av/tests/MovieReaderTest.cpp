@@ -207,6 +207,42 @@ TEST(MovieFileTest, RefusesWhatIsNoMovie)
     EXPECT_FALSE(av::MovieFile::Open(sdp, &error));
 }
 
+// The movie formats open, with their tracks; the engine's other containers are refused.
+TEST(MovieFileTest, OpensEachMovieFormatAndRefusesTheRest)
+{
+    av::testing::ClipSpec threeGpp = Recipe("3gp", "mpeg4", "aac");
+    threeGpp.sampleRate = 16000;
+    threeGpp.channels = 1;
+    const std::string mobile = ClipFolder::Get().PathOf("reader-mobile.3gp");
+    const bool haveMobile = av::testing::WriteClip(threeGpp, mobile);
+    struct SCase {
+        std::string path;
+        bool opens;
+    };
+    std::vector<SCase> cases = {{ClipFolder::Get().PathOf("camcorder.dv"), true},
+                                {ClipFolder::Get().PathOf("quicktime.mov"), true},
+                                {ClipFolder::Get().PathOf("mpeg4.mp4"), true},
+                                {ClipFolder::Get().PathOf("mpeg2.mpg"), false},
+                                {ClipFolder::Get().PathOf("tone.wav"), false},
+                                {ClipFolder::Get().PathOf("wmv.wmv"), false},
+                                {ClipFolder::Get().PathOf("uncompressed.avi"), false}};
+    if (haveMobile)
+        cases.push_back({mobile, true});
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string error;
+        auto file = av::MovieFile::Open(c.path, &error);
+        EXPECT_EQ(file != nullptr, c.opens) << error;
+        if (!file)
+            continue;
+        bool video = false;
+        for (const av::MovieTrack& track : file->Tracks())
+            video = video || (track.kind == av::MediaKind::Video && track.decodable);
+        EXPECT_TRUE(video);
+        EXPECT_GT(file->Duration(), 0);
+    }
+}
+
 // A damaged movie is refused when it opens or ends its reading with an error, within a bound.
 TEST(MovieFileTest, DamagedMoviesAreRefusedOrEndWithAnError)
 {
