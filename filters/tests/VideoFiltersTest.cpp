@@ -12,6 +12,7 @@
 #include "filters/video/CMotionDetectorFilter.h"
 #include "filters/video/CVideoEffectFilter.h"
 #include "filters/video/CVideoScalerFilter.h"
+#include "frames/CVideoScaler.h"
 #include "platform/com/ComRuntime.h"
 #include "testsupport/FilterHarness.h"
 
@@ -100,6 +101,22 @@ TEST(EffectVideoConverterTest, AnEffectNeverRewritesThePictureItIsGiven)
         EXPECT_EQ(original, input);
         EXPECT_NE(original, output) << "the effect changed the output";
     }
+}
+
+TEST(EffectVideoConverterTest, AnRgbPictureWithAnEffectPassesThroughAUyvyBridge)
+{
+    CEffectVideoConverter converter;
+    converter.SetInputFormat(kColorRgb24, 16, 8);
+    converter.SetOutputFormat(kColorRgb24, 16, 8);
+    converter.SetEffectType(CEffectVideoConverter::kEffectSepia);
+    std::vector<BYTE> input(16 * 8 * 3, 200);
+    std::vector<BYTE> output(input.size(), 0);
+    converter.Convert(input.data(), output.data(), 0);
+    EXPECT_NE(nullptr, converter.GetBridge());
+    ASSERT_NE(nullptr, converter.GetSecondScaler());
+    EXPECT_EQ(kColorUyvy, converter.GetSecondScaler()->GetInputColor());
+    EXPECT_EQ(16, converter.GetSecondScaler()->GetInputWidth());
+    EXPECT_EQ(8, converter.GetSecondScaler()->GetInputHeight());
 }
 
 TEST(EffectVideoConverterTest, GreyScaleDropsTheColourAndAnUnknownTypeHasNoEffect)
