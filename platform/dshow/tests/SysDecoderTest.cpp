@@ -17,19 +17,39 @@ using kttest::Ref;
 
 namespace {
 
-CMediaType MjpegType(int width, int height)
+CMediaType TypeOf(const av::StreamInfo& stream)
 {
-    av::StreamInfo stream;
-    stream.kind = av::MediaKind::Video;
-    stream.fourCC = MAKEFOURCC('M', 'J', 'P', 'G');
-    stream.width = width;
-    stream.height = height;
-    stream.rateNumerator = 25;
-    stream.rateDenominator = 1;
     CMediaType type;
     LONG size = 0;
     EXPECT_TRUE(SysStreamToMediaType(stream, &type, &size));
     return type;
+}
+
+CMediaType CodedVideoType(DWORD fourcc, int width, int height)
+{
+    av::StreamInfo stream;
+    stream.kind = av::MediaKind::Video;
+    stream.fourCC = fourcc;
+    stream.width = width;
+    stream.height = height;
+    stream.rateNumerator = 25;
+    stream.rateDenominator = 1;
+    return TypeOf(stream);
+}
+
+CMediaType MjpegType(int width, int height)
+{
+    return CodedVideoType(MAKEFOURCC('M', 'J', 'P', 'G'), width, height);
+}
+
+CMediaType SoundType(uint16_t tag)
+{
+    av::StreamInfo stream;
+    stream.kind = av::MediaKind::Audio;
+    stream.formatTag = tag;
+    stream.sampleRate = 44100;
+    stream.channels = 2;
+    return TypeOf(stream);
 }
 
 } // namespace
@@ -75,14 +95,7 @@ TEST(SysAudioDecoder, AcceptsCodedAudioAndRefusesVideo)
     auto* decoder =
         new CSysDecoder(CLSID_CMpegAudioCodec, CSysDecoder::Kind::Audio, nullptr, nullptr);
     Ref<IBaseFilter> filter(kttest::Make(decoder));
-    av::StreamInfo mp2;
-    mp2.kind = av::MediaKind::Audio;
-    mp2.formatTag = av::kWaveFormatMpeg;
-    mp2.sampleRate = 44100;
-    mp2.channels = 2;
-    CMediaType type;
-    LONG size = 0;
-    ASSERT_TRUE(SysStreamToMediaType(mp2, &type, &size));
+    const CMediaType type = SoundType(av::kWaveFormatMpeg);
     EXPECT_EQ(S_OK, decoder->CheckInputType(&type));
     const CMediaType video = MjpegType(320, 240);
     EXPECT_NE(S_OK, decoder->CheckInputType(&video));
@@ -130,11 +143,7 @@ TEST(SysVideoDecoder, EachNamedDecoderTakesOnlyTheCodecsItsNameStandsFor)
         Ref<IPin> input(kttest::PinOf(filter.get(), u"XForm In"));
         ASSERT_NE(nullptr, input.get());
         for (DWORD fourcc : all) {
-            CMediaType type = MjpegType(320, 240);
-            GUID subtype = MEDIASUBTYPE_YUY2;
-            subtype.Data1 = fourcc;
-            type.SetSubtype(&subtype);
-            reinterpret_cast<VIDEOINFOHEADER*>(type.pbFormat)->bmiHeader.biCompression = fourcc;
+            const CMediaType type = CodedVideoType(fourcc, 320, 240);
             const bool takes = std::find(c.takes.begin(), c.takes.end(), fourcc) != c.takes.end();
             EXPECT_EQ(takes, input->QueryAccept(&type) == S_OK)
                 << GuidToString(c.dmo ? *c.dmo : *c.clsid) << " "
@@ -145,19 +154,8 @@ TEST(SysVideoDecoder, EachNamedDecoderTakesOnlyTheCodecsItsNameStandsFor)
 
 TEST(SysAudioDecoder, TheVorbisAndAc3DecodersTakeTheirOwnCodecOnly)
 {
-    auto typeOf = [](uint16_t tag) {
-        av::StreamInfo stream;
-        stream.kind = av::MediaKind::Audio;
-        stream.formatTag = tag;
-        stream.sampleRate = 48000;
-        stream.channels = 2;
-        CMediaType type;
-        LONG size = 0;
-        EXPECT_TRUE(SysStreamToMediaType(stream, &type, &size));
-        return type;
-    };
-    const CMediaType vorbis = typeOf(av::kWaveFormatVorbis), ac3 = typeOf(av::kWaveFormatAc3),
-                     mp2 = typeOf(av::kWaveFormatMpeg);
+    const CMediaType vorbis = SoundType(av::kWaveFormatVorbis), ac3 = SoundType(av::kWaveFormatAc3),
+                     mp2 = SoundType(av::kWaveFormatMpeg);
     struct Case {
         const CLSID* clsid;
         const CMediaType* takes;
