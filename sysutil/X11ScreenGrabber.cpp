@@ -53,6 +53,7 @@ bool X11ScreenGrabber::Grab(int x, int y, int width, int height, std::vector<uin
 {
     if (width <= 0 || height <= 0 || x < 0 || y < 0 || x + width > mWidth || y + height > mHeight)
         return false;
+    std::lock_guard<std::mutex> hold(mLock);
     XImage* image =
         XGetImage(mConnection->display, mConnection->root, x, y, static_cast<unsigned>(width),
                   static_cast<unsigned>(height), AllPlanes, ZPixmap);
@@ -96,6 +97,7 @@ bool X11ScreenGrabber::PointerPosition(int* x, int* y)
     ::Window rootReturn = 0, child = 0;
     int windowX = 0, windowY = 0;
     unsigned int mask = 0;
+    std::lock_guard<std::mutex> hold(mLock);
     return XQueryPointer(mConnection->display, mConnection->root, &rootReturn, &child, x, y,
                          &windowX, &windowY, &mask) != 0;
 }
@@ -104,6 +106,7 @@ bool X11ScreenGrabber::Cursor(SCursorImage* cursor)
 {
     if (!mConnection->fixes)
         return false;
+    std::lock_guard<std::mutex> hold(mLock);
     XFixesCursorImage* image = XFixesGetCursorImage(mConnection->display);
     if (image == nullptr)
         return false;

@@ -3,9 +3,11 @@
 // other code: one display connection, the screen's size, rectangles of the root window read as
 // 32-bit pixels (blue, green, red, unused; rows top to bottom), the pointer's position and the
 // cursor's image (libXfixes). Under Wayland, or with no X11 display, Open refuses with a reason.
-// Owns its display connection. One thread at a time (the capture's).
+// Owns its display connection. Any thread: the connection is used under mLock (a settings getter
+// on the graph's thread may meet the capture thread).
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,7 @@ public:
 private:
     X11ScreenGrabber() = default;
     struct Connection;
-    std::unique_ptr<Connection> mConnection;
+    std::mutex mLock;
+    std::unique_ptr<Connection> mConnection; // used under mLock
     int mWidth = 0, mHeight = 0, mDepth = 0;
 };

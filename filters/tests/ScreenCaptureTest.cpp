@@ -320,6 +320,21 @@ TEST(ScreenCaptureXvfbTest, FramesOfTheScreenWithTheCursorDrawnIn)
     StXvfb server(320, 240);
     ASSERT_TRUE(server.Running()) << "Xvfb did not start";
     // The pointer in the middle of the black screen.
+    // A rectangle that follows the cursor stays whole on the screen.
+    {
+        CScreenCapture capture;
+        capture.SetCapture(kScreenModeCursor);
+        capture.SetBlockSize(16);
+        capture.SetWidth(64);
+        capture.SetHeight(64);
+        ASSERT_TRUE(WarpXPointer(server.Display(), 10, 10));
+        EXPECT_EQ(capture.GetX(), 0);
+        EXPECT_EQ(capture.GetY(), 0);
+        ASSERT_TRUE(WarpXPointer(server.Display(), 300, 100));
+        EXPECT_EQ(capture.GetX(), 320 - 64);
+        EXPECT_EQ(capture.GetY(), 100 - 32);
+        EXPECT_TRUE(capture.Capture());
+    }
     ASSERT_TRUE(WarpXPointer(server.Display(), 160, 120));
 
     for (bool wantCursor : {true, false}) {
