@@ -195,6 +195,28 @@ BOOL CListCtrl::GetItemRect(int nItem, LPRECT lpRect, UINT nCode) const
     return static_cast<BOOL>(
         SendMessage(LVM_GETITEMRECT, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(lpRect)));
 }
+CHeaderCtrl* CListCtrl::GetHeaderCtrl()
+{
+    if (m_hWnd == nullptr)
+        return nullptr;
+    m_headerCtrl.m_hWnd = reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER, 0, 0));
+    return m_headerCtrl.m_hWnd != nullptr ? &m_headerCtrl : nullptr;
+}
+BOOL CListCtrl::EditLabel(int nItem)
+{
+    return SendMessage(LVM_EDITLABELA, static_cast<WPARAM>(nItem), 0) != 0;
+}
+int CHeaderCtrl::GetItemCount() const
+{
+    return m_hWnd != nullptr ? static_cast<int>(::SendMessageA(m_hWnd, HDM_GETITEMCOUNT, 0, 0))
+                             : -1;
+}
+BOOL CHeaderCtrl::GetItemRect(int nIndex, LPRECT lpRect) const
+{
+    return m_hWnd != nullptr &&
+           static_cast<BOOL>(::SendMessageA(m_hWnd, HDM_GETITEMRECT, static_cast<WPARAM>(nIndex),
+                                            reinterpret_cast<LPARAM>(lpRect)));
+}
 int CListCtrl::HitTest(CPoint pt, UINT* pFlags) const
 {
     LVHITTESTINFO info{};

@@ -7,6 +7,17 @@
 #include "platform/user/CommonControls.h"
 #include "platform/user/ListView.h"
 
+// The header of a report list view: a view onto the header window, not a window object of its
+// own. CListCtrl::GetHeaderCtrl hands it out; borrowed, valid while the list lives.
+class CHeaderCtrl {
+public:
+    HWND GetSafeHwnd() const { return m_hWnd; }
+    int GetItemCount() const;
+    BOOL GetItemRect(int nIndex, LPRECT lpRect) const;
+
+    HWND m_hWnd = nullptr;
+};
+
 class CListCtrl : public CWnd {
     DECLARE_DYNAMIC(CListCtrl)
 
@@ -46,6 +57,13 @@ public:
     int SubItemHitTest(LVHITTESTINFO* pInfo);
     BOOL EnsureVisible(int nItem, BOOL bPartialOK);
     int GetTopIndex() const;
+    // Null without a window or a header (borrowed; valid while the list lives).
+    CHeaderCtrl* GetHeaderCtrl();
+    // Starts editing the item's label (the list needs LVS_EDITLABELS); false when refused.
+    BOOL EditLabel(int nItem);
+
+private:
+    CHeaderCtrl m_headerCtrl; // the view GetHeaderCtrl hands out
 };
 
 class CSliderCtrl : public CWnd {

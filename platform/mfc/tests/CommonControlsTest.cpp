@@ -129,6 +129,13 @@ TEST_F(CommonControlsTest, ListKeepsColumnsTextsDataSelectionAndChecks)
     EXPECT_EQ(list.InsertColumn(0, "File", LVCFMT_LEFT, 120), 0);
     EXPECT_EQ(list.InsertColumn(1, "Size", LVCFMT_RIGHT, 60), 1);
     EXPECT_EQ(list.GetColumnWidth(1), 60);
+    CHeaderCtrl* header = list.GetHeaderCtrl();
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->GetItemCount(), 2);
+    CRect sizeColumn;
+    ASSERT_TRUE(header->GetItemRect(1, &sizeColumn));
+    EXPECT_EQ(sizeColumn.left, 120);
+    EXPECT_EQ(sizeColumn.right, 180);
     const std::string longName(1500, 'n');
     const char* names[] = {"a.avi", "b.mpg", longName.c_str()};
     for (int i = 0; i < 3; ++i) {
