@@ -13,7 +13,7 @@ DEFINE_GUID(kDmoMpeg4Decoder, 0xF371728A, 0x6052, 0x4D47, 0x82, 0x7C, 0xD0, 0x39
 DEFINE_GUID(kDmoMpeg43Decoder, 0xCBA9E78B, 0x49A3, 0x49EA, 0x93, 0xD4, 0x6B, 0xCB, 0xA8, 0xC4, 0xDE,
             0x07); // Microsoft MPEG-4 version 3
 DEFINE_GUID(kDmoMpeg4sDecoder, 0x2A11BAE2, 0xFE6E, 0x4249, 0x86, 0x4B, 0x9E, 0x9E, 0xD6, 0xE8, 0xDB,
-            0xC2); // ISO MPEG-4 part 2
+            0xC2); // ISO MPEG-4 video: part 2, and part 10 (H.264)
 DEFINE_GUID(kDmoWmVideoDecoder, 0x82D353DF, 0x90BD, 0x4382, 0x8B, 0xC2, 0x3F, 0x61, 0x92, 0xB7,
             0x6E, 0x34); // Windows Media video
 
@@ -28,7 +28,7 @@ const NamedDecoder kNamedDecoders[] = {
     {&CLSID_CMpegVideoCodec, {AV_CODEC_ID_MPEG1VIDEO, AV_CODEC_ID_MPEG2VIDEO}},
     {&kDmoMpeg4Decoder, {AV_CODEC_ID_MSMPEG4V1, AV_CODEC_ID_MSMPEG4V2}},
     {&kDmoMpeg43Decoder, {AV_CODEC_ID_MSMPEG4V3}},
-    {&kDmoMpeg4sDecoder, {AV_CODEC_ID_MPEG4}},
+    {&kDmoMpeg4sDecoder, {AV_CODEC_ID_MPEG4, AV_CODEC_ID_H264}},
     {&kDmoWmVideoDecoder, {AV_CODEC_ID_WMV1, AV_CODEC_ID_WMV2, AV_CODEC_ID_WMV3, AV_CODEC_ID_VC1}},
     {&CLSID_SysVorbisDecoder, {AV_CODEC_ID_VORBIS}},
     {&CLSID_SysAc3Decoder, {AV_CODEC_ID_AC3}},

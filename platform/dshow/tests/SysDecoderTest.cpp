@@ -108,8 +108,9 @@ TEST(SysVideoDecoder, EachNamedDecoderTakesOnlyTheCodecsItsNameStandsFor)
 {
     const DWORD dv = MAKEFOURCC('d', 'v', 's', 'd'), mjpeg = MAKEFOURCC('M', 'J', 'P', 'G'),
                 mpeg4 = MAKEFOURCC('X', 'V', 'I', 'D'), mpeg2 = MAKEFOURCC('m', 'p', 'g', '2'),
-                wmv = MAKEFOURCC('W', 'M', 'V', '2'), mp43 = MAKEFOURCC('M', 'P', '4', '3');
-    const std::vector<DWORD> all = {dv, mjpeg, mpeg4, mpeg2, wmv, mp43};
+                wmv = MAKEFOURCC('W', 'M', 'V', '2'), mp43 = MAKEFOURCC('M', 'P', '4', '3'),
+                h264 = MAKEFOURCC('H', '2', '6', '4');
+    const std::vector<DWORD> all = {dv, mjpeg, mpeg4, mpeg2, wmv, mp43, h264};
     // A DMO of the wrapper: the MPEG-4 version 3, ISO MPEG-4 and Windows Media video DMOs.
     const CLSID mpeg43Dmo = {
         0xCBA9E78B, 0x49A3, 0x49EA, {0x93, 0xD4, 0x6B, 0xCB, 0xA8, 0xC4, 0xDE, 0x07}};
@@ -128,7 +129,7 @@ TEST(SysVideoDecoder, EachNamedDecoderTakesOnlyTheCodecsItsNameStandsFor)
         {&CLSID_MjpegDec, nullptr, {mjpeg}},
         {&CLSID_CMpegVideoCodec, nullptr, {mpeg2}},
         {&CLSID_DMOWrapperFilter, &mpeg43Dmo, {mp43}},
-        {&CLSID_DMOWrapperFilter, &mpeg4sDmo, {mpeg4}},
+        {&CLSID_DMOWrapperFilter, &mpeg4sDmo, {mpeg4, h264}},
         {&CLSID_DMOWrapperFilter, &wmvDmo, {wmv}},
     };
     for (const Case& c : cases) {
