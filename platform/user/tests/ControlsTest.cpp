@@ -400,6 +400,7 @@ TEST_F(ControlsTest, ListBoxSelectsByPrefixAndReportsDoubleClicks)
 
 TEST_F(ControlsTest, ProgressBarClampsStepsAndPaintsItsShare)
 {
+    ASSERT_TRUE(kttest::EnsureQtApp()); // painted by the application's style
     HWND bar = Make(PROGRESS_CLASSA, 0, 90, "", 0, 0, 104, 20);
     EXPECT_EQ(SendMessageA(bar, PBM_SETRANGE, 0, MAKELPARAM(0, 200)),
               static_cast<LRESULT>(MAKELONG(0, 100)));
