@@ -113,6 +113,25 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return FALSE;
     case WM_NCHITTEST:
         return 1; // HTCLIENT
+    case WM_NCCALCSIZE:
+        // The client area inside the styles' frame and the menu bar (lParam: RECT*, in and out).
+        if (auto* rect = reinterpret_cast<RECT*>(lParam); rect != nullptr && wParam == FALSE) {
+            if (WindowRef window = FindWindowObject(hwnd)) {
+                RECT insets;
+                {
+                    std::lock_guard lock(WindowsMutex());
+                    insets = NonClientInsets(window->style, window->exStyle);
+                    insets.top += MenuBarHeight(*window);
+                }
+                rect->left += insets.left;
+                rect->top += insets.top;
+                rect->right = std::max(rect->left, rect->right - insets.right);
+                rect->bottom = std::max(rect->top, rect->bottom - insets.bottom);
+            }
+        }
+        return 0;
+    case WM_NCPAINT:
+        return 0; // the styles' frame is drawn by the window system
     case WM_MOUSEACTIVATE:
         return 1; // MA_ACTIVATE
     case WM_CTLCOLORMSGBOX:

@@ -140,11 +140,36 @@ void CDcPainter::ApplyRop2()
     }
 }
 
+namespace {
+
+// The whole-window picture of a window with its own frame, made at the window's size.
+QImage* FrameSurfaceOf(CWindowObject& window)
+{
+    RECT r;
+    {
+        std::lock_guard lock(WindowsMutex());
+        r = window.rect;
+    }
+    const QSize size(std::max<int>(1, r.right - r.left), std::max<int>(1, r.bottom - r.top));
+    if (!window.frameSurface || window.frameSurface->size() != size) {
+        window.frameSurface = std::make_unique<QImage>(size, QImage::Format_RGB32);
+        window.frameSurface->fill(ToQColor(GetSysColor(COLOR_BTNFACE)));
+        window.frameDirty = true;
+    }
+    return window.frameSurface.get();
+}
+
+} // namespace
+
 QImage* SurfaceOfDc(CDeviceContext& dc)
 {
     if (dc.kind == EDcKind::Memory) {
         CGdiBitmap* bitmap = BitmapOf(dc.state.bitmap);
         return bitmap != nullptr ? &bitmap->image : nullptr;
+    }
+    if (dc.onFrame) {
+        WindowRef window = FindWindowObject(dc.hwnd);
+        return window ? FrameSurfaceOf(*window) : nullptr;
     }
     if (dc.onSurface) {
         WindowRef window = FindWindowObject(dc.hwnd);
@@ -193,6 +218,15 @@ HDC GetWindowDC(HWND hwnd)
     RECT r;
     if (hwnd == nullptr || !GetWindowRect(hwnd, &r))
         return GetDC(nullptr);
+    WindowRef window = FindWindowObject(hwnd);
+    if (window && window->customFrame && OnWidgetThread()) {
+        // Drawn onto the window's frame picture, which its widget and its image show.
+        auto dc = std::make_unique<CDeviceContext>();
+        dc->kind = EDcKind::Window;
+        dc->hwnd = hwnd;
+        dc->onFrame = true;
+        return RegisterDc(std::move(dc));
+    }
     return MakeScratchDc(EDcKind::Window, hwnd, r.right - r.left, r.bottom - r.top);
 }
 
@@ -201,7 +235,7 @@ int ReleaseDC(HWND, HDC hdc)
     CDeviceContext* dc = DcOf(hdc);
     if (dc == nullptr || dc->kind == EDcKind::Memory || dc->kind == EDcKind::Paint)
         return 0;
-    if (dc->onSurface)
+    if (dc->onSurface || dc->onFrame)
         if (WindowRef window = FindWindowObject(dc->hwnd); window && window->widget != nullptr)
             window->widget->update();
     UnregisterDc(hdc);
@@ -457,6 +491,23 @@ void DrawChildFrame(QPainter& painter, const CWindowObject& window, const QSize&
     }
 }
 
+// The frame of a child window: its own, painted by WM_NCPAINT onto its frame picture when that
+// is stale (or always, for a fresh image), or the styles' frame.
+void DrawWindowFrame(QPainter& painter, const WindowRef& window, const QSize& size, bool always)
+{
+    if (!window->customFrame) {
+        DrawChildFrame(painter, *window, size);
+        return;
+    }
+    FrameSurfaceOf(*window);
+    if (always || window->frameDirty) {
+        window->frameDirty = false;
+        SendMessageA(window->hwnd, WM_NCPAINT, 1, 0);
+    }
+    if (window->frameSurface)
+        painter.drawImage(0, 0, *window->frameSurface);
+}
+
 } // namespace
 
 void PaintWindowWidget(QWidget* widget, const QRect&)
@@ -504,7 +555,10 @@ void PaintWindowWidget(QWidget* widget, const QRect&)
     if (!FindWindowObject(hwnd) || !window->surface)
         return;
     QPainter painter(widget);
-    DrawChildFrame(painter, *window, widget->size());
+    if ((window->style & WS_CHILD) != 0)
+        DrawWindowFrame(painter, window, widget->size(), false);
+    else
+        DrawChildFrame(painter, *window, widget->size());
     painter.drawImage(offset, *window->surface);
 }
 
@@ -523,7 +577,7 @@ void PaintTree(QPainter& painter, const WindowRef& window, const QPoint& origin)
     painter.translate(origin);
     painter.setClipRect(QRect(QPoint(0, 0), size), Qt::IntersectClip);
     if ((window->style & WS_CHILD) != 0)
-        DrawChildFrame(painter, *window, size);
+        DrawWindowFrame(painter, window, size, true);
     const QPoint offset(insets.left, insets.top);
     const SIZE client = ClientSizeOf(*window);
     painter.setClipRect(QRect(offset, QSize(client.cx, client.cy)), Qt::IntersectClip);

@@ -102,6 +102,7 @@ public:
     CDcState state;
     std::vector<CDcState> saved;
     bool onSurface = false; // a GetDC of a window with a widget: draws on the window's surface
+    bool onFrame = false;   // a GetWindowDC of a window with its own frame: on its frameSurface
 };
 
 // Handle checks: null when the handle is not a live object of that kind.

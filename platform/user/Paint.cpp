@@ -105,6 +105,11 @@ BOOL UpdateWindow(HWND hwnd)
 
 BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN, UINT flags)
 {
+    if ((flags & RDW_FRAME) != 0 && (flags & RDW_INVALIDATE) != 0)
+        if (WindowRef window = FindWindowObject(hwnd)) {
+            std::lock_guard lock(WindowsMutex());
+            window->frameDirty = true; // a frame of its own is painted again
+        }
     if ((flags & RDW_INVALIDATE) != 0)
         InvalidateRect(hwnd, rect, (flags & RDW_ERASE) != 0 ? TRUE : FALSE);
     if ((flags & RDW_VALIDATE) != 0)

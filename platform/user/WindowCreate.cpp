@@ -300,6 +300,9 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         EnsureWidget(window); // children of a window that shows get their widget at once
     if (DeliverToWindow(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)) == 0)
         return fail();
+    UpdateWindowFrame(hwnd);
+    if (!IsWindow(hwnd))
+        return nullptr;
     if (DeliverToWindow(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1)
         return fail();
     if (!IsWindow(hwnd))

@@ -181,6 +181,11 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
             }
         }
     }
+    if (sized || (flags & SWP_FRAMECHANGED) != 0) {
+        UpdateWindowFrame(hwnd);
+        if (!IsWindow(hwnd))
+            return FALSE;
+    }
     if (moved || sized)
         SyncWidgetGeometry(window);
     if ((flags & SWP_NOZORDER) == 0 && window->widget != nullptr &&

@@ -10,7 +10,10 @@
 #include <unordered_map>
 
 #include "platform/user/Menus.h"
+#include "platform/user/MessageFunctions.h"
+#include "platform/user/Messages.h"
 #include "platform/user/Styles.h"
+#include "platform/user/WindowFunctions.h"
 #include "platform/user/SystemMetrics.h"
 
 CWindowObject::~CWindowObject() = default;
@@ -149,9 +152,42 @@ int MenuBarHeight(const CWindowObject& window)
                : 0;
 }
 
+RECT FrameInsets(const CWindowObject& window)
+{
+    return window.customFrame ? window.frameInsets : NonClientInsets(window.style, window.exStyle);
+}
+
+void UpdateWindowFrame(HWND hwnd)
+{
+    WindowRef window = FindWindowObject(hwnd);
+    if (!window)
+        return;
+    RECT rect;
+    bool child;
+    {
+        std::lock_guard lock(WindowsMutex());
+        rect = window->rect;
+        child = (window->style & WS_CHILD) != 0;
+    }
+    RECT client = rect;
+    SendMessageA(hwnd, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&client));
+    std::lock_guard lock(WindowsMutex());
+    if (!FindWindowObject(hwnd))
+        return;
+    const RECT standard = NonClientInsets(window->style, window->exStyle);
+    const RECT answer{std::max<LONG>(0, client.left - rect.left),
+                      std::max<LONG>(0, client.top - rect.top),
+                      std::max<LONG>(0, rect.right - client.right),
+                      std::max<LONG>(0, rect.bottom - client.bottom)};
+    const bool custom = child && !EqualRect(&answer, &standard);
+    window->customFrame = custom;
+    window->frameInsets = custom ? answer : RECT{};
+    window->frameDirty = true;
+}
+
 RECT WindowInsets(const CWindowObject& window)
 {
-    RECT insets = NonClientInsets(window.style, window.exStyle);
+    RECT insets = FrameInsets(window);
     insets.top += MenuBarHeight(window);
     return insets;
 }

@@ -77,6 +77,15 @@ public:
     PAINTSTRUCT* activePaint = nullptr;
 
     std::unique_ptr<CWindowAttachment> attachment; // controls' and dialogs' own state
+
+    // A child window whose WM_NCCALCSIZE answer differs from its styles' frame keeps that frame
+    // (left, top, right, bottom widths) here and paints it itself: WM_NCPAINT draws, through
+    // GetWindowDC, on frameSurface (the whole window; user-interface thread only), which is
+    // painted again when frameDirty is set.
+    bool customFrame = false;
+    RECT frameInsets{};
+    std::unique_ptr<QImage> frameSurface;
+    bool frameDirty = false;
 };
 
 using WindowRef = std::shared_ptr<CWindowObject>;
@@ -104,9 +113,15 @@ bool IsUpdateLocked(HWND hwnd);
 
 // Whole-window frame widths for a style, in pixels: left, top (caption included), right, bottom.
 RECT NonClientInsets(DWORD style, DWORD exStyle);
-// The frame of the window itself: NonClientInsets of its styles, and its menu bar at the top
-// (a top-level window with a menu).
+// The frame widths of the window: its custom frame, or NonClientInsets of its styles.
+RECT FrameInsets(const CWindowObject& window);
+// The frame of the window itself: FrameInsets, and its menu bar at the top (a top-level window
+// with a menu).
 RECT WindowInsets(const CWindowObject& window);
+// Asks the window for its client area (WM_NCCALCSIZE with its window rectangle) and keeps the
+// answer as its frame when it differs from the styles' frame (child windows only). Called when
+// the window is made, resized or told that its frame changed; never with WindowsMutex() held.
+void UpdateWindowFrame(HWND hwnd);
 int MenuBarHeight(const CWindowObject& window);
 // The client rectangle's width and height for a window rectangle.
 SIZE ClientSizeOf(const CWindowObject& window);

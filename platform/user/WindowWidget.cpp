@@ -96,7 +96,7 @@ QPoint ClientOffsetInWidget(const CWindowObject& window)
     if ((window.style & WS_CHILD) == 0)
         return QPoint(
             0, MenuBarHeight(window)); // a top-level widget is its menu bar and its client area
-    const RECT insets = NonClientInsets(window.style, window.exStyle);
+    const RECT insets = FrameInsets(window);
     return QPoint(insets.left, insets.top);
 }
 
@@ -276,6 +276,43 @@ int VirtualKeyFromQt(int key)
     }
 }
 
+namespace {
+
+// A window that draws its own frame hears of the mouse over it as Windows tells it: the hit
+// test answers where the point is, WM_SETCURSOR follows each move, and outside the client area
+// the non-client mouse messages carry the hit code and the screen point. True when the event
+// went to the frame.
+bool ForwardNonClientMouse(QWidget* widget, HWND hwnd, const CWindowObject& window,
+                           QMouseEvent* event, UINT message, POINT client)
+{
+    bool inFrame;
+    {
+        std::lock_guard lock(WindowsMutex());
+        if (!window.customFrame)
+            return false;
+        const SIZE size = ClientSizeOf(window);
+        inFrame = client.x < 0 || client.y < 0 || client.x >= size.cx || client.y >= size.cy;
+    }
+    POINT screen = client;
+    ClientToScreen(hwnd, &screen);
+    const LPARAM where = MAKELPARAM(static_cast<int16_t>(screen.x), static_cast<int16_t>(screen.y));
+    const LRESULT hit = SendMessageA(hwnd, WM_NCHITTEST, 0, where);
+    if (message == WM_MOUSEMOVE && IsWindow(hwnd))
+        SendMessageA(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd),
+                     MAKELPARAM(static_cast<WORD>(hit), WM_MOUSEMOVE));
+    if (!inFrame || hit == HTCLIENT || !IsWindow(hwnd))
+        return false;
+    if (event->button() == Qt::RightButton)
+        message += WM_RBUTTONDOWN - WM_LBUTTONDOWN;
+    else if (event->button() == Qt::MiddleButton)
+        return true; // no non-client middle button messages here
+    CWidgetEventScope scope(widget);
+    SendMessageA(hwnd, message - WM_MOUSEMOVE + WM_NCMOUSEMOVE, static_cast<WPARAM>(hit), where);
+    return true;
+}
+
+} // namespace
+
 bool ForwardMouse(QWidget* widget, QMouseEvent* event, UINT message)
 {
     HWND hwnd = WindowOfWidget(widget);
@@ -286,6 +323,8 @@ bool ForwardMouse(QWidget* widget, QMouseEvent* event, UINT message)
     const QPoint offset = ClientOffsetInWidget(*window);
     pt.x -= offset.x();
     pt.y -= offset.y();
+    if (GetCapture() == nullptr && ForwardNonClientMouse(widget, hwnd, *window, event, message, pt))
+        return true;
     HWND target = hwnd;
     if (HWND capture = GetCapture(); capture != nullptr && capture != hwnd && IsWindow(capture)) {
         ClientToScreen(hwnd, &pt);
