@@ -46,7 +46,7 @@ BEGIN_MESSAGE_MAP(CObjectListControl, CListCtrl)
     ON_NOTIFY_REFLECT(LVN_ITEMCHANGED, OnItemChanged)
     ON_NOTIFY_REFLECT(NM_DBLCLK, OnDoubleClick)
     ON_NOTIFY_REFLECT(LVN_ENDLABELEDIT, OnEndLabelEdit)
-    ON_NOTIFY_RANGE(TTN_NEEDTEXTA, 0, 0xFFFF, OnToolTipText)
+    ON_NOTIFY_RANGE(TTN_NEEDTEXTA, 0, 0xFFFFFFFF, OnToolTipText)
 END_MESSAGE_MAP()
 
 CObjectListControl::CObjectListControl() { std::memset(mToolTip, 0, sizeof mToolTip); }

@@ -266,6 +266,14 @@ TEST_F(ObjectListControlTest, CellsAndToolTips)
     EXPECT_EQ(0, result);
     ASSERT_TRUE(control.OnToolTipNotify((4 << 16) | 1, &request.hdr, &result));
     EXPECT_EQ(519u, std::string(request.lpszText).size()) << "cut to the buffer";
+
+    // As a tool tip asks: the notice names the cell's tool id.
+    TOOLTIPTEXTA asked{};
+    asked.hdr.code = TTN_NEEDTEXTA;
+    asked.hdr.idFrom = (3 << 16) | 2;
+    control.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&asked));
+    ASSERT_NE(nullptr, asked.lpszText);
+    EXPECT_STREQ("12", asked.lpszText);
 }
 
 } // namespace
