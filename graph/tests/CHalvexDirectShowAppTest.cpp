@@ -3,7 +3,10 @@
 // command opens its own page.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,8 +71,13 @@ TEST(CHalvexDirectShowAppTest, EachDownloadCommandOpensItsOwnPage)
         {&CHalvexDirectShowApp::DownloadQuickTime, "Download QT"},
         {&CHalvexDirectShowApp::DownloadTtsEngine, "Download TTS English"},
     };
+    // The links file lies beside the program: it is put back as it was at the end.
+    const std::string linksFile = UWebAddresses::GetLinksFile().GetString();
+    std::optional<std::string> saved;
+    if (std::ifstream in{linksFile, std::ios::binary})
+        saved = std::string(std::istreambuf_iterator<char>(in), {});
     CIniProfile links;
-    links.SetIniFile(UWebAddresses::GetLinksFile());
+    links.SetIniFile(linksFile.c_str());
     // An empty link falls back to the built-in page.
     CRegistry("Link", commands[0].tag, &links).SetTextValue("");
     app.DownloadDirectShow();
@@ -82,8 +90,10 @@ TEST(CHalvexDirectShowAppTest, EachDownloadCommandOpensItsOwnPage)
         CRegistry("Link", commands[i].tag, &links).SetTextValue(page(i).c_str());
     for (const SCommand& c : commands)
         (app.*c.command)();
-    for (const SCommand& c : commands)
-        CRegistry("Link", c.tag, &links).SetTextValue("");
+    if (saved)
+        std::ofstream(linksFile, std::ios::binary | std::ios::trunc) << *saved;
+    else
+        std::remove(linksFile.c_str());
     SetShellOpenHandler(previous);
     ASSERT_EQ(std::size(commands), opened.size());
     for (size_t i = 0; i < opened.size(); ++i)
