@@ -334,8 +334,9 @@ void CMediaBatchListControl::OnDestroy()
 void CMediaBatchListControl::OnItemChangedBatch(NMHDR* header, LRESULT* result)
 {
     const auto* change = reinterpret_cast<const NMLISTVIEW*>(header);
+    // The row whose file plays loses the selection: playback stops.
     if ((change->uChanged & LVIF_STATE) != 0 && (change->uOldState & LVIS_SELECTED) != 0 &&
-        mPlayback != nullptr) {
+        (change->uNewState & LVIS_SELECTED) == 0 && mPlayback != nullptr) {
         if (CAudioReader* item = GetRowItem(change->iItem))
             if (mPlayback->GetFilePath() == item->GetInputFile().GetFilePath())
                 Stop();

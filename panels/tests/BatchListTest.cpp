@@ -210,11 +210,26 @@ TEST_F(BatchListTest, ASecondAddWhileACheckRunsIsRefusedAndClosingWaitsForIt)
     EXPECT_EQ(0, list.GetChecker().GetPaths().GetItemCount());
 }
 
-TEST_F(BatchListTest, PlayWithoutASelectionAsksForOne)
+TEST_F(BatchListTest, PlayNeedsASelectionAndDeselectingThePlayingRowStops)
 {
+    graphtest::StCom com;
     CAnswers answers;
     list.Play();
     EXPECT_EQ((std::vector<std::string>{CMediaBatchListControl::kSelectToPlay}), answers.messages);
+
+    WriteVideo(folder + "/play.avi");
+    answers.chosen = {folder + "/play.avi"};
+    list.Add();
+    ASSERT_TRUE(WaitForCheck());
+    ASSERT_EQ(1, list.GetItemCount());
+    list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    list.Play();
+    ASSERT_TRUE(playback.IsPlaying());
+    EXPECT_STREQ((folder + "/play.avi").c_str(), playback.GetFilePath());
+    list.SetItemState(0, LVIS_FOCUSED, LVIS_FOCUSED); // still selected: plays on
+    EXPECT_TRUE(playback.IsPlaying());
+    list.SetItemState(0, 0, LVIS_SELECTED);
+    EXPECT_EQ(nullptr, playback.GetGraph()) << "stopped and released";
 }
 
 } // namespace
