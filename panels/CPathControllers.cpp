@@ -54,6 +54,11 @@ bool CPathController::Respond(LONG what, CBroadcaster* sender, LONG_PTR value1, 
 
 bool CPathController::ListenToMessage(LONG message, const void* data1, const void* data2)
 {
+    if (message == msgBroadcasterDestroyed) {
+        UControllerUtils::ForgetDestroyed(data1, mFile);
+        UControllerUtils::ForgetDestroyed(data1, mField);
+        return CListener::ListenToMessage(message, data1, data2);
+    }
     if (message == msgEntryCommitted && mField && mField->IsSender(data1)) {
         EnterFilePath();
         return true;

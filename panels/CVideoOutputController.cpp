@@ -384,6 +384,14 @@ bool CVideoOutputController::Respond(LONG what, CBroadcaster* sender, LONG_PTR v
 
 bool CVideoOutputController::ListenToMessage(LONG message, const void* data1, const void* data2)
 {
+    if (message == msgBroadcasterDestroyed) {
+        UControllerUtils::ForgetDestroyed(data1, mVideoOutput);
+        UControllerUtils::ForgetDestroyed(data1, mWidth);
+        UControllerUtils::ForgetDestroyed(data1, mHeight);
+        UControllerUtils::ForgetDestroyed(data1, mFrameRate);
+        UControllerUtils::ForgetDestroyed(data1, mAspectRatio);
+        return CListener::ListenToMessage(message, data1, data2);
+    }
     if (message == msgEntryCommitted) {
         if (mWidth && mWidth->IsSender(data1)) {
             EnterWidth();

@@ -28,6 +28,15 @@ public:
         return true;
     }
 
+    // On msgBroadcasterDestroyed: forgets held when it is the dying broadcaster, so an object
+    // deleted before its controller lets go of it leaves no dangling reference.
+    template <typename T>
+    static void ForgetDestroyed(const void* dying, T*& held)
+    {
+        if (held && static_cast<const CBroadcaster*>(held) == dying)
+            held = nullptr;
+    }
+
     // Each does nothing for a null control.
     static void Show(CWnd* control, bool show);
     static void Enable(CWnd* control, bool enable);
