@@ -12,7 +12,11 @@
 #include "graph/system/CWmProfile.h"
 #include "media/CPersistFile.h"
 #include "media/CVideoType.h"
+#include "media/CAudioSource.h"
+#include "media/CVideoSource.h"
+#include "graph/system/CCaptureDevice.h"
 #include "panels/COutputMonitors.h"
+#include "panels/CSourceMonitors.h"
 #include "testsupport/graph/GraphTestSupport.h"
 
 namespace {
@@ -178,6 +182,40 @@ TEST_F(OutputMonitorTest, TheAudioSettingsFollowTheCompressorInOrder)
     EXPECT_EQ(44100u, codec.GetSampleRate());
     EXPECT_EQ(2, codec.GetChannelCount());
     EXPECT_EQ(16, codec.GetBitsPerSample());
+}
+
+} // namespace
+
+namespace {
+
+// The source monitors over stand-in capture devices of a bare system.
+TEST_F(OutputMonitorTest, ASourceWithoutADeviceGetsTheFirstAndTheAudioOneALine)
+{
+    CAudioSource audio;
+    CVideoSource video;
+    CAudioSourceMonitor audioMonitor;
+    CVideoSourceMonitor videoMonitor;
+    audioMonitor.SetAudioSource(&audio);
+    videoMonitor.SetVideoSource(&video);
+    EXPECT_STREQ("", audio.GetDevice()) << "no device installed";
+
+    auto* card = new CAudioCaptureDevice();
+    card->SetDeviceName("Sound Card");
+    system->AddAudioDevice(card);
+    auto* camera = new CVideoCaptureDevice();
+    camera->SetDeviceName("Camera");
+    system->AddVideoDevice(camera);
+    audio.SetConnector("Line In");
+    audioMonitor.SetAudioSource(&audio);
+    videoMonitor.SetVideoSource(&video);
+    EXPECT_STREQ("Sound Card", audio.GetDevice());
+    EXPECT_STREQ("", audio.GetConnector()) << "the stand-in card has no line named mic";
+    EXPECT_FALSE(card->IsSelected()) << "selected only to read its lines";
+    EXPECT_STREQ("Camera", video.GetDevice());
+
+    video.SetDevice("Chosen");
+    videoMonitor.SetVideoSource(&video);
+    EXPECT_STREQ("Chosen", video.GetDevice()) << "a chosen device stays";
 }
 
 } // namespace
