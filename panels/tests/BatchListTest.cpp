@@ -16,6 +16,7 @@
 #include "media/CVideoBatch.h"
 #include "panels/CMediaBatchListControl.h"
 #include "platform/av/TestClips.h"
+#include "platform/shell/Shell.h"
 #include "platform/user/ModalHook.h"
 #include "testsupport/QtTestApp.h"
 #include "testsupport/TempHome.h"
@@ -230,6 +231,41 @@ TEST_F(BatchListTest, PlayNeedsASelectionAndDeselectingThePlayingRowStops)
     EXPECT_TRUE(playback.IsPlaying());
     list.SetItemState(0, 0, LVIS_SELECTED);
     EXPECT_EQ(nullptr, playback.GetGraph()) << "stopped and released";
+}
+
+TEST_F(BatchListTest, OnlyAnExistingDocumentOrFolderIsOpenedWithTheDesktopsProgram)
+{
+    std::vector<std::string> opened;
+    ShellOpenHandler previous = SetShellOpenHandler([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    const std::string document = folder + "/document.avi";
+    std::ofstream(document) << "movie";
+    const std::string fifo = folder + "/pipe.avi";
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0644));
+    struct SCase {
+        std::string input;
+        bool opens;
+    };
+    const SCase cases[] = {
+        {document, true},       {folder, true},       {folder + "/missing.avi", false},
+        {fifo, false},          {"/dev/null", false}, {"https://example.com/a.avi", false},
+        {"document.avi", false}};
+    for (const SCase& test : cases) {
+        SCOPED_TRACE(test.input);
+        list.Clear();
+        auto* item = new CAudioReader();
+        item->GetInputFile().SetFilePath(test.input.c_str());
+        batch.AddFile(item);
+        list.ShellOpen();
+        EXPECT_TRUE(opened.empty()) << "nothing without a selection";
+        list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+        list.ShellOpen();
+        EXPECT_EQ(test.opens ? 1u : 0u, opened.size());
+        opened.clear();
+    }
+    SetShellOpenHandler(previous);
 }
 
 } // namespace
