@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "appkit/CDropFileList.h"
+#include "graph/base/CDirectShowGraph.h"
 #include "media/CVideoBatch.h"
 #include "panels/CMediaBatchListControl.h"
 #include "platform/av/TestClips.h"
@@ -231,6 +232,27 @@ TEST_F(BatchListTest, PlayNeedsASelectionAndDeselectingThePlayingRowStops)
     EXPECT_TRUE(playback.IsPlaying());
     list.SetItemState(0, 0, LVIS_SELECTED);
     EXPECT_EQ(nullptr, playback.GetGraph()) << "stopped and released";
+}
+
+TEST(FileProbeTest, TheProbeBuildsTheInputChainAloneAndReadsTheDuration)
+{
+    graphtest::StCom com;
+    const std::string path = kttest::MakeTempDir("probe") + "/clip.avi";
+    WriteVideo(path);
+    CFileProbeAdministrator probe;
+    probe.SetFilePath(path.c_str());
+    ASSERT_TRUE(probe.Create());
+    EXPECT_TRUE(probe.HasVideo());
+    EXPECT_TRUE(probe.HasAudio());
+    EXPECT_NEAR(1.0, probe.GetDuration(), 0.05);
+    // No renderer: no video window and no sound device.
+    for (const char16_t* name : {u"Video", u"Audio"}) {
+        IBaseFilter* renderer = nullptr;
+        EXPECT_NE(S_OK, probe.GetGraph()->GetGraph()->FindFilterByName(name, &renderer));
+        if (renderer != nullptr)
+            renderer->Release();
+    }
+    probe.Release();
 }
 
 TEST_F(BatchListTest, OnlyAnExistingDocumentOrFolderIsOpenedWithTheDesktopsProgram)
