@@ -2,11 +2,7 @@
 // frames of an Xvfb screen of the test's own with the cursor drawn in (skipped, saying why, where
 // Xvfb is missing).
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -20,90 +16,11 @@
 #include "platform/user/WindowFunctions.h"
 #include "testsupport/QtTestApp.h"
 #include "testsupport/FilterHarness.h"
+#include "testsupport/XvfbServer.h"
 
 using namespace kttest;
 
-bool WarpXPointer(const std::string& displayName, int x, int y);
-
 namespace {
-
-// An Xvfb server started by the test on a display of its choosing; DISPLAY points at it while
-// it lives.
-class StXvfb {
-public:
-    StXvfb(int width, int height)
-    {
-        int pipeEnds[2];
-        if (pipe(pipeEnds) != 0)
-            return;
-        mPid = fork();
-        if (mPid == 0) {
-            close(pipeEnds[0]);
-            const std::string fd = std::to_string(pipeEnds[1]);
-            const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-br",
-                   "-nolisten", "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(pipeEnds[1]);
-        char number[32] = {};
-        const ssize_t got = mPid > 0 ? read(pipeEnds[0], number, sizeof(number) - 1) : -1;
-        close(pipeEnds[0]);
-        if (got <= 0)
-            return;
-        const char* previous = std::getenv("DISPLAY");
-        mHadDisplay = previous != nullptr;
-        mPreviousDisplay = previous != nullptr ? previous : "";
-        mDisplay = ":" + std::string(number, strcspn(number, "\n"));
-        setenv("DISPLAY", mDisplay.c_str(), 1);
-        mRunning = true;
-    }
-    ~StXvfb()
-    {
-        if (mPid > 0) {
-            kill(mPid, SIGTERM);
-            waitpid(mPid, nullptr, 0);
-        }
-        if (mRunning) {
-            if (mHadDisplay)
-                setenv("DISPLAY", mPreviousDisplay.c_str(), 1);
-            else
-                unsetenv("DISPLAY");
-        }
-    }
-    bool Running() const { return mRunning; }
-    const std::string& Display() const { return mDisplay; }
-
-private:
-    pid_t mPid = -1;
-    bool mRunning = false;
-    bool mHadDisplay = false;
-    std::string mPreviousDisplay;
-    std::string mDisplay;
-};
-
-bool HaveXvfb() { return system("command -v Xvfb > /dev/null 2>&1") == 0; }
-
-// Without any display.
-class StNoDisplay {
-public:
-    StNoDisplay()
-    {
-        const char* display = std::getenv("DISPLAY");
-        mHad = display != nullptr;
-        mPrevious = display != nullptr ? display : "";
-        unsetenv("DISPLAY");
-    }
-    ~StNoDisplay()
-    {
-        if (mHad)
-            setenv("DISPLAY", mPrevious.c_str(), 1);
-    }
-
-private:
-    bool mHad;
-    std::string mPrevious;
-};
 
 IBaseFilter* MakeFilter()
 {

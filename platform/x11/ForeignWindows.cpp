@@ -173,6 +173,8 @@ HWND WindowFromPoint(POINT point)
                    maximised ? (style | static_cast<LONG>(WS_MAXIMIZE))
                              : (style & ~static_cast<LONG>(WS_MAXIMIZE)));
     SetWindowTextA(hwnd, title.c_str());
+    // A stand-in shows nothing: it never waits for a paint.
+    ValidateRect(hwnd, nullptr);
     return hwnd;
 }
 
