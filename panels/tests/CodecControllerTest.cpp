@@ -1,5 +1,6 @@
 #include "panels/CAudioCodecController.h"
 #include "panels/CVideoCodecController.h"
+#include "panels/CVideoTypeController.h"
 
 #include <memory>
 
@@ -163,6 +164,37 @@ TEST_F(CodecControllerTest, TheVideoCompressorAndQualityFollowTheCodec)
     videoCompressor.SetCurSel(0);
     video.EnterVideoCodec();
     EXPECT_STREQ(codec.GetDisplayName(), "Picture Packer");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CodecControllerTest, TheAudioFileTypesMapBothWaysAndOggHasNoItem)
+{
+    CComboBox fileType;
+    Make(fileType, CBS_DROPDOWNLIST);
+    CVideoTypeController controller(true);
+    controller.SetControls(&fileType);
+    CVideoType type;
+    type.SetSplitterType(kSplitterWav);
+    controller.SetVideoType(&type);
+    ASSERT_EQ(fileType.GetCount(), 4);
+    EXPECT_STREQ(Selected(fileType), "WAV");
+    fileType.SetCurSel(1);
+    controller.EnterSplitterType();
+    EXPECT_EQ(type.GetSplitterType(), kSplitterMpeg1);
+    bool ok = true;
+    EXPECT_STREQ(controller.GetText(ok), "MP3"); // no panel to add its summary
+    type.SetSplitterType(static_cast<ESplitterType>(1000));
+    EXPECT_STREQ(Selected(fileType), "MP3 - MPEG Layer3"); // Ogg has no item: kept
+    EXPECT_STREQ(controller.GetText(ok), "OGG");
+    fileType.SetCurSel(-1);
+    controller.EnterSplitterType(); // nothing chosen: only shown again
+    EXPECT_EQ(type.GetSplitterType(), static_cast<ESplitterType>(1000));
+    type.SetSplitterType(kSplitterQuickTime);
+    EXPECT_STREQ(controller.GetText(ok), "");
+    controller.SetVideoType(nullptr);
 }
 
 } // namespace
