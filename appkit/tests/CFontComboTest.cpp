@@ -41,8 +41,9 @@ protected:
         frame->DestroyWindow();
         app.m_pMainWnd = nullptr;
         SetFontFamiliesForEnumeration(nullptr);
+        // Bounded: a timer of another test's window may keep the queue from ever emptying.
         MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {}
+        for (int i = 0; i < 1000 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {}
     }
     static std::vector<std::string> Texts(CComboBox& combo)
     {

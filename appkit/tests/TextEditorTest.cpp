@@ -73,8 +73,9 @@ protected:
         frame->DestroyWindow();
         app.m_pMainWnd = nullptr;
         SetFontFamiliesForEnumeration(nullptr);
+        // Bounded: a timer of another test's window may keep the queue from ever emptying.
         MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {}
+        for (int i = 0; i < 1000 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {}
     }
     // The pane, made in the frame at 500 x 300.
     void MakePane(CEditPane& pane)

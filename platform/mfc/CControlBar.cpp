@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/mfc/CDC.h"
+#include "platform/mfc/CDockBar.h"
 #include "platform/mfc/CFrameWnd.h"
 
 IMPLEMENT_DYNAMIC(CControlBar, CWnd)
@@ -20,10 +21,16 @@ BEGIN_MESSAGE_MAP(CReBar, CControlBar)
     ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
-CControlBar::~CControlBar() { Unregister(); }
+CControlBar::~CControlBar()
+{
+    Unregister();
+    delete m_pDockContext;
+}
 
 void CControlBar::Unregister()
 {
+    if (m_pDockBar != nullptr)
+        static_cast<CDockBar*>(m_pDockBar)->RemoveControlBar(this);
     if (m_pDockSite != nullptr) {
         std::erase(m_pDockSite->m_listControlBars, this);
         m_pDockSite = nullptr;

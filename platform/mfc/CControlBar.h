@@ -81,14 +81,17 @@ public:
     DWORD GetBarStyle() const { return m_dwStyle; }
     void SetBarStyle(DWORD dwStyle) { m_dwStyle = dwStyle; }
     BOOL IsVisible() const;
-    BOOL IsFloating() const { return FALSE; }
-    void EnableDocking(DWORD dwDockStyle) { m_dwDockStyle = dwDockStyle; }
+    // True while the bar lives in a mini-frame (CDockBar.h).
+    BOOL IsFloating() const;
+    // The edges the bar may dock on (CBRS_ALIGN_x); makes its dock context when docking is
+    // allowed at all.
+    void EnableDocking(DWORD dwDockStyle);
 
     DWORD m_dwStyle = 0; // CBRS_ styles
     DWORD m_dwDockStyle = 0;
-    CFrameWnd* m_pDockSite = nullptr; // borrowed; the frame the bar lives in
-    CWnd* m_pDockBar = nullptr;       // no dock bars: always null
-    CDockContext* m_pDockContext = nullptr;
+    CFrameWnd* m_pDockSite = nullptr;       // borrowed; the frame the bar lives in
+    CWnd* m_pDockBar = nullptr;             // the CDockBar holding the bar; null when not docked
+    CDockContext* m_pDockContext = nullptr; // owned; made by EnableDocking
     int m_cxLeftBorder = 6;
     int m_cxRightBorder = 0;
     int m_cyTopBorder = 2;

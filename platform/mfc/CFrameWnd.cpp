@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/mfc/CControlBar.h"
+#include "platform/mfc/CDockBar.h"
 #include "platform/mfc/CGdiObject.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/user/Gdi.h"
@@ -37,6 +38,8 @@ CFrameWnd::~CFrameWnd()
 {
     if (m_bOwnAccel && m_hAccelTable != nullptr)
         DestroyAcceleratorTable(m_hAccelTable);
+    for (CDockBar* dockBar : m_dockBars)
+        delete dockBar;
 }
 
 BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT& cs)

@@ -34,6 +34,13 @@ public:
     // up) and gives what is left to the pane AFX_IDW_PANE_FIRST.
     virtual void RecalcLayout(BOOL bNotify = TRUE);
     void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
+    // Docking (CDockBar.h): a dock bar along each allowed edge (CBRS_ALIGN_x); a bar docked on
+    // the given dock bar (0: the first its docking style allows), or floated in a mini-frame
+    // with its top-left corner at the screen point.
+    void EnableDocking(DWORD dwDockStyle);
+    void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = nullptr);
+    void FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle = 0);
+    class CDockBar* GetDockBar(UINT nID) const;
     CControlBar* GetControlBar(UINT nID) const;
     void GetPaneRect(CRect& rect) const; // the client area the bars leave
 
@@ -52,6 +59,7 @@ public:
     BOOL m_bAutoMenuEnable = TRUE;  // menu items without a handler are disabled
     UINT m_nIDHelp = 0;
     std::vector<CControlBar*> m_listControlBars; // borrowed; bars remove themselves when they go
+    std::vector<class CDockBar*> m_dockBars; // owned; made by EnableDocking, deleted with the frame
 
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct);
