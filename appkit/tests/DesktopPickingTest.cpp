@@ -3,6 +3,8 @@
 // test's own (skipped, saying why, where Xvfb is missing) and without any display.
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
 #include <memory>
 #include <string>
 
@@ -14,6 +16,7 @@
 #include "platform/user/Gdi.h"
 #include "platform/user/MessageFunctions.h"
 #include "platform/user/ModalHook.h"
+#include "platform/user/WindowImage.h"
 #include "platform/user/WindowFunctions.h"
 #include "sysutil/CDragIndicator.h"
 #include "testsupport/QtTestApp.h"
@@ -166,6 +169,31 @@ TEST_F(DesktopXvfbTest, ADragMarksTheRectangleWhicheverWayItGoes)
     EXPECT_EQ(down.y, up.y);
     EXPECT_EQ(down.width, up.width);
     EXPECT_EQ(down.height, up.height);
+}
+
+TEST_F(DesktopXvfbTest, TheDialogShowsTheScreenAsItWasWhenItOpened)
+{
+    // A white window of another program on the black screen.
+    const unsigned long window = client->MakeWindow(100, 60, 80, 50, "Shown");
+    QImage shown;
+    CDesktopDialog dialog;
+    CScopedModalAnswerer answer([&](CModalRequest& request, INT_PTR*) {
+        if (request.kind != EModalKind::DialogBox)
+            return false;
+        // What is on the screen now does not matter: the dialog shows its still.
+        client->DestroyWindow(window);
+        shown = RenderWindowToImage(request.dialog);
+        Mouse(request.dialog, WM_LBUTTONUP, 0, 0);
+        return true;
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    ASSERT_EQ(shown.width(), kScreenWidth);
+    ASSERT_EQ(shown.height(), kScreenHeight);
+    EXPECT_EQ(shown.pixelColor(140, 85), QColor(255, 255, 255));
+    EXPECT_EQ(shown.pixelColor(100, 60), QColor(255, 255, 255));
+    EXPECT_EQ(shown.pixelColor(99, 85), QColor(0, 0, 0));
+    EXPECT_EQ(shown.pixelColor(140, 110), QColor(0, 0, 0));
+    EXPECT_EQ(shown.pixelColor(10, 10), QColor(0, 0, 0));
 }
 
 TEST_F(DesktopXvfbTest, AReleaseWithoutAPressGivesTheWholeScreen)
