@@ -126,7 +126,12 @@ bool CVideoCaptureInputFilters::AllocateFilters()
 
 bool CVideoCaptureInputFilters::CreateFilters()
 {
-    if (!CAudioCaptureInputFilters::CreateFilters() || mVideoCapture == nullptr) {
+    if (mVideoCapture == nullptr)
+        return false;
+    // No audio device named: a video-only chain, as a camera without a sound input records.
+    if (mDeviceName.empty())
+        return mVideoCapture->Create();
+    if (!CAudioCaptureInputFilters::CreateFilters()) {
         Release();
         return false;
     }
@@ -138,6 +143,11 @@ CFilterPin* CVideoCaptureInputFilters::GetVideoOutPin()
     if (mVideoCapture != nullptr && mVideoCapture->GetOutputPin()->GetPin() != nullptr)
         return mVideoCapture->GetOutputPin();
     return nullptr;
+}
+
+CFilterPin* CVideoCaptureInputFilters::GetAudioOutPin()
+{
+    return mDeviceName.empty() ? nullptr : CAudioCaptureInputFilters::GetAudioOutPin();
 }
 
 void CVideoCaptureInputFilters::Release()

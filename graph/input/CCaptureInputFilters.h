@@ -57,9 +57,12 @@ public:
     virtual ~CVideoCaptureInputFilters();
 
     bool AllocateFilters() override;
-    // The audio part first; then the video device gives the result.
+    // The audio part first (none when no audio device is named); then the video device gives
+    // the result.
     bool CreateFilters() override;
     CFilterPin* GetVideoOutPin() override;
+    // Null when no audio device is named.
+    CFilterPin* GetAudioOutPin() override;
     void Release() override;
 
     void SetVideoDeviceName(const char* name) { mVideoDeviceName = name != nullptr ? name : ""; }

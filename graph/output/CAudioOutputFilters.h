@@ -59,6 +59,7 @@ public:
     // Stores a copy (null: empty).
     void SetProfile(const char* name) { mProfile = name != nullptr ? name : ""; }
     void SetShowVideo(bool showVideo) { mShowVideo = showVideo; }
+    bool GetShowVideo() const { return mShowVideo; }
 
     // Borrowed; for administrators and tests.
     CAcmAudioDecoder* GetAcmConverter() const { return mAcmConverter; }

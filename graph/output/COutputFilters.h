@@ -65,6 +65,8 @@ public:
     void SetHasVideo(bool hasVideo) { mHasVideo = hasVideo; }
     void SetHasAudio(bool hasAudio) { mHasAudio = hasAudio; }
     const std::string& GetOutputPath() const { return mOutputPath; }
+    bool GetHasVideo() const { return mHasVideo; }
+    bool GetHasAudio() const { return mHasAudio; }
 
     // Borrowed; null while the slot is empty. For administrators and tests.
     CVideoCompressorFilter* GetVideoEncoder() const { return mVideoEncoder; }

@@ -55,6 +55,7 @@ public:
     void SetOutputAspectRatio(double ratio) { mOutputAspectRatio = ratio; }
     void SetScaling(TVideoScaling scaling) { mScaling = scaling; }
     void SetRegulateTimecode(bool regulate) { mRegulateTimecode = regulate; }
+    bool GetRegulateTimecode() const { return mRegulateTimecode; }
 
     // Borrowed; null while absent. For administrators and tests.
     CColorConverterFilter* GetScaler() const { return mScaler; }
