@@ -11,6 +11,13 @@
 #include "graph/admin/CWriterAdministrators.h"
 
 class CAudioBatch;
+class CAudioCaptureSetting2;
+class CAudioRecordingAdministrator;
+class CAudioSource;
+class CConvertVideo;
+class CScreenCaptureAdministrator;
+class CScreenInput;
+class CScreenRecorderSetting;
 class CAudioCodec;
 class CAudioInfo;
 class CAudioInput;
@@ -52,6 +59,18 @@ public:
     static void Apply(const CAudioBatch& batch, CAudioConverterAdministrator& administrator);
     static void Apply(const CAudioBatch& batch, const CAudioReader& item,
                       CAudioConverterAdministrator& administrator);
+
+    // Single-file conversion and recording tasks (UDirectShowBridgeTasks.cpp).
+    static void Apply(const CConvertVideo& task, CVideoConverterAdministrator& administrator);
+    static void Apply(const CAudioSource& source, CAudioRecordingAdministrator& administrator);
+    static void Apply(const CAudioCaptureSetting2& setting,
+                      CAudioRecordingAdministrator& administrator);
+    static void Apply(const CScreenInput& input, CScreenCaptureAdministrator& administrator);
+    static void Apply(const CAudioSource& source, CScreenCaptureAdministrator& administrator);
+    // The screen part, the sound source, the output, the video compressor's block size, and the
+    // picture rate that the screen source sets.
+    static void Apply(const CScreenRecorderSetting& setting,
+                      CScreenCaptureAdministrator& administrator);
 
     // What a playback administrator found, after its Create succeeded, into the data model.
     static void Apply(const CFilePlaybackAdministrator& administrator, CAudioInfo& info);
