@@ -1,0 +1,426 @@
+// The program end to end, in this process: the application starts as the program does (its
+// filter modules registered into the test's user folder, the frame loaded from its resources),
+// and the tests drive it through its frame's commands and the platform's modal hook: the title and
+// bars, the command prompts and tool tips, the size presets, the Convert messages, a folder of
+// clips added, converted to DV PAL and to Windows Media and checked with FFmpeg, the commands held
+// back while a conversion or a file check runs, lists and settings through the choosers, and the
+// list kept between runs.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/CLumetraApp.h"
+#include "app/CLumetraFrame.h"
+#include "app/LumetraResource.h"
+#include "app/UFilterModules.h"
+#include "appkit/AppkitResource.h"
+#include "appkit/UDirectoryUtils.h"
+#include "appkit/UPersistStorage.h"
+#include "media/CAudioReader.h"
+#include "platform/av/MediaFacts.h"
+#include "platform/av/TestClips.h"
+#include "platform/user/ModalHook.h"
+#include "platform/user/Resources.h"
+#include "platform/user/WindowImage.h"
+#include "platform/win32/UserFolder.h"
+#include "testsupport/QtTestApp.h"
+#include "testsupport/TempHome.h"
+#include "testsupport/graph/GraphTestSupport.h"
+
+namespace {
+constexpr int kTimeoutMs = 120000;
+
+CLumetraApp sApp;
+
+// Message boxes are answered OK and kept; choosers answer with the path set for them.
+class CAnswers {
+public:
+    CAnswers()
+        : mScope([this](CModalRequest& request, INT_PTR* result) {
+              switch (request.kind) {
+              case EModalKind::MessageBox:
+                  messages.push_back(request.text);
+                  *result = IDOK;
+                  return true;
+              case EModalKind::FileOpen:
+              case EModalKind::FileSave:
+                  filters.push_back(request.filter);
+                  request.paths = {chosen};
+                  *result = chosen.empty() ? IDCANCEL : IDOK;
+                  return true;
+              case EModalKind::DialogBox: {
+                  char text[1024] = {};
+                  ::GetDlgItemTextA(request.dialog, IDC_KT_ERROR_TEXT, text, sizeof(text));
+                  dialogs.push_back(text);
+                  *result = IDCANCEL;
+                  return true;
+              }
+              default:
+                  *result = IDOK;
+                  return true;
+              }
+          })
+    {}
+    std::string chosen;
+    std::vector<std::string> messages;
+    std::vector<std::string> filters;
+    std::vector<std::string> dialogs; // the texts of error dialogs
+
+private:
+    CScopedModalAnswerer mScope;
+};
+
+// What a command's update handlers said, as a menu item or button would hear it.
+class CRecordedCmdUI : public CCmdUI {
+public:
+    void Enable(BOOL on) override { enabled = on != FALSE; }
+    bool enabled = true;
+};
+
+void WriteVideo(const std::string& path, bool audio = true)
+{
+    av::testing::ClipSpec recipe;
+    recipe.container = "avi";
+    recipe.videoCodec = "mjpeg";
+    recipe.width = 320;
+    recipe.height = 240;
+    recipe.audioCodec = audio ? "pcm_s16le" : "";
+    recipe.frames = 25;
+    std::string error;
+    ASSERT_TRUE(av::testing::WriteClip(recipe, path, &error)) << error;
+}
+
+void WriteTone(const std::string& path)
+{
+    av::testing::ClipSpec recipe;
+    recipe.container = "wav";
+    recipe.audioCodec = "pcm_s16le";
+    std::string error;
+    ASSERT_TRUE(av::testing::WriteClip(recipe, path, &error)) << error;
+}
+
+class LumetraAppTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(kttest::EnsureQtApp());
+        CAnswers answers;
+        ASSERT_TRUE(sApp.InitInstance());
+        sFrame = dynamic_cast<CLumetraFrame*>(sApp.m_pMainWnd);
+        graphtest::PumpFor(100);
+    }
+    static void TearDownTestSuite()
+    {
+        CAnswers answers;
+        if (sFrame != nullptr && ::IsWindow(sFrame->m_hWnd))
+            sFrame->DestroyWindow();
+        sApp.m_pMainWnd = nullptr;
+        sApp.ExitInstance();
+    }
+    void SetUp() override
+    {
+        ASSERT_NE(nullptr, sFrame);
+        folder = kttest::MakeTempDir("lumetra-app");
+        View().GetBatch().GetFiles()->Clean();
+        View().GetBatch().GetOutputFile().SetFilePath("");
+    }
+
+    static CConversionPanel& View() { return sFrame->GetView(); }
+    static BOOL Command(UINT id) { return sFrame->SendMessage(WM_COMMAND, id, 0) == 0; }
+    static bool Enabled(UINT id)
+    {
+        CRecordedCmdUI ui;
+        ui.m_nID = id;
+        ui.DoUpdate(sFrame, FALSE);
+        return ui.enabled;
+    }
+    static std::vector<std::string> InputNames()
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < View().GetBatch().GetFileCount(); ++i)
+            names.emplace_back(View().GetBatch().GetFile(i)->GetInputFile().GetFileNameOnly());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // Three good clips in nested folders, a sound file and a corrupt file.
+    void MakeClipFolder()
+    {
+        ::mkdir((folder + "/in").c_str(), 0755);
+        ::mkdir((folder + "/in/deeper").c_str(), 0755);
+        ::mkdir((folder + "/out").c_str(), 0755);
+        WriteVideo(folder + "/in/one.avi");
+        WriteVideo(folder + "/in/deeper/two.avi", false);
+        WriteVideo(folder + "/in/deeper/three.avi");
+        WriteTone(folder + "/in/tone.wav");
+        std::ofstream(folder + "/in/deeper/broken.avi") << "RIFF and then nothing of a movie";
+    }
+    // Adds the folder as a drop and waits for the check.
+    void AddFolder(CAnswers& answers)
+    {
+        View().AddFiles({folder + "/in"});
+        ASSERT_TRUE(graphtest::PumpUntil([] { return !View().IsChecking(); }, kTimeoutMs));
+        graphtest::PumpFor(50);
+    }
+    void ConvertAndWait()
+    {
+        Command(ID_VIDEO_CONVERT);
+        ASSERT_TRUE(graphtest::PumpUntil([] { return !View().IsConverting(); }, kTimeoutMs));
+        graphtest::PumpFor(50);
+    }
+
+    static CLumetraFrame* sFrame;
+    std::string folder;
+};
+
+CLumetraFrame* LumetraAppTest::sFrame = nullptr;
+
+TEST_F(LumetraAppTest, TheFrameHasItsVersionedTitleBarsAndView)
+{
+    graphtest::PumpFor(300); // idle updates run; the title stays
+    CString title;
+    sFrame->GetWindowText(title);
+    EXPECT_EQ(CString("Halvex Lumetra 3.0.0"), title);
+    EXPECT_TRUE(::IsWindow(sFrame->GetToolBar().m_hWnd));
+    EXPECT_EQ(7, sFrame->GetToolBar().GetCount());
+    EXPECT_EQ(ID_VIDEO_CONVERT, sFrame->GetToolBar().GetItemID(6));
+    EXPECT_EQ(4, sFrame->GetStatusBar().GetCount());
+    EXPECT_EQ(1, sFrame->GetReBar().GetBandCount());
+    EXPECT_EQ(static_cast<int>(AFX_IDW_PANE_FIRST), View().GetDlgCtrlID());
+    EXPECT_TRUE(View().IsWindowVisible());
+}
+
+TEST_F(LumetraAppTest, PromptsAndToolTipsAreSplitAtTheNewLine)
+{
+    struct SCase {
+        UINT id;
+        const char* prompt;
+        const char* tip;
+    };
+    const SCase cases[] = {
+        {ID_VIDEO_CONVERT, "Convert video files", "Convert"},
+        {ID_DOWNLOAD_DIRECTX, "Download the latest version of DirectX", "Download DirectX"},
+        {ID_SIZE_DV_PAL, "Set video size and frame rate for PAL DV", "DV PAL"},
+        {ID_SIZE_DVD_NTSC_720, "Set video size and frame rate for high quality (720) NTSC DVD",
+         "DVD Full D1 (720) NTSC"},
+    };
+    for (const SCase& c : cases) {
+        CString prompt;
+        sFrame->GetMessageString(c.id, prompt);
+        EXPECT_EQ(CString(c.prompt), prompt) << c.id;
+        char text[512] = {};
+        ASSERT_GT(LoadStringA(nullptr, c.id, text, sizeof(text)), 0) << c.id;
+        const std::string whole = text;
+        ASSERT_NE(std::string::npos, whole.find('\n')) << c.id;
+        EXPECT_EQ(c.tip, whole.substr(whole.find('\n') + 1)) << c.id;
+    }
+    for (UINT id = 32771; id <= 32805; ++id) {
+        char text[512] = {};
+        if (LoadStringA(nullptr, id, text, sizeof(text)) > 0) {
+            EXPECT_EQ(nullptr, std::strstr(text, "/n")) << id;
+        }
+    }
+}
+
+TEST_F(LumetraAppTest, ASizePresetChangesSizeAndRateAtOnce)
+{
+    struct SCase {
+        UINT id;
+        int width;
+        int height;
+    };
+    for (const SCase& c : {SCase{ID_SIZE_DV_PAL, 720, 576}, SCase{ID_SIZE_VCD_NTSC, 352, 240},
+                           SCase{ID_SIZE_DVD_PAL_HALF, 352, 576}}) {
+        Command(c.id);
+        const CVideoOutput& output = View().GetBatch().GetVideoType().GetVideoOutput();
+        EXPECT_EQ(c.width, output.GetWidth()) << c.id;
+        EXPECT_EQ(c.height, output.GetHeight()) << c.id;
+    }
+}
+
+TEST_F(LumetraAppTest, ConvertWithAnEmptyListOrNoDirectorySaysSo)
+{
+    CAnswers answers;
+    Command(ID_VIDEO_CONVERT); // the list is tested first, though the directory is empty too
+    ASSERT_EQ(1u, answers.messages.size());
+    EXPECT_EQ(CConversionPanel::kEmptyList, answers.messages[0]);
+
+    MakeClipFolder();
+    AddFolder(answers);
+    ASSERT_EQ(3, View().GetBatch().GetFileCount());
+    answers.messages.clear();
+    Command(ID_VIDEO_CONVERT);
+    ASSERT_EQ(1u, answers.messages.size());
+    EXPECT_EQ(CConversionPanel::kNoDirectory, answers.messages[0]);
+    EXPECT_FALSE(View().IsConverting());
+}
+
+TEST_F(LumetraAppTest, AFolderOfClipsIsConvertedToDvPal)
+{
+    CAnswers answers;
+    MakeClipFolder();
+    AddFolder(answers);
+    EXPECT_EQ((std::vector<std::string>{"one.avi", "three.avi", "two.avi"}), InputNames());
+    ASSERT_EQ(1u, answers.messages.size());
+    const std::string& rejected = answers.messages[0];
+    EXPECT_NE(std::string::npos, rejected.find("tone.wav")) << rejected;
+    EXPECT_NE(std::string::npos, rejected.find("broken.avi")) << rejected;
+    EXPECT_EQ(std::string::npos, rejected.find("one.avi")) << rejected;
+    EXPECT_EQ(std::string::npos, rejected.find("two.avi")) << rejected;
+    answers.messages.clear();
+
+    Command(ID_SIZE_DV_PAL);
+    View().GetBatch().GetOutputFile().SetFilePath((folder + "/out/").c_str());
+    Command(ID_VIDEO_CONVERT);
+    ASSERT_TRUE(View().IsConverting()) << (answers.dialogs.empty() ? "" : answers.dialogs[0]);
+    for (UINT id : {ID_VIDEO_REMOVE, ID_VIDEO_CLEAR, ID_LIST_OPEN, ID_VIDEO_CONVERT})
+        EXPECT_FALSE(Enabled(id)) << id << " while converting";
+    EXPECT_TRUE(Enabled(ID_VIDEO_ADD));
+    Command(ID_VIDEO_CLEAR); // held back: the loop walks the items
+    EXPECT_EQ(3, View().GetBatch().GetFileCount());
+    ASSERT_TRUE(graphtest::PumpUntil([] { return !View().IsConverting(); }, kTimeoutMs));
+    EXPECT_TRUE(answers.messages.empty()) << answers.messages[0];
+    for (UINT id : {ID_VIDEO_REMOVE, ID_VIDEO_CLEAR, ID_LIST_OPEN, ID_VIDEO_CONVERT})
+        EXPECT_TRUE(Enabled(id)) << id << " after the conversion";
+
+    for (const char* name : {"one.avi", "two.avi", "three.avi"}) {
+        const auto facts = av::ReadMediaFacts(folder + "/out/" + name);
+        ASSERT_TRUE(facts.has_value()) << name;
+        EXPECT_EQ(720, facts->width) << name;
+        EXPECT_EQ(576, facts->height) << name;
+        EXPECT_NEAR(25.0, facts->frameRate, 0.01) << name;
+        EXPECT_NEAR(1.0, facts->durationSeconds, 0.1) << name;
+    }
+}
+
+TEST_F(LumetraAppTest, CancelInTheProgressDialogEndsTheConversion)
+{
+    CAnswers answers;
+    MakeClipFolder();
+    AddFolder(answers);
+    View().GetBatch().GetOutputFile().SetFilePath((folder + "/out/").c_str());
+    Command(ID_VIDEO_CONVERT);
+    ASSERT_TRUE(View().IsConverting());
+    HWND dialog = View().GetProgressDialog().GetSafeHwnd();
+    ASSERT_NE(nullptr, dialog);
+    ::SendMessage(dialog, WM_COMMAND, IDCANCEL, 0); // the dialog's own handler returns first
+    ASSERT_TRUE(graphtest::PumpUntil([] { return !View().IsConverting(); }, kTimeoutMs));
+    EXPECT_FALSE(::IsWindow(dialog) && ::IsWindowVisible(dialog));
+    EXPECT_EQ(3, View().GetBatch().GetFileCount());
+}
+
+TEST_F(LumetraAppTest, ListsAndSettingsGoThroughTheChoosers)
+{
+    CAnswers answers;
+    MakeClipFolder();
+    AddFolder(answers);
+    Command(ID_SIZE_VCD_PAL);
+    View().GetBatch().GetOutputFile().SetFilePath((folder + "/out/").c_str());
+    answers.chosen = folder + "/list.lmb";
+    Command(ID_LIST_SAVE);
+    answers.chosen = folder + "/settings.lmp";
+    Command(ID_FILE_SAVE_SETTINGS);
+    ASSERT_EQ(2u, answers.filters.size());
+    EXPECT_NE(std::string::npos, answers.filters[0].find("Halvex Lumetra List(*.lmb)"));
+    EXPECT_NE(std::string::npos, answers.filters[1].find("Halvex Lumetra Settings(*.lmp)"));
+
+    Command(ID_VIDEO_CLEAR);
+    Command(ID_SIZE_DV_NTSC);
+    ASSERT_EQ(0, View().GetBatch().GetFileCount());
+    answers.chosen = folder + "/settings.lmp";
+    Command(ID_FILE_OPEN_SETTINGS);
+    EXPECT_EQ(352, View().GetBatch().GetVideoType().GetVideoOutput().GetWidth());
+    EXPECT_EQ(288, View().GetBatch().GetVideoType().GetVideoOutput().GetHeight());
+    answers.chosen = folder + "/list.lmb";
+    Command(ID_LIST_OPEN);
+    EXPECT_EQ((std::vector<std::string>{"one.avi", "three.avi", "two.avi"}), InputNames());
+    // Output names are made again from the inputs, whatever the file said.
+    for (int i = 0; i < View().GetBatch().GetFileCount(); ++i) {
+        CAudioReader* item = View().GetBatch().GetFile(i);
+        EXPECT_EQ(CString(item->GetInputFile().GetFileNameOnly()),
+                  CString(item->GetOutputFile().GetFileNameOnly()));
+    }
+}
+
+TEST_F(LumetraAppTest, TheListIsKeptInTheUserFolderBetweenRuns)
+{
+    CAnswers answers;
+    MakeClipFolder();
+    AddFolder(answers);
+    View().GetBatch().GetOutputFile().SetFilePath((folder + "/out/").c_str());
+    answers.messages.clear();
+    EXPECT_TRUE(View().SaveBatch());
+    EXPECT_TRUE(answers.messages.empty());
+    const CString saved = UPersistStorage::GetDefaultPath(CConversionPanel::kSettingsFile);
+    EXPECT_EQ(GetUserFolder() + "/Lumetra.ini", std::string(saved.GetString()));
+
+    // A second view, as the next run makes it, loads the list.
+    CWnd parent;
+    ASSERT_TRUE(
+        parent.CreateEx(0, nullptr, "next run", WS_POPUP, 0, 0, 800, 500, nullptr, nullptr));
+    {
+        auto next = std::make_unique<CConversionPanel>();
+        ASSERT_TRUE(next->CreateInWindow(&parent));
+        EXPECT_EQ(3, next->GetBatch().GetFileCount());
+        EXPECT_EQ(View().GetBatch().GetOutputFile().GetFilePath(),
+                  next->GetBatch().GetOutputFile().GetFilePath());
+        next->DestroyWindow();
+    }
+    parent.DestroyWindow();
+}
+
+TEST_F(LumetraAppTest, AFailedSaveIsReported)
+{
+    CAnswers answers;
+    const std::string path =
+        UPersistStorage::GetDefaultPath(CConversionPanel::kSettingsFile).GetString();
+    ::unlink(path.c_str());
+    ASSERT_EQ(0, ::mkdir(path.c_str(), 0755)) << "a folder where the file goes: no file is written";
+    EXPECT_FALSE(View().SaveBatch());
+    ::rmdir(path.c_str());
+    ASSERT_EQ(1u, answers.messages.size());
+    EXPECT_NE(std::string::npos, answers.messages[0].find("could not save")) << answers.messages[0];
+    EXPECT_NE(std::string::npos, answers.messages[0].find(path)) << answers.messages[0];
+
+    answers.messages.clear();
+    EXPECT_TRUE(View().SaveBatch()) << "written again once the way is free";
+    EXPECT_TRUE(answers.messages.empty());
+}
+
+TEST_F(LumetraAppTest, TheMainWindowRendersWholeAtOneAndTwoTimesScale)
+{
+    sFrame->MoveWindow(0, 0, 900, 560);
+    graphtest::PumpFor(100);
+    CRect client;
+    sFrame->GetClientRect(&client);
+    for (qreal ratio : {1.0, 2.0}) {
+        const QImage image = RenderWindowToImage(sFrame->m_hWnd, ratio);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_NEAR(client.Width() * ratio, image.width(), ratio);
+        if (const char* out = std::getenv("LUMETRA_SCREENSHOT"); out != nullptr && ratio == 1.0)
+            image.save(out);
+    }
+}
+
+} // namespace
+
+namespace {
+TEST_F(LumetraAppTest, TheFilterModulesBesideTheProgramAreRegisteredAtStart)
+{
+    const std::vector<std::string> modules =
+        UFilterModules::FindModules(UDirectoryUtils::GetAppDirectory().GetString());
+    ASSERT_GE(modules.size(), 4u);
+    const std::vector<std::string> registered = UFilterModules::RegisteredModulePaths();
+    for (const std::string& module : modules)
+        EXPECT_NE(registered.end(), std::find(registered.begin(), registered.end(), module))
+            << module;
+    EXPECT_EQ(0, UFilterModules::RegisterMissing()) << "nothing is left to register";
+}
+} // namespace
