@@ -25,6 +25,26 @@ void SetPictureTips(CTooltipButton& regulate, CTooltipButton& keepFrameRate,
     keepSize.SetTooltipText(kKeepSizeTip);
 }
 
+// The picture controls that the video codec and Windows Media templates share, bound in the
+// order of the panels' members.
+void BindPictureControls(CDataExchange* pDX, CStatic& frameRateLabel, CStatic& heightLabel,
+                         CStatic& widthLabel, CButton& regulate, CComboBox& scaling,
+                         CComboBox& aspectRatio, CComboBox& frameRate, CButton& keepFrameRate,
+                         CEdit& height, CEdit& width, CButton& keepSize)
+{
+    DDX_Control(pDX, IDC_FRAME_RATE_LABEL, frameRateLabel);
+    DDX_Control(pDX, IDC_HEIGHT_LABEL, heightLabel);
+    DDX_Control(pDX, IDC_WIDTH_LABEL, widthLabel);
+    DDX_Control(pDX, IDC_REGULATE_TIMECODE, regulate);
+    DDX_Control(pDX, IDC_SCALING, scaling);
+    DDX_Control(pDX, IDC_ASPECT_RATIO, aspectRatio);
+    DDX_Control(pDX, IDC_FRAME_RATE, frameRate);
+    DDX_Control(pDX, IDC_KEEP_FRAME_RATE, keepFrameRate);
+    DDX_Control(pDX, IDC_HEIGHT, height);
+    DDX_Control(pDX, IDC_WIDTH, width);
+    DDX_Control(pDX, IDC_KEEP_SIZE, keepSize);
+}
+
 } // namespace
 
 // ---- CVideoCodecPanel
@@ -66,18 +86,10 @@ void CVideoCodecPanel::DoDataExchange(CDataExchange* pDX)
     CPanel::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_SCALING_LABEL, mScalingLabel);
     DDX_Control(pDX, IDC_ASPECT_RATIO_LABEL, mAspectRatioLabel);
-    DDX_Control(pDX, IDC_FRAME_RATE_LABEL, mFrameRateLabel);
-    DDX_Control(pDX, IDC_HEIGHT_LABEL, mHeightLabel);
-    DDX_Control(pDX, IDC_WIDTH_LABEL, mWidthLabel);
     DDX_Control(pDX, IDC_QUALITY, mQuality);
-    DDX_Control(pDX, IDC_REGULATE_TIMECODE, mRegulateTimecode);
-    DDX_Control(pDX, IDC_SCALING, mScaling);
-    DDX_Control(pDX, IDC_ASPECT_RATIO, mAspectRatio);
-    DDX_Control(pDX, IDC_FRAME_RATE, mFrameRate);
-    DDX_Control(pDX, IDC_KEEP_FRAME_RATE, mKeepFrameRate);
-    DDX_Control(pDX, IDC_HEIGHT, mHeight);
-    DDX_Control(pDX, IDC_WIDTH, mWidth);
-    DDX_Control(pDX, IDC_KEEP_SIZE, mKeepSize);
+    BindPictureControls(pDX, mFrameRateLabel, mHeightLabel, mWidthLabel, mRegulateTimecode,
+                        mScaling, mAspectRatio, mFrameRate, mKeepFrameRate, mHeight, mWidth,
+                        mKeepSize);
     DDX_Control(pDX, IDC_VIDEO_SETTINGS, mSettings);
     DDX_Control(pDX, IDC_VIDEO_ABOUT, mAbout);
     DDX_Control(pDX, IDC_VIDEO_COMPRESSOR, mCompressor);
@@ -243,17 +255,9 @@ void CWindowsMediaPanel::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_NEXT_PROFILE, mNext);
     DDX_Control(pDX, IDC_PREVIOUS_PROFILE, mPrevious);
     DDX_Control(pDX, IDC_SELECT_PROFILE, mSelect);
-    DDX_Control(pDX, IDC_FRAME_RATE_LABEL, mFrameRateLabel);
-    DDX_Control(pDX, IDC_HEIGHT_LABEL, mHeightLabel);
-    DDX_Control(pDX, IDC_WIDTH_LABEL, mWidthLabel);
-    DDX_Control(pDX, IDC_REGULATE_TIMECODE, mRegulateTimecode);
-    DDX_Control(pDX, IDC_SCALING, mScaling);
-    DDX_Control(pDX, IDC_ASPECT_RATIO, mAspectRatio);
-    DDX_Control(pDX, IDC_FRAME_RATE, mFrameRate);
-    DDX_Control(pDX, IDC_KEEP_FRAME_RATE, mKeepFrameRate);
-    DDX_Control(pDX, IDC_HEIGHT, mHeight);
-    DDX_Control(pDX, IDC_WIDTH, mWidth);
-    DDX_Control(pDX, IDC_KEEP_SIZE, mKeepSize);
+    BindPictureControls(pDX, mFrameRateLabel, mHeightLabel, mWidthLabel, mRegulateTimecode,
+                        mScaling, mAspectRatio, mFrameRate, mKeepFrameRate, mHeight, mWidth,
+                        mKeepSize);
     DDX_Control(pDX, IDC_PROFILE, mProfile);
     DDX_Control(pDX, IDC_VERSION, mVersion);
 }

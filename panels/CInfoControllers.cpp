@@ -124,22 +124,18 @@ void CVideoInfoController::ReflectAspectRatio()
                                      true);
 }
 
-void CVideoInfoController::EnterAspectRatioText(const char* text)
-{
-    if (!mVideoInfo->SetAspectRatio(CVideoOutputController::AspectRatioFromText(text)))
-        ReflectAspectRatio();
-}
-
 void CVideoInfoController::EnterAspectRatio()
 {
-    if (mVideoInfo && mAspectRatio && mAspectRatio->m_hWnd)
-        EnterAspectRatioText(UControllerUtils::GetSelectedText(mAspectRatio));
+    if (mVideoInfo && mAspectRatio && mAspectRatio->m_hWnd &&
+        !CVideoOutputController::EnterAspectRatioFrom(*mVideoInfo, *mAspectRatio, false))
+        ReflectAspectRatio();
 }
 
 void CVideoInfoController::EnterAspectRatioByEditing()
 {
-    if (mVideoInfo && mAspectRatio && mAspectRatio->m_hWnd)
-        EnterAspectRatioText(UControllerUtils::GetText(mAspectRatio));
+    if (mVideoInfo && mAspectRatio && mAspectRatio->m_hWnd &&
+        !CVideoOutputController::EnterAspectRatioFrom(*mVideoInfo, *mAspectRatio, true))
+        ReflectAspectRatio();
 }
 
 void CVideoInfoController::ResetAspectRatio()

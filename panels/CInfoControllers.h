@@ -58,8 +58,6 @@ public:
     bool ListenToMessage(LONG message, const void* data1, const void* data2) override;
 
 private:
-    void EnterAspectRatioText(const char* text);
-
     CStatic* mWidth = nullptr;
     CStatic* mHeight = nullptr;
     CStatic* mFrameRate = nullptr;

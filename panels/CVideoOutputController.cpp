@@ -275,22 +275,26 @@ void CVideoOutputController::EnterFrameRateByEditing()
         EnterFrameRateText(UControllerUtils::GetText(mFrameRate));
 }
 
-void CVideoOutputController::EnterAspectRatioText(const CString& text)
+bool CVideoOutputController::EnterAspectRatioFrom(CImageInfo& info, const CComboBox& combo,
+                                                  bool typed)
 {
-    if (!mVideoOutput->SetAspectRatio(AspectRatioFromText(text)))
-        ReflectAspectRatio();
+    const CString text =
+        typed ? UControllerUtils::GetText(&combo) : UControllerUtils::GetSelectedText(&combo);
+    return info.SetAspectRatio(AspectRatioFromText(text));
 }
 
 void CVideoOutputController::EnterAspectRatio()
 {
-    if (mVideoOutput && mAspectRatio && mAspectRatio->m_hWnd)
-        EnterAspectRatioText(UControllerUtils::GetSelectedText(mAspectRatio));
+    if (mVideoOutput && mAspectRatio && mAspectRatio->m_hWnd &&
+        !EnterAspectRatioFrom(*mVideoOutput, *mAspectRatio, false))
+        ReflectAspectRatio();
 }
 
 void CVideoOutputController::EnterAspectRatioByEditing()
 {
-    if (mVideoOutput && mAspectRatio && mAspectRatio->m_hWnd)
-        EnterAspectRatioText(UControllerUtils::GetText(mAspectRatio));
+    if (mVideoOutput && mAspectRatio && mAspectRatio->m_hWnd &&
+        !EnterAspectRatioFrom(*mVideoOutput, *mAspectRatio, true))
+        ReflectAspectRatio();
 }
 
 void CVideoOutputController::EnterScalingText(const CString& text)

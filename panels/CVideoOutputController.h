@@ -38,6 +38,9 @@ public:
     // The value of a list text or, failing that, of the text's leading number.
     static double FrameRateFromText(const char* text);
     static double AspectRatioFromText(const char* text);
+    // The combo's selected item (or, typed, its text) as a ratio into info; false when info
+    // refuses it or holds it already (the caller then shows the stored ratio again).
+    static bool EnterAspectRatioFrom(CImageInfo& info, const CComboBox& combo, bool typed);
     // Empties the combo and adds the aspect-ratio texts of the list.
     static void FillAspectRatioCombo(CComboBox* combo);
 
@@ -75,7 +78,6 @@ private:
     // The typed size, or false when it is out of range (the field then shows the stored one).
     static bool ReadDimension(const CString& text, USHORT& value);
     void EnterFrameRateText(const CString& text);
-    void EnterAspectRatioText(const CString& text);
     void EnterScalingText(const CString& text);
 
     bool mIsDv = false;

@@ -3,9 +3,13 @@
 // and the frame is destroyed with the fixture. User-interface thread.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "appkit/CEntryField.h"
 #include "platform/mfc/CFrameWnd.h"
 #include "platform/user/MessageFunctions.h"
+#include "platform/user/ModalHook.h"
 #include "platform/user/Styles.h"
 #include "testsupport/QtTestApp.h"
 
@@ -68,4 +72,27 @@ protected:
 
 private:
     UINT mNextId = 100;
+};
+
+// Answers the file and folder choosers as a user would, and remembers what was asked.
+class ChooserAnswerer {
+public:
+    ChooserAnswerer()
+        : mScope([this](CModalRequest& request, INT_PTR* result) {
+              if (request.kind == EModalKind::DialogBox || request.kind == EModalKind::MessageBox)
+                  return false;
+              last = request;
+              ++asked;
+              *result = answer;
+              request.paths = chosen;
+              return true;
+          })
+    {}
+    CModalRequest last;
+    int asked = 0;
+    INT_PTR answer = IDOK;
+    std::vector<std::string> chosen;
+
+private:
+    CScopedModalAnswerer mScope;
 };

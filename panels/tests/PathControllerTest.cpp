@@ -6,32 +6,8 @@
 #include "appkit/CRegistry.h"
 #include "panels/tests/ControllerFixture.h"
 #include "platform/shell/Shell.h"
-#include "platform/user/ModalHook.h"
 
 namespace {
-
-// Answers the file and folder choosers as a user would, and remembers what was asked.
-class ChooserAnswerer {
-public:
-    ChooserAnswerer()
-        : mScope([this](CModalRequest& request, INT_PTR* result) {
-              if (request.kind == EModalKind::DialogBox || request.kind == EModalKind::MessageBox)
-                  return false;
-              last = request;
-              ++asked;
-              *result = answer;
-              request.paths = chosen;
-              return true;
-          })
-    {}
-    CModalRequest last;
-    int asked = 0;
-    INT_PTR answer = IDOK;
-    std::vector<std::string> chosen;
-
-private:
-    CScopedModalAnswerer mScope;
-};
 
 class PathControllerTest : public ControllerFixture {
 protected:

@@ -9,7 +9,7 @@
 #include "panels/PanelsResource.h"
 #include "platform/mfc/CFrameWnd.h"
 #include "platform/user/MessageFunctions.h"
-#include "platform/user/ModalHook.h"
+#include "panels/tests/ControllerFixture.h"
 #include "platform/user/Styles.h"
 #include "testsupport/QtTestApp.h"
 
@@ -51,25 +51,6 @@ protected:
     CPersistFile file;
 };
 
-// Answers the choosers with the given paths, as the user would choose them.
-class ChooserScope {
-public:
-    explicit ChooserScope(std::vector<std::string> paths)
-        : mScope([this, paths](CModalRequest& request, INT_PTR* result) {
-              if (request.kind == EModalKind::DialogBox || request.kind == EModalKind::MessageBox)
-                  return false;
-              kinds.push_back(request.kind);
-              request.paths = paths;
-              *result = IDOK;
-              return true;
-          })
-    {}
-    std::vector<EModalKind> kinds;
-
-private:
-    CScopedModalAnswerer mScope;
-};
-
 TEST_F(PathPanelTest, TheDirectoryPanelCommitsTypedAndChosenFolders)
 {
     CDirectoryPathPanel panel(nullptr);
@@ -84,10 +65,11 @@ TEST_F(PathPanelTest, TheDirectoryPanelCommitsTypedAndChosenFolders)
     EXPECT_STREQ(file.GetFilePath(), "/home/me/out/");
     EXPECT_STREQ(Text(panel, IDC_PATH), "/home/me/out/");
 
-    ChooserScope chooser({"/media/disc"});
+    ChooserAnswerer chooser;
+    chooser.chosen = {"/media/disc"};
     Click(panel, IDC_PATH_BROWSE);
-    ASSERT_EQ(chooser.kinds.size(), 1u);
-    EXPECT_EQ(chooser.kinds[0], EModalKind::FolderChooser);
+    ASSERT_EQ(chooser.asked, 1);
+    EXPECT_EQ(chooser.last.kind, EModalKind::FolderChooser);
     EXPECT_STREQ(file.GetFilePath(), "/media/disc/");
     bool ok = true;
     EXPECT_STREQ(panel.GetDetailedText(ok), "");
@@ -141,10 +123,11 @@ TEST_F(PathPanelTest, TheFilePanelBrowsesForAFileAndSummarisesItsName)
     bool ok = true;
     EXPECT_STREQ(panel.GetDetailedText(ok), "");
     EXPECT_FALSE(ok); // no file yet
-    ChooserScope chooser({"/clips/trip.mov"});
+    ChooserAnswerer chooser;
+    chooser.chosen = {"/clips/trip.mov"};
     Click(panel, IDC_PATH_BROWSE);
-    ASSERT_EQ(chooser.kinds.size(), 1u);
-    EXPECT_EQ(chooser.kinds[0], EModalKind::FileOpen);
+    ASSERT_EQ(chooser.asked, 1);
+    EXPECT_EQ(chooser.last.kind, EModalKind::FileOpen);
     EXPECT_STREQ(file.GetFilePath(), "/clips/trip.mov");
     ok = true;
     EXPECT_STREQ(panel.GetDetailedText(ok), "trip.mov");
