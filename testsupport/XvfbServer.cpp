@@ -36,9 +36,26 @@ bool HaveXvfb() { return system("command -v Xvfb > /dev/null 2>&1") == 0; }
 
 StXvfb::StXvfb(int width, int height)
 {
+    // A server that cannot start (another one took its display number at the same moment, say)
+    // is stopped and a new one started.
+    for (int attempt = 0; attempt < 3 && !mRunning; ++attempt) {
+        if (Start(width, height))
+            break;
+        Stop();
+    }
+    if (!mRunning)
+        return;
+    const char* previous = std::getenv("DISPLAY");
+    mHadDisplay = previous != nullptr;
+    mPreviousDisplay = previous != nullptr ? previous : "";
+    setenv("DISPLAY", mDisplay.c_str(), 1);
+}
+
+bool StXvfb::Start(int width, int height)
+{
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
-        return;
+        return false;
     mPid = fork();
     if (mPid == 0) {
         close(pipeEnds[0]);
@@ -53,26 +70,29 @@ StXvfb::StXvfb(int width, int height)
     const ssize_t got = mPid > 0 ? read(pipeEnds[0], number, sizeof(number) - 1) : -1;
     close(pipeEnds[0]);
     if (got <= 0)
-        return;
-    const char* previous = std::getenv("DISPLAY");
-    mHadDisplay = previous != nullptr;
-    mPreviousDisplay = previous != nullptr ? previous : "";
+        return false;
     mDisplay = ":" + std::string(number, strcspn(number, "\n"));
     // The screen counts as running once a client gets through.
     ::Display* display = OpenSettled(mDisplay.c_str());
     if (display == nullptr)
-        return;
+        return false;
     XCloseDisplay(display);
     mRunning = true;
-    setenv("DISPLAY", mDisplay.c_str(), 1);
+    return true;
 }
 
-StXvfb::~StXvfb()
+void StXvfb::Stop()
 {
     if (mPid > 0) {
         kill(mPid, SIGTERM);
         waitpid(mPid, nullptr, 0);
     }
+    mPid = -1;
+}
+
+StXvfb::~StXvfb()
+{
+    Stop();
     if (mRunning) {
         if (mHadDisplay)
             setenv("DISPLAY", mPreviousDisplay.c_str(), 1);

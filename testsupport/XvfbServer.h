@@ -25,6 +25,9 @@ public:
     const std::string& Display() const { return mDisplay; }
 
 private:
+    bool Start(int width, int height);
+    void Stop();
+
     pid_t mPid = -1;
     bool mRunning = false;
     bool mHadDisplay = false;

@@ -158,6 +158,32 @@ TEST_F(HotKeyXvfbTest, APressedKeyBroadcastsItsFlag)
     EXPECT_EQ(recorder.flags, (std::vector<unsigned long>{0x12345, 0x777}));
 }
 
+TEST_F(HotKeyXvfbTest, KeysOfEachKindReachTheirFlags)
+{
+    const struct {
+        unsigned char virtualKey;
+        const char* keyName;
+        bool alt;
+    } keys[] = {{0x1B, "Escape", false}, {'5', "5", true},
+                {0x63, "KP_3", false},   {0xBC, "comma", true},
+                {0x24, "Home", false},   {0x7B, "F12", false},
+                {0x20, "space", true},   {0xDB, "bracketleft", false}};
+    std::vector<unsigned long> expected;
+    for (size_t i = 0; i < std::size(keys); ++i) {
+        const unsigned long flag = 0x100 + i;
+        ASSERT_TRUE(listener.Add(flag, true, keys[i].alt, false, keys[i].virtualKey))
+            << keys[i].keyName;
+        expected.push_back(flag);
+    }
+    for (const auto& key : keys)
+        client->PressKey(key.keyName, true, key.alt, false);
+    WaitForPresses(expected.size());
+    EXPECT_EQ(recorder.flags, expected);
+    // A virtual key with no key behind it is refused.
+    EXPECT_FALSE(listener.Add(0x200, true, false, false, 0xFF));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
 TEST_F(HotKeyXvfbTest, AResetGivesTheKeysBack)
 {
     ASSERT_TRUE(listener.Add(0x0042, true, true, false, 'Q'));
