@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/user/WindowFunctions.h"
-#include "sysutil/X11ScreenGrabber.h"
+#include "platform/x11/X11ScreenGrabber.h"
 
 CScreenCapture::CScreenCapture()
 {

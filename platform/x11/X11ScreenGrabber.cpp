@@ -1,8 +1,10 @@
-#include "sysutil/X11ScreenGrabber.h"
+#include "platform/x11/X11ScreenGrabber.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
+
+#include "platform/x11/X11Display.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -22,19 +24,10 @@ X11ScreenGrabber::~X11ScreenGrabber() = default;
 
 std::unique_ptr<X11ScreenGrabber> X11ScreenGrabber::Open(std::string* why)
 {
-    const char* session = std::getenv("XDG_SESSION_TYPE");
-    if (session != nullptr && std::strcmp(session, "wayland") == 0) {
-        if (why != nullptr)
-            *why = "Screen capture works on an X11 desktop only; this session is Wayland.";
-        return nullptr;
-    }
     auto connection = std::make_unique<Connection>();
-    connection->display = XOpenDisplay(nullptr);
-    if (connection->display == nullptr) {
-        if (why != nullptr)
-            *why = "Screen capture needs an X11 display, and none can be opened.";
+    connection->display = ktx11::OpenDisplay("Screen capture", why);
+    if (connection->display == nullptr)
         return nullptr;
-    }
     Display* display = connection->display;
     const int screen = DefaultScreen(display);
     connection->root = RootWindow(display, screen);
