@@ -110,6 +110,16 @@ BOOL CWinThread::PreTranslateMessage(MSG* pMsg)
 {
     // Each window from the target up to the main window may take the message.
     HWND stop = m_pMainWnd != nullptr ? m_pMainWnd->m_hWnd : nullptr;
+    // Windows with tool tips of their own follow the mouse over themselves and their children.
+    if (pMsg->message >= WM_MOUSEFIRST && pMsg->message <= WM_MOUSELAST) {
+        for (HWND hwnd = pMsg->hwnd; hwnd != nullptr; hwnd = ::GetParent(hwnd)) {
+            if (CWnd* wnd = CWnd::FromHandlePermanent(hwnd);
+                wnd != nullptr && wnd->IsToolTipsEnabled())
+                wnd->FilterToolTipMessage(pMsg);
+            if (hwnd == stop)
+                break;
+        }
+    }
     for (HWND hwnd = pMsg->hwnd; hwnd != nullptr; hwnd = ::GetParent(hwnd)) {
         if (CWnd* wnd = CWnd::FromHandlePermanent(hwnd);
             wnd != nullptr && wnd->PreTranslateMessage(pMsg))

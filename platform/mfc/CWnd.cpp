@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/mfc/CDC.h"
+#include "platform/user/CommonControls.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/user/Gdi.h"
 
@@ -337,6 +338,7 @@ void AfxMainWindowGone(CWnd* pWnd)
 
 void CWnd::OnNcDestroy()
 {
+    EnableToolTips(FALSE); // the tool tip goes with its window
     HWND hwnd = m_hWnd;
     AfxMainWindowGone(this);
     Default();
@@ -476,8 +478,14 @@ BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* pResult)
         ReflectLastMsg(header->hwndFrom, WM_NOTIFY, 0, lParam, pResult))
         return TRUE;
     AFX_NOTIFY notify{pResult, header};
-    return OnCmdMsg(static_cast<UINT>(header->idFrom),
-                    static_cast<int>(MAKELONG(LOWORD(header->code), WM_NOTIFY)), &notify, nullptr);
+    UINT id = static_cast<UINT>(header->idFrom);
+    // A tool tip names a window tool by its handle: its handlers see the window's control id.
+    // (The platform's tool tips ask in the ANSI form only.)
+    if (header->code == TTN_NEEDTEXTA &&
+        (reinterpret_cast<TOOLTIPTEXTA*>(lParam)->uFlags & TTF_IDISHWND) != 0)
+        id = static_cast<UINT>(::GetDlgCtrlID(reinterpret_cast<HWND>(header->idFrom)));
+    return OnCmdMsg(id, static_cast<int>(MAKELONG(LOWORD(header->code), WM_NOTIFY)), &notify,
+                    nullptr);
 }
 
 BOOL CWnd::ReflectLastMsg(HWND hWndChild, UINT message, WPARAM wParam, LPARAM lParam,

@@ -14,6 +14,7 @@
 
 class CFont;
 class CMenu;
+struct TOOLINFOA;
 
 class CWnd : public CCmdTarget {
     DECLARE_DYNCREATE(CWnd)
@@ -154,6 +155,20 @@ public:
     // live in pTarget).
     void UpdateDialogControls(CCmdTarget* pTarget, BOOL bDisableIfNoHandler);
 
+    // Tool tips for parts of the window: while enabled, each mouse message for the window or one
+    // of its descendants (seen by the thread's PreTranslateMessage) asks OnToolHitTest which tool
+    // is under the mouse; a tool tip of the window's own shows that tool, and a callback text is
+    // asked from the tool's window with TTN_NEEDTEXTA. Disabling destroys the tool tip.
+    BOOL EnableToolTips(BOOL bEnable = TRUE);
+    BOOL IsToolTipsEnabled() const { return m_bToolTips; }
+    // The tool at point (client coordinates): fills pTI (hwnd, uId, uFlags, rect, lpszText) and
+    // answers its id, or -1 for none. By default the visible child under the point that has a
+    // control id, as a TTF_IDISHWND tool whose text is asked by callback.
+    virtual INT_PTR OnToolHitTest(CPoint point, TOOLINFOA* pTI) const;
+    // Follows one mouse message: changes the tool tip's tool when the hit changes and relays the
+    // message. Called by CWinThread::PreTranslateMessage; nothing while tips are disabled.
+    void FilterToolTipMessage(MSG* pMsg);
+
 protected:
     // Default handlers: each sends the current message to the window's own procedure.
     int OnCreate(LPCREATESTRUCT) { return static_cast<int>(Default()); }
@@ -195,6 +210,13 @@ protected:
     // The window's own procedure (the class's, or the one it had before it was subclassed).
     WNDPROC m_pfnSuper = nullptr;
     HWND m_hWndOwner = nullptr;
+    // The tool tip of EnableToolTips (owned; destroyed with the window or when disabled), and
+    // the tool it shows: the hit's id (-1 none), window and tool id.
+    HWND m_hWndToolTip = nullptr;
+    BOOL m_bToolTips = FALSE;
+    INT_PTR m_nLastToolHit = -1;
+    HWND m_hWndLastTool = nullptr;
+    UINT_PTR m_nLastToolId = 0;
 
     DECLARE_MESSAGE_MAP()
 

@@ -264,6 +264,11 @@ protected:                                                                      
 #define ON_NOTIFY_RANGE(code, id, idLast, memberFxn)                                               \
     KT_MSG_ENTRY(WM_NOTIFY, static_cast<WORD>(code), id, idLast,                                   \
                  t->memberFxn(a.nID, KT_NOTIFY_ARGS))
+// BOOL handler(UINT id, NMHDR*, LRESULT*): FALSE lets the notification go on to other handlers.
+// For TTN_NEEDTEXTA of a TTF_IDISHWND tool, id is the tool window's control id.
+#define ON_NOTIFY_EX_RANGE(code, id, idLast, memberFxn)                                            \
+    KT_MSG_ENTRY(WM_NOTIFY, static_cast<WORD>(code), id, idLast,                                   \
+                 a.handled = t->memberFxn(a.nID, KT_NOTIFY_ARGS))
 
 // Reflected to the control that sent them: void handler(NMHDR*, LRESULT*) and void handler().
 // A reflected notification is handled by the control alone; the parent does not see it.
