@@ -9,6 +9,7 @@
 #include "appkit/CDropFileList.h"
 #include "appkit/CRegistryPersistStorage.h"
 #include "appkit/UPersistStorage.h"
+#include "appkit/UWindowsUtils.h"
 #include "panels/StWaitCursor.h"
 #include "platform/mfc/CDataExchange.h"
 #include "platform/mfc/CWinApp.h"
@@ -90,6 +91,8 @@ CConversionPanel::CConversionPanel() : CPanel(IDD_CONVERSION, nullptr)
 
 CConversionPanel::~CConversionPanel()
 {
+    mSettingsPane.SetVideoType(nullptr);
+    mDirectoryPane.SetFile(nullptr);
     mPlayback.RemoveListener(this);
     mLoop.RemoveListener(this);
     mProgress.RemoveListener(this);
@@ -107,9 +110,15 @@ void CConversionPanel::DoDataExchange(CDataExchange* pDX)
 BOOL CConversionPanel::OnInitDialog()
 {
     CPanel::OnInitDialog();
+    if (mDirectoryPane.CreateInWindow(this)) {
+        UWindowsUtils::ReplaceWindow(&mDirectoryPane, &mDirectoryPlace);
+        mDirectoryPane.AlignRightWith(&mList);
+    }
+    if (mSettingsPane.CreateInWindow(this))
+        UWindowsUtils::ReplaceWindow(&mSettingsPane, &mSettingsPlace);
     mListLocator.SetWindow(&mList);
-    mSettingsLocator.SetWindow(&mSettingsPlace);
-    mDirectoryLocator.SetWindow(&mDirectoryPlace);
+    mSettingsLocator.SetWindow(&mSettingsPane);
+    mDirectoryLocator.SetWindow(&mDirectoryPane);
     mList.SetupImageList();
     mList.SetExtendedStyle(mList.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
 
@@ -117,9 +126,11 @@ BOOL CConversionPanel::OnInitDialog()
     mNameMonitor.SetBatch(&mBatch);
     mWriterMonitor.SetMedia(&mBatch.GetVideoType());
     mWmMonitor.SetWmCodec(&mBatch.GetAudioType().GetWmCodec());
-    mAudioMonitor.SetAudioCodec(&mBatch.GetVideoType().GetAudioCodec());
     LoadedBatch();
     mList.SetObject(&mBatch);
+    mDirectoryPane.SetFile(&mBatch.GetOutputFile());
+    mDirectoryPane.SetText("Output Directory");
+    mSettingsPane.SetVideoType(&mBatch.GetVideoType());
 
     mPlayback.AddListener(this);
     mLoop.AddListener(this);
@@ -133,7 +144,6 @@ void CConversionPanel::LoadedBatch()
 {
     // Names saved in a file are not trusted: each is made again from the input and the type.
     mNameMonitor.UpdateAll();
-    mAudioMonitor.SetSplitterType(mBatch.GetVideoType().GetSplitterType());
 }
 
 bool CConversionPanel::IsChecking() const
@@ -272,6 +282,8 @@ void CConversionPanel::OnConvert()
 {
     if (mConverting)
         return;
+    if (::IsWindow(mDirectoryPane.m_hWnd))
+        mDirectoryPane.EnterFilePath(); // a typed directory counts, with its trailing slash
     if (mBatch.GetFileCount() == 0) {
         AfxMessageBox(kEmptyList, MB_OK);
         return;

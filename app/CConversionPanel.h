@@ -2,12 +2,12 @@
 // CConversionPanel: the program's one view, on dialog 130, filling the main frame. It owns the
 // conversion batch and everything that works on it: the conversion list, the batch loop with its
 // progress dialog, the playback administrator that holds the video window while no conversion
-// runs, the name monitor that gives each item its output name and the monitors that keep the
-// output type consistent (compressor, DV rates, Windows Media profile). It keeps the batch in
-// "Lumetra.ini" in the user's folder between runs and handles the Video, Size and File commands.
-// While a conversion runs, Remove, Clear, Open Conversion List and Convert are disabled (the loop
-// walks the items); while the list checks added files, Add is. It listens to the loop and the
-// progress dialog. User-interface thread only.
+// runs, the output-directory and settings panes, the name monitor that gives each item its output
+// name and the monitors that keep the output type consistent (compressor, DV rates, Windows Media
+// profile). It keeps the batch in "Lumetra.ini" in the user's folder between runs and handles the
+// Video, Size and File commands. While a conversion runs, Remove, Clear, Open Conversion List and
+// Convert are disabled (the loop walks the items); while the list checks added files, Add is. It
+// listens to the loop and the progress dialog. User-interface thread only.
 #include <string>
 #include <vector>
 
@@ -22,10 +22,13 @@
 #include "panels/CMediaBatchListControl.h"
 #include "panels/CMediaBatchLoop.h"
 #include "panels/COutputMonitors.h"
+#include "panels/CPathPanels.h"
+#include "panels/CVideoOutputPanel.h"
 #include "platform/mfc/CControls.h"
 
 class CConversionPanel : public CPanel, public CListener {
 public:
+    static constexpr ULONG kLumetraApplicationId = 42967;
     static constexpr const char* kSettingsFile = "Lumetra.ini";
     static constexpr const char* kListExtension = "lmb";
     static constexpr const char* kListDescription = "Halvex Lumetra List";
@@ -52,6 +55,8 @@ public:
 
     CVideoBatch& GetBatch() { return mBatch; }
     CVideoBatchListControl& GetList() { return mList; }
+    CDirectoryPathPanel& GetDirectoryPane() { return mDirectoryPane; }
+    CVideoOutputPanel& GetSettingsPane() { return mSettingsPane; }
     CVideoBatchLoop& GetLoop() { return mLoop; }
     CProgressDialog& GetProgressDialog() { return mProgress; }
 
@@ -84,12 +89,11 @@ private:
     void GiveVideoWindowBack();
 
     CVideoBatch mBatch;
+    CDirectoryPathPanel mDirectoryPane{nullptr};
+    CVideoOutputPanel mSettingsPane{kLumetraApplicationId, nullptr};
     CVideoBatchFileNameMonitor mNameMonitor;
     CVideoWriterMonitor3 mWriterMonitor;
     CWmVideoWriterMonitor mWmMonitor{false};
-    // Settles the audio compressor and its format on what the file type takes, until the
-    // settings pane, which carries its own, joins the view.
-    CAudioCodecMonitor mAudioMonitor;
     CFilePlaybackAdministrator mPlayback;
     CVideoBatchLoop mLoop;
     CWindowLocator mListLocator;

@@ -6,7 +6,6 @@
 #include "platform/user/Messages.h"
 
 namespace {
-constexpr ULONG kLumetraApplicationId = 42967;
 constexpr WPARAM kIconBig = 1; // WM_SETICON: the big icon
 } // namespace
 
@@ -21,7 +20,7 @@ END_MESSAGE_MAP()
 
 CLumetraApp::CLumetraApp()
 {
-    GetApplicationId().SetId(kLumetraApplicationId);
+    GetApplicationId().SetId(CConversionPanel::kLumetraApplicationId);
     SetSplashBitmap(IDB_SPLASH);
 }
 

@@ -394,16 +394,45 @@ TEST_F(LumetraAppTest, AFailedSaveIsReported)
     EXPECT_TRUE(answers.messages.empty());
 }
 
-TEST_F(LumetraAppTest, TheMainWindowRendersWholeAtOneAndTwoTimesScale)
+TEST_F(LumetraAppTest, TheMainWindowIsLaidOutWholeAndRendersAtOneAndTwoTimesScale)
 {
-    sFrame->MoveWindow(0, 0, 900, 560);
-    graphtest::PumpFor(100);
+    CAnswers answers;
+    MakeClipFolder();
+    AddFolder(answers);
+    Command(ID_SIZE_DV_PAL);
+    View().GetBatch().GetOutputFile().SetFilePath((folder + "/out/").c_str());
+    sFrame->MoveWindow(0, 0, 960, 600);
+    graphtest::PumpFor(200);
+
+    // The list, the settings pane and the directory pane share the view without overlapping.
+    CRect view, list, settings, directory, overlap;
+    View().GetClientRect(&view);
+    const auto placed = [](CWnd& window) {
+        CRect rect;
+        window.GetWindowRect(&rect);
+        window.GetParent()->ScreenToClient(&rect);
+        return rect;
+    };
+    list = placed(View().GetList());
+    settings = placed(View().GetSettingsPane());
+    directory = placed(View().GetDirectoryPane());
+    for (const CRect* rect : {&list, &settings, &directory}) {
+        EXPECT_FALSE(rect->IsRectEmpty());
+        EXPECT_TRUE(overlap.IntersectRect(rect, &view) && overlap == *rect) << "inside the view";
+    }
+    EXPECT_FALSE(overlap.IntersectRect(&list, &settings));
+    EXPECT_FALSE(overlap.IntersectRect(&list, &directory));
+    EXPECT_FALSE(overlap.IntersectRect(&settings, &directory));
+    EXPECT_EQ(view.right, settings.right) << "the settings pane keeps to the right edge";
+    EXPECT_EQ(view.bottom, directory.bottom + 1) << "the directory pane keeps to the bottom";
+
     CRect client;
     sFrame->GetClientRect(&client);
     for (qreal ratio : {1.0, 2.0}) {
         const QImage image = RenderWindowToImage(sFrame->m_hWnd, ratio);
         ASSERT_FALSE(image.isNull());
         EXPECT_NEAR(client.Width() * ratio, image.width(), ratio);
+        EXPECT_NEAR(client.Height() * ratio, image.height(), ratio);
         if (const char* out = std::getenv("LUMETRA_SCREENSHOT"); out != nullptr && ratio == 1.0)
             image.save(out);
     }
