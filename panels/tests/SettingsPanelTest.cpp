@@ -216,3 +216,65 @@ TEST_F(SettingsPanelTest, OtherOwnersGetTheWideLayoutAndAnUnlistedIdBindsNoPictu
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SettingsPanelTest, ReleasingTheQualitySliderCommitsTheQualityOnce)
+{
+    CVideoCodecPanel panel(kApplicationId, nullptr);
+    ASSERT_TRUE(panel.CreateInWindow(frame));
+    panel.SetVideoCodec(&type.GetVideoCodec());
+    auto* slider = static_cast<CSliderCtrl*>(panel.GetDlgItem(IDC_QUALITY));
+    int changes = 0;
+    struct Counter : CListener {
+        int* count;
+        bool Respond(LONG what, CBroadcaster*, LONG_PTR, LONG_PTR) override
+        {
+            *count += what == msgVideoCodecQualityChanged;
+            return true;
+        }
+    } counter;
+    counter.count = &changes;
+    type.GetVideoCodec().AddListener(&counter);
+    ::SendMessageA(slider->m_hWnd, TBM_SETPOS, TRUE, 37);
+    EXPECT_EQ(changes, 0); // moving is not committing
+    NMHDR released{slider->m_hWnd, IDC_QUALITY, NM_RELEASEDCAPTURE};
+    LRESULT result = panel.SendMessage(WM_NOTIFY, IDC_QUALITY, reinterpret_cast<LPARAM>(&released));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(type.GetVideoCodec().GetQuality(), 37);
+    type.GetVideoCodec().RemoveListener(&counter);
+    panel.SetVideoCodec(nullptr);
+}
+
+TEST_F(SettingsPanelTest, TheAspectRatioPanelCorrectsTheInputAndSetsTheOutput)
+{
+    CVideoInfo input;
+    input.SetOriginalAspectRatio(16.0 / 9.0);
+    CAspectRatioPanel panel(nullptr);
+    ASSERT_TRUE(panel.CreateInWindow(frame));
+    panel.SetVideoInput(&input);
+    panel.SetVideoOutput(&type.GetVideoOutput());
+    auto* in = static_cast<CComboBox*>(panel.GetDlgItem(IDC_INPUT_ASPECT));
+    auto* out = static_cast<CComboBox*>(panel.GetDlgItem(IDC_OUTPUT_ASPECT));
+    auto* scaling = static_cast<CComboBox*>(panel.GetDlgItem(IDC_SCALING));
+    ASSERT_EQ(in->GetCount(), 4);
+    ASSERT_EQ(out->GetCount(), 4);
+    ASSERT_EQ(scaling->GetCount(), 3);
+    Choose(panel, *in, 0);
+    EXPECT_EQ(input.GetAspectRatio(), 4.0 / 3.0);
+    panel.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_RESET_ASPECT, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(panel.GetDlgItem(IDC_RESET_ASPECT)->m_hWnd));
+    EXPECT_EQ(input.GetAspectRatio(), 16.0 / 9.0);
+    Choose(panel, *out, 1);
+    EXPECT_EQ(type.GetVideoOutput().GetAspectRatio(), 16.0 / 9.0);
+    Choose(panel, *scaling, 2);
+    EXPECT_EQ(type.GetVideoOutput().GetScaling(), kPanScan);
+    bool ok = true;
+    EXPECT_STREQ(panel.GetDetailedText(ok), "");
+    EXPECT_TRUE(ok);
+    panel.SetVideoInput(nullptr);
+    panel.SetVideoOutput(nullptr);
+}
+
+} // namespace
