@@ -84,6 +84,9 @@ TEST_F(CodecProbeTest, TheVideoProbeFindsTheCatalogueCachesItAndReadsItBack)
     EXPECT_TRUE(found.at("DV Video Encoder").dv);
     EXPECT_EQ(720 % 64, found.at("DV Video Encoder").block); // it takes only the DV sizes
     EXPECT_FALSE(found.at("MJPEG Compressor").dv);
+    ASSERT_TRUE(found.count("Uncompressed Video")); // probed like any other, and held by AVI
+    EXPECT_FALSE(found.at("Uncompressed Video").dv);
+    EXPECT_EQ(1, found.at("Uncompressed Video").block); // any picture size
     for (const auto& [name, c] : found) {
         SCOPED_TRACE(name);
         EXPECT_NE(0, c.block); // never a block of 0

@@ -320,9 +320,10 @@ TEST_F(ConverterAdministratorTest, FixtureClipsConvertToAviAndWindowsMediaAndRea
         // none at all: no video conversion of them.
     };
     const SOutput outputs[] = {
-        {"dv", kSplitterAvi, "DV Video Encoder"},   {"mjpeg", kSplitterAvi, "MJPEG Compressor"},
-        {"wm4", kSplitterWindowsMedia, nullptr, 4}, {"wm7", kSplitterWindowsMedia, nullptr, 7},
-        {"wm8", kSplitterWindowsMedia, nullptr, 8}, {"wm9", kSplitterWindowsMedia, nullptr, 9},
+        {"dv", kSplitterAvi, "DV Video Encoder"},    {"mjpeg", kSplitterAvi, "MJPEG Compressor"},
+        {"raw", kSplitterAvi, "Uncompressed Video"}, {"wm4", kSplitterWindowsMedia, nullptr, 4},
+        {"wm7", kSplitterWindowsMedia, nullptr, 7},  {"wm8", kSplitterWindowsMedia, nullptr, 8},
+        {"wm9", kSplitterWindowsMedia, nullptr, 9},
     };
     for (const SInput& in : inputs) {
         const std::string input = Make(in.name, in.recipe);
@@ -378,6 +379,10 @@ TEST_F(ConverterAdministratorTest, FixtureClipsConvertToAviAndWindowsMediaAndRea
                 EXPECT_EQ(dv ? 576 : in.recipe.height, video->height);
                 ASSERT_GT(video->rateDenominator, 0);
                 EXPECT_NEAR(25.0, double(video->rateNumerator) / video->rateDenominator, 0.01);
+                if (std::string(out.name) == "raw") {
+                    EXPECT_EQ("rawvideo", video->codecName);
+                    EXPECT_EQ(av::RawVideo::Rgb24, video->rawVideo);
+                }
                 if (audio != nullptr) {
                     EXPECT_EQ(44100, audio->sampleRate);
                     EXPECT_EQ(2, audio->channels);

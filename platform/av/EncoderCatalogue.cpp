@@ -28,6 +28,7 @@ const Candidate kCandidates[] = {
     {MediaKind::Video, "MPEG-2 Video", "mpeg2video"},
     {MediaKind::Video, "HuffYUV Lossless Video", "huffyuv"},
     {MediaKind::Video, "FFV1 Lossless Video", "ffv1"},
+    {MediaKind::Video, "Uncompressed Video", "rawvideo"}, // 24-bit RGB pictures as they are
     {MediaKind::Audio, "PCM", "pcm_s16le"},
     {MediaKind::Audio, "MPEG Layer-3", "libmp3lame"},
     {MediaKind::Audio, "MPEG Layer-2", "mp2"},
@@ -59,7 +60,8 @@ const std::vector<EncoderEntry>& EncoderCatalogue()
                 e.fourCC = FourCCFromVideoCodec(codec->id);
             else
                 e.formatTag = TagFromAudioCodec(codec->id);
-            if (e.fourCC || e.formatTag)
+            // Uncompressed RGB has no FourCC of its own (BI_RGB is 0).
+            if (e.fourCC || e.formatTag || codec->id == AV_CODEC_ID_RAWVIDEO)
                 entries.push_back(std::move(e));
         }
         return entries;

@@ -15,7 +15,7 @@ struct EncoderEntry {
     MediaKind kind;
     std::string name;       // the compressor's friendly name, e.g. "DV Video Encoder"
     std::string encoder;    // FFmpeg's encoder name, e.g. "dvvideo"
-    uint32_t fourCC = 0;    // video: what it writes
+    uint32_t fourCC = 0;    // video: what it writes (0, BI_RGB, for uncompressed RGB)
     uint16_t formatTag = 0; // audio: what it writes
 };
 

@@ -150,6 +150,11 @@ std::unique_ptr<VideoEncoder> VideoEncoder::Open(const std::string& name,
         rate = AVRational{dv.rateNumerator, dv.rateDenominator};
         format = dv.format;
     }
+    // Uncompressed video is written as the plain 24-bit RGB of an uncompressed AVI, top row first.
+    const RawVideoFormat* raw =
+        codec->id == AV_CODEC_ID_RAWVIDEO ? FindRawVideo(RawVideo::Rgb24) : nullptr;
+    if (raw)
+        format = raw->pixelFormat;
     ctx->width = width;
     ctx->height = height;
     ctx->framerate = rate;
@@ -196,7 +201,8 @@ std::unique_ptr<VideoEncoder> VideoEncoder::Open(const std::string& name,
     out.index = 0;
     out.kind = MediaKind::Video;
     out.codecName = avcodec_get_name(codec->id);
-    out.fourCC = FourCCFromVideoCodec(codec->id);
+    out.fourCC = raw ? raw->compression : FourCCFromVideoCodec(codec->id);
+    out.rawVideo = raw ? raw->id : RawVideo::None;
     out.width = width;
     out.height = height;
     out.rateNumerator = rate.num;

@@ -66,9 +66,12 @@ void SysPublishCompressors()
             video ? CLSID_VideoCompressorCategory : CLSID_AudioCompressorCategory;
         DeviceEntry device;
         device.friendlyName = Wide(entry.name);
-        // Video monikers end in "\FOURCC", audio ones in "\<tag><name>".
+        // Video monikers end in "\FOURCC" (uncompressed video, which has none, in "\<encoder>"),
+        // audio ones in "\<tag><name>".
         std::string tail;
-        if (video) {
+        if (video && entry.fourCC == 0) {
+            tail = entry.encoder;
+        } else if (video) {
             for (int shift = 0; shift < 32; shift += 8)
                 tail += static_cast<char>((entry.fourCC >> shift) & 0xFF);
         } else {

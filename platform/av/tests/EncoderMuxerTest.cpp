@@ -196,7 +196,9 @@ TEST_F(EncoderMuxerTest, CatalogueHasTheLookedUpNamesAndHonestFormats)
         const AVCodec* codec = avcodec_find_encoder_by_name(e.encoder.c_str());
         ASSERT_NE(nullptr, codec);
         // What the entry says it writes is what its encoder writes.
-        if (e.kind == av::MediaKind::Video)
+        if (codec->id == AV_CODEC_ID_RAWVIDEO) // uncompressed RGB, which has no FourCC
+            EXPECT_EQ(av::kBiRgb, e.fourCC);
+        else if (e.kind == av::MediaKind::Video)
             EXPECT_EQ(codec->id, av::VideoCodecFromFourCC(e.fourCC));
         else
             EXPECT_EQ(codec->id, av::AudioCodecFromTag(
