@@ -34,6 +34,7 @@
 #include "graph/admin/CFilePlaybackAdministrator.h"
 #include "graph/base/CDirectShowGraph.h"
 #include "graph/base/CDirectShowWindow.h"
+#include "graph/bench/BenchMeasures.h"
 #include "graph/system/CWindowsMediaSystem.h"
 #include "graph/system/CWmProfile.h"
 #include "platform/av/Demuxer.h"
@@ -46,6 +47,9 @@
 extern char** environ;
 
 namespace {
+
+using graphbench::Median;
+using graphbench::StatusKb;
 
 constexpr double kTimeGoal = 1.0;
 constexpr double kMemoryGoal = 1.5;
@@ -98,21 +102,6 @@ const SFolder& Folder()
 }
 
 // ---- the child's side
-
-long StatusKb(const char* field)
-{
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (!status)
-        return -1;
-    char line[256];
-    long value = -1;
-    const size_t length = std::strlen(field);
-    while (std::fgets(line, sizeof line, status))
-        if (std::strncmp(line, field, length) == 0 && line[length] == ':')
-            value = std::strtol(line + length + 1, nullptr, 10);
-    std::fclose(status);
-    return value;
-}
 
 // The output settings of each case, as the program's presets set them.
 bool Configure(CVideoConverterAdministrator& converter, const std::string& which)
@@ -431,15 +420,6 @@ std::vector<SResult>& Results()
     return results;
 }
 
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 void RunCase(benchmark::State& state, const SCase& c)
 {
     const SFolder& folder = Folder();
@@ -479,13 +459,7 @@ void RunCase(benchmark::State& state, const SCase& c)
             };
             if (std::string(c.which) == "wmv" && pair == 0)
                 runEngine(); // the command line copies what the engine's profile made
-            if (pair % 2 == 0) {
-                runEngine();
-                runFfmpeg();
-            } else {
-                runFfmpeg();
-                runEngine();
-            }
+            graphbench::RunPairAlternating(pair, runEngine, runFfmpeg);
             std::fprintf(stderr,
                          "%s pair %d: engine %s %.2f s %.0f+%.0f MB, ffmpeg %s %.2f s %.0f MB\n",
                          c.name, pair, engine.ok ? "ok" : "failed", engine.seconds,

@@ -1,12 +1,14 @@
 // The conversion benchmark: a 720x576 MPEG-2 program stream with MP2 sound (250 frames) converted
 // to DV in AVI with PCM sound, through the engine's graph and directly on FFmpeg, with the same
-// codecs and one codec thread each. Each path's time comes from Google Benchmark; the paired run
-// times both back to back in every iteration and gives their ratio as a counter; the peak memory
-// of each path is measured in a child process of its own that does only that conversion, and
-// goes into the counters too, with how far the conversion raised it above what the process held
-// before it began. Google Benchmark's CPU column is the calling thread's only, and the graph
-// works on its streaming thread: "process_cpu_ms" and "cpu_ratio" count every thread. The run
-// ends with a summary of both paths against the goals.
+// codecs on the same FFmpeg codec threads (as many as the machine has cores). Each path's time
+// comes from Google Benchmark; the paired run times both back to back in every iteration, their
+// order alternating from one iteration to the next, and gives the median of the pairs' ratios and
+// their range as counters; the memory of each path is measured in a child process of its own that
+// does only that conversion: its peak, and what the conversion added to it above what the process
+// held before it began (its libraries loaded), the figure the two paths are compared by. Google
+// Benchmark's CPU column is the calling thread's only, and the graph works on its streaming thread:
+// "process_cpu_ms" and "cpu_ratio" count every thread. The run ends with a summary of both paths
+// against the goals.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -25,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "graph/bench/BenchMeasures.h"
 #include "graph/bench/GraphTranscode.h"
 #include "platform/av/TestClips.h"
 #include "platform/av/bench/DirectTranscode.h"
@@ -34,8 +37,10 @@ extern char** environ;
 
 namespace {
 
+using graphbench::StatusKb;
+
 constexpr double kTimeGoal = 1.10;  // graph time over direct time
-constexpr double kMemoryGoal = 1.5; // graph peak memory over direct peak memory
+constexpr double kMemoryGoal = 1.5; // memory the graph adds over what the direct path adds
 constexpr int kFrames = 250;        // pictures in the clip
 
 struct SClip {
@@ -96,22 +101,6 @@ bool ConvertGraph(const std::string& input, const std::string& output, std::stri
 bool ConvertPieces(const std::string& input, const std::string& output, std::string* error)
 {
     return av::bench::PiecesTranscode(input, output, "dvvideo", "pcm_s16le", nullptr, error);
-}
-
-// A figure of /proc/self/status in KB ("VmRSS", "VmHWM"); -1 when it cannot be read.
-long StatusKb(const char* field)
-{
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (!status)
-        return -1;
-    char line[256];
-    long value = -1;
-    const size_t length = std::strlen(field);
-    while (std::fgets(line, sizeof line, status))
-        if (std::strncmp(line, field, length) == 0 && line[length] == ':')
-            value = std::strtol(line + length + 1, nullptr, 10);
-    std::fclose(status);
-    return value;
 }
 
 // One path's memory in KB: the peak of a process that makes only that conversion, and how far
@@ -210,9 +199,11 @@ void AddMemoryCounters(benchmark::State& state)
     state.counters["peak_MB_direct"] = peaks.directMb;
     state.counters["peak_MB_graph"] = peaks.graphMb;
     if (peaks.directMb > 0 && peaks.graphMb > 0)
-        state.counters["memory_ratio"] = peaks.graphMb / peaks.directMb;
-    state.counters["grown_MB_direct"] = peaks.directGrownMb;
-    state.counters["grown_MB_graph"] = peaks.graphGrownMb;
+        state.counters["peak_ratio"] = peaks.graphMb / peaks.directMb;
+    state.counters["added_MB_direct"] = peaks.directGrownMb;
+    state.counters["added_MB_graph"] = peaks.graphGrownMb;
+    if (peaks.directGrownMb > 0 && peaks.graphGrownMb > 0)
+        state.counters["memory_ratio"] = peaks.graphGrownMb / peaks.directGrownMb;
 }
 
 template <bool (*Convert)(const std::string&, const std::string&, std::string*)>
@@ -241,43 +232,59 @@ BENCHMARK(DirectMpeg2ToDvAvi)->Unit(benchmark::kMillisecond)->UseRealTime()->Min
 BENCHMARK(GraphMpeg2ToDvAvi)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(PiecesMpeg2ToDvAvi)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-// Both paths back to back in each iteration, so that a busy machine weighs on both alike; the
-// iteration's time is the graph's. "ratio" is the graph's total over the direct one's, and
-// "best_ratio" the graph's fastest run over the direct path's fastest, the figure least moved
-// by other work on the machine.
+// Every paired iteration's graph over direct time, over all repetitions of the paired benchmark.
+std::vector<double>& PairRatios()
+{
+    static std::vector<double> ratios;
+    return ratios;
+}
+
+// Both paths back to back in each iteration, so that a busy machine weighs on both alike, the
+// direct path first in even iterations and the graph first in odd ones, so that neither always
+// meets the warmer caches; the iteration's time is the graph's. "ratio" is the median of the
+// iterations' graph over direct times, "ratio_min" and "ratio_max" their range, and "best_ratio"
+// the graph's fastest run over the direct path's fastest.
 void GraphOverDirect(benchmark::State& state)
 {
     const SClip& clip = TheClip();
+    std::vector<double> ratios;
     double direct = 0, graph = 0;
     double bestDirect = 1e9, bestGraph = 1e9;
     double directCpu = 0, graphCpu = 0; // every thread's
+    int pair = 0;
     for (auto _ : state) {
         std::string error;
-        const double c0 = ProcessCpuSeconds();
-        const auto t0 = std::chrono::steady_clock::now();
-        const bool directOk = ConvertDirect(clip.input, clip.output, &error);
-        const auto t1 = std::chrono::steady_clock::now();
-        const double c1 = ProcessCpuSeconds();
-        const bool graphOk = directOk && ConvertGraph(clip.input, clip.output, &error);
-        const auto t2 = std::chrono::steady_clock::now();
-        const double c2 = ProcessCpuSeconds();
-        if (!graphOk) {
+        bool ok = true;
+        double directSeconds = 0, graphSeconds = 0, directCpuSeconds = 0, graphCpuSeconds = 0;
+        const auto timed = [&](auto convert, double& seconds, double& cpu) {
+            const double c0 = ProcessCpuSeconds();
+            const auto t0 = std::chrono::steady_clock::now();
+            ok = ok && convert(clip.input, clip.output, &error);
+            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            cpu = ProcessCpuSeconds() - c0;
+        };
+        graphbench::RunPairAlternating(
+            pair++, [&] { timed(ConvertDirect, directSeconds, directCpuSeconds); },
+            [&] { timed(ConvertGraph, graphSeconds, graphCpuSeconds); });
+        if (!ok) {
             state.SkipWithError(error.c_str());
             return;
         }
-        const double directSeconds = std::chrono::duration<double>(t1 - t0).count();
-        const double graphSeconds = std::chrono::duration<double>(t2 - t1).count();
         direct += directSeconds;
         graph += graphSeconds;
-        directCpu += c1 - c0;
-        graphCpu += c2 - c1;
+        directCpu += directCpuSeconds;
+        graphCpu += graphCpuSeconds;
         bestDirect = std::min(bestDirect, directSeconds);
         bestGraph = std::min(bestGraph, graphSeconds);
+        ratios.push_back(graphSeconds / directSeconds);
+        PairRatios().push_back(graphSeconds / directSeconds);
         state.SetIterationTime(graphSeconds);
     }
     state.counters["direct_ms"] = 1000.0 * direct / static_cast<double>(state.iterations());
     state.counters["graph_ms"] = 1000.0 * graph / static_cast<double>(state.iterations());
-    state.counters["ratio"] = direct > 0 ? graph / direct : 0;
+    state.counters["ratio"] = graphbench::Median(ratios);
+    state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
     state.counters["best_ratio"] = bestGraph / bestDirect;
     state.counters["cpu_ratio"] = directCpu > 0 ? graphCpu / directCpu : 0;
     AddMemoryCounters(state);
@@ -297,9 +304,6 @@ public:
             const std::string name = run.run_name.function_name;
             if (median || !mMedian.count(name)) {
                 mTimes[name] = run.GetAdjustedRealTime();
-                const auto ratio = run.counters.find("ratio");
-                if (ratio != run.counters.end())
-                    mPairedRatio = ratio->second.value;
                 const auto best = run.counters.find("best_ratio");
                 if (best != run.counters.end())
                     mBestRatio = best->second.value;
@@ -317,14 +321,12 @@ public:
         const auto it = mTimes.find(name);
         return it == mTimes.end() ? 0 : it->second;
     }
-    double PairedRatio() const { return mPairedRatio; }
     double BestRatio() const { return mBestRatio; }
     double CpuRatio() const { return mCpuRatio; }
 
 private:
     std::map<std::string, double> mTimes;
     std::set<std::string> mMedian;
-    double mPairedRatio = 0;
     double mBestRatio = 0;
     double mCpuRatio = 0;
 };
@@ -340,7 +342,7 @@ void PrintSummary(const CSummaryReporter& reporter)
                  graph = reporter.Time("GraphMpeg2ToDvAvi");
     const double pieces = reporter.Time("PiecesMpeg2ToDvAvi");
     const SPeaks& peaks = Peaks();
-    std::printf("\nMPEG-2 720x576 + MP2 -> DV AVI + PCM, %d frames, one codec thread each path\n",
+    std::printf("\nMPEG-2 720x576 + MP2 -> DV AVI + PCM, %d frames, codecs threaded alike\n",
                 kFrames);
     std::printf("  direct on FFmpeg:  %8.1f ms   peak memory %7.1f MB\n", direct, peaks.directMb);
     std::printf("  through the graph: %8.1f ms   peak memory %7.1f MB\n", graph, peaks.graphMb);
@@ -350,9 +352,15 @@ void PrintSummary(const CSummaryReporter& reporter)
     if (direct > 0 && graph > 0)
         std::printf("  time ratio graph / direct: %.3f (separate runs)  goal <= %.2f: %s\n",
                     graph / direct, kTimeGoal, Verdict(graph / direct, kTimeGoal));
-    if (reporter.PairedRatio() > 0)
-        std::printf("  time ratio graph / direct: %.3f (paired runs)    goal <= %.2f: %s\n",
-                    reporter.PairedRatio(), kTimeGoal, Verdict(reporter.PairedRatio(), kTimeGoal));
+    const std::vector<double>& pairs = PairRatios();
+    if (!pairs.empty()) {
+        const double median = graphbench::Median(pairs);
+        std::printf("  time ratio graph / direct: %.3f (paired runs)    goal <= %.2f: %s\n", median,
+                    kTimeGoal, Verdict(median, kTimeGoal));
+        std::printf("    median of %zu pairs in alternating order, range %.3f-%.3f\n", pairs.size(),
+                    *std::min_element(pairs.begin(), pairs.end()),
+                    *std::max_element(pairs.begin(), pairs.end()));
+    }
     if (reporter.BestRatio() > 0)
         std::printf("  time ratio graph / direct: %.3f (fastest runs)   goal <= %.2f: %s\n",
                     reporter.BestRatio(), kTimeGoal, Verdict(reporter.BestRatio(), kTimeGoal));
@@ -360,14 +368,14 @@ void PrintSummary(const CSummaryReporter& reporter)
         std::printf("  CPU time ratio graph / direct: %.3f (paired runs, every thread)\n",
                     reporter.CpuRatio());
     if (peaks.directMb > 0 && peaks.graphMb > 0)
-        std::printf("  memory ratio graph / direct: %.3f                goal <= %.2f: %s\n",
-                    peaks.graphMb / peaks.directMb, kMemoryGoal,
-                    Verdict(peaks.graphMb / peaks.directMb, kMemoryGoal));
-    if (peaks.directGrownMb > 0 && peaks.graphGrownMb > 0)
-        std::printf("  memory the conversion adds to its process: direct %.1f MB, graph %.1f MB "
-                    "(ratio %.3f)\n",
-                    peaks.directGrownMb, peaks.graphGrownMb,
-                    peaks.graphGrownMb / peaks.directGrownMb);
+        std::printf("  peak memory ratio graph / direct: %.3f\n", peaks.graphMb / peaks.directMb);
+    if (peaks.directGrownMb > 0 && peaks.graphGrownMb > 0) {
+        const double added = peaks.graphGrownMb / peaks.directGrownMb;
+        std::printf("  memory the conversion adds to its process: direct %.1f MB, graph %.1f MB\n",
+                    peaks.directGrownMb, peaks.graphGrownMb);
+        std::printf("  added memory ratio graph / direct: %.3f         goal <= %.2f: %s\n", added,
+                    kMemoryGoal, Verdict(added, kMemoryGoal));
+    }
 }
 
 } // namespace

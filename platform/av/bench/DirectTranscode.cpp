@@ -39,7 +39,7 @@ CodecContext OpenDecoder(const AVStream* stream)
     CodecContext c(avcodec_alloc_context3(codec));
     if (!c || avcodec_parameters_to_context(c.get(), stream->codecpar) < 0)
         return nullptr;
-    c->thread_count = 1;
+    UseCodecThreads(c.get(), codec, 0);
     c->pkt_timebase = stream->time_base;
     return avcodec_open2(c.get(), codec, nullptr) < 0 ? nullptr : std::move(c);
 }
@@ -131,7 +131,7 @@ bool OpenVideoLane(const AVStream* in, AVFormatContext* muxer, Lane* lane, std::
     e->pix_fmt = ntsc ? AV_PIX_FMT_YUV411P : AV_PIX_FMT_YUV420P;
     e->time_base = ntsc ? AVRational{1001, 30000} : AVRational{1, 25};
     e->framerate = av_inv_q(e->time_base);
-    e->thread_count = 1;
+    UseCodecThreads(e, dv, 0);
     if (int r = avcodec_open2(e, dv, nullptr); r < 0)
         return Fail(error, "cannot open the DV encoder", r);
     lane->output = avformat_new_stream(muxer, nullptr);
@@ -158,7 +158,7 @@ bool OpenAudioLane(const AVStream* in, AVFormatContext* muxer, Lane* lane, std::
     av_channel_layout_copy(&e->ch_layout, &d->ch_layout);
     e->sample_fmt = AV_SAMPLE_FMT_S16;
     e->time_base = AVRational{1, e->sample_rate};
-    e->thread_count = 1;
+    UseCodecThreads(e, pcm, 0);
     if (int r = avcodec_open2(e, pcm, nullptr); r < 0)
         return Fail(error, "cannot open the PCM encoder", r);
     lane->output = avformat_new_stream(muxer, nullptr);

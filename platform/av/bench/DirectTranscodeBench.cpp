@@ -1,6 +1,6 @@
 // The direct half of the conversion benchmark: a 720x576 MPEG-2 program stream with MP2 sound
-// converted to DV in AVI with PCM sound straight on FFmpeg's libraries, one thread. It prints the
-// time of one conversion and the peak memory of a process that does only that conversion, so
+// converted to DV in AVI with PCM sound straight on FFmpeg's libraries, codecs threaded. It prints
+// the time of one conversion and the peak memory of a process that does only that conversion, so
 // the graph's conversion of the same clip can be put beside it.
 #include <benchmark/benchmark.h>
 
@@ -179,7 +179,7 @@ int main(int argc, char** argv)
         std::printf("\nPieces / direct time: %.3f\n", pieces / direct);
     const Clip& clip = TheClip();
     const long peak = PeakMemoryOfOneConversion(clip);
-    std::printf("\nDirect conversion (MPEG-2 720x576 + MP2 -> DV AVI + PCM, one thread): peak "
+    std::printf("\nDirect conversion (MPEG-2 720x576 + MP2 -> DV AVI + PCM, codecs threaded): peak "
                 "memory %.1f MB\n",
                 peak > 0 ? static_cast<double>(peak) / 1024.0 : -1.0);
     benchmark::Shutdown();
