@@ -6,7 +6,9 @@
 // back while a conversion or a file check runs, lists and settings through the choosers, and the
 // list kept between runs.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include "app/CLumetraFrame.h"
 #include "app/LumetraResource.h"
 #include "app/UFilterModules.h"
+#include "panels/PanelsResource.h"
 #include "appkit/AppkitResource.h"
 #include "appkit/UDirectoryUtils.h"
 #include "appkit/UPersistStorage.h"
@@ -176,6 +179,27 @@ protected:
         graphtest::PumpFor(50);
     }
 
+    // What a second view, as the next run makes it, loads from the user's folder.
+    struct SNextRun {
+        int items = -1;
+        CString directory;
+    };
+    static SNextRun LoadInTheNextRun()
+    {
+        SNextRun loaded;
+        CWnd parent;
+        if (!parent.CreateEx(0, nullptr, "next run", WS_POPUP, 0, 0, 800, 500, nullptr, nullptr))
+            return loaded;
+        auto next = std::make_unique<CConversionPanel>();
+        if (next->CreateInWindow(&parent)) {
+            loaded.items = next->GetBatch().GetFileCount();
+            loaded.directory = next->GetBatch().GetOutputFile().GetFilePath();
+            next->DestroyWindow();
+        }
+        parent.DestroyWindow();
+        return loaded;
+    }
+
     static CLumetraFrame* sFrame;
     std::string folder;
 };
@@ -300,6 +324,62 @@ TEST_F(LumetraAppTest, AFolderOfClipsIsConvertedToDvPal)
     }
 }
 
+TEST_F(LumetraAppTest, AFolderOfClipsIsConvertedToWindowsMedia)
+{
+    CAnswers answers;
+    MakeClipFolder();
+    AddFolder(answers);
+    answers.messages.clear();
+    // The file type chosen in the settings pane's list, as a user picks it.
+    CComboBox& fileType = View().GetSettingsPane().GetFileTypeCombo();
+    const int index = fileType.FindStringExact(-1, "WMV - Windows Media Video");
+    ASSERT_GE(index, 0);
+    fileType.SetCurSel(index);
+    View().GetSettingsPane().SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FILE_TYPE, CBN_SELCHANGE),
+                                         reinterpret_cast<LPARAM>(fileType.m_hWnd));
+    ASSERT_EQ(kSplitterWindowsMedia, View().GetBatch().GetVideoType().GetSplitterType());
+    View().GetBatch().GetOutputFile().SetFilePath((folder + "/out/").c_str());
+    ConvertAndWait();
+    EXPECT_TRUE(answers.messages.empty()) << answers.messages[0];
+
+    for (const char* name : {"one.wmv", "two.wmv", "three.wmv"}) {
+        const auto facts = av::ReadMediaFacts(folder + "/out/" + name);
+        ASSERT_TRUE(facts.has_value()) << name;
+        EXPECT_EQ("asf", facts->container) << name;
+        EXPECT_EQ(1, facts->videoStreams) << name;
+        EXPECT_GT(facts->width, 0) << name;
+        EXPECT_NEAR(1.0, facts->durationSeconds, 0.2) << name;
+    }
+}
+
+TEST_F(LumetraAppTest, AProgramKilledWhileRunningKeepsItsList)
+{
+    CAnswers answers;
+    MakeClipFolder();
+    AddFolder(answers);
+    View().GetBatch().GetOutputFile().SetFilePath((folder + "/out/").c_str());
+    ASSERT_TRUE(View().SaveBatch());
+
+    // The real program on the same user folder, killed once it has started and loaded the list.
+    const std::string program = GetProgramFilePath("lumetra");
+    if (::access(program.c_str(), X_OK) != 0)
+        GTEST_SKIP() << "the program is not built beside the tests";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::execl(program.c_str(), program.c_str(), (folder + "/in/one.avi").c_str(), nullptr);
+        ::_exit(127);
+    }
+    graphtest::PumpFor(4000);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the program was still running when it was killed";
+
+    const SNextRun next = LoadInTheNextRun();
+    EXPECT_EQ(3, next.items);
+}
+
 TEST_F(LumetraAppTest, CancelInTheProgressDialogEndsTheConversion)
 {
     CAnswers answers;
@@ -362,18 +442,9 @@ TEST_F(LumetraAppTest, TheListIsKeptInTheUserFolderBetweenRuns)
     EXPECT_EQ(GetUserFolder() + "/Lumetra.ini", std::string(saved.GetString()));
 
     // A second view, as the next run makes it, loads the list.
-    CWnd parent;
-    ASSERT_TRUE(
-        parent.CreateEx(0, nullptr, "next run", WS_POPUP, 0, 0, 800, 500, nullptr, nullptr));
-    {
-        auto next = std::make_unique<CConversionPanel>();
-        ASSERT_TRUE(next->CreateInWindow(&parent));
-        EXPECT_EQ(3, next->GetBatch().GetFileCount());
-        EXPECT_EQ(View().GetBatch().GetOutputFile().GetFilePath(),
-                  next->GetBatch().GetOutputFile().GetFilePath());
-        next->DestroyWindow();
-    }
-    parent.DestroyWindow();
+    const SNextRun next = LoadInTheNextRun();
+    EXPECT_EQ(3, next.items);
+    EXPECT_EQ(View().GetBatch().GetOutputFile().GetFilePath(), next.directory);
 }
 
 TEST_F(LumetraAppTest, AFailedSaveIsReported)
