@@ -53,8 +53,10 @@ HFONT CreateFontIndirectA(const LOGFONTA* font);
 #define CreateFontIndirect CreateFontIndirectA
 HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height);
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
-// 24- and 32-bit BI_RGB (32-bit also BI_BITFIELDS); *bits receives the pixel memory in DIB
-// layout (rows padded to 4 bytes, bottom-up for a positive height), owned by the bitmap.
+// 16-bit (BI_RGB as 5-5-5, or BI_BITFIELDS), 24-bit BI_RGB and 32-bit BI_RGB or BI_BITFIELDS
+// (the three masks at byte 40 of the info: after a 40-byte header, or inside a larger one);
+// *bits receives the pixel memory in DIB layout (rows padded to 4 bytes, bottom-up for a
+// positive height), owned by the bitmap.
 HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
                          DWORD offset);
 LONG GetBitmapBits(HBITMAP bitmap, LONG size, LPVOID bits);

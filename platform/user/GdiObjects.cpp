@@ -6,6 +6,8 @@
 #include <cstring>
 #include <unordered_set>
 
+#include "platform/user/DibPixels16.h"
+
 namespace {
 
 struct Registry {
@@ -129,6 +131,10 @@ void CGdiBitmap::LoadFromBits()
             if (bitsPerPixel == 24) {
                 const BYTE* p = row + 3 * x;
                 out[x] = qRgb(p[2], p[1], p[0]);
+            } else if (bitsPerPixel == 16) {
+                WORD v;
+                std::memcpy(&v, row + 2 * x, 2);
+                out[x] = dib16::ToRgb(v, masks);
             } else if (fields) {
                 DWORD v;
                 std::memcpy(&v, row + 4 * x, 4);
@@ -161,6 +167,9 @@ void CGdiBitmap::StoreToBits()
                 p[0] = static_cast<BYTE>(qBlue(c));
                 p[1] = static_cast<BYTE>(qGreen(c));
                 p[2] = static_cast<BYTE>(qRed(c));
+            } else if (bitsPerPixel == 16) {
+                const WORD v = dib16::FromRgb(c, masks);
+                std::memcpy(row + 2 * x, &v, 2);
             } else if (fields) {
                 const DWORD v =
                     ((static_cast<DWORD>(qRed(c)) << MaskShift(masks[0])) & masks[0]) |
@@ -596,9 +605,9 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT, void** bitsOut, HAND
         return nullptr;
     const BITMAPINFOHEADER& h = info->bmiHeader;
     const int bpp = h.biBitCount;
-    const bool supported =
-        (bpp == 24 && h.biCompression == BI_RGB) ||
-        (bpp == 32 && (h.biCompression == BI_RGB || h.biCompression == BI_BITFIELDS));
+    const bool supported = ((bpp == 16 || bpp == 32) &&
+                            (h.biCompression == BI_RGB || h.biCompression == BI_BITFIELDS)) ||
+                           (bpp == 24 && h.biCompression == BI_RGB);
     if (!supported || h.biWidth <= 0 || h.biHeight == 0)
         return nullptr;
     const int width = h.biWidth;
@@ -609,11 +618,14 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT, void** bitsOut, HAND
     bitmap->bitsPerPixel = bpp;
     bitmap->stride = DibStride(width, bpp);
     if (h.biCompression == BI_BITFIELDS) {
-        // The three masks follow the 40-byte header.
-        std::memcpy(bitmap->masks, reinterpret_cast<const BYTE*>(info) + h.biSize,
+        // The three masks at byte 40: after a 40-byte header, or the first fields past those 40
+        // of a larger one (52 bytes holds just them).
+        std::memcpy(bitmap->masks, reinterpret_cast<const BYTE*>(info) + sizeof(BITMAPINFOHEADER),
                     sizeof(bitmap->masks));
         if (bitmap->masks[0] == 0 || bitmap->masks[1] == 0 || bitmap->masks[2] == 0)
             return nullptr;
+    } else if (bpp == 16) {
+        std::memcpy(bitmap->masks, dib16::kRgb555Masks, sizeof(bitmap->masks));
     }
     bitmap->header.biSizeImage = static_cast<DWORD>(bitmap->stride * height);
     bitmap->bits = static_cast<BYTE*>(std::calloc(bitmap->stride * height, 1));
