@@ -3,9 +3,10 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/user/ResourceModuleNames.h"
 #include "platform/user/Resources.h"
 
-CBitmapLoader::~CBitmapLoader() { Detach(); }
+CBitmapLoader::~CBitmapLoader() { CBitmapLoader::Detach(); }
 
 void CBitmapLoader::Detach()
 {
@@ -15,13 +16,8 @@ void CBitmapLoader::Detach()
     mWidth = mHeight = 0;
 }
 
-bool CBitmapLoader::Load(const char* path)
+bool CBitmapLoader::Keep(HBITMAP picture)
 {
-    Detach();
-    if (path == nullptr || *path == '\0')
-        return false;
-    auto* picture =
-        static_cast<HBITMAP>(LoadImageA(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
     BITMAP info{};
     if (picture == nullptr || GetObjectA(picture, sizeof(info), &info) == 0 || info.bmWidth <= 0 ||
         info.bmHeight == 0 || info.bmWidth > std::numeric_limits<unsigned short>::max() ||
@@ -34,6 +30,34 @@ bool CBitmapLoader::Load(const char* path)
     mWidth = info.bmWidth;
     mHeight = std::abs(info.bmHeight);
     return true;
+}
+
+bool CBitmapLoader::Load(const char* path)
+{
+    Detach();
+    if (path == nullptr || *path == '\0')
+        return false;
+    return Keep(
+        static_cast<HBITMAP>(LoadImageA(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE)));
+}
+
+bool CBitmapLoader::Load(const char* moduleName, unsigned short resourceId)
+{
+    Detach();
+    // Only that module's table: a null instance would search the whole resource chain.
+    HINSTANCE module = FindResourceModuleByName(moduleName);
+    if (module == nullptr)
+        return false;
+    return Keep(LoadBitmapA(module, MAKEINTRESOURCEA(resourceId)));
+}
+
+EColorFormat CBitmapLoader::GetColor() const
+{
+    // GetData gives the device's rows, and this platform's device is 32-bit whatever the
+    // bitmap's own depth.
+    BITMAP info{};
+    return mBitmap != nullptr && GetObjectA(mBitmap, sizeof(info), &info) != 0 ? kColorRgb32
+                                                                               : kColorNone;
 }
 
 std::vector<unsigned char> CBitmapLoader::GetData() const

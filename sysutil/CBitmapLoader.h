@@ -1,10 +1,10 @@
 #pragma once
-// CBitmapLoader: one picture file (whatever the platform's image loading reads: BMP, JPEG, GIF,
-// PNG) loaded as a bitmap, with its size and its pixels as 32-bit rows (blue, green, red,
+// CBitmapLoader: one picture loaded as a bitmap, from a picture file (whatever the platform's
+// image loading reads: BMP, JPEG, GIF, PNG, ICO) or from a bitmap resource of a module, with
+// its size, its pixel format and its pixels: the device's rows (32-bit here: blue, green, red,
 // unused) from top to bottom. Sizes are those the frame algorithms carry (16-bit); a larger
 // picture does not load.
 // Owns the loaded bitmap. One thread at a time.
-#include <string>
 #include <vector>
 
 #include "frames/EColorFormat.h"
@@ -17,6 +17,10 @@ public:
     CBitmapLoader& operator=(const CBitmapLoader&) = delete;
     virtual ~CBitmapLoader();
 
+    // Detach, then the bitmap resource of that id from the module of that name (a Windows
+    // module name such as "ktappkit.dll", or the target's name; null: the program), from that
+    // module's own resources only; false when the module has none or no such bitmap.
+    virtual bool Load(const char* moduleName, unsigned short resourceId);
     // Detach, then loads the file; false for a missing, empty or unreadable file, or a picture
     // too large for 16-bit sizes.
     virtual bool Load(const char* path);
@@ -27,12 +31,16 @@ public:
     virtual int GetHeight() const { return -mHeight; }
     // The bitmap (owned by the loader); null without a picture.
     virtual HBITMAP GetBitmap() const { return mBitmap; }
-    // RGB32 with a picture, none without.
-    virtual EColorFormat GetColor() const { return mBitmap ? kColorRgb32 : kColorNone; }
-    // The pixels, top row first; empty without a picture or when they cannot be read.
+    // The format of GetData's pixels: RGB32 (the device's); none without a usable picture.
+    virtual EColorFormat GetColor() const;
+    // A copy of the pixels (the caller's); empty without a picture or when they cannot be read.
     virtual std::vector<unsigned char> GetData() const;
 
 private:
+    // Keeps a loaded bitmap (taking ownership) when it describes a picture of 16-bit sizes; else
+    // deletes it.
+    bool Keep(HBITMAP picture);
+
     HBITMAP mBitmap = nullptr; // owned
     int mWidth = 0;
     int mHeight = 0;

@@ -2,76 +2,42 @@
 
 #include <vector>
 
-#include "frames/UColorSpace.h"
-#include "platform/user/Resources.h"
-
-CBitmapResizer::~CBitmapResizer() { ResetBuffer(); }
+CBitmapResizer::~CBitmapResizer() = default;
 
 void CBitmapResizer::SetBitmapWidth(unsigned short width)
 {
-    if (width == mWidth)
+    if (width == GetBitmapWidth())
         return;
-    mWidth = width;
+    CDcBitmapFeeder::SetBitmapWidth(width);
     ResetScaler();
 }
 
 void CBitmapResizer::SetBitmapHeight(unsigned short height)
 {
-    if (height == mHeight)
+    if (height == GetBitmapHeight())
         return;
-    mHeight = height;
+    CDcBitmapFeeder::SetBitmapHeight(height);
     ResetScaler();
 }
 
-ULONG CBitmapResizer::GetBufferSize() const
+void CBitmapResizer::SetColor(EColorFormat color)
 {
-    return UColorSpace::GetImageSize(static_cast<unsigned short>(GetColorDepth()), GetBitmapWidth(),
-                                     GetBitmapHeight());
-}
-
-unsigned char* CBitmapResizer::GetBuffer()
-{
-    if (mBits != nullptr || GetBitmapWidth() == 0 || GetBitmapHeight() == 0)
-        return mBits;
-    mDc = CreateCompatibleDC(nullptr);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = GetBitmapWidth();
-    info.bmiHeader.biHeight =
-        mNegativeHeight ? -static_cast<LONG>(GetBitmapHeight()) : GetBitmapHeight();
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = static_cast<WORD>(GetColorDepth());
-    info.bmiHeader.biCompression = BI_RGB;
-    info.bmiHeader.biSizeImage = GetBufferSize();
-    void* bits = nullptr;
-    mSection = CreateDIBSection(mDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    mBits = static_cast<unsigned char*>(bits);
-    if (mSection == nullptr || mBits == nullptr)
-        ResetBuffer();
-    return mBits;
-}
-
-void CBitmapResizer::ResetBuffer()
-{
-    if (mDc != nullptr)
-        DeleteDC(mDc);
-    if (mSection != nullptr)
-        DeleteObject(mSection);
-    mDc = nullptr;
-    mSection = nullptr;
-    mBits = nullptr;
+    if (color == GetColor())
+        return;
+    CDcBitmapFeeder::SetColor(color);
+    ResetScaler();
 }
 
 HBITMAP CBitmapResizer::GetBitmap()
 {
     ScaleBitmap();
-    return mSection;
+    return CDcBitmapFeeder::GetBitmap();
 }
 
 HDC CBitmapResizer::GetDc()
 {
     ScaleBitmap();
-    return mDc;
+    return CDcBitmapFeeder::GetDc();
 }
 
 void CBitmapResizer::SetFilePath(const char* path)
@@ -111,19 +77,17 @@ void CBitmapResizer::ScaleBitmap()
         return;
     mScaled = true;
     unsigned char* output = GetBuffer();
-    if (mLoader.GetBitmap() == nullptr || output == nullptr)
-        return;
-    // The picture's rows, top to bottom, four bytes a pixel (blue, green, red, unused).
     std::vector<unsigned char> input = mLoader.GetData();
-    if (input.empty())
+    if (output == nullptr || input.empty())
         return;
     mConverter.SetOriginalWidth(static_cast<unsigned short>(mLoader.GetWidth()));
-    mConverter.SetOriginalHeight(static_cast<unsigned short>(-mLoader.GetHeight()));
-    mConverter.SetInputTopDown(true);
-    mConverter.SetInputColor(kColorRgb32);
+    const int height = mLoader.GetHeight();
+    mConverter.SetInputTopDown(height < 1);
+    mConverter.SetOriginalHeight(static_cast<unsigned short>(height < 1 ? -height : height));
+    mConverter.SetInputColor(mLoader.GetColor());
     mConverter.SetTargetWidth(GetBitmapWidth());
     mConverter.SetTargetHeight(GetBitmapHeight());
     mConverter.SetOutputColor(GetColor());
-    mConverter.SetOutputTopDown(mNegativeHeight);
+    mConverter.SetOutputTopDown(GetNegativeHeight());
     mConverter.Convert(input.data(), output, 0.0);
 }

@@ -164,6 +164,67 @@ TEST_F(BitmapResizerTest, ANewSizeRescalesWithoutReadingTheFileAgain)
     EXPECT_FALSE(resizer.HasPicture());
 }
 
+// The file is read once per path: a new picture written under the same path shows only once the
+// path has changed and come back.
+TEST_F(BitmapResizerTest, ANewSizeOrColourDoesNotReadAReplacedFile)
+{
+    const QImage first = Quarters();
+    const std::string path = Write(first, "png");
+    CBitmapResizer resizer;
+    resizer.SetFilePath(path.c_str());
+    resizer.SetBitmapWidth(60);
+    resizer.SetBitmapHeight(40);
+    ASSERT_NE(resizer.GetBitmap(), nullptr);
+    const QImage second = first.mirrored(true, true);
+    ASSERT_EQ(Write(second, "png"), path);
+
+    resizer.SetBitmapWidth(32);
+    resizer.SetColor(kColorRgb24);
+    resizer.SetColor(kColorRgb32);
+    ASSERT_NE(resizer.GetBitmap(), nullptr);
+    BITMAP info{};
+    GetObjectA(resizer.GetBitmap(), sizeof(info), &info);
+    EXPECT_EQ(info.bmWidth, 32);
+    ExpectQuarters(resizer, first, false, 0);
+
+    resizer.SetFilePath(path.c_str()); // the same path: nothing changes
+    resizer.GetBitmap();
+    ExpectQuarters(resizer, first, false, 0);
+    resizer.SetFilePath((dir + "/other.png").c_str());
+    resizer.SetFilePath(path.c_str());
+    ASSERT_NE(resizer.GetBitmap(), nullptr);
+    ExpectQuarters(resizer, second, false, 0);
+}
+
+// A 16-bit resizer scales into its 5-6-5 section, which a blit shows in the picture's colours.
+TEST_F(BitmapResizerTest, SixteenBitPicturesBlitInTheirColours)
+{
+    const QImage source = Quarters();
+    CBitmapResizer resizer;
+    resizer.SetColor(kColorRgb565);
+    resizer.SetFilePath(Write(source, "png").c_str());
+    resizer.SetBitmapWidth(40);
+    resizer.SetBitmapHeight(30);
+    HBITMAP bitmap = resizer.GetBitmap();
+    HDC dc = resizer.GetDc();
+    ASSERT_NE(bitmap, nullptr);
+    ASSERT_NE(dc, nullptr);
+    DIBSECTION section{};
+    ASSERT_EQ(GetObjectA(bitmap, sizeof(section), &section), static_cast<int>(sizeof(section)));
+    EXPECT_EQ(section.dsBmih.biBitCount, 16);
+    HGDIOBJ previous = SelectObject(dc, bitmap);
+    for (int qy = 0; qy < 2; ++qy)
+        for (int qx = 0; qx < 2; ++qx) {
+            const int x = 40 * (2 * qx + 1) / 4;
+            const int y = 30 * (2 * qy + 1) / 4;
+            const COLORREF got = GetPixel(dc, x, y);
+            EXPECT_TRUE(Near(QColor(GetRValue(got), GetGValue(got), GetBValue(got)),
+                             source.pixelColor(x, y), 8))
+                << "quarter " << qx << "," << qy;
+        }
+    SelectObject(dc, previous);
+}
+
 TEST_F(BitmapResizerTest, FilesThatDoNotLoadAndZeroSizes)
 {
     const std::string missing = dir + "/missing.png";
