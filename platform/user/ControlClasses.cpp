@@ -23,6 +23,7 @@ void RegisterControlClasses()
     RegisterBuiltInClass(WC_HEADERA, &ListViewHeaderProc, nullptr, 0, 0);
     RegisterBuiltInClass(TRACKBAR_CLASSA, &TrackbarProc, nullptr, 0, 0);
     RegisterBuiltInClass(WC_TABCONTROLA, &TabControlProc, nullptr, 0, 0);
+    RegisterBuiltInClass(WC_TREEVIEWA, &TreeViewProc, nullptr, 0, CS_DBLCLKS);
     RegisterBuiltInClass(TOOLTIPS_CLASSA, &ToolTipProc, nullptr, 0, 0);
     RegisterBuiltInClass(STATUSCLASSNAMEA, &StatusBarProc, nullptr, 0, 0);
     RegisterBuiltInClass(TOOLBARCLASSNAMEA, &ToolbarProc, nullptr, 0, CS_DBLCLKS);

@@ -80,6 +80,8 @@ QAccessible::Role RoleOf(HWND hwnd)
         return QAccessible::ComboBox;
     if (Is(c, WC_LISTBOXA) || Is(c, WC_LISTVIEWA))
         return QAccessible::List;
+    if (Is(c, WC_TREEVIEWA))
+        return QAccessible::Tree;
     if (Is(c, WC_HEADERA))
         return QAccessible::ColumnHeader;
     if (Is(c, PROGRESS_CLASSA))
