@@ -25,12 +25,14 @@
 #include "media/CConvertVideo.h"
 #include "media/CHotKey.h"
 #include "media/CImageInfo.h"
+#include "media/CImageReader.h"
 #include "media/CMediaBatch.h"
 #include "media/CMediaFile.h"
 #include "media/CMediaInfo.h"
 #include "media/CPersistFile.h"
 #include "media/CScreenInput.h"
 #include "media/CScreenRecorderSetting.h"
+#include "media/CSlideInfo.h"
 #include "media/CVideoBatch.h"
 #include "media/CVideoCodec.h"
 #include "media/CVideoInfo.h"
@@ -61,9 +63,11 @@ KT_REGISTER_PERSIST_CLASS(CAudioType)
 KT_REGISTER_PERSIST_CLASS(CAudioWriter)
 KT_REGISTER_PERSIST_CLASS(CHotKey)
 KT_REGISTER_PERSIST_CLASS(CImageInfo)
+KT_REGISTER_PERSIST_CLASS(CImageReader)
 KT_REGISTER_PERSIST_CLASS(CMediaInfo)
 KT_REGISTER_PERSIST_CLASS(CPersistFile)
 KT_REGISTER_PERSIST_CLASS(CScreenInput)
+KT_REGISTER_PERSIST_CLASS(CSlideInfo)
 KT_REGISTER_PERSIST_CLASS(CVideoCodec)
 KT_REGISTER_PERSIST_CLASS(CVideoInfo)
 KT_REGISTER_PERSIST_CLASS(CVideoInput)

@@ -14,6 +14,15 @@ public:
     const char* GetAudioFile() const { return mAudioFile.c_str(); }
     ESplitterType GetAudioFileSplitterType() const { return mAudioFileSplitterType; }
     EAudioType GetAudioFileAudioType() const { return mAudioFileAudioType; }
+    // Gives other (borrowed; null does nothing) this file, splitter type and audio type.
+    void CopyAudioInfoTo(CAudioFileHandler* other) const
+    {
+        if (other == nullptr)
+            return;
+        other->mAudioFile = mAudioFile;
+        other->mAudioFileSplitterType = mAudioFileSplitterType;
+        other->mAudioFileAudioType = mAudioFileAudioType;
+    }
 
 protected:
     std::string mAudioFile;

@@ -24,7 +24,9 @@ bool CSlideShowFilter::Create()
     mSettings->SetHeight(mSlideHeight);
     for (int i = 0; i < GetSlideCount(); ++i) {
         const SSlide* slide = GetSlide(i);
-        mSettings->AddFile(slide->path.c_str(), slide->duration, slide->aspectRatio);
+        // The filter's order: path, duration, aspect ratio.
+        mSettings->AddFile(slide->path.c_str(), /*durationSeconds=*/slide->duration,
+                           /*aspectRatio=*/slide->aspectRatio);
     }
     ResetSlides(); // the slides live in the filter from now on
     return true;

@@ -6,6 +6,7 @@
 // called on the thread that owns the graph.
 #include "frames/TVideoScaling.h"
 #include "graph/wrappers/EScreenCapture.h"
+#include "platform/dshow/AudioCdTrackSettings.h"
 #include "platform/dshow/DShowInterfaces.h"
 
 // The screen-capture source: one output pin "Video Pin" of video.
@@ -85,20 +86,13 @@ DEFINE_GUID(kClsidAudioIndicator, 0x903B5776, 0xED89, 0x4F35, 0x88, 0x75, 0xA7, 
 DEFINE_GUID(kClsidDoubleBuffer, 0xF42E8507, 0x9F9C, 0x48CB, 0x89, 0xD4, 0xC2, 0x2A, 0xFC, 0x3C,
             0x73, 0x1A);
 
-// Sources of the system's own make that no module here delivers yet: the audio CD track source
-// (one audio output pin) with its track settings, and the audio and video test sources (one
-// output pin each).
+// Sources of the system's own make: the audio CD track source of the media runtime (one audio
+// output pin) with its track settings, and the audio and video test sources (one output pin
+// each).
 DEFINE_GUID(kClsidAudioCdTrackSource, 0x49AE6E20, 0x7AE8, 0x43E8, 0x9E, 0x69, 0xAF, 0xA0, 0x1B,
             0x49, 0x02, 0xCE);
 DEFINE_GUID(kIidAudioCdTrackSettings, 0x2FA24AF9, 0x44B3, 0x43E8, 0x97, 0xAB, 0x5F, 0x83, 0xE5,
             0x57, 0xAD, 0x14);
-struct IAudioCdTrackSettings : IUnknown {
-    virtual HRESULT SetAdapterId(unsigned char adapterId) = 0;
-    virtual HRESULT GetAdapterId(unsigned char* adapterId) = 0;
-    virtual HRESULT SetScsiId(unsigned char scsiId) = 0;
-    virtual HRESULT GetScsiId(unsigned char* scsiId) = 0;
-    virtual HRESULT SetTrackNumber(unsigned char trackNumber) = 0;
-};
 DEFINE_GUID(kClsidAudioTestSource, 0x1FA74D73, 0x19ED, 0x4C39, 0x92, 0xEF, 0xF4, 0x7F, 0x13, 0x72,
             0xFE, 0x60);
 DEFINE_GUID(kClsidVideoTestSource, 0x1B9B842B, 0x20FB, 0x41EF, 0xB6, 0xB1, 0xC4, 0xBD, 0xF2, 0x48,

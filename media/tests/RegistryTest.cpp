@@ -58,6 +58,8 @@ const SFamily kFamilies[] = {
     {"cvvf", {"cvmf", "mdfl"}},
     {"acdd", {}},
     {"acdb", {"auwr"}},
+    {"slid", {"iinf"}},
+    {"imrd", {}},
 };
 
 LONG Id(const char* text)

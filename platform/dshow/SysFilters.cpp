@@ -10,6 +10,7 @@
 #include "platform/dshow/SysAudioRenderer.h"
 #include "platform/dshow/SysAviMux.h"
 #include "platform/dshow/SysCaptureDevices.h"
+#include "platform/dshow/SysCdTrackSource.h"
 #include "platform/dshow/SysColourConverter.h"
 #include "platform/dshow/SysDecoder.h"
 #include "platform/dshow/SysDecoderCodecs.h"
@@ -88,6 +89,8 @@ void RegisterSystemFilters()
              CSysTestSource::CreateInstance<&CLSID_AudioTestSource, false>, nullptr, nullptr},
             {u"Video Test", &CLSID_VideoTestSource,
              CSysTestSource::CreateInstance<&CLSID_VideoTestSource, true>, nullptr, nullptr},
+            {u"Audio Track", &CLSID_SysCdTrackSource, CSysCdTrackSource::CreateInstance, nullptr,
+             nullptr},
             {u"AVI Mux", &CLSID_AviDest, CSysAviMux::CreateInstance, nullptr, nullptr},
             {u"WM Video Decoder", &CLSID_WMVideoDecoder,
              CSysUnavailableFilter::CreateInstance<&CLSID_WMVideoDecoder>, nullptr, nullptr},
