@@ -65,7 +65,22 @@ BEGIN_MESSAGE_MAP(CConversionPanel, CPanel)
     ON_COMMAND(ID_LIST_SAVE, OnSaveList)
     ON_COMMAND(ID_FILE_OPEN_SETTINGS, OnOpenSettings)
     ON_COMMAND(ID_FILE_SAVE_SETTINGS, OnSaveSettings)
-    ON_COMMAND_RANGE(ID_SIZE_DVD_NTSC_720, ID_SIZE_DV_PAL, OnSizePreset)
+    // One entry per preset: the preset ids are not contiguous (Web and the settings files lie
+    // between them), so a range would take commands that are not the view's.
+    ON_COMMAND_EX(ID_SIZE_DVD_NTSC_720, OnSizePreset)
+    ON_COMMAND_EX(ID_SIZE_DVD_NTSC_704, OnSizePreset)
+    ON_COMMAND_EX(ID_SIZE_DVD_NTSC_HALF, OnSizePreset)
+    ON_COMMAND_EX(ID_SIZE_DVD_NTSC_LOW, OnSizePreset)
+    ON_COMMAND_EX(ID_SIZE_DVD_PAL_720, OnSizePreset)
+    ON_COMMAND_EX(ID_SIZE_DVD_PAL_704, OnSizePreset)
+    ON_COMMAND_EX(ID_SIZE_DVD_PAL_HALF, OnSizePreset)
+    ON_COMMAND_EX(ID_SIZE_DVD_PAL_LOW, OnSizePreset)
+    ON_COMMAND_EX(ID_SIZE_SVCD_NTSC, OnSizePreset)
+    ON_COMMAND_EX(ID_SIZE_SVCD_PAL, OnSizePreset)
+    ON_COMMAND_EX(ID_SIZE_VCD_NTSC, OnSizePreset)
+    ON_COMMAND_EX(ID_SIZE_VCD_PAL, OnSizePreset)
+    ON_COMMAND_EX(ID_SIZE_DV_NTSC, OnSizePreset)
+    ON_COMMAND_EX(ID_SIZE_DV_PAL, OnSizePreset)
     ON_UPDATE_COMMAND_UI(ID_VIDEO_REMOVE, OnUpdateWhenIdle)
     ON_UPDATE_COMMAND_UI(ID_VIDEO_CLEAR, OnUpdateWhenIdle)
     ON_UPDATE_COMMAND_UI(ID_VIDEO_CONVERT, OnUpdateWhenIdle)
@@ -330,14 +345,15 @@ void CConversionPanel::OnSaveSettings()
     UPersistStorage::PromptSave(mBatch.GetVideoType(), kSettingsExtension, kSettingsDescription);
 }
 
-void CConversionPanel::OnSizePreset(UINT id)
+BOOL CConversionPanel::OnSizePreset(UINT id)
 {
     for (const SSizePreset& preset : kSizePresets) {
         if (preset.id == id) {
             mBatch.GetVideoType().GetVideoOutput().ShortCut(preset.disc, preset.tv, preset.quality);
-            return;
+            return TRUE;
         }
     }
+    return FALSE;
 }
 
 void CConversionPanel::OnUpdateWhenIdle(CCmdUI* ui) { ui->Enable(!mConverting); }

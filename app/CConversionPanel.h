@@ -76,7 +76,8 @@ protected:
     void OnSaveList();
     void OnOpenSettings();
     void OnSaveSettings();
-    void OnSizePreset(UINT id);
+    // FALSE for an id that is no size preset, so the command goes on.
+    BOOL OnSizePreset(UINT id);
     void OnUpdateWhenIdle(CCmdUI* ui);
     void OnUpdateWhenNotChecking(CCmdUI* ui);
     DECLARE_MESSAGE_MAP()

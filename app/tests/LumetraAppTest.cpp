@@ -27,9 +27,11 @@
 #include "appkit/AppkitResource.h"
 #include "appkit/UDirectoryUtils.h"
 #include "appkit/UPersistStorage.h"
+#include "appkit/UWebAddresses.h"
 #include "media/CAudioReader.h"
 #include "platform/av/MediaFacts.h"
 #include "platform/av/TestClips.h"
+#include "platform/shell/Shell.h"
 #include "platform/user/ModalHook.h"
 #include "platform/user/Resources.h"
 #include "platform/user/WindowImage.h"
@@ -183,6 +185,7 @@ protected:
     struct SNextRun {
         int items = -1;
         CString directory;
+        CString firstOutputName;
     };
     static SNextRun LoadInTheNextRun()
     {
@@ -194,6 +197,8 @@ protected:
         if (next->CreateInWindow(&parent)) {
             loaded.items = next->GetBatch().GetFileCount();
             loaded.directory = next->GetBatch().GetOutputFile().GetFilePath();
+            if (CAudioReader* first = next->GetBatch().GetFile(0))
+                loaded.firstOutputName = first->GetOutputFile().GetFileNameOnly();
             next->DestroyWindow();
         }
         parent.DestroyWindow();
@@ -445,6 +450,35 @@ TEST_F(LumetraAppTest, TheListIsKeptInTheUserFolderBetweenRuns)
     const SNextRun next = LoadInTheNextRun();
     EXPECT_EQ(3, next.items);
     EXPECT_EQ(View().GetBatch().GetOutputFile().GetFilePath(), next.directory);
+}
+
+TEST_F(LumetraAppTest, OutputNamesAreMadeAgainWhenTheListLoadsAtStart)
+{
+    CAnswers answers;
+    MakeClipFolder();
+    AddFolder(answers);
+    CAudioReader* first = View().GetBatch().GetFile(0);
+    ASSERT_NE(nullptr, first);
+    const CString input = first->GetInputFile().GetFileNameOnly();
+    first->GetOutputFile().SetFilePath("stale name.avi"); // as a file edited by hand would say
+    ASSERT_TRUE(View().SaveBatch());
+    EXPECT_EQ(input, LoadInTheNextRun().firstOutputName);
+}
+
+TEST_F(LumetraAppTest, CommandsTheViewDoesNotHandleReachTheApplication)
+{
+    std::vector<std::string> opened;
+    const ShellOpenHandler previous = SetShellOpenHandler([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    // Web's id lies between the size presets' ids: the view must not take it.
+    Command(ID_HELP_WEB);
+    Command(ID_DOWNLOAD_DIVX);
+    SetShellOpenHandler(previous);
+    ASSERT_EQ(2u, opened.size());
+    EXPECT_NE(std::string::npos, opened[0].find(UWebAddresses::GetHomePageAddress()));
+    EXPECT_FALSE(Enabled(ID_EDIT_UNDO)) << "the application base keeps Undo disabled";
 }
 
 TEST_F(LumetraAppTest, AFailedSaveIsReported)
