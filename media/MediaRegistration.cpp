@@ -33,6 +33,7 @@
 #include "media/CScreenInput.h"
 #include "media/CScreenRecorderSetting.h"
 #include "media/CSlideInfo.h"
+#include "media/CSlideShow.h"
 #include "media/CVideoBatch.h"
 #include "media/CVideoCodec.h"
 #include "media/CVideoInfo.h"
@@ -68,6 +69,7 @@ KT_REGISTER_PERSIST_CLASS(CMediaInfo)
 KT_REGISTER_PERSIST_CLASS(CPersistFile)
 KT_REGISTER_PERSIST_CLASS(CScreenInput)
 KT_REGISTER_PERSIST_CLASS(CSlideInfo)
+KT_REGISTER_PERSIST_CLASS(CSlideShow)
 KT_REGISTER_PERSIST_CLASS(CVideoCodec)
 KT_REGISTER_PERSIST_CLASS(CVideoInfo)
 KT_REGISTER_PERSIST_CLASS(CVideoInput)

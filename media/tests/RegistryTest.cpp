@@ -60,6 +60,7 @@ const SFamily kFamilies[] = {
     {"acdb", {"auwr"}},
     {"slid", {"iinf"}},
     {"imrd", {}},
+    {"slsh", {"cvtv", "auwr"}},
 };
 
 LONG Id(const char* text)

@@ -9,6 +9,7 @@
 #include "core/CMetaClass.h"
 #include "media/CImageReader.h"
 #include "media/CSlideInfo.h"
+#include "media/CSlideShow.h"
 #include "media/tests/MediaKeys.h"
 #include "media/tests/MediaTestSupport.h"
 #include "platform/win32/Profile.h"
@@ -140,6 +141,89 @@ TEST(SlideInfo, BothClassesRoundTripThroughAnIniFileKeyByKey)
         EXPECT_EQ(again.Keys(), expected.Keys());
         delete loaded;
     }
+}
+
+// A slide with its picture and a duration of its own; the caller owns it.
+CSlideInfo* NewSlide(const char* path, double duration)
+{
+    auto* slide = new CSlideInfo;
+    slide->GetImageFile().SetFilePath(path);
+    slide->SetWidth(320);
+    slide->SetHeight(240);
+    slide->SetDuration(duration);
+    return slide;
+}
+
+TEST(SlideShow, ADurationOfAtMostAThirtiethOrNoNumberIsRefusedAndAnAcceptedOneReachesEverySlide)
+{
+    CSlideShow show;
+    show.AddSlide(NewSlide("/p/a.png", 10));
+    show.AddSlide(NewSlide("/p/b.png", 7));
+    for (double seconds : {0.02, 1.0 / 30.0, 0.0, -4.0, std::numeric_limits<double>::quiet_NaN(),
+                           std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(seconds);
+        EXPECT_FALSE(show.SetSlideDuration(seconds));
+        EXPECT_EQ(show.GetSlideDuration(), 3.0);
+    }
+    EXPECT_EQ(show.GetSlide(0)->GetDuration(), 10.0) << "AddSlide keeps a slide's own duration";
+    CNoticeRecorder first;
+    CNoticeRecorder second;
+    first.Listen(*show.GetSlide(0));
+    second.Listen(*show.GetSlide(1));
+    EXPECT_TRUE(show.SetSlideDuration(5));
+    EXPECT_EQ(first.Codes(), std::vector<LONG>{Code("slie")});
+    EXPECT_EQ(second.Codes(), std::vector<LONG>{Code("slie")});
+    EXPECT_EQ(show.GetSlide(1)->GetDuration(), 5.0);
+    show.GetSlide(0)->RemoveListener(&first);
+    show.GetSlide(1)->RemoveListener(&second);
+
+    // AddSlideAt gives the slide the show's duration; an index beyond the end appends.
+    show.SetSlideDuration(4);
+    CSlideInfo* inserted = NewSlide("/p/c.png", 10);
+    show.AddSlideAt(inserted, 1);
+    EXPECT_EQ(inserted->GetDuration(), 4.0);
+    EXPECT_EQ(show.GetSlideIndex(inserted), 1);
+    CSlideInfo* last = NewSlide("/p/d.png", 10);
+    show.AddSlideAt(last, 99);
+    EXPECT_EQ(show.GetSlideIndex(last), 3);
+    show.AddSlideAt(nullptr, 0);
+    EXPECT_EQ(show.GetSlideCount(), 4);
+    show.RemoveSlide(inserted);
+    EXPECT_EQ(show.GetSlideCount(), 3);
+    EXPECT_EQ(show.GetSlide(5), nullptr);
+    delete inserted; // the caller owns a removed slide again
+}
+
+TEST(SlideShow, AutoDurationNeedsASoundFileAndIsNotSaved)
+{
+    CSlideShow show;
+    CNoticeRecorder recorder;
+    recorder.Listen(show);
+    EXPECT_FALSE(show.SetAutoDuration(true));
+    EXPECT_TRUE(recorder.Codes().empty());
+    show.GetInputFile().SetFilePath("/music/a.wav");
+    EXPECT_TRUE(show.SetAutoDuration(true));
+    EXPECT_EQ(recorder.Codes(), std::vector<LONG>{Code("slsh")});
+    show.RemoveListener(&recorder);
+
+    show.SetSlideDuration(2.5);
+    show.AddSlide(NewSlide("/p/a.png", 2.5));
+    show.AddSlide(NewSlide("/p/b.png", 6));
+    CRecordingStorage storage;
+    show.Save(storage);
+    CSlideShow loaded;
+    loaded.Load(storage);
+    EXPECT_FALSE(storage.CanRead(1));
+    EXPECT_FALSE(loaded.GetAutoDuration());
+    EXPECT_EQ(loaded.GetSlideDuration(), 2.5);
+    ASSERT_EQ(loaded.GetSlideCount(), 2);
+    EXPECT_EQ(Str(loaded.GetSlide(1)->GetImageFile().GetFilePath()), "/p/b.png");
+    EXPECT_EQ(loaded.GetSlide(1)->GetDuration(), 6.0);
+    EXPECT_EQ(loaded.GetSlide(1)->GetWidth(), 320);
+    EXPECT_EQ(Str(loaded.GetInputFile().GetFilePath()), "/music/a.wav");
+    CRecordingStorage again;
+    loaded.Save(again);
+    EXPECT_EQ(again.Keys(), storage.Keys());
 }
 
 } // namespace
