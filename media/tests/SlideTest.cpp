@@ -10,6 +10,7 @@
 #include "media/CImageReader.h"
 #include "media/CSlideInfo.h"
 #include "media/CSlideShow.h"
+#include "media/CSlideShowMonitor.h"
 #include "media/tests/MediaKeys.h"
 #include "media/tests/MediaTestSupport.h"
 #include "platform/win32/Profile.h"
@@ -224,6 +225,54 @@ TEST(SlideShow, AutoDurationNeedsASoundFileAndIsNotSaved)
     CRecordingStorage again;
     loaded.Save(again);
     EXPECT_EQ(again.Keys(), storage.Keys());
+}
+
+TEST(SlideShowMonitor, DurationsFollowTheSoundAndTheSlides)
+{
+    CSlideShow show;
+    CSlideShowMonitor monitor;
+    monitor.SetSlideShow(&show);
+    show.GetInputFile().SetFilePath("/music/a.wav");
+    ASSERT_TRUE(show.SetAutoDuration(true));
+    for (int i = 0; i < 20; ++i)
+        show.AddSlide(NewSlide("/p/x.png", 1));
+    // The probed length as the media bridge sets it, through the sound's setter.
+    static_cast<CAudioInput&>(show.GetVideoInput()).SetDuration(80);
+    EXPECT_EQ(show.GetSlideDuration(), 4.0);
+    EXPECT_EQ(show.GetSlide(19)->GetDuration(), 4.0);
+    CSlideInfo* first = show.GetSlide(0);
+    show.RemoveSlide(first); // 19 slides
+    delete first;
+    EXPECT_DOUBLE_EQ(show.GetSlideDuration(), 80.0 / 19);
+    // A length that would show each slide for 0.02 s: refused, the duration stays.
+    static_cast<CAudioInput&>(show.GetVideoInput()).SetDuration(0.02 * 19);
+    EXPECT_DOUBLE_EQ(show.GetSlideDuration(), 80.0 / 19);
+
+    // The sound's path cleared: AutoDuration goes off; removing every slide keeps the duration.
+    show.GetInputFile().SetFilePath("");
+    EXPECT_FALSE(show.GetAutoDuration());
+    while (show.GetSlideCount() > 0) {
+        CSlideInfo* slide = show.GetSlide(0);
+        show.RemoveSlide(slide);
+        delete slide;
+    }
+    EXPECT_DOUBLE_EQ(show.GetSlideDuration(), 80.0 / 19);
+    // With AutoDuration on and no slide left, 3 s.
+    show.GetInputFile().SetFilePath("/music/a.wav");
+    show.SetAutoDuration(true);
+    EXPECT_EQ(show.GetSlideDuration(), 3.0);
+}
+
+TEST(SlideShowMonitor, AShowDestroyedFirstIsForgotten)
+{
+    CSlideShowMonitor monitor;
+    {
+        CSlideShow show;
+        monitor.SetSlideShow(&show);
+        EXPECT_GT(monitor.GetBroadcasterCount(), 0);
+    }
+    EXPECT_EQ(monitor.GetBroadcasterCount(), 0);
+    monitor.UpdateSlideDuration(); // nothing to update, nothing followed
 }
 
 } // namespace
