@@ -12,12 +12,20 @@
 
 class CAudioBatch;
 class CAudioCaptureSetting2;
+class CAudioCdBatch;
+class CAudioCdConverterAdministrator;
+class CAudioCdPlaybackAdministrator;
+class CAudioCdReader;
+class CAudioCdTrack;
 class CAudioRecordingAdministrator;
 class CAudioSource;
 class CConvertVideo;
 class CScreenCaptureAdministrator;
 class CScreenInput;
 class CScreenRecorderSetting;
+class CSlideShow;
+class CSlideShowPlaybackAdministrator;
+class CSlideShowVideoWriterAdministrator;
 class CAudioCodec;
 class CAudioInfo;
 class CAudioInput;
@@ -71,6 +79,25 @@ public:
     // picture rate that the screen source sets.
     static void Apply(const CScreenRecorderSetting& setting,
                       CScreenCaptureAdministrator& administrator);
+
+    // Audio CD tracks (UDirectShowBridgeCd.cpp).
+    static void Apply(const CAudioCdBatch& batch, CAudioCdConverterAdministrator& administrator);
+    static void Apply(unsigned char adapterId, unsigned char scsiId,
+                      CAudioCdConverterAdministrator& administrator);
+    static void Apply(const CAudioCdTrack& track, CAudioCdConverterAdministrator& administrator);
+    static void Apply(const CAudioCdReader& reader, CAudioCdConverterAdministrator& administrator);
+    // The batch's output, the track, then the full output path (the batch's folder followed
+    // directly by the track's output name).
+    static void Apply(const CAudioCdBatch& batch, const CAudioCdReader& reader,
+                      CAudioCdConverterAdministrator& administrator);
+    // A track set up for playback.
+    static void Apply(CAudioCdPlaybackAdministrator& administrator, const CAudioCdReader& reader);
+
+    // Slide shows (UDirectShowBridgeSlides.cpp): the slide size (for the writer, the output's
+    // for an AVI output, else 640 x 480), the slides in order and the audio file; the writer also
+    // takes the longer of the slides' and the audio's length, then the output settings.
+    static void Apply(const CSlideShow& show, CSlideShowPlaybackAdministrator& administrator);
+    static void Apply(const CSlideShow& show, CSlideShowVideoWriterAdministrator& administrator);
 
     // What a playback administrator found, after its Create succeeded, into the data model.
     static void Apply(const CFilePlaybackAdministrator& administrator, CAudioInfo& info);
