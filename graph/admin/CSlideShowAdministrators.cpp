@@ -1,5 +1,8 @@
 #include "graph/admin/CSlideShowAdministrators.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "core/UStringBuffer.h"
 #include "graph/base/CDirectShowGraph.h"
 #include "graph/admin/CRendererFilters.h"
@@ -9,11 +12,27 @@
 
 namespace {
 
+// The first slide whose picture is no readable file, named; empty when every one is.
+std::string UnreadablePicture(const CSlideShowHandler& slides)
+{
+    for (int i = 0; i < slides.GetSlideCount(); ++i) {
+        const std::string& path = slides.GetSlide(i)->path;
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+            ::access(path.c_str(), R_OK) != 0)
+            return "The picture " + path + " cannot be read.";
+    }
+    return {};
+}
+
 // Makes the slide-show chain on the graph from the administrator's parts, which give up their
 // slides to it; null (nothing left behind) when the chain cannot be created.
 CSlideShowInputFilters* MakeSlideShowChain(CDirectShowGraph* graph, CSlideShowHandler& slides,
-                                           CAudioFileHandler& audio)
+                                           CAudioFileHandler& audio, std::string& failure)
 {
+    failure = UnreadablePicture(slides);
+    if (!failure.empty())
+        return nullptr; // nothing built; the slides stay
     auto* chain = new CSlideShowInputFilters(graph);
     chain->SetSlideWidth(slides.GetSlideWidth());
     chain->SetSlideHeight(slides.GetSlideHeight());
@@ -44,7 +63,7 @@ CSlideShowPlaybackAdministrator::~CSlideShowPlaybackAdministrator()
 
 bool CSlideShowPlaybackAdministrator::CreateInputFilters()
 {
-    mInputFilters = MakeSlideShowChain(mGraph, *this, *this);
+    mInputFilters = MakeSlideShowChain(mGraph, *this, *this, mFailureText);
     return mInputFilters != nullptr;
 }
 
@@ -65,7 +84,7 @@ CSlideShowVideoWriterAdministrator::~CSlideShowVideoWriterAdministrator()
 
 bool CSlideShowVideoWriterAdministrator::CreateInputFilters()
 {
-    mInputFilters = MakeSlideShowChain(mGraph, *this, *this);
+    mInputFilters = MakeSlideShowChain(mGraph, *this, *this, mFailureText);
     return mInputFilters != nullptr;
 }
 

@@ -6,7 +6,10 @@
 // sink's position over the show's length).
 // The slides are handed to the input chain at each Create and leave the administrator's list
 // then: a later Create has no slides unless they are added again. The slide size and the audio
-// file stay. User-interface thread only.
+// file stay. A slide whose picture is no readable file fails the chain before anything is built,
+// the slides kept, and GetFailureText names the picture. User-interface thread only.
+#include <string>
+
 #include "graph/admin/CDirectShowAdministrator.h"
 #include "graph/admin/CWriterAdministrators.h"
 #include "graph/input/CAudioFileHandler.h"
@@ -25,6 +28,13 @@ public:
     bool CreateInputFilters() override;
     // The renderer chain.
     bool CreateOutputFilters() override;
+
+    // Why the last input chain was refused ("The picture /p/a.png cannot be read."); empty
+    // when it was not.
+    const std::string& GetFailureText() const { return mFailureText; }
+
+protected:
+    std::string mFailureText;
 };
 
 class CSlideShowVideoWriterAdministrator : public CVideoWriterAdministrator,
@@ -47,7 +57,9 @@ public:
 
     // The whole show's length in seconds.
     void SetInputDuration(double seconds) { mInputDuration = seconds; }
+    const std::string& GetFailureText() const { return mFailureText; }
 
 protected:
     double mInputDuration = 0;
+    std::string mFailureText;
 };

@@ -22,9 +22,19 @@ namespace {
 
 class TaskAdministratorTest : public testing::Test {
 protected:
+    static void SetUpTestSuite()
+    {
+        sFolder = kttest::MakeTempDir("task-admin");
+        for (const char* name : {"a.png", "b.png", "c.png"})
+            std::ofstream(sFolder + "/" + name) << "picture";
+    }
     void SetUp() override { StandInCalls().clear(); }
+    static std::string Picture(const char* name) { return sFolder + "/" + name; }
+
+    static std::string sFolder;
     StCom com;
 };
+std::string TaskAdministratorTest::sFolder;
 
 SStandInSpec PicturesSpec()
 {
@@ -61,15 +71,14 @@ std::vector<std::string> InputCalls(TAdministrator& administrator, bool* created
     return calls;
 }
 
-template <typename TAdministrator>
-void AddThreeSlides(TAdministrator& administrator)
+// Aspect ratio and duration differ in every slide so that a swap shows.
+void AddThreeSlides(CSlideShowHandler& slides, const std::string& folder)
 {
-    administrator.SetSlideWidth(640);
-    administrator.SetSlideHeight(360);
-    // Aspect ratio and duration differ in every slide so that a swap shows.
-    administrator.AddSlide("/p/a.png", 0.0, 2.0);
-    administrator.AddSlide("/p/b.png", 1.5, 3.25);
-    administrator.AddSlide("/p/c.png", 16.0 / 9.0, 0.5);
+    slides.SetSlideWidth(640);
+    slides.SetSlideHeight(360);
+    slides.AddSlide((folder + "/a.png").c_str(), /*aspectRatio=*/0.0, /*duration=*/2.0);
+    slides.AddSlide((folder + "/b.png").c_str(), /*aspectRatio=*/1.5, /*duration=*/3.25);
+    slides.AddSlide((folder + "/c.png").c_str(), /*aspectRatio=*/16.0 / 9.0, /*duration=*/0.5);
 }
 
 TEST_F(TaskAdministratorTest, SlideShowsHandSizeThenEverySlideInOrderAndGiveThemUp)
@@ -82,11 +91,7 @@ TEST_F(TaskAdministratorTest, SlideShowsHandSizeThenEverySlideInOrderAndGiveThem
         SCOPED_TRACE(administrator == &playback ? "playback" : "writer");
         auto* slides = dynamic_cast<CSlideShowHandler*>(administrator);
         ASSERT_NE(slides, nullptr);
-        slides->SetSlideWidth(640);
-        slides->SetSlideHeight(360);
-        slides->AddSlide("/p/a.png", 0.0, 2.0);
-        slides->AddSlide("/p/b.png", 1.5, 3.25);
-        slides->AddSlide("/p/c.png", 16.0 / 9.0, 0.5);
+        AddThreeSlides(*slides, sFolder);
         bool created = false;
         std::vector<std::string> calls;
         if (administrator == &playback)
@@ -95,9 +100,11 @@ TEST_F(TaskAdministratorTest, SlideShowsHandSizeThenEverySlideInOrderAndGiveThem
             calls = InputCalls(writer, &created);
         EXPECT_TRUE(created);
         // The filter's own order: path, duration, aspect ratio.
-        EXPECT_EQ(calls, (std::vector<std::string>{
-                             "SetWidth 640", "SetHeight 360", "AddFile /p/a.png 2 0",
-                             "AddFile /p/b.png 3.25 1.5", "AddFile /p/c.png 0.5 1.77778"}));
+        EXPECT_EQ(calls,
+                  (std::vector<std::string>{"SetWidth 640", "SetHeight 360",
+                                            "AddFile " + Picture("a.png") + " 2 0",
+                                            "AddFile " + Picture("b.png") + " 3.25 1.5",
+                                            "AddFile " + Picture("c.png") + " 0.5 1.77778"}));
         EXPECT_EQ(slides->GetSlideCount(), 0) << "the slides went to the chain";
         // A second graph without adding them again has a source without slides, same size.
         calls = administrator == &playback ? InputCalls(playback) : InputCalls(writer);
@@ -109,7 +116,7 @@ TEST_F(TaskAdministratorTest, AnAudioFileThatCannotBeOpenedFailsTheChainAndDrops
 {
     StStandIn pictures(kClsidStillPictures, PicturesSpec());
     CSlideShowVideoWriterAdministrator writer;
-    AddThreeSlides(writer);
+    AddThreeSlides(writer, sFolder);
     writer.SetAudioFile("/no/such/music.wav");
     writer.SetAudioFileSplitterType(kSplitterWav);
     writer.SetAudioFileAudioType(kAudioDetect);
@@ -121,6 +128,23 @@ TEST_F(TaskAdministratorTest, AnAudioFileThatCannotBeOpenedFailsTheChainAndDrops
     EXPECT_STREQ(writer.GetAudioFile(), "/no/such/music.wav");
     EXPECT_EQ(writer.GetAudioFileSplitterType(), kSplitterWav);
     EXPECT_EQ(writer.GetAudioFileAudioType(), kAudioDetect);
+}
+
+TEST_F(TaskAdministratorTest, APictureThatCannotBeReadIsNamedAndNothingIsBuilt)
+{
+    StStandIn pictures(kClsidStillPictures, PicturesSpec());
+    const std::string folderAsPicture = sFolder;
+    for (const std::string& bad : {Picture("missing.png"), folderAsPicture}) {
+        SCOPED_TRACE(bad);
+        CSlideShowVideoWriterAdministrator writer;
+        AddThreeSlides(writer, sFolder);
+        writer.AddSlide(bad.c_str(), /*aspectRatio=*/0.0, /*duration=*/1.0);
+        bool created = true;
+        EXPECT_TRUE(InputCalls(writer, &created).empty()) << "no source was made";
+        EXPECT_FALSE(created);
+        EXPECT_EQ(writer.GetFailureText(), "The picture " + bad + " cannot be read.");
+        EXPECT_EQ(writer.GetSlideCount(), 4) << "the slides stay for another try";
+    }
 }
 
 TEST_F(TaskAdministratorTest, TheAudioFilePartCopiesAllThreeAndANewOneHasNoAudio)
