@@ -1,6 +1,7 @@
 #include "panels/CHotKeyController.h"
 
 #include "core/UStringBuffer.h"
+#include "panels/UCheckControls.h"
 #include "panels/UControllerUtils.h"
 #include "platform/mfc/CWinApp.h"
 
@@ -46,12 +47,6 @@ void CHotKeyController::SetHotKey(CHotKey* hotKey)
         Refresh();
 }
 
-void CHotKeyController::Check(CButton* box, bool checked)
-{
-    if (box && box->m_hWnd)
-        box->SetCheck(checked ? BST_CHECKED : BST_UNCHECKED);
-}
-
 void CHotKeyController::PopulateKeyCodeCombo()
 {
     if (!mHotKey || !mKeyCode || !mKeyCode->m_hWnd)
@@ -64,19 +59,19 @@ void CHotKeyController::PopulateKeyCodeCombo()
 void CHotKeyController::ReflectCtl()
 {
     if (mHotKey)
-        Check(mCtl, mHotKey->GetCtl());
+        UCheckControls::SetChecked(mCtl, mHotKey->GetCtl());
 }
 
 void CHotKeyController::ReflectAlt()
 {
     if (mHotKey)
-        Check(mAlt, mHotKey->GetAlt());
+        UCheckControls::SetChecked(mAlt, mHotKey->GetAlt());
 }
 
 void CHotKeyController::ReflectShift()
 {
     if (mHotKey)
-        Check(mShift, mHotKey->GetShift());
+        UCheckControls::SetChecked(mShift, mHotKey->GetShift());
 }
 
 void CHotKeyController::ReflectKeyCode()
@@ -108,7 +103,7 @@ void CHotKeyController::EnterCtl()
 {
     if (!mHotKey || !mCtl || !mCtl->m_hWnd)
         return;
-    const bool ctl = IsChecked(mCtl);
+    const bool ctl = UCheckControls::IsChecked(*mCtl);
     if (!Admits(ctl, mHotKey->GetAlt(), mHotKey->GetShift(), mHotKey->GetKeyCode()) ||
         !mHotKey->SetCtl(ctl))
         ReflectCtl();
@@ -118,7 +113,7 @@ void CHotKeyController::EnterAlt()
 {
     if (!mHotKey || !mAlt || !mAlt->m_hWnd)
         return;
-    const bool alt = IsChecked(mAlt);
+    const bool alt = UCheckControls::IsChecked(*mAlt);
     if (!Admits(mHotKey->GetCtl(), alt, mHotKey->GetShift(), mHotKey->GetKeyCode()) ||
         !mHotKey->SetAlt(alt))
         ReflectAlt();
@@ -128,7 +123,7 @@ void CHotKeyController::EnterShift()
 {
     if (!mHotKey || !mShift || !mShift->m_hWnd)
         return;
-    const bool shift = IsChecked(mShift);
+    const bool shift = UCheckControls::IsChecked(*mShift);
     if (!Admits(mHotKey->GetCtl(), mHotKey->GetAlt(), shift, mHotKey->GetKeyCode()) ||
         !mHotKey->SetShift(shift))
         ReflectShift();

@@ -55,8 +55,6 @@ public:
 private:
     // False, after telling the user, when the key with these parts equals a rival.
     bool Admits(bool ctl, bool alt, bool shift, unsigned char code) const;
-    static bool IsChecked(const CButton* box) { return box->GetCheck() == BST_CHECKED; }
-    static void Check(CButton* box, bool checked);
     void EnableControls(bool enable);
 
     CHotKey* mHotKey = nullptr;

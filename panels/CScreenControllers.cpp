@@ -1,6 +1,7 @@
 #include "panels/CScreenControllers.h"
 
 #include "core/UStringBuffer.h"
+#include "panels/UCheckControls.h"
 #include "panels/UControllerUtils.h"
 #include "platform/user/WindowFunctions.h"
 
@@ -26,16 +27,6 @@ const char* CaptureText(EScreenCapture mode)
     return nullptr;
 }
 
-bool Usable(const CWnd* control) { return control && control->m_hWnd; }
-
-void Check(CButton* box, bool checked)
-{
-    if (Usable(box))
-        box->SetCheck(checked ? BST_CHECKED : BST_UNCHECKED);
-}
-
-bool IsChecked(const CButton& box) { return box.GetCheck() == BST_CHECKED; }
-
 CString Number(long long value)
 {
     CString text;
@@ -44,6 +35,9 @@ CString Number(long long value)
 }
 
 } // namespace
+
+using UCheckControls::IsChecked;
+using UCheckControls::Usable;
 
 // ---- CScreenCaptureController
 
@@ -174,13 +168,13 @@ void CScreenCaptureController::ReflectWindow()
 void CScreenCaptureController::ReflectCaptureCursor()
 {
     if (mInput)
-        Check(mCaptureCursor, mInput->GetCaptureCursor());
+        UCheckControls::SetChecked(mCaptureCursor, mInput->GetCaptureCursor());
 }
 
 void CScreenCaptureController::ReflectCaptureAudio()
 {
     if (mInput)
-        Check(mCaptureAudio, mInput->GetCaptureAudio());
+        UCheckControls::SetChecked(mCaptureAudio, mInput->GetCaptureAudio());
 }
 
 void CScreenCaptureController::EnterCapture()
@@ -412,7 +406,7 @@ void CScreenRecorderController::SetScreenRecorder(CScreenRecorderSetting* settin
 void CScreenRecorderController::ReflectMinimizeWhenCapture()
 {
     if (mSetting)
-        Check(mMinimizeWhenCapture, mSetting->GetMinimizeWhenCapture());
+        UCheckControls::SetChecked(mMinimizeWhenCapture, mSetting->GetMinimizeWhenCapture());
 }
 
 void CScreenRecorderController::ReflectCaptureAudio()

@@ -6,21 +6,11 @@
 #include "graph/system/CCaptureDevice.h"
 #include "graph/system/CDirectShowSystem.h"
 #include "graph/wrappers/CAudioCapture.h"
+#include "panels/UCheckControls.h"
 #include "panels/UControllerUtils.h"
 
-namespace {
-
-bool Usable(const CWnd* control) { return control && control->m_hWnd; }
-
-void Check(CButton* box, bool checked)
-{
-    if (Usable(box))
-        box->SetCheck(checked ? BST_CHECKED : BST_UNCHECKED);
-}
-
-bool IsChecked(const CButton& box) { return box.GetCheck() == BST_CHECKED; }
-
-} // namespace
+using UCheckControls::IsChecked;
+using UCheckControls::Usable;
 
 // ---- CAudioSourceController
 
@@ -45,14 +35,9 @@ void CAudioSourceController::SetAudioSource(CAudioSource* source)
 
 void CAudioSourceController::PopulateDeviceCombo()
 {
-    if (!Usable(mDevice))
-        return;
-    mDevice->ResetContent();
     const CDirectShowSystem* system = CDirectShowSystem::sSystem;
-    if (!system)
-        return;
-    for (LONG i = 0; i < system->GetAudioDeviceCount(); ++i)
-        mDevice->AddString(system->GetAudioDevice(i)->GetDeviceName());
+    UCheckControls::FillDeviceNames(mDevice, system ? system->GetAudioDeviceCount() : 0,
+                                    [system](long i) { return system->GetAudioDevice(i); });
 }
 
 void CAudioSourceController::PopulateConnectorCombo()
@@ -93,8 +78,8 @@ void CAudioSourceController::ReflectAutoVolume()
     if (!Usable(mAutoVolume) || !Usable(mManualVolume) || !mSource)
         return;
     const bool automatic = mSource->GetAutoVolume();
-    Check(mAutoVolume, automatic);
-    Check(mManualVolume, !automatic);
+    UCheckControls::SetChecked(mAutoVolume, automatic);
+    UCheckControls::SetChecked(mManualVolume, !automatic);
     UControllerUtils::Show(mVolume, !automatic);
 }
 
@@ -214,14 +199,9 @@ void CVideoSourceController::SetVideoSource(CVideoSource* source)
 
 void CVideoSourceController::PopulateDeviceCombo()
 {
-    if (!Usable(mDevice))
-        return;
-    mDevice->ResetContent();
     const CDirectShowSystem* system = CDirectShowSystem::sSystem;
-    if (!system)
-        return;
-    for (LONG i = 0; i < system->GetVideoDeviceCount(); ++i)
-        mDevice->AddString(system->GetVideoDevice(i)->GetDeviceName());
+    UCheckControls::FillDeviceNames(mDevice, system ? system->GetVideoDeviceCount() : 0,
+                                    [system](long i) { return system->GetVideoDevice(i); });
 }
 
 void CVideoSourceController::ReflectDevice()
@@ -233,7 +213,7 @@ void CVideoSourceController::ReflectDevice()
 void CVideoSourceController::ReflectCaptureAudio()
 {
     if (mSource)
-        Check(mCaptureAudio, mSource->GetCaptureAudio());
+        UCheckControls::SetChecked(mCaptureAudio, mSource->GetCaptureAudio());
 }
 
 void CVideoSourceController::EnterDevice()
