@@ -80,7 +80,7 @@ CBasePin* CSysNullRenderer::GetPin(int index) { return index == 0 ? mPin.get() :
 HRESULT CSysNullRenderer::Pause()
 {
     if (IsStopped())
-        mPosition = 0;
+        mPosition = mStart.load();
     return CBaseFilter::Pause();
 }
 
@@ -113,4 +113,60 @@ void CSysNullRenderer::EndOfStreamReached() { NotifyEvent(EC_COMPLETE, S_OK, 0);
 bool CSysNullRenderer::SeekingDuration(LONGLONG* duration)
 {
     return SysUpstreamDuration(mPin->GetConnected(), duration);
+}
+
+namespace {
+
+// The seeking of the pin connected to the input, referenced; null when none.
+IMediaSeeking* UpstreamSeeking(IPin* upstream)
+{
+    IMediaSeeking* seeking = nullptr;
+    if (upstream == nullptr ||
+        FAILED(upstream->QueryInterface(IID_IMediaSeeking, reinterpret_cast<void**>(&seeking))))
+        return nullptr;
+    return seeking;
+}
+
+} // namespace
+
+HRESULT CSysNullRenderer::GetCapabilities(DWORD* capabilities)
+{
+    CheckPointer(capabilities, E_POINTER);
+    CSysPositionSeeking::GetCapabilities(capabilities);
+    if (IMediaSeeking* upstream = UpstreamSeeking(mPin->GetConnected())) {
+        DWORD theirs = 0;
+        if (SUCCEEDED(upstream->GetCapabilities(&theirs)))
+            *capabilities |= theirs;
+        upstream->Release();
+    }
+    return S_OK;
+}
+
+HRESULT CSysNullRenderer::SetPositions(LONGLONG* current, DWORD currentFlags, LONGLONG* stop,
+                                       DWORD stopFlags)
+{
+    IMediaSeeking* upstream = UpstreamSeeking(mPin->GetConnected());
+    if (upstream == nullptr)
+        return E_NOTIMPL;
+    const HRESULT hr = upstream->SetPositions(current, currentFlags, stop, stopFlags);
+    // Where the stream now starts: an absolute seek says it; a relative one moves from here.
+    if (SUCCEEDED(hr) && current != nullptr) {
+        LONGLONG start = -1;
+        switch (currentFlags & AM_SEEKING_PositioningBitsMask) {
+        case AM_SEEKING_AbsolutePositioning:
+            start = *current;
+            break;
+        case AM_SEEKING_RelativePositioning:
+            start = mPosition.load() + *current;
+            break;
+        default:
+            break;
+        }
+        if (start >= 0) {
+            mStart = start;
+            mPosition = start;
+        }
+    }
+    upstream->Release();
+    return hr;
 }

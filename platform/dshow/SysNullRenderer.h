@@ -2,7 +2,9 @@
 // CSysNullRenderer: the sink every renderer builds on, and a null sink by itself. Its input pin
 // "In" takes PCM (audio) or uncompressed video, notes how far the stream has come from each
 // sample's end time (plus the segment start) and drops it; end of stream raises EC_COMPLETE.
-// IMediaSeeking reports that position (it drives progress) and the upstream duration.
+// IMediaSeeking reports that position (it drives progress) and the upstream duration, and passes
+// a seek upstream to the stream's source (through the decoders' pass-throughs), the position
+// then starting where the seek put it.
 // The video and audio renderers (SysVideoRenderer.h, SysAudioRenderer.h) derive from it and
 // show or play what they can through the hooks below, falling back on this behaviour where
 // they cannot. Receive and the hooks run on the upstream streaming thread; the position is
@@ -43,6 +45,10 @@ public:
 
     LONGLONG SeekingPosition() override { return mPosition.load(); }
     bool SeekingDuration(LONGLONG* duration) override;
+    // What upstream can do besides reporting, and a seek handed on to it.
+    HRESULT GetCapabilities(DWORD* capabilities) override;
+    HRESULT SetPositions(LONGLONG* current, DWORD currentFlags, LONGLONG* stop,
+                         DWORD stopFlags) override;
 
     bool IsVideo() const { return mVideo; }
 
@@ -68,4 +74,6 @@ private:
     bool mVideo;
     std::unique_ptr<CSysNullRendererPin> mPin;
     std::atomic<LONGLONG> mPosition{0};
+    std::atomic<LONGLONG> mStart{
+        0}; // where the last seek put the stream; a run from Stopped starts there
 };

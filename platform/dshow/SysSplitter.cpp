@@ -402,9 +402,11 @@ void CSysSplitter::StartStreaming()
     mSegmentStart = mSeekTo;
     mCurrent = mSeekTo;
     mQuit = false;
+    // The segment runs from where the seek put the stream, in media time; sample times count
+    // from its start.
     for (auto& pin : mOutputs)
         if (pin->IsConnected())
-            pin->DeliverNewSegment(0, mStop.load() > 0 ? mStop.load() - mSeekTo : kMaxTime, 1.0);
+            pin->DeliverNewSegment(mSeekTo, mStop.load() > 0 ? mStop.load() : kMaxTime, 1.0);
     mThread = std::thread([this] { StreamLoop(); });
 }
 
