@@ -72,11 +72,19 @@ bool StXvfb::Start(int width, int height)
     if (got <= 0)
         return false;
     mDisplay = ":" + std::string(number, strcspn(number, "\n"));
-    // The screen counts as running once a client gets through.
+    // The screen counts as running once a client gets through and the server is still ours: two
+    // servers starting at once can be handed the same number, and the one that loses it exits
+    // while a client may already have reached the winner, another test's screen.
     ::Display* display = OpenSettled(mDisplay.c_str());
     if (display == nullptr)
         return false;
     XCloseDisplay(display);
+    usleep(200 * 1000);
+    int status = 0;
+    if (waitpid(mPid, &status, WNOHANG) != 0) {
+        mPid = -1; // gone already: nothing to stop
+        return false;
+    }
     mRunning = true;
     return true;
 }
