@@ -3,14 +3,18 @@
 #include "appkit/CPath.h"
 #include "appkit/UFilePrompterTypes.h"
 #include "core/UTimecodeUtils.h"
+#include "graph/admin/CAudioCdAdministrators.h"
 #include "media/CAudioCdBatch.h"
 #include "media/CAudioCdReader.h"
 #include "media/CAudioReader.h"
+#include "panels/UDirectShowBridge.h"
 #include "platform/mfc/CWinApp.h"
 #include "sysutil/UFileUtils.h"
 
 const char* const CAudioBatchListControl::kRejectedFiles =
     "The following files do not contain recognizable audio:\n";
+
+const char* const CAudioCdBatchListControl::kSelectToPlay = "Please select a track to play.";
 
 // ---- the audio batch ----
 
@@ -220,4 +224,44 @@ CPersistList* CAudioCdBatchListControl::GetList(CPersistObject* object)
 {
     auto* batch = dynamic_cast<CAudioCdBatch*>(object);
     return batch != nullptr ? batch->GetTracks() : nullptr;
+}
+
+void CAudioCdBatchListControl::Play()
+{
+    if (mPlayback == nullptr || mPlayback->IsStopped()) {
+        CAudioCdReader* reader = nullptr;
+        if (GetSafeHwnd() != nullptr) {
+            POSITION pos = GetFirstSelectedItemPosition();
+            CObjectDisplay* display =
+                pos != nullptr ? GetListDisplay(GetNextSelectedItem(pos)) : nullptr;
+            if (display != nullptr)
+                reader = dynamic_cast<CAudioCdReader*>(display->GetObjectA());
+        }
+        if (reader == nullptr) {
+            AfxMessageBox(kSelectToPlay, MB_OK);
+            return;
+        }
+        if (mPlayback == nullptr)
+            return;
+        UDirectShowBridge::Apply(*mPlayback, *reader);
+        if (!mPlayback->Create())
+            return;
+    } else if (!mPlayback->IsPaused()) {
+        return; // playing already
+    }
+    mPlayback->Play();
+}
+
+void CAudioCdBatchListControl::Pause()
+{
+    if (mPlayback != nullptr)
+        mPlayback->Pause();
+}
+
+void CAudioCdBatchListControl::Stop()
+{
+    if (mPlayback == nullptr)
+        return;
+    mPlayback->Stop();
+    mPlayback->Release();
 }

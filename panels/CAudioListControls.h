@@ -7,6 +7,7 @@
 // The objects shown are borrowed. User-interface thread only.
 #include "panels/CMediaBatchListControl.h"
 
+class CAudioCdPlaybackAdministrator;
 class CAudioCdTrack;
 
 class CAudioBatchListControl : public CMediaBatchListControl {
@@ -55,6 +56,23 @@ public:
     CObjectDisplay* CreateChildDisplay(CPersistObject* item) override;
     CPersistList* GetList(CPersistObject* object) override;
 
+    // Borrowed; null clears it. Its drive is the caller's to set.
+    void SetPlaybackAdministrator(CAudioCdPlaybackAdministrator* administrator)
+    {
+        mPlayback = administrator;
+    }
+    // Stopped: the selected track is set up and played ("Please select a track to play."
+    // without a selection). Paused: plays on. Playing: nothing.
+    void Play();
+    void Pause();
+    // Stops and releases the graph.
+    void Stop();
+
+    static const char* const kSelectToPlay;
+
     // "Track 09" for the 0-based number 8, "Track 10" for 9, with "(Data)" after a data track.
     static CString FormatTrackName(const CAudioCdTrack& track);
+
+private:
+    CAudioCdPlaybackAdministrator* mPlayback = nullptr; // borrowed
 };

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "graph/admin/CAudioCdAdministrators.h"
 #include "graph/admin/CFilePlaybackAdministrator.h"
 #include "media/CAudioBatch.h"
 #include "media/CAudioCdBatch.h"
@@ -93,6 +94,19 @@ TEST_F(AudioListTest, TheAudioBatchTakesFilesWithAudioAndNamesTheOthers)
     list.DestroyWindow();
 }
 
+// A player whose Create only notes the track it was given and fails, so nothing plays.
+class CTrackPlayer : public CAudioCdPlaybackAdministrator {
+public:
+    bool Create() override
+    {
+        ++creates;
+        createdTrack = mTrackNumber;
+        return false;
+    }
+    int creates = 0;
+    int createdTrack = -1;
+};
+
 CAudioCdReader* NewTrack(int number, bool audio, ULONG blocks)
 {
     auto* reader = new CAudioCdReader();
@@ -147,6 +161,27 @@ TEST_F(AudioListTest, CdTracksAreNamedByNumberAndTheirBoxesFollowTheTracks)
     EXPECT_FALSE(list.IsItemChecked(2)) << "the box follows the track";
     batch.GetTrack(3)->GetOutputFile().SetFilePath("Finale.wav");
     EXPECT_STREQ("Finale.wav", list.GetItemText(3, 1));
+
+    // Play needs a selected track; the administrator gets the selected track's number.
+    std::vector<std::string> messages;
+    CScopedModalAnswerer answerer([&](CModalRequest& request, INT_PTR* result) {
+        if (request.kind != EModalKind::MessageBox)
+            return false;
+        messages.push_back(request.text);
+        *result = IDOK;
+        return true;
+    });
+    CTrackPlayer player;
+    list.SetPlaybackAdministrator(&player);
+    list.Play();
+    EXPECT_EQ(std::vector<std::string>{CAudioCdBatchListControl::kSelectToPlay}, messages);
+    EXPECT_EQ(0, player.creates);
+    list.SetItemState(3, LVIS_SELECTED, LVIS_SELECTED);
+    list.Play();
+    EXPECT_EQ(1, player.creates);
+    EXPECT_EQ(9, player.createdTrack);
+    list.Stop();
+    list.SetPlaybackAdministrator(nullptr);
     list.DestroyWindow();
 }
 
