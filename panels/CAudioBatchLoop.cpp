@@ -1,8 +1,6 @@
 #include "panels/CAudioBatchLoop.h"
 #include "graph/admin/CConverterAdministrators.h"
 #include "media/CAudioBatch.h"
-#include "panels/StWaitCursor.h"
-#include "panels/UDirectShowBridge.h"
 
 CAudioBatchLoop::CAudioBatchLoop() = default;
 
@@ -15,27 +13,12 @@ CDirectShowAdministrator* CAudioBatchLoop::CreateAdministrator()
 
 bool CAudioBatchLoop::ProcessItem()
 {
-    auto* converter = dynamic_cast<CAudioConverterAdministrator*>(mAdministrator);
-    auto* batch = dynamic_cast<CAudioBatch*>(mBatch);
-    if (converter == nullptr || batch == nullptr || mCurrentItem == nullptr || !ValidateFileItem())
-        return false;
-    {
-        StWaitCursor wait;
-        UDirectShowBridge::Apply(*batch, *mCurrentItem, *converter);
-    }
-    if (!converter->Create())
-        return false;
-    return converter->Play();
+    return ConvertCurrentItem<CAudioConverterAdministrator, CAudioBatch>();
 }
 
 double CAudioBatchLoop::GetProgress()
 {
-    if (!(mTotalDuration > 0))
-        return 0;
-    auto* converter = dynamic_cast<CAudioConverterAdministrator*>(mAdministrator);
-    if (converter != nullptr && HasCurrentItem())
-        return (converter->GetProgress() * mCurrentDuration + mDoneDuration) / mTotalDuration;
-    return mDoneDuration / mTotalDuration;
+    return WeightedProgress(dynamic_cast<CAudioConverterAdministrator*>(mAdministrator));
 }
 
 CProgressAction* CAudioBatchLoop::GetChildAction()

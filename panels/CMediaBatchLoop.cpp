@@ -219,6 +219,15 @@ char* CMediaBatchLoop::GetText()
     return UStringBuffer::Text(text);
 }
 
+double CMediaBatchLoop::WeightedProgress(CProgressAction* child) const
+{
+    if (!(mTotalDuration > 0))
+        return 0;
+    if (child != nullptr && HasCurrentItem())
+        return (child->GetProgress() * mCurrentDuration + mDoneDuration) / mTotalDuration;
+    return mDoneDuration / mTotalDuration;
+}
+
 double CMediaBatchLoop::GetEstimateTime()
 {
     if (IsLastItem()) {
@@ -240,27 +249,12 @@ CDirectShowAdministrator* CVideoBatchLoop::CreateAdministrator()
 
 bool CVideoBatchLoop::ProcessItem()
 {
-    auto* converter = dynamic_cast<CVideoConverterAdministrator*>(mAdministrator);
-    auto* batch = dynamic_cast<CVideoBatch*>(mBatch);
-    if (converter == nullptr || batch == nullptr || mCurrentItem == nullptr || !ValidateFileItem())
-        return false;
-    {
-        StWaitCursor wait;
-        UDirectShowBridge::Apply(*batch, *mCurrentItem, *converter);
-    }
-    if (!converter->Create())
-        return false;
-    return converter->Play();
+    return ConvertCurrentItem<CVideoConverterAdministrator, CVideoBatch>();
 }
 
 double CVideoBatchLoop::GetProgress()
 {
-    if (!(mTotalDuration > 0))
-        return 0;
-    auto* converter = dynamic_cast<CVideoConverterAdministrator*>(mAdministrator);
-    if (converter != nullptr && HasCurrentItem())
-        return (converter->GetProgress() * mCurrentDuration + mDoneDuration) / mTotalDuration;
-    return mDoneDuration / mTotalDuration;
+    return WeightedProgress(dynamic_cast<CVideoConverterAdministrator*>(mAdministrator));
 }
 
 CProgressAction* CVideoBatchLoop::GetChildAction()

@@ -13,6 +13,8 @@
 #include "appkit/CRepeatPrompter.h"
 #include "core/CPointerList.h"
 #include "graph/admin/CDirectShowLoop.h"
+#include "panels/StWaitCursor.h"
+#include "panels/UDirectShowBridge.h"
 #include "sysutil/CWindowsProgressAction.h"
 
 class CAudioReader;
@@ -68,6 +70,14 @@ protected:
     // The duration of the current item, kept from when it became current.
     double GetCurrentDuration() const { return mCurrentDuration; }
     bool HasCurrentItem() const { return mCurrentItem != nullptr || mCurrentRemoved; }
+    // Done durations plus the running item's share of child (its administrator's progress
+    // action, borrowed; null: none running), over the total; 0 for a total of 0.
+    double WeightedProgress(CProgressAction* child) const;
+    // What each converter loop does with its item: the batch's settings and the item onto the
+    // administrator, then Create and Play. False when the administrator or batch is not of the
+    // loop's kind, the item is refused, or the graph does not build or run.
+    template <typename Administrator, typename Batch>
+    bool ConvertCurrentItem();
 
     CRepeatPrompter mOverwritePrompter;
     CMediaBatch* mBatch = nullptr;        // borrowed
@@ -80,6 +90,22 @@ protected:
     double mDoneDuration = 0;
     CPointerList mFailedItems; // CAudioReader*, borrowed from the batch, in order of failure
 };
+
+template <typename Administrator, typename Batch>
+bool CMediaBatchLoop::ConvertCurrentItem()
+{
+    auto* converter = dynamic_cast<Administrator*>(mAdministrator);
+    auto* batch = dynamic_cast<Batch*>(mBatch);
+    if (converter == nullptr || batch == nullptr || mCurrentItem == nullptr || !ValidateFileItem())
+        return false;
+    {
+        StWaitCursor wait;
+        UDirectShowBridge::Apply(*batch, *mCurrentItem, *converter);
+    }
+    if (!converter->Create())
+        return false;
+    return converter->Play();
+}
 
 class CVideoBatchLoop : public CMediaBatchLoop {
 public:
