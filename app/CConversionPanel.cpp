@@ -308,6 +308,9 @@ void CConversionPanel::OnConvert()
         return;
     }
     StWaitCursor wait;
+    // The list as it is converted is on disk before the conversion starts: a program ended
+    // during a long conversion (killed, or the machine going down) still has it next time.
+    SaveBatch();
     mPlayback.SetVideoWindow(nullptr);
     mLoop.SetVideoWindow(&mVideoWindow);
     mLoop.SetBatch(&mBatch);

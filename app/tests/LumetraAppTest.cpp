@@ -385,6 +385,22 @@ TEST_F(LumetraAppTest, AProgramKilledWhileRunningKeepsItsList)
     EXPECT_EQ(3, next.items);
 }
 
+TEST_F(LumetraAppTest, TheListBeingConvertedIsOnDiskForAProgramEndedDuringTheConversion)
+{
+    CAnswers answers;
+    MakeClipFolder();
+    AddFolder(answers); // added in this run: nothing saved it yet
+    View().GetBatch().GetOutputFile().SetFilePath((folder + "/out/").c_str());
+    Command(ID_VIDEO_CONVERT);
+    ASSERT_TRUE(View().IsConverting());
+    // What the next run would find if this one were killed now.
+    const SNextRun next = LoadInTheNextRun();
+    EXPECT_EQ(3, next.items);
+    EXPECT_EQ(folder + "/out/", std::string(next.directory.GetString()));
+    ::SendMessage(View().GetProgressDialog().GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(graphtest::PumpUntil([] { return !View().IsConverting(); }, kTimeoutMs));
+}
+
 TEST_F(LumetraAppTest, CancelInTheProgressDialogEndsTheConversion)
 {
     CAnswers answers;
