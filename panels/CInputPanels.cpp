@@ -1,6 +1,7 @@
 #include "panels/CInputPanels.h"
 
 #include "panels/PanelsResource.h"
+#include "panels/UTabPages.h"
 #include "platform/mfc/CDataExchange.h"
 #include "platform/mfc/MessageMap.h"
 #include "platform/user/CommonControls.h"
@@ -135,12 +136,10 @@ void CInputPanel::DisplayWindow()
         return;
     switch (mTab.GetCurSel()) {
     case kVideoTab:
-        mAudioPanel.ShowWindow(SW_HIDE);
-        mVideoPanel.ShowWindow(SW_SHOW);
+        UTabPages::Swap(mAudioPanel, mVideoPanel);
         break;
     case kAudioTab:
-        mVideoPanel.ShowWindow(SW_HIDE);
-        mAudioPanel.ShowWindow(SW_SHOW);
+        UTabPages::Swap(mVideoPanel, mAudioPanel);
         break;
     default:
         break;
@@ -150,13 +149,8 @@ void CInputPanel::DisplayWindow()
 void CInputPanel::OnSize(UINT, int, int)
 {
     Default();
-    if (!mVideoPanel.m_hWnd)
-        return;
-    CRect client;
-    GetClientRect(&client);
-    mTab.MoveWindow(client.left, client.top, client.Width(), client.Height(), TRUE);
-    mVideoPanel.FitInWindow(&mTab);
-    mAudioPanel.FitInWindow(&mTab);
+    if (mVideoPanel.m_hWnd)
+        UTabPages::FillWithTabs(*this, mTab, mVideoPanel, mAudioPanel);
 }
 
 void CInputPanel::OnSelchangeTab(NMHDR*, LRESULT* result)

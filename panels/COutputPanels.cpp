@@ -3,6 +3,7 @@
 #include "appkit/UWindowsUtils.h"
 #include "panels/PanelsResource.h"
 #include "panels/UControllerUtils.h"
+#include "panels/UTabPages.h"
 #include "platform/mfc/CDataExchange.h"
 #include "platform/mfc/MessageMap.h"
 #include "platform/user/CommonControls.h"
@@ -12,23 +13,6 @@ namespace {
 constexpr ULONG kWideLayoutId = 102;
 constexpr int kFirstTab = 0;
 constexpr int kSecondTab = 1;
-
-// Hides one panel and shows the other, in that order, so the two never show together.
-void Swap(CWnd& hide, CWnd& show)
-{
-    hide.ShowWindow(SW_HIDE);
-    show.ShowWindow(SW_SHOW);
-}
-
-// The tab control over the whole client area of its panel, and both pages fitted to it.
-void FillWithTabs(CWnd* panel, CTabCtrl& tab, CPanel& first, CPanel& second)
-{
-    CRect client;
-    panel->GetClientRect(&client);
-    tab.MoveWindow(client.left, client.top, client.Width(), client.Height(), TRUE);
-    first.FitInWindow(&tab);
-    second.FitInWindow(&tab);
-}
 
 } // namespace
 
@@ -133,14 +117,15 @@ void COutputPanel::DisplayWindow()
         return;
     switch (mVideoType->GetSplitterType()) {
     case kSplitterAvi:
-        Swap(mWindowsMediaPanel, mTab);
+        UTabPages::Swap(mWindowsMediaPanel, mTab);
         if (mTab.GetCurSel() == kFirstTab)
-            Swap(mAudioCodecPanel, mVideoCodecPanel);
+            UTabPages::Swap(mAudioCodecPanel, mVideoCodecPanel);
         else if (mTab.GetCurSel() == kSecondTab)
-            Swap(mVideoCodecPanel, mAudioCodecPanel);
+            UTabPages::Swap(mVideoCodecPanel, mAudioCodecPanel);
         break;
     case kSplitterWindowsMedia:
-        Swap(mTab, mWindowsMediaPanel); // hiding the tabs hides both codec panels in them
+        UTabPages::Swap(mTab,
+                        mWindowsMediaPanel); // hiding the tabs hides both codec panels in them
         break;
     default:
         break;
@@ -225,16 +210,16 @@ void CVideoConvertPanel::DisplayWindow()
     if (!mTab.m_hWnd)
         return;
     if (mTab.GetCurSel() == kFirstTab)
-        Swap(mOutputPanel, mInputPanel);
+        UTabPages::Swap(mOutputPanel, mInputPanel);
     else if (mTab.GetCurSel() == kSecondTab)
-        Swap(mInputPanel, mOutputPanel);
+        UTabPages::Swap(mInputPanel, mOutputPanel);
 }
 
 void CVideoConvertPanel::OnSize(UINT, int, int)
 {
     Default();
     if (mTab.m_hWnd)
-        FillWithTabs(this, mTab, mInputPanel, mOutputPanel);
+        UTabPages::FillWithTabs(*this, mTab, mInputPanel, mOutputPanel);
 }
 
 void CVideoConvertPanel::OnSelchangeTab(NMHDR*, LRESULT* result)
