@@ -198,13 +198,13 @@ struct SStandIns {
     StStandIn indicator{kClsidAudioIndicator,
                         {{{u"Audio In", MEDIATYPE_Audio, true},
                           {u"Video Out", MEDIATYPE_Video, false, false, {SourceType()}}}}};
-    StStandIn screen{kClsidScreenCapture, ScreenSpec()};
+    StStandIn screen{kClsidScreenCapture, ScreenShape()};
 
-    static SStandInSpec ScreenSpec()
+    static SStandInShape ScreenShape()
     {
-        SStandInSpec spec{{{u"Video Pin", MEDIATYPE_Video, false, false, {SourceType()}}}};
-        spec.screenCapture = true;
-        return spec;
+        SStandInShape shape{{{u"Video Pin", MEDIATYPE_Video, false, false, {SourceType()}}}};
+        shape.screenCapture = true;
+        return shape;
     }
 };
 

@@ -333,7 +333,7 @@ TEST_F(CaptureInputFiltersTest, TheAudioChainShowsItsLevelAsVideoAndRecordsFromT
 TEST_F(CaptureInputFiltersTest, TheScreenChainNeverBuildsATeeOrAnIndicator)
 {
     SAudioChainStandIns standIns;
-    SStandInSpec screen{{{u"Video Pin", MEDIATYPE_Video, false, false, {SourceType()}}}};
+    SStandInShape screen{{{u"Video Pin", MEDIATYPE_Video, false, false, {SourceType()}}}};
     screen.screenCapture = true;
     StStandIn screenClass(kClsidScreenCapture, screen);
     for (bool captureAudio : {false, true}) {

@@ -182,7 +182,7 @@ TEST_F(CodecProbeTest, TheAudioCacheSkipsFaultyFormatsAndNeverKeepsAnMp3Result)
 
 TEST_F(CodecProbeTest, AProbeThatNeverFinishesIsBoundedAndSkippedFromThenOn)
 {
-    chaintest::SPickySpec hanging{{kColorYuy2}, {kColorRgb24}};
+    chaintest::SPickyRules hanging{{kColorYuy2}, {kColorRgb24}};
     hanging.hangs = true;
     chaintest::PublishPickyCompressor("Hanging Video", true, hanging);
     const unsigned limit = CCompressorProbe::sProbeTimeLimitMs;

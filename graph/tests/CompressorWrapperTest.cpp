@@ -26,9 +26,9 @@ DEFINE_GUID(kClsidCodecMissing, 0x5C0DEC00, 0x1111, 0x4A4A, 0x80, 0x01, 0x00, 0x
             0x00, 0x04);
 
 // A stand-in codec with one input and one output named after it.
-SStandInSpec Codec(const char16_t* outputName, bool dv = false)
+SStandInShape Codec(const char16_t* outputName, bool dv = false)
 {
-    SStandInSpec setup{{{u"In", GUID_NULL, true}, {outputName, MEDIATYPE_Video}}};
+    SStandInShape setup{{{u"In", GUID_NULL, true}, {outputName, MEDIATYPE_Video}}};
     setup.dvEncoder = dv;
     return setup;
 }
@@ -178,7 +178,7 @@ TEST_F(CompressorWrapperTest, ADvEncoderKeepingTheInputRateTakesItsFormatFromThe
 
 TEST_F(CompressorWrapperTest, TheCodecsDialogsAndStatePassThroughItsDialogInterface)
 {
-    SStandInSpec setup = Codec(u"out");
+    SStandInShape setup = Codec(u"out");
     setup.dialogs = true;
     StStandIn withDialogs(kClsidCodecA, setup);
     StStandIn without(kClsidCodecB, Codec(u"out"));

@@ -28,9 +28,9 @@ protected:
         StandInCalls().clear();
         ASSERT_TRUE(graph.Create());
     }
-    static SStandInSpec Converter()
+    static SStandInShape Converter()
     {
-        SStandInSpec setup{{{u"In", GUID_NULL, true}, {u"Out", MEDIATYPE_Video}}};
+        SStandInShape setup{{{u"In", GUID_NULL, true}, {u"Out", MEDIATYPE_Video}}};
         setup.converter = true;
         return setup;
     }
@@ -108,7 +108,7 @@ TEST_F(ConverterWrapperTest, WithoutTheirSettingsTheOwnFiltersFailAndTheRegulato
         CPulseRegulatorFilter regulator(&graph, "Pulse Regulator");
         EXPECT_FALSE(regulator.Create());
     }
-    SStandInSpec setup{{{u"In", GUID_NULL, true}, {u"Out", MEDIATYPE_Video}}};
+    SStandInShape setup{{{u"In", GUID_NULL, true}, {u"Out", MEDIATYPE_Video}}};
     setup.pulseRegulator = true;
     StStandIn standIn(kClsidPulseRegulator, setup);
     CPulseRegulatorFilter regulator(&graph, "Pulse Regulator");

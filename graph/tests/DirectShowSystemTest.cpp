@@ -179,7 +179,7 @@ public:
 TEST_F(DirectShowSystemTest, DevicesAreListedFoundAndAnnounced)
 {
     // A sound card with three lines, published ahead of whatever the machine has.
-    graphtest::SStandInSpec card;
+    graphtest::SStandInShape card;
     for (const char16_t* line : {u"Line-in", u"Microphone", u"CD Audio"})
         card.pins.push_back({line, MEDIATYPE_Audio, true});
     card.pins.push_back({u"Capture", MEDIATYPE_Audio, false});

@@ -63,7 +63,7 @@ protected:
     }
     std::vector<CLSID> revoked;
     // A source under the class the graph makes for a file, with one stream output.
-    static SStandInSpec Source() { return {{{u"Output", MEDIATYPE_Stream}}, true}; }
+    static SStandInShape Source() { return {{{u"Output", MEDIATYPE_Stream}}, true}; }
     static SStandInPin Input() { return {u"Input", GUID_NULL, true}; }
 
     StCom com;

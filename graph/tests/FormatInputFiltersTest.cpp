@@ -89,7 +89,7 @@ TEST_F(FormatInputFiltersTest, AWavFileTriesTheAcmConverterBeforeTheMp3Decoder)
     StStandIn splitter(
         CLSID_WAVEParser,
         {{Input(), {u"output", MEDIATYPE_Audio, false, false, {CompressedAudio(0x55)}}}});
-    const SStandInSpec pcmDecoder{
+    const SStandInShape pcmDecoder{
         {Input(), {u"PCM", MEDIATYPE_Audio, false, false, {AudioType(22050, 2, 16)}}}};
     {
         StStandIn acm(kClsidAcmWrapper, pcmDecoder);

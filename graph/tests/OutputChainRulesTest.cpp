@@ -176,7 +176,7 @@ void KeepEverything(CAviVideoWriterFilters& chain, const std::string& folder)
 
 struct SRouteCase {
     const char* name;
-    SPickySpec rgb, scaler, compressor;
+    SPickyRules rgb, scaler, compressor;
     const char* route; // "" when Connect fails
 };
 
@@ -289,9 +289,9 @@ TEST_F(OutputChainConnectionTest, AudioThatDoesNotConnectLeavesTheVideoConnected
     CMediaType strange(&MEDIATYPE_Audio);
     strange.SetSubtype(&MEDIATYPE_Text);
     strange.SetFormatType(&FORMAT_None);
-    SPickySpec sourceSpec{{}, {kColorYuy2}};
-    sourceSpec.audioOffers.push_back(strange);
-    StPickyFilter source(kClsidPickySource, sourceSpec);
+    SPickyRules sourceRules{{}, {kColorYuy2}};
+    sourceRules.audioOffers.push_back(strange);
+    StPickyFilter source(kClsidPickySource, sourceRules);
     PublishPickyCompressor("Picky Video", true, {{kColorYuy2}, {kColorRgb24}});
     CDirectShowGraph graph;
     ASSERT_TRUE(graph.Create());
@@ -331,9 +331,9 @@ TEST_F(OutputChainConnectionTest, TheAcmConverterStandsInOnlyWhenTheWantedFormat
     };
     for (const SAudioCase& c : cases) {
         SCOPED_TRACE(c.name);
-        SPickySpec sourceSpec{{}, {kColorYuy2}};
-        sourceSpec.audioOffers.push_back(graphtest::AudioType(c.offeredRate, 2, c.offeredBits));
-        StPickyFilter source(kClsidPickySource, sourceSpec);
+        SPickyRules sourceRules{{}, {kColorYuy2}};
+        sourceRules.audioOffers.push_back(graphtest::AudioType(c.offeredRate, 2, c.offeredBits));
+        StPickyFilter source(kClsidPickySource, sourceRules);
         CDirectShowGraph graph;
         ASSERT_TRUE(graph.Create());
         {

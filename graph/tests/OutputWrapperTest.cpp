@@ -42,7 +42,7 @@ protected:
 
 TEST_F(OutputWrapperTest, TheAviMultiplexerNeedsInterleavingAndTakesAnyInput)
 {
-    SStandInSpec setup{{{u"Input 01", MEDIATYPE_Text, true}, {u"AVI Out", MEDIATYPE_Stream}}};
+    SStandInShape setup{{{u"Input 01", MEDIATYPE_Text, true}, {u"AVI Out", MEDIATYPE_Stream}}};
     {
         StStandIn standIn(kClsidAviMux, setup);
         CAviMultiplexer mux(&graph, "AVI Mux");
@@ -75,7 +75,7 @@ TEST_F(OutputWrapperTest, TheFileWriterStartsAFreshFileWhereTheFileSinkDoesNot)
     const std::string folder = kttest::MakeTempDir();
     const std::string path = folder + "/an old file.avi";
     auto writeOld = [&] { std::ofstream(path) << std::string(1000, 'x'); };
-    const SStandInSpec setup{
+    const SStandInShape setup{
         {{u"in", GUID_NULL, true}}, false, S_OK, false, false, false, false, true};
     StStandIn writerClass(kClsidFileWriter, setup);
     StStandIn sinkClass(kClsidSinkWriter, setup);

@@ -22,10 +22,10 @@ namespace {
 
 bool GuidBefore(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof(GUID)) < 0; }
 
-std::map<GUID, SPickySpec, bool (*)(const GUID&, const GUID&)>& Specs()
+std::map<GUID, SPickyRules, bool (*)(const GUID&, const GUID&)>& RulesTable()
 {
-    static std::map<GUID, SPickySpec, bool (*)(const GUID&, const GUID&)> specs(GuidBefore);
-    return specs;
+    static std::map<GUID, SPickyRules, bool (*)(const GUID&, const GUID&)> table(GuidBefore);
+    return table;
 }
 
 // The compressors' class ids: Data1 counts them.
@@ -83,44 +83,44 @@ private:
 
 class CPickyInputPin : public CBaseInputPin {
 public:
-    CPickyInputPin(CBaseFilter* filter, CCritSec* lock, const SPickySpec& spec)
-        : CBaseInputPin("picky input", filter, lock, nullptr, u"Input"), mSpec(spec)
+    CPickyInputPin(CBaseFilter* filter, CCritSec* lock, const SPickyRules& rules)
+        : CBaseInputPin("picky input", filter, lock, nullptr, u"Input"), mRules(rules)
     {}
     HRESULT CheckMediaType(const CMediaType* type) override
     {
-        if (mSpec.hangs) {
+        if (mRules.hangs) {
             std::unique_lock<std::mutex> hold(gHangLock);
             gHangReleased.wait(hold, [] { return gReleased; });
             return S_FALSE;
         }
-        if (mSpec.acceptsAudio)
+        if (mRules.acceptsAudio)
             return IsEqualGUID(type->majortype, MEDIATYPE_Audio) &&
                            IsEqualGUID(type->subtype, MEDIASUBTYPE_PCM)
                        ? S_OK
                        : S_FALSE;
-        return Offers(mSpec.accepts, type) ? S_OK : S_FALSE;
+        return Offers(mRules.accepts, type) ? S_OK : S_FALSE;
     }
     HRESULT GetMediaType(int, CMediaType*) override { return VFW_S_NO_MORE_ITEMS; }
 
 private:
-    SPickySpec mSpec;
+    SPickyRules mRules;
 };
 
 class CPickyFilter : public CBaseFilter, public IConverterSettings, public IPulseRegulatorSettings {
 public:
-    CPickyFilter(REFCLSID clsid, const SPickySpec& spec)
+    CPickyFilter(REFCLSID clsid, const SPickyRules& rules)
         : CBaseFilter("picky filter", nullptr, &mLock, clsid)
     {
-        if (!spec.accepts.empty() || spec.acceptsAudio)
-            mPins.emplace_back(new CPickyInputPin(this, &mLock, spec));
-        if (!spec.offers.empty()) {
+        if (!rules.accepts.empty() || rules.acceptsAudio)
+            mPins.emplace_back(new CPickyInputPin(this, &mLock, rules));
+        if (!rules.offers.empty()) {
             std::vector<CMediaType> types;
-            for (EColorFormat format : spec.offers)
+            for (EColorFormat format : rules.offers)
                 types.push_back(PictureType(format));
             mPins.emplace_back(new CPickyOutputPin(this, &mLock, std::move(types), u"Output"));
         }
-        if (!spec.audioOffers.empty())
-            mPins.emplace_back(new CPickyOutputPin(this, &mLock, spec.audioOffers, u"Audio"));
+        if (!rules.audioOffers.empty())
+            mPins.emplace_back(new CPickyOutputPin(this, &mLock, rules.audioOffers, u"Audio"));
     }
     DECLARE_IUNKNOWN
     HRESULT NonDelegatingQueryInterface(REFIID riid, void** ppv) override
@@ -157,8 +157,8 @@ HRESULT MakePicky(REFCLSID clsid, IUnknown* outer, REFIID riid, void** ppv)
 {
     if (outer != nullptr)
         return CLASS_E_NOAGGREGATION;
-    auto found = Specs().find(clsid);
-    if (found == Specs().end())
+    auto found = RulesTable().find(clsid);
+    if (found == RulesTable().end())
         return REGDB_E_CLASSNOTREG;
     ++PickyInstances()[clsid];
     auto* object = new CPickyFilter(clsid, found->second);
@@ -208,16 +208,16 @@ int PickyInstancesOf(REFCLSID clsid)
     return found != PickyInstances().end() ? found->second : 0;
 }
 
-StPickyFilter::StPickyFilter(REFCLSID clsid, SPickySpec spec) : mClsid(clsid)
+StPickyFilter::StPickyFilter(REFCLSID clsid, SPickyRules rules) : mClsid(clsid)
 {
     graphtest::RevokeForTest(clsid);
-    Specs()[clsid] = std::move(spec);
+    RulesTable()[clsid] = std::move(rules);
     ComRegisterClassWithId(clsid, &MakePicky);
 }
 
 StPickyFilter::~StPickyFilter()
 {
-    Specs().erase(mClsid);
+    RulesTable().erase(mClsid);
     graphtest::RestoreAfterTest(mClsid);
 }
 
@@ -237,7 +237,7 @@ int PickyCompressorInstances(const char* friendlyName)
     return found != Published().end() ? PickyInstancesOf(found->second) : 0;
 }
 
-void PublishPickyCompressor(const char* friendlyName, bool video, SPickySpec spec)
+void PublishPickyCompressor(const char* friendlyName, bool video, SPickyRules rules)
 {
     std::map<std::string, GUID>& published = Published();
     auto found = published.find(friendlyName);
@@ -253,7 +253,7 @@ void PublishPickyCompressor(const char* friendlyName, bool video, SPickySpec spe
                            entry);
         found = published.emplace(friendlyName, clsid).first;
     }
-    Specs()[found->second] = std::move(spec);
+    RulesTable()[found->second] = std::move(rules);
 }
 
 } // namespace chaintest

@@ -14,7 +14,7 @@
 
 namespace chaintest {
 
-struct SPickySpec {
+struct SPickyRules {
     std::vector<EColorFormat> accepts;   // what the input takes; none: no input pin
     std::vector<EColorFormat> offers;    // what the output offers; none: no output pin
     std::vector<CMediaType> audioOffers; // a second output "Audio" offering these, when any
@@ -36,7 +36,7 @@ int PickyInstancesOf(REFCLSID clsid);
 // there gives way meanwhile and comes back afterwards.
 class StPickyFilter {
 public:
-    StPickyFilter(REFCLSID clsid, SPickySpec spec);
+    StPickyFilter(REFCLSID clsid, SPickyRules rules);
     StPickyFilter(const StPickyFilter&) = delete;
     StPickyFilter& operator=(const StPickyFilter&) = delete;
     virtual ~StPickyFilter();
@@ -47,7 +47,7 @@ private:
 
 // Publishes (once per name and process) a compressor of that friendly name in the video or audio
 // compressor category made as a picky filter, and sets (at every call) what it takes and offers.
-void PublishPickyCompressor(const char* friendlyName, bool video, SPickySpec spec);
+void PublishPickyCompressor(const char* friendlyName, bool video, SPickyRules rules);
 // Instances made of the compressor of that name; 0 when it was never published.
 int PickyCompressorInstances(const char* friendlyName);
 

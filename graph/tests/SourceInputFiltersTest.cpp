@@ -25,7 +25,7 @@ protected:
 
 TEST_F(SourceInputFiltersTest, TheCdChainFeedsTheTrackThroughTheDoubleBuffer)
 {
-    SStandInSpec track{{{u"Audio", MEDIATYPE_Audio, false, false, {AudioType(44100, 2, 16)}}}};
+    SStandInShape track{{{u"Audio", MEDIATYPE_Audio, false, false, {AudioType(44100, 2, 16)}}}};
     track.cdTrack = true;
     StStandIn trackClass(kClsidAudioCdTrackSource, track);
     {
@@ -57,7 +57,7 @@ TEST_F(SourceInputFiltersTest, TheCdChainFeedsTheTrackThroughTheDoubleBuffer)
 
 TEST_F(SourceInputFiltersTest, ASlideShowPassesItsSlidesOnAndFailsWhenItsAudioFileCannotBeOpened)
 {
-    SStandInSpec pictures{{{u"Video Pin", MEDIATYPE_Video, false, false, {SourceType()}}}};
+    SStandInShape pictures{{{u"Video Pin", MEDIATYPE_Video, false, false, {SourceType()}}}};
     pictures.stillPictures = true;
     StStandIn picturesClass(kClsidStillPictures, pictures);
     {

@@ -139,9 +139,9 @@ TEST_F(SourceWrapperTest, TheWindowsMediaSourceLoadsThePathAndFindsItsPinsByPosi
 
 TEST_F(SourceWrapperTest, TheAsfReaderAndTheQuickTimeSourceFindTheirPinsByType)
 {
-    const SStandInSpec audioFirst{
+    const SStandInShape audioFirst{
         {{u"Audio Track", MEDIATYPE_Audio}, {u"Video Track", MEDIATYPE_Video}}, true};
-    const SStandInSpec audioOnly{{{u"Audio Track", MEDIATYPE_Audio}}, true};
+    const SStandInShape audioOnly{{{u"Audio Track", MEDIATYPE_Audio}}, true};
     {
         StStandIn standIn(CLSID_WMAsfReader, audioFirst);
         if (!standIn.Registered())
@@ -180,7 +180,7 @@ TEST_F(SourceWrapperTest, AReaderThatRefusesTheFileOrCannotLoadIsReleased)
     for (const SCase& c :
          {SCase{"refuses the file", true, E_FAIL}, SCase{"has no file source", false, S_OK}}) {
         SCOPED_TRACE(c.what);
-        SStandInSpec setup{{{u"Video", MEDIATYPE_Video}}, c.fileSource, c.load};
+        SStandInShape setup{{{u"Video", MEDIATYPE_Video}}, c.fileSource, c.load};
         StStandIn standIn(kClsidQuickTimeDecoder, setup);
         CQuickTimeDecoder movie(&graph, "File");
         movie.SetFilePath("/x.mov");

@@ -36,21 +36,21 @@ protected:
 };
 std::string TaskAdministratorTest::sFolder;
 
-SStandInSpec PicturesSpec()
+SStandInShape PicturesShape()
 {
-    SStandInSpec pictures{{{u"Video Pin", MEDIATYPE_Video, false, false, {SourceType()}}}};
+    SStandInShape pictures{{{u"Video Pin", MEDIATYPE_Video, false, false, {SourceType()}}}};
     pictures.stillPictures = true;
     return pictures;
 }
 
-SStandInSpec TrackSpec()
+SStandInShape TrackShape()
 {
-    SStandInSpec track{{{u"Audio", MEDIATYPE_Audio, false, false, {AudioType(44100, 2, 16)}}}};
+    SStandInShape track{{{u"Audio", MEDIATYPE_Audio, false, false, {AudioType(44100, 2, 16)}}}};
     track.cdTrack = true;
     return track;
 }
 
-SStandInSpec BufferSpec()
+SStandInShape BufferShape()
 {
     return {{{u"Input", MEDIATYPE_Audio, true},
              {u"Output", MEDIATYPE_Audio, false, false, {AudioType(44100, 2, 16)}}}};
@@ -83,7 +83,7 @@ void AddThreeSlides(CSlideShowHandler& slides, const std::string& folder)
 
 TEST_F(TaskAdministratorTest, SlideShowsHandSizeThenEverySlideInOrderAndGiveThemUp)
 {
-    StStandIn pictures(kClsidStillPictures, PicturesSpec());
+    StStandIn pictures(kClsidStillPictures, PicturesShape());
     CSlideShowPlaybackAdministrator playback;
     CSlideShowVideoWriterAdministrator writer;
     for (CDirectShowAdministrator* administrator :
@@ -114,7 +114,7 @@ TEST_F(TaskAdministratorTest, SlideShowsHandSizeThenEverySlideInOrderAndGiveThem
 
 TEST_F(TaskAdministratorTest, AnAudioFileThatCannotBeOpenedFailsTheChainAndDropsIt)
 {
-    StStandIn pictures(kClsidStillPictures, PicturesSpec());
+    StStandIn pictures(kClsidStillPictures, PicturesShape());
     CSlideShowVideoWriterAdministrator writer;
     AddThreeSlides(writer, sFolder);
     writer.SetAudioFile("/no/such/music.wav");
@@ -132,7 +132,7 @@ TEST_F(TaskAdministratorTest, AnAudioFileThatCannotBeOpenedFailsTheChainAndDrops
 
 TEST_F(TaskAdministratorTest, APictureThatCannotBeReadIsNamedAndNothingIsBuilt)
 {
-    StStandIn pictures(kClsidStillPictures, PicturesSpec());
+    StStandIn pictures(kClsidStillPictures, PicturesShape());
     const std::string folderAsPicture = sFolder;
     for (const std::string& bad : {Picture("missing.png"), folderAsPicture}) {
         SCOPED_TRACE(bad);
@@ -179,8 +179,8 @@ TEST_F(TaskAdministratorTest, TextsAndProgressWithoutADurationOrAGraph)
 
 TEST_F(TaskAdministratorTest, CdAdministratorsHandAdapterTargetAndTrackInThisOrder)
 {
-    StStandIn track(kClsidAudioCdTrackSource, TrackSpec());
-    StStandIn buffer(kClsidDoubleBuffer, BufferSpec());
+    StStandIn track(kClsidAudioCdTrackSource, TrackShape());
+    StStandIn buffer(kClsidDoubleBuffer, BufferShape());
     CAudioCdConverterAdministrator converter;
     CAudioCdPlaybackAdministrator playback;
     converter.SetAdapterId(3);

@@ -140,7 +140,7 @@ TEST(UFilterUtilsTest, CompressorOperationsMakeTheCompressorByItsFriendlyNameEac
         UFilterUtils::CreateAudioEncoder(nullptr, "Some Audio", 0));
     EXPECT_STREQ(audio->GetName(), "Some Audio");
 
-    SStandInSpec setup{{{u"In", GUID_NULL, true}, {u"Out", MEDIATYPE_Video}}};
+    SStandInShape setup{{{u"In", GUID_NULL, true}, {u"Out", MEDIATYPE_Video}}};
     setup.dialogs = true;
     StStandIn codec(kClsidDialogCodec, setup);
     DeviceEntry entry;

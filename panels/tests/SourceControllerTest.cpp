@@ -20,9 +20,9 @@ DEFINE_GUID(kClsidUsbCard, 0x3A51C0E2, 0x7D44, 0x4B19, 0x9C, 0x0E, 0x73, 0x72, 0
 DEFINE_GUID(kClsidCamera, 0x3A51C0E2, 0x7D44, 0x4B19, 0x9C, 0x0E, 0x73, 0x72, 0x63, 0x63, 0x74,
             0x03);
 
-graphtest::SStandInSpec Card(std::vector<const char16_t*> lines)
+graphtest::SStandInShape Card(std::vector<const char16_t*> lines)
 {
-    graphtest::SStandInSpec card;
+    graphtest::SStandInShape card;
     for (const char16_t* line : lines)
         card.pins.push_back({line, MEDIATYPE_Audio, true});
     card.pins.push_back({u"Capture", MEDIATYPE_Audio, false});

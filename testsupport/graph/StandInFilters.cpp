@@ -21,10 +21,10 @@ namespace {
 struct GuidLess {
     bool operator()(const GUID& a, const GUID& b) const { return memcmp(&a, &b, sizeof(GUID)) < 0; }
 };
-std::map<GUID, SStandInSpec, GuidLess>& Specs()
+std::map<GUID, SStandInShape, GuidLess>& Shapes()
 {
-    static std::map<GUID, SStandInSpec, GuidLess> specs;
-    return specs;
+    static std::map<GUID, SStandInShape, GuidLess> shapes;
+    return shapes;
 }
 
 template <typename T>
@@ -125,10 +125,10 @@ class CStandIn : public CBaseFilter,
                  public IPulseRegulatorSettings,
                  public IAMVfwCompressDialogs {
 public:
-    CStandIn(REFCLSID clsid, const SStandInSpec& setup)
-        : CBaseFilter("stand-in", nullptr, &mLock, clsid), mSpec(setup)
+    CStandIn(REFCLSID clsid, const SStandInShape& setup)
+        : CBaseFilter("stand-in", nullptr, &mLock, clsid), mShape(setup)
     {
-        for (const SStandInPin& pin : mSpec.pins) {
+        for (const SStandInPin& pin : mShape.pins) {
             if (pin.input)
                 mPins.emplace_back(new CStandInInputPin(this, &mLock, pin));
             else
@@ -138,27 +138,27 @@ public:
     DECLARE_IUNKNOWN
     HRESULT NonDelegatingQueryInterface(REFIID riid, void** ppv) override
     {
-        if (mSpec.fileSource && IsEqualGUID(riid, IID_IFileSourceFilter))
+        if (mShape.fileSource && IsEqualGUID(riid, IID_IFileSourceFilter))
             return GetInterface(static_cast<IFileSourceFilter*>(this), ppv);
-        if (mSpec.screenCapture && IsEqualGUID(riid, kIidScreenCaptureSettings))
+        if (mShape.screenCapture && IsEqualGUID(riid, kIidScreenCaptureSettings))
             return GetInterface(static_cast<IScreenCaptureSettings*>(this), ppv);
-        if (mSpec.stillPictures && IsEqualGUID(riid, kIidStillPicturesSettings))
+        if (mShape.stillPictures && IsEqualGUID(riid, kIidStillPicturesSettings))
             return GetInterface(static_cast<IStillPicturesSettings*>(this), ppv);
-        if (mSpec.cdTrack && IsEqualGUID(riid, kIidAudioCdTrackSettings))
+        if (mShape.cdTrack && IsEqualGUID(riid, kIidAudioCdTrackSettings))
             return GetInterface(static_cast<IAudioCdTrackSettings*>(this), ppv);
-        if (mSpec.fileSink && IsEqualGUID(riid, IID_IFileSinkFilter))
+        if (mShape.fileSink && IsEqualGUID(riid, IID_IFileSinkFilter))
             return GetInterface(static_cast<IFileSinkFilter*>(this), ppv);
-        if (mSpec.interleaving && IsEqualGUID(riid, IID_IConfigInterleaving))
+        if (mShape.interleaving && IsEqualGUID(riid, IID_IConfigInterleaving))
             return GetInterface(static_cast<IConfigInterleaving*>(this), ppv);
-        if (mSpec.converter && IsEqualGUID(riid, kIidConverterSettings))
+        if (mShape.converter && IsEqualGUID(riid, kIidConverterSettings))
             return GetInterface(static_cast<IConverterSettings*>(this), ppv);
-        if (mSpec.pulseRegulator && IsEqualGUID(riid, kIidPulseRegulatorSettings))
+        if (mShape.pulseRegulator && IsEqualGUID(riid, kIidPulseRegulatorSettings))
             return GetInterface(static_cast<IPulseRegulatorSettings*>(this), ppv);
-        if (mSpec.dialogs && IsEqualGUID(riid, IID_IAMVfwCompressDialogs))
+        if (mShape.dialogs && IsEqualGUID(riid, IID_IAMVfwCompressDialogs))
             return GetInterface(static_cast<IAMVfwCompressDialogs*>(this), ppv);
-        if (mSpec.dvEncoder && IsEqualGUID(riid, IID_IDVEnc))
+        if (mShape.dvEncoder && IsEqualGUID(riid, IID_IDVEnc))
             return GetInterface(static_cast<IDVEnc*>(this), ppv);
-        if (mSpec.dmoWrapper && IsEqualGUID(riid, kIidDmoWrapperFilter))
+        if (mShape.dmoWrapper && IsEqualGUID(riid, kIidDmoWrapperFilter))
             return GetInterface(static_cast<IDmoWrapperInit*>(this), ppv);
         return CBaseFilter::NonDelegatingQueryInterface(riid, ppv);
     }
@@ -173,7 +173,7 @@ public:
     HRESULT Load(LPCOLESTR file, const AM_MEDIA_TYPE*) override
     {
         Record("Load", UWideText::ToMultiByte(file));
-        return mSpec.loadResult;
+        return mShape.loadResult;
     }
     // GetCurFile of both the file source and the file sink.
     HRESULT GetCurFile(LPOLESTR*, AM_MEDIA_TYPE*) override { return E_NOTIMPL; }
@@ -181,7 +181,7 @@ public:
     HRESULT SetFileName(LPCOLESTR file, const AM_MEDIA_TYPE*) override
     {
         Record("SetFileName", UWideText::ToMultiByte(file));
-        return mSpec.loadResult;
+        return mShape.loadResult;
     }
     // IConfigInterleaving
     HRESULT put_Mode(InterleavingMode mode) override
@@ -303,7 +303,7 @@ public:
     HRESULT Init(REFCLSID dmo, REFCLSID category) override
     {
         Record("Init", GuidToString(dmo) + " " + GuidToString(category));
-        return mSpec.loadResult;
+        return mShape.loadResult;
     }
 
 private:
@@ -315,7 +315,7 @@ private:
     }
 
     CCritSec mLock;
-    SStandInSpec mSpec;
+    SStandInShape mShape;
     std::vector<std::unique_ptr<CBasePin>> mPins;
 };
 
@@ -323,8 +323,8 @@ HRESULT MakeStandIn(REFCLSID clsid, IUnknown* outer, REFIID riid, void** ppv)
 {
     if (outer != nullptr)
         return CLASS_E_NOAGGREGATION;
-    auto found = Specs().find(clsid);
-    if (found == Specs().end())
+    auto found = Shapes().find(clsid);
+    if (found == Shapes().end())
         return REGDB_E_CLASSNOTREG;
     auto* object = new CStandIn(clsid, found->second);
     object->NonDelegatingAddRef();
@@ -347,13 +347,13 @@ std::vector<std::string>& StandInCalls()
     return calls;
 }
 
-StStandIn::StStandIn(REFCLSID clsid, SStandInSpec setup) : mClsid(clsid)
+StStandIn::StStandIn(REFCLSID clsid, SStandInShape setup) : mClsid(clsid)
 {
     // A class of the platform's own under this id gives way while the stand-in lives.
     RevokeForTest(clsid);
     mRegistered = ComRegisterClassWithId(clsid, &MakeStandIn);
     if (mRegistered)
-        Specs()[clsid] = std::move(setup);
+        Shapes()[clsid] = std::move(setup);
 }
 
 namespace {
@@ -390,7 +390,7 @@ void RevokeForTest(REFCLSID clsid)
     // A look-up first, so that the platform's built-in classes are registered before the revoke;
     // the first factory met is kept so that RestoreAfterTest can put the class back.
     void* factory = nullptr;
-    if (Specs().count(clsid) == 0 &&
+    if (Shapes().count(clsid) == 0 &&
         SUCCEEDED(
             CoGetClassObject(clsid, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, &factory)) &&
         factory != nullptr) {
@@ -410,7 +410,7 @@ void RestoreAfterTest(REFCLSID clsid)
 StStandIn::~StStandIn()
 {
     if (mRegistered) {
-        Specs().erase(mClsid);
+        Shapes().erase(mClsid);
         RestoreAfterTest(mClsid);
     }
 }

@@ -19,7 +19,7 @@ struct SStandInPin {
     std::vector<CMediaType> types; // what an output offers; empty: its major type alone
 };
 
-struct SStandInSpec {
+struct SStandInShape {
     std::vector<SStandInPin> pins;
     bool fileSource = false;     // answers IFileSourceFilter
     HRESULT loadResult = S_OK;   // what Load answers
@@ -44,7 +44,7 @@ std::vector<std::string>& StandInCalls();
 // registration failed.
 class StStandIn {
 public:
-    StStandIn(REFCLSID clsid, SStandInSpec setup);
+    StStandIn(REFCLSID clsid, SStandInShape setup);
     StStandIn(const StStandIn&) = delete;
     StStandIn& operator=(const StStandIn&) = delete;
     virtual ~StStandIn();
