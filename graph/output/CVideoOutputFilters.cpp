@@ -1,5 +1,7 @@
 #include "graph/output/CVideoOutputFilters.h"
 
+#include <cmath>
+
 #include "graph/base/CFilterPin.h"
 #include "graph/base/UDirectShowUtils.h"
 
@@ -37,9 +39,20 @@ void CVideoOutputFilters::SetupScaler()
 {
     if (mScaler == nullptr)
         return;
-    mScaler->SetUseInputSize(mUseInputSize);
-    mScaler->SetWidth(mWidth);
-    mScaler->SetHeight(mHeight);
+    if (IsDv()) {
+        // A DV compressor codes only its own pictures, whatever size the chain was given: 720
+        // wide, 480 lines at NTSC's rate, 576 at PAL's (the one nearer to the chain's rate).
+        constexpr double kNtscRate = 30000.0 / 1001;
+        constexpr double kPalRate = 25.0;
+        const bool ntsc = std::fabs(mFrameRate - kNtscRate) < std::fabs(mFrameRate - kPalRate);
+        mScaler->SetUseInputSize(false);
+        mScaler->SetWidth(720);
+        mScaler->SetHeight(ntsc ? 480 : 576);
+    } else {
+        mScaler->SetUseInputSize(mUseInputSize);
+        mScaler->SetWidth(mWidth);
+        mScaler->SetHeight(mHeight);
+    }
     mScaler->SetInputAspectRatio(mInputAspectRatio);
     mScaler->SetOutputAspectRatio(mOutputAspectRatio);
     mScaler->SetScaling(mScaling);

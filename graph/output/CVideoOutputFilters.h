@@ -33,7 +33,8 @@ public:
 
     // Whether the compressor makes DV; false here.
     virtual bool IsDv();
-    // Hands the chain's size, ratios and scaling to the scaler wrapper.
+    // Hands the chain's size, ratios and scaling to the scaler wrapper; before a DV compressor
+    // the size is DV's (720 x 480 or 576 by the chain's frame rate).
     virtual void SetupScaler();
     // The kept size and rate from the pin, then the compressor (or the multiplexer without one).
     virtual bool ConnectVideo(CFilterPin* pin);

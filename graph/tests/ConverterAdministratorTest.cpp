@@ -286,6 +286,54 @@ TEST_F(ConverterAdministratorTest, TheAdjustedPreviewShowsThePictureAt640ByTheOu
     }
 }
 
+TEST_F(ConverterAdministratorTest, DvIsWrittenAtItsOwnSizeWhateverSizeWasAskedFor)
+{
+    if (!sRegistered)
+        GTEST_SKIP() << "the filter modules could not be registered";
+    CScopedModalAnswerer answerer([](CModalRequest&, INT_PTR* result) {
+        *result = IDCANCEL;
+        return true;
+    });
+    CWindowsMediaSystem system;
+    const std::string input = Make("small.avi", Recipe("avi", "mjpeg", "pcm_s16le", 320, 240));
+    struct SCase {
+        bool keepSize;
+        unsigned short width, height;
+        double rate;
+        int dvHeight;
+    };
+    const SCase cases[] = {
+        {true, 0, 0, 25, 576},
+        {true, 0, 0, 30000.0 / 1001, 480},
+        {false, 640, 480, 25, 576},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.keepSize) + " " + std::to_string(c.rate));
+        CVideoConverterAdministrator converter;
+        ASSERT_TRUE(SetInput(converter, input));
+        const std::string output = sFolder + "/dv-" + std::to_string(c.dvHeight) +
+                                   (c.keepSize ? "-kept" : "-set") + ".avi";
+        converter.SetFilePath(output.c_str());
+        converter.SetSplitterType(kSplitterAvi);
+        converter.SetVideoCodecDisplayName("DV Video Encoder");
+        converter.SetAudioCodecDisplayName("PCM");
+        converter.SetUseInputSize(c.keepSize);
+        converter.SetWidth(c.width);
+        converter.SetHeight(c.height);
+        converter.SetUseInputFrameRate(false);
+        converter.SetFrameRate(c.rate);
+        ASSERT_EQ(msgGraphComplete, Convert(converter));
+        std::string error;
+        std::unique_ptr<av::Demuxer> demuxer = av::Demuxer::OpenFile(output, std::nullopt, &error);
+        ASSERT_NE(nullptr, demuxer) << error;
+        const av::StreamInfo* video = demuxer->FirstStream(av::MediaKind::Video);
+        ASSERT_NE(nullptr, video);
+        EXPECT_EQ("dvvideo", video->codecName);
+        EXPECT_EQ(720, video->width);
+        EXPECT_EQ(c.dvHeight, video->height);
+    }
+}
+
 struct SOutput {
     const char* name;
     ESplitterType type;
