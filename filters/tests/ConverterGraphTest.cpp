@@ -17,7 +17,7 @@
 #include "platform/av/TestClips.h"
 #include "platform/com/ComRuntime.h"
 #include "platform/dshow/DShowRuntime.h"
-#include "platform/win32/UserFolder.h"
+#include "testsupport/RegisterModules.h"
 #include "testsupport/RunProgram.h"
 
 namespace {
@@ -51,10 +51,7 @@ protected:
         char folder[] = "/tmp/ktfilters-XXXXXX";
         sFolder = mkdtemp(folder) ? folder : "";
         DShowRuntimeInitialize();
-        for (const char* module : {"ktfvideo.ax", "ktfpace.ax"})
-            sRegistered =
-                sRegistered && kttest::RunProgram(GetProgramFilePath("regsvr32"),
-                                                  {"/s", GetProgramFilePath(module)}) == 0;
+        sRegistered = sRegistered && kttest::RegisterModules({"ktfvideo.ax", "ktfpace.ax"});
     }
     static void TearDownTestSuite()
     {

@@ -14,8 +14,7 @@
 #include "platform/av/TestClips.h"
 #include "platform/com/ComRuntime.h"
 #include "platform/dshow/DShowRuntime.h"
-#include "platform/win32/UserFolder.h"
-#include "testsupport/RunProgram.h"
+#include "testsupport/RegisterModules.h"
 #include "testsupport/TempHome.h"
 
 namespace {
@@ -41,8 +40,7 @@ protected:
     {
         sFolder = kttest::MakeTempDir("lumetra-qtgraph");
         DShowRuntimeInitialize();
-        sRegistered = kttest::RunProgram(GetProgramFilePath("regsvr32"),
-                                         {"/s", GetProgramFilePath("ktfsource.ax")}) == 0;
+        sRegistered = kttest::RegisterModules({"ktfsource.ax"});
     }
     static void TearDownTestSuite() { kttest::RemoveTree(sFolder); }
 

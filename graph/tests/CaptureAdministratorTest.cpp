@@ -28,8 +28,7 @@
 #include "platform/dshow/SysCapture.h"
 #include "platform/dshow/SysCaptureDevices.h"
 #include "platform/dshow/SystemDeviceEnum.h"
-#include "platform/win32/UserFolder.h"
-#include "testsupport/RunProgram.h"
+#include "testsupport/RegisterModules.h"
 #include "testsupport/TempHome.h"
 #include "testsupport/XvfbServer.h"
 #include "testsupport/graph/GraphTestFilters.h"
@@ -297,11 +296,7 @@ protected:
     static void SetUpTestSuite()
     {
         CaptureAdministratorTest::SetUpTestSuite();
-        sRegistered = true;
-        for (const char* module : {"ktfvideo.ax", "ktfpace.ax", "ktfsource.ax"})
-            sRegistered =
-                sRegistered && kttest::RunProgram(GetProgramFilePath("regsvr32"),
-                                                  {"/s", GetProgramFilePath(module)}) == 0;
+        sRegistered = kttest::RegisterModules({"ktfvideo.ax", "ktfpace.ax", "ktfsource.ax"});
     }
     void SetUp() override
     {

@@ -25,8 +25,7 @@
 #include "platform/av/TestClips.h"
 #include "platform/dshow/MediaTypes.h"
 #include "platform/user/ModalHook.h"
-#include "platform/win32/UserFolder.h"
-#include "testsupport/RunProgram.h"
+#include "testsupport/RegisterModules.h"
 #include "testsupport/TempHome.h"
 #include "testsupport/graph/GraphTestSupport.h"
 
@@ -61,11 +60,7 @@ protected:
     static void SetUpTestSuite()
     {
         sFolder = kttest::MakeTempDir("converter");
-        sRegistered = true;
-        for (const char* module : {"ktfvideo.ax", "ktfpace.ax", "ktfsource.ax"})
-            sRegistered =
-                sRegistered && kttest::RunProgram(GetProgramFilePath("regsvr32"),
-                                                  {"/s", GetProgramFilePath(module)}) == 0;
+        sRegistered = kttest::RegisterModules({"ktfvideo.ax", "ktfpace.ax", "ktfsource.ax"});
     }
     void SetUp() override { ASSERT_TRUE(window.CreateEventWindow()); }
 

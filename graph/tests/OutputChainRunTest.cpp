@@ -18,8 +18,7 @@
 #include "graph/tests/PickyFilters.h"
 #include "platform/av/MediaFacts.h"
 #include "platform/av/TestClips.h"
-#include "platform/win32/UserFolder.h"
-#include "testsupport/RunProgram.h"
+#include "testsupport/RegisterModules.h"
 #include "testsupport/TempHome.h"
 #include "testsupport/graph/GraphTestSupport.h"
 
@@ -48,10 +47,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(sClipMade);
-        for (const char* module : {"ktfvideo.ax", "ktfpace.ax"})
-            ASSERT_EQ(0, kttest::RunProgram(GetProgramFilePath("regsvr32"),
-                                            {"/s", GetProgramFilePath(module)}))
-                << module;
+        ASSERT_TRUE(kttest::RegisterModules({"ktfvideo.ax", "ktfpace.ax"}));
         ASSERT_TRUE(mWindow.CreateEventWindow());
         CDirectShowSystem::sNeedsVideo = CDirectShowSystem::sNeedsAudio = false;
         mSystem = std::make_unique<CDirectShowSystem>();

@@ -25,8 +25,7 @@
 #include "platform/av/TestClips.h"
 #include "platform/dshow/SysCdAudio.h"
 #include "platform/user/ModalHook.h"
-#include "platform/win32/UserFolder.h"
-#include "testsupport/RunProgram.h"
+#include "testsupport/RegisterModules.h"
 #include "testsupport/TempHome.h"
 #include "testsupport/graph/GraphTestSupport.h"
 
@@ -128,11 +127,7 @@ protected:
     static void SetUpTestSuite()
     {
         sFolder = kttest::MakeTempDir("task-run");
-        sRegistered = true;
-        for (const char* module : {"ktfstill.ax", "ktfvideo.ax", "ktfpace.ax"})
-            sRegistered =
-                sRegistered && kttest::RunProgram(GetProgramFilePath("regsvr32"),
-                                                  {"/s", GetProgramFilePath(module)}) == 0;
+        sRegistered = kttest::RegisterModules({"ktfstill.ax", "ktfvideo.ax", "ktfpace.ax"});
     }
     void SetUp() override { ASSERT_TRUE(window.CreateEventWindow()); }
 

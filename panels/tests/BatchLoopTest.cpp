@@ -24,9 +24,8 @@
 #include "platform/user/MessageFunctions.h"
 #include "platform/user/ModalHook.h"
 #include "platform/user/WindowFunctions.h"
-#include "platform/win32/UserFolder.h"
 #include "testsupport/QtTestApp.h"
-#include "testsupport/RunProgram.h"
+#include "testsupport/RegisterModules.h"
 #include "testsupport/TempHome.h"
 #include "testsupport/graph/GraphTestSupport.h"
 
@@ -182,11 +181,7 @@ class BatchLoopRunTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        sRegistered = true;
-        for (const char* module : {"ktfvideo.ax", "ktfpace.ax"})
-            sRegistered =
-                sRegistered && kttest::RunProgram(GetProgramFilePath("regsvr32"),
-                                                  {"/s", GetProgramFilePath(module)}) == 0;
+        sRegistered = kttest::RegisterModules({"ktfvideo.ax", "ktfpace.ax"});
     }
     void SetUp() override
     {

@@ -18,9 +18,8 @@
 #include "panels/CAudioCdBatchLoop.h"
 #include "platform/dshow/SysCdAudio.h"
 #include "platform/user/ModalHook.h"
-#include "platform/win32/UserFolder.h"
 #include "testsupport/QtTestApp.h"
-#include "testsupport/RunProgram.h"
+#include "testsupport/RegisterModules.h"
 #include "testsupport/TempHome.h"
 #include "testsupport/graph/GraphTestSupport.h"
 
@@ -127,10 +126,8 @@ long long FileSize(const std::string& path)
 TEST(CdLoopTest, TheCheckedTracksOfADiscAreReadAndAnExistingOutputFailsItsTrack)
 {
     // The track chain's double buffer is one of the engine's filters.
-    for (const char* module : {"ktfvideo.ax", "ktfpace.ax"})
-        if (kttest::RunProgram(GetProgramFilePath("regsvr32"),
-                               {"/s", GetProgramFilePath(module)}) != 0)
-            GTEST_SKIP() << "the filter modules could not be registered";
+    if (!kttest::RegisterModules({"ktfvideo.ax", "ktfpace.ax"}))
+        GTEST_SKIP() << "the filter modules could not be registered";
     kttest::EnsureQtApp();
     graphtest::StCom com;
     CDirectShowWindow window;
