@@ -24,13 +24,7 @@ DEFINE_GUID(kClsidFakeCard, 0x6D2E0C41, 0x1B7A, 0x4F33, 0x8E, 0x21, 0x64, 0x65, 
             0x01);
 
 // A system that probes nothing, for the list rules.
-std::unique_ptr<CDirectShowSystem> BareSystem()
-{
-    CDirectShowSystem::sNeedsVideo = CDirectShowSystem::sNeedsAudio = false;
-    auto system = std::make_unique<CDirectShowSystem>();
-    CDirectShowSystem::sNeedsVideo = CDirectShowSystem::sNeedsAudio = true;
-    return system;
-}
+std::unique_ptr<CDirectShowSystem> BareSystem() { return graphtest::MakeUnprobedSystem(); }
 
 class DirectShowSystemTest : public ::testing::Test {
 protected:

@@ -34,9 +34,7 @@ class StRuleSystem {
 public:
     StRuleSystem()
     {
-        CDirectShowSystem::sNeedsVideo = CDirectShowSystem::sNeedsAudio = false;
-        mSystem = std::make_unique<CDirectShowSystem>();
-        CDirectShowSystem::sNeedsVideo = CDirectShowSystem::sNeedsAudio = true;
+        mSystem = graphtest::MakeUnprobedSystem();
         mSystem->CreateVideoCompressor("DV Video Encoder", 8)->SetIsDv(true);
         mSystem->CreateVideoCompressor("Picky Video", 1);
     }

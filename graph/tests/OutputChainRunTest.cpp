@@ -49,9 +49,7 @@ protected:
         ASSERT_TRUE(sClipMade);
         ASSERT_TRUE(kttest::RegisterModules({"ktfvideo.ax", "ktfpace.ax"}));
         ASSERT_TRUE(mWindow.CreateEventWindow());
-        CDirectShowSystem::sNeedsVideo = CDirectShowSystem::sNeedsAudio = false;
-        mSystem = std::make_unique<CDirectShowSystem>();
-        CDirectShowSystem::sNeedsVideo = CDirectShowSystem::sNeedsAudio = true;
+        mSystem = graphtest::MakeUnprobedSystem();
     }
 
     // What a conversion built.
@@ -216,10 +214,8 @@ TEST_F(OutputChainRunTest, AWavWriterConvertsTheSoundToTheWantedRateUnlessItKeep
 
 TEST_F(OutputChainRunTest, TheWindowsMediaWriterIsDecidedByItsPictures)
 {
-    CDirectShowSystem::sNeedsVideo = CDirectShowSystem::sNeedsAudio = false;
     mSystem.reset();
-    mSystem = std::make_unique<CWindowsMediaSystem>();
-    CDirectShowSystem::sNeedsVideo = CDirectShowSystem::sNeedsAudio = true;
+    mSystem = graphtest::MakeUnprobedSystem<CWindowsMediaSystem>();
     std::string profile;
     for (int i = 0; i < mSystem->GetProfileCount() && profile.empty(); ++i)
         if (mSystem->GetProfile(i)->GetVersion() == 8 && mSystem->GetProfile(i)->HasVideo() &&

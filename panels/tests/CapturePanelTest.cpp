@@ -140,9 +140,7 @@ protected:
     void SetUp() override
     {
         CapturePanelTest::SetUp();
-        CDirectShowSystem::sNeedsVideo = CDirectShowSystem::sNeedsAudio = false;
-        system = std::make_unique<CDirectShowSystem>();
-        CDirectShowSystem::sNeedsVideo = CDirectShowSystem::sNeedsAudio = true;
+        system = graphtest::MakeUnprobedSystem();
     }
     void TearDown() override
     {

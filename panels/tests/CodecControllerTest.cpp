@@ -17,9 +17,7 @@ protected:
     void SetUp() override
     {
         ControllerFixture::SetUp();
-        CDirectShowSystem::sNeedsVideo = CDirectShowSystem::sNeedsAudio = false;
-        system = std::make_unique<CDirectShowSystem>();
-        CDirectShowSystem::sNeedsVideo = CDirectShowSystem::sNeedsAudio = true;
+        system = graphtest::MakeUnprobedSystem();
         ASSERT_EQ(CDirectShowSystem::sSystem, system.get());
 
         // Takes 44.1 kHz only: stereo at 16 bits with two bitrates, mono at 8 bits.

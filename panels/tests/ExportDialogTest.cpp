@@ -97,9 +97,7 @@ protected:
     void SetUp() override
     {
         kttest::EnsureQtApp();
-        CDirectShowSystem::sNeedsVideo = CDirectShowSystem::sNeedsAudio = false;
-        system = std::make_unique<CDirectShowSystem>();
-        CDirectShowSystem::sNeedsVideo = CDirectShowSystem::sNeedsAudio = true;
+        system = graphtest::MakeUnprobedSystem();
         system->CreateVideoCompressor("Picture Packer", 0)
             ->SetMuxSupport(kMuxSupported, kSplitterAvi);
         CAudioCompressor* pcm = system->CreateAudioCompressor("PCM");

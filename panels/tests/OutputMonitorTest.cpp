@@ -25,9 +25,7 @@ class OutputMonitorTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        CDirectShowSystem::sNeedsVideo = CDirectShowSystem::sNeedsAudio = false;
-        system = std::make_unique<CWindowsMediaSystem>();
-        CDirectShowSystem::sNeedsVideo = CDirectShowSystem::sNeedsAudio = true;
+        system = graphtest::MakeUnprobedSystem<CWindowsMediaSystem>();
         ASSERT_EQ(system.get(), CDirectShowSystem::sSystem);
     }
     CVideoCompressor* AddVideo(const char* name, unsigned short block, bool dv, bool avi)

@@ -28,9 +28,7 @@ protected:
     void SetUp() override
     {
         kttest::EnsureQtApp();
-        CDirectShowSystem::sNeedsVideo = CDirectShowSystem::sNeedsAudio = false;
-        system = std::make_unique<CDirectShowSystem>();
-        CDirectShowSystem::sNeedsVideo = CDirectShowSystem::sNeedsAudio = true;
+        system = graphtest::MakeUnprobedSystem();
         CVideoCompressor* packer = system->CreateVideoCompressor("Picture Packer", 0);
         packer->SetMuxSupport(kMuxSupported, kSplitterAvi);
         CAudioCompressor* pcm = system->CreateAudioCompressor("PCM");

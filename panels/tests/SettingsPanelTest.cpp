@@ -27,9 +27,7 @@ protected:
     void SetUp() override
     {
         kttest::EnsureQtApp();
-        CDirectShowSystem::sNeedsVideo = CDirectShowSystem::sNeedsAudio = false;
-        system = std::make_unique<CDirectShowSystem>();
-        CDirectShowSystem::sNeedsVideo = CDirectShowSystem::sNeedsAudio = true;
+        system = graphtest::MakeUnprobedSystem();
         CVideoCompressor* packer = system->CreateVideoCompressor("Picture Packer", 0);
         packer->SetMuxSupport(kMuxSupported, kSplitterAvi);
         CVideoCompressor* dv = system->CreateVideoCompressor("Tape Codec", 0);

@@ -61,9 +61,7 @@ protected:
     void SetUp() override
     {
         ControllerFixture::SetUp();
-        CDirectShowSystem::sNeedsVideo = CDirectShowSystem::sNeedsAudio = false;
-        system = std::make_unique<CDirectShowSystem>();
-        CDirectShowSystem::sNeedsVideo = CDirectShowSystem::sNeedsAudio = true;
+        system = graphtest::MakeUnprobedSystem();
         ASSERT_EQ(CDirectShowSystem::sSystem, system.get());
         Make(device, CBS_DROPDOWNLIST);
         Make(connector, CBS_DROPDOWNLIST);

@@ -20,9 +20,7 @@ protected:
     void SetUp() override
     {
         ControllerFixture::SetUp();
-        CDirectShowSystem::sNeedsVideo = CDirectShowSystem::sNeedsAudio = false;
-        system = std::make_unique<CWindowsMediaSystem>();
-        CDirectShowSystem::sNeedsVideo = CDirectShowSystem::sNeedsAudio = true;
+        system = graphtest::MakeUnprobedSystem<CWindowsMediaSystem>();
         Make(version, CBS_DROPDOWNLIST);
         Make(profile, CBS_DROPDOWNLIST);
         Make(label);

@@ -1,11 +1,13 @@
 #pragma once
 // What the graph tests share: COM for the test's thread, the test filters, a listener that
-// records broadcasts and may act on them, and a pump for the thread's messages that counts the
-// graph event messages delivered to one window.
+// records broadcasts and may act on them, a pump for the thread's messages that counts the
+// graph event messages delivered to one window, and a system that probes no compressors.
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "core/CListener.h"
+#include "graph/system/CDirectShowSystem.h"
 #include "platform/win32/WinTypes.h"
 
 namespace graphtest {
@@ -40,5 +42,16 @@ public:
     StCom& operator=(const StCom&) = delete;
     virtual ~StCom();
 };
+
+// A system (CDirectShowSystem or a kind of it) that probes no installed compressor: the test
+// makes the ones it needs. It is the current system while it lives.
+template <class TSystem = CDirectShowSystem>
+std::unique_ptr<TSystem> MakeUnprobedSystem()
+{
+    CDirectShowSystem::sNeedsVideo = CDirectShowSystem::sNeedsAudio = false;
+    auto system = std::make_unique<TSystem>();
+    CDirectShowSystem::sNeedsVideo = CDirectShowSystem::sNeedsAudio = true;
+    return system;
+}
 
 } // namespace graphtest
