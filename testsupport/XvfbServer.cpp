@@ -36,10 +36,10 @@ bool HaveXvfb() { return system("command -v Xvfb > /dev/null 2>&1") == 0; }
 
 StXvfb::StXvfb(int width, int height)
 {
-    // A server that cannot start (another one took its display number at the same moment, say)
-    // is stopped and a new one started.
-    for (int attempt = 0; attempt < 3 && !mRunning; ++attempt) {
-        if (Start(width, height))
+    // A server that cannot start (its display number is taken) is stopped and another number
+    // tried.
+    for (int attempt = 0; attempt < 5 && !mRunning; ++attempt) {
+        if (Start(width, height, NextDisplayNumber()))
             break;
         Stop();
     }
@@ -51,35 +51,46 @@ StXvfb::StXvfb(int width, int height)
     setenv("DISPLAY", mDisplay.c_str(), 1);
 }
 
-bool StXvfb::Start(int width, int height)
+int StXvfb::NextDisplayNumber()
+{
+    // Each screen gets a number of its own, spread by process id and counted up within the
+    // process, never the lowest free one: servers that scan for that one all land on the
+    // number a stopping server is giving back, and a new server whose listening socket is
+    // still held by the old one runs unreachable (its socket file removed by the old one as it
+    // exits) while clients reach the old one until it is gone.
+    static int sCount = 0;
+    constexpr int kFirst = 1000, kSpan = 60000;
+    return kFirst + (static_cast<int>(getpid()) * 97 + sCount++ * 7919) % kSpan;
+}
+
+bool StXvfb::Start(int width, int height, int number)
 {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
         return false;
+    mDisplay = ":" + std::to_string(number);
     mPid = fork();
     if (mPid == 0) {
         close(pipeEnds[0]);
         const std::string fd = std::to_string(pipeEnds[1]);
         const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-br",
-               "-nolisten", "tcp", static_cast<char*>(nullptr));
+        execlp("Xvfb", "Xvfb", mDisplay.c_str(), "-displayfd", fd.c_str(), "-screen", "0",
+               screen.c_str(), "-br", "-nolisten", "tcp", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(pipeEnds[1]);
-    char number[32] = {};
-    const ssize_t got = mPid > 0 ? read(pipeEnds[0], number, sizeof(number) - 1) : -1;
+    // The server writes its number once it listens; a server that finds the number taken exits
+    // without writing it.
+    char written[32] = {};
+    const ssize_t got = mPid > 0 ? read(pipeEnds[0], written, sizeof(written) - 1) : -1;
     close(pipeEnds[0]);
-    if (got <= 0)
+    if (got <= 0 || std::string(written, strcspn(written, "\n")) != std::to_string(number))
         return false;
-    mDisplay = ":" + std::string(number, strcspn(number, "\n"));
-    // The screen counts as running once a client gets through and the server is still ours: two
-    // servers starting at once can be handed the same number, and the one that loses it exits
-    // while a client may already have reached the winner, another test's screen.
+    // The screen counts as running once a client gets through and the server is still ours.
     ::Display* display = OpenSettled(mDisplay.c_str());
     if (display == nullptr)
         return false;
     XCloseDisplay(display);
-    usleep(200 * 1000);
     int status = 0;
     if (waitpid(mPid, &status, WNOHANG) != 0) {
         mPid = -1; // gone already: nothing to stop
@@ -125,7 +136,7 @@ StNoDisplay::~StNoDisplay()
 
 bool WarpXPointer(const std::string& displayName, int x, int y)
 {
-    Display* display = XOpenDisplay(displayName.c_str());
+    Display* display = OpenSettled(displayName.c_str());
     if (display == nullptr)
         return false;
     XWarpPointer(display, 0, DefaultRootWindow(display), 0, 0, 0, 0, x, y);

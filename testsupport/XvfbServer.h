@@ -1,9 +1,9 @@
 #pragma once
 // An X11 screen of the test's own for the features that need one (screen capture, hot keys,
-// desktop picking): StXvfb starts Xvfb on a free display and points DISPLAY at it while it lives;
-// StNoDisplay takes DISPLAY away. CXClient is a plain X11 client on that display: it makes
-// top-level windows, presses keys through the XTest extension, holds key grabs and reads back
-// the frameless windows that are mapped. X11's headers stay in XvfbServer.cpp (their macros
+// desktop picking): StXvfb starts Xvfb on a display number of its own and points DISPLAY at it
+// while it lives; StNoDisplay takes DISPLAY away. CXClient is a plain X11 client on that display:
+// it makes top-level windows, presses keys through the XTest extension, holds key grabs and reads
+// back the frameless windows that are mapped. X11's headers stay in XvfbServer.cpp (their macros
 // clash with GoogleTest's). The test's thread only.
 #include <sys/types.h>
 
@@ -25,7 +25,8 @@ public:
     const std::string& Display() const { return mDisplay; }
 
 private:
-    bool Start(int width, int height);
+    static int NextDisplayNumber();
+    bool Start(int width, int height, int number);
     void Stop();
 
     pid_t mPid = -1;
