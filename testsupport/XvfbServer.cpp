@@ -74,8 +74,11 @@ bool StXvfb::Start(int width, int height, int number)
         close(pipeEnds[0]);
         const std::string fd = std::to_string(pipeEnds[1]);
         const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        // -noreset: by default the server resets whenever its last client leaves and turns
+        // new clients away while it does, so a test that opens the display again moments after
+        // closing it would find no screen.
         execlp("Xvfb", "Xvfb", mDisplay.c_str(), "-displayfd", fd.c_str(), "-screen", "0",
-               screen.c_str(), "-br", "-nolisten", "tcp", static_cast<char*>(nullptr));
+               screen.c_str(), "-br", "-noreset", "-nolisten", "tcp", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(pipeEnds[1]);
