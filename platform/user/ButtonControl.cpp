@@ -85,6 +85,9 @@ void Paint(HWND hwnd, HDC hdc, CButtonState* state)
             item.itemState |= ODS_FOCUS;
         if (disabled)
             item.itemState |= ODS_DISABLED;
+        // The parent's button colour lies under what the owner draws, so a drawing smaller
+        // than the button sits on the dialog's face.
+        FillRect(hdc, &client, ControlColors(hwnd, hdc, WM_CTLCOLORBTN));
         SendMessageA(GetParent(hwnd), WM_DRAWITEM, static_cast<WPARAM>(item.CtlID),
                      reinterpret_cast<LPARAM>(&item));
         return;

@@ -274,20 +274,33 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int s
     QImage* surface = SurfaceOfDc(*src);
     if (surface == nullptr)
         return FALSE;
-    // A copy first: the source and the destination may be the same surface.
-    const QImage part = surface->copy(sx + src->state.origin.x, sy + src->state.origin.y, sw, sh);
     bool ok;
     const QPainter::CompositionMode mode = ModeOfRop(rop, &ok);
     if (!ok)
         return PatBlt(dest, x, y, width, height, rop);
+    const QRect wanted(sx + src->state.origin.x, sy + src->state.origin.y, sw, sh);
+    if (width == sw && height == sh) {
+        // Only what the source holds is copied: where the rectangle reaches past the bitmap the
+        // destination keeps its pixels (a small bitmap drawn into a larger button, say).
+        const QRect held = wanted.intersected(surface->rect());
+        if (held.isEmpty())
+            return TRUE;
+        const QImage part = surface->copy(held); // a copy: source and destination may be one
+        CDcPainter p(dest);
+        if (!p.Ok())
+            return FALSE;
+        p.Painter().setCompositionMode(mode);
+        p.Painter().drawImage(
+            QPoint(x + held.left() - wanted.left(), y + held.top() - wanted.top()), part);
+        return TRUE;
+    }
+    // A copy first: the source and the destination may be the same surface.
+    const QImage part = surface->copy(wanted);
     CDcPainter p(dest);
     if (!p.Ok())
         return FALSE;
     p.Painter().setCompositionMode(mode);
-    if (width == sw && height == sh)
-        p.Painter().drawImage(QPoint(x, y), part);
-    else
-        p.Painter().drawImage(QRect(x, y, width, height), part.mirrored(width < 0, height < 0));
+    p.Painter().drawImage(QRect(x, y, width, height), part.mirrored(width < 0, height < 0));
     return TRUE;
 }
 

@@ -157,8 +157,11 @@ TEST_F(ControlsTest, OwnerDrawButtonAsksItsParentToDraw)
     HWND button = Make(WC_BUTTONA, BS_OWNERDRAW | BS_NOTIFY, 40, "", 10, 10, 50, 30);
     SendMessageA(button, BM_SETSTATE, TRUE, 0);
     EnableWindow(button, FALSE);
-    Render(button);
+    const QImage shot = Render(button);
     ASSERT_FALSE(gDrawn.empty());
+    // The parent drew nothing: the button shows the face colour its parent gives buttons.
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    EXPECT_EQ(shot.pixelColor(25, 15), QColor(GetRValue(face), GetGValue(face), GetBValue(face)));
     const DRAWITEMSTRUCT& item = gDrawn.back();
     EXPECT_EQ(item.CtlType, ODT_BUTTON);
     EXPECT_EQ(item.CtlID, 40u);

@@ -196,6 +196,26 @@ TEST(Gdi, BlitsCopyAndXor)
     DeleteObject(red);
 }
 
+TEST(Gdi, ABlitPastTheSourceBitmapLeavesTheRestOfTheDestination)
+{
+    // A 4 x 4 red source copied as 8 x 8, and from 2,2 onwards: only its own pixels arrive.
+    Canvas src(4, 4), dst(12, 12);
+    RECT r{0, 0, 4, 4};
+    HBRUSH red = CreateSolidBrush(kRed);
+    FillRect(src.dc, &r, red);
+    BitBlt(dst.dc, 1, 1, 8, 8, src.dc, 0, 0, SRCCOPY);
+    RECT bounds;
+    EXPECT_EQ(dst.Count(kRed, &bounds), 16);
+    EXPECT_EQ(bounds.left, 1);
+    EXPECT_EQ(bounds.top, 1);
+    EXPECT_EQ(dst.Count(kWhite), 144 - 16) << "nothing black where the source has no pixels";
+    BitBlt(dst.dc, 9, 9, 3, 3, src.dc, 2, 2, SRCCOPY);
+    EXPECT_EQ(dst.Count(kRed), 16 + 4);
+    EXPECT_EQ(GetPixel(dst.dc, 10, 10), kRed);
+    EXPECT_EQ(GetPixel(dst.dc, 11, 11), kWhite);
+    DeleteObject(red);
+}
+
 TEST(Gdi, FocusRectDrawnTwiceRestores)
 {
     Canvas c(12, 12);
