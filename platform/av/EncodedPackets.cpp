@@ -21,13 +21,16 @@ void EncodedPackets::LendBuffers(AVCodecContext* codec, PacketBuffers* buffers)
         return;
     codec->opaque = this;
     codec->get_encode_buffer = &EncodedPackets::GetBuffer;
+    mLentTo = codec;
 }
 
 int EncodedPackets::GetBuffer(AVCodecContext* codec, AVPacket* packet, int flags)
 {
     auto* self = static_cast<EncodedPackets*>(codec->opaque);
-    // Frame threads would ask from their own threads: the caller's buffers are for its thread.
-    if (codec->active_thread_type == FF_THREAD_FRAME || packet->size <= 0)
+    // Frame threads ask from their own threads, each through a context of its own that carries
+    // this callback but is not threaded itself: the caller's buffers (and this record) are for
+    // the caller's thread and the context it opened, so only that context borrows them.
+    if (codec != self->mLentTo || codec->active_thread_type == FF_THREAD_FRAME || packet->size <= 0)
         return avcodec_default_get_encode_buffer(codec, packet, flags);
     const size_t size = static_cast<size_t>(packet->size) + AV_INPUT_BUFFER_PADDING_SIZE;
     void* token = nullptr;

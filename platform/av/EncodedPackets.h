@@ -68,8 +68,9 @@ private:
     std::deque<Ready> mReady;
     std::vector<Packet> mSpare; // emptied packets, reused so that no packet is allocated per frame
     bool mDrained = false;
-    PacketBuffers* mBuffers = nullptr; // borrowed; see LendBuffers
-    std::set<Lent*> mLent;             // the lent buffers FFmpeg still references
+    PacketBuffers* mBuffers = nullptr;       // borrowed; see LendBuffers
+    const AVCodecContext* mLentTo = nullptr; // the one context that may borrow mBuffers
+    std::set<Lent*> mLent;                   // the lent buffers FFmpeg still references
 };
 
 } // namespace av

@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -359,4 +361,70 @@ TEST(EncoderHandOver, DvWritesItsPacketsIntoTheCallersBuffers)
     }
     EXPECT_EQ(2, buffers.held); // the waiting one given back when the encoder went
     EXPECT_EQ(1, buffers.dropped);
+}
+
+namespace {
+
+// Buffers that note the thread of every request.
+class ThreadNotingBuffers final : public av::PacketBuffers {
+public:
+    uint8_t* Acquire(size_t size, void** token) override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        threads.insert(std::this_thread::get_id());
+        buffers.push_back(std::make_unique<std::vector<uint8_t>>(size));
+        *token = buffers.back().get();
+        return buffers.back()->data();
+    }
+    void Drop(void*) override {}
+    std::mutex lock;
+    std::set<std::thread::id> threads;
+    std::vector<std::unique_ptr<std::vector<uint8_t>>> buffers;
+};
+
+} // namespace
+
+// An encoder that codes on frame threads (uncompressed video) asks its caller for no buffer
+// from those threads: the buffers and their record are the caller's thread's, and a worker that
+// took one unseen lost it (the caller's samples ran out and the conversion hung).
+TEST(EncoderHandOver, FrameThreadsNeverBorrowTheCallersBuffers)
+{
+    ThreadNotingBuffers buffers;
+    av::VideoEncoderSettings settings;
+    settings.input = av::RawVideo::Iyuv;
+    settings.width = 176;
+    settings.height = 144;
+    settings.threads = 4;
+    settings.packetBuffers = &buffers;
+    auto encoder = av::VideoEncoder::Open("rawvideo", settings);
+    ASSERT_TRUE(encoder);
+    ASSERT_GT(encoder->Threads(), 1) << "the test needs an encoder on several threads";
+    std::vector<uint8_t> copy;
+    const av::VideoEncoder::PacketTarget target = [&](size_t size) {
+        copy.resize(size);
+        return copy.data();
+    };
+    int packets = 0;
+    const auto take = [&] {
+        for (;;) {
+            size_t size = 0;
+            av::MediaPacket facts;
+            void* token = nullptr;
+            const auto got = encoder->ReceivePacketInto(target, &size, &facts, &token);
+            if (got != av::VideoEncoder::Receive::Packet)
+                return got;
+            EXPECT_EQ(176u * 144u * 3u, size);
+            ++packets;
+        }
+    };
+    for (int t = 0; t < 24; ++t) {
+        const std::vector<uint8_t> picture = Picture(176, 144, t);
+        ASSERT_TRUE(encoder->Send(picture.data(), picture.size(), t * 400000LL));
+        take();
+    }
+    encoder->SendEnd();
+    EXPECT_EQ(av::VideoEncoder::Receive::End, take());
+    EXPECT_EQ(24, packets);
+    for (const std::thread::id& thread : buffers.threads)
+        EXPECT_EQ(std::this_thread::get_id(), thread);
 }
