@@ -72,13 +72,6 @@ CString CAudioBatchListControl::GetObjectText(CPersistObject* object, int column
     }
 }
 
-long CAudioBatchListControl::GetObjectImage(CPersistObject* object)
-{
-    auto* item = dynamic_cast<CAudioReader*>(object);
-    return item != nullptr && item->GetVideoInput().GetVideoInfo().GetVideoType() != kVideoNone ? 1
-                                                                                                : 0;
-}
-
 void CAudioBatchListControl::FillFilePrompter(CFilePrompter& prompter)
 {
     UFilePrompterTypes::FillOpenPrompter(&prompter, 3, 2);
@@ -86,15 +79,7 @@ void CAudioBatchListControl::FillFilePrompter(CFilePrompter& prompter)
 
 void CAudioBatchListControl::InformRejectedFiles(CPointerList& rejected)
 {
-    if (rejected.GetItemCount() == 0)
-        return;
-    CString text = kRejectedFiles;
-    for (int i = 0; i < rejected.GetItemCount(); ++i) {
-        text += "\t";
-        text += UFileUtils::GetFileNameOnly(static_cast<CPath*>(rejected.GetAt(i))->GetFilePath());
-        text += "\n";
-    }
-    AfxMessageBox(text, MB_OK);
+    ReportRejectedFiles(rejected, kRejectedFiles);
 }
 
 // ---- a CD track's row ----

@@ -17,7 +17,6 @@ public:
     void CreateListHeaders() override;
     unsigned GetImageListResource(int& width, int& height) override;
     CString GetObjectText(CPersistObject* object, int column, bool forToolTip) override;
-    long GetObjectImage(CPersistObject* object) override;
     void FillFilePrompter(CFilePrompter& prompter) override;
     void InformRejectedFiles(CPointerList& rejected) override;
 

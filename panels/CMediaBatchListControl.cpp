@@ -124,6 +124,26 @@ void CMediaBatchListControl::FillFilePrompter(CFilePrompter&) {}
 
 void CMediaBatchListControl::InformRejectedFiles(CPointerList&) {}
 
+void CMediaBatchListControl::ReportRejectedFiles(CPointerList& rejected, const char* heading)
+{
+    if (rejected.GetItemCount() == 0)
+        return;
+    CString text = heading;
+    for (int i = 0; i < rejected.GetItemCount(); ++i) {
+        text += "\t";
+        text += UFileUtils::GetFileNameOnly(static_cast<CPath*>(rejected.GetAt(i))->GetFilePath());
+        text += "\n";
+    }
+    AfxMessageBox(text, MB_OK);
+}
+
+long CMediaBatchListControl::GetObjectImage(CPersistObject* object)
+{
+    auto* item = dynamic_cast<CAudioReader*>(object);
+    return item != nullptr && item->GetVideoInput().GetVideoInfo().GetVideoType() != kVideoNone ? 1
+                                                                                                : 0;
+}
+
 bool CMediaBatchListControl::CanStartCheck()
 {
     if (!mChecker.IsRunning())
@@ -400,13 +420,6 @@ CString CVideoBatchListControl::GetObjectText(CPersistObject* object, int column
     }
 }
 
-long CVideoBatchListControl::GetObjectImage(CPersistObject* object)
-{
-    auto* item = dynamic_cast<CAudioReader*>(object);
-    return item != nullptr && item->GetVideoInput().GetVideoInfo().GetVideoType() != kVideoNone ? 1
-                                                                                                : 0;
-}
-
 void CVideoBatchListControl::FillFilePrompter(CFilePrompter& prompter)
 {
     UFilePrompterTypes::FillOpenPrompter(&prompter, 1, 1);
@@ -414,13 +427,5 @@ void CVideoBatchListControl::FillFilePrompter(CFilePrompter& prompter)
 
 void CVideoBatchListControl::InformRejectedFiles(CPointerList& rejected)
 {
-    if (rejected.GetItemCount() == 0)
-        return;
-    CString text = kRejectedFiles;
-    for (int i = 0; i < rejected.GetItemCount(); ++i) {
-        text += "\t";
-        text += UFileUtils::GetFileNameOnly(static_cast<CPath*>(rejected.GetAt(i))->GetFilePath());
-        text += "\n";
-    }
-    AfxMessageBox(text, MB_OK);
+    ReportRejectedFiles(rejected, kRejectedFiles);
 }

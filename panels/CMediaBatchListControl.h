@@ -42,6 +42,8 @@ public:
     virtual void FillFilePrompter(CFilePrompter& prompter);
     // The paths are borrowed (CPath*), in checking order.
     virtual void InformRejectedFiles(CPointerList& rejected);
+    // 1 (the picture icon) for an item with a picture stream, else 0.
+    long GetObjectImage(CPersistObject* object) override;
 
     CObjectDisplay* CreateChildDisplay(CPersistObject* item) override;
     CPersistList* GetList(CPersistObject* object) override;
@@ -71,6 +73,10 @@ public:
     static const char* const kSelectToPlay;
 
 protected:
+    // One message: the heading, then each path's file name on a line of its own, indented;
+    // nothing when no path was rejected.
+    static void ReportRejectedFiles(CPointerList& rejected, const char* heading);
+
     // Starts the checker over the paths it holds, with the progress dialog.
     void StartChecker();
     // False, with the busy message, while a check runs.
@@ -100,7 +106,6 @@ public:
     void CreateListHeaders() override;
     unsigned GetImageListResource(int& width, int& height) override;
     CString GetObjectText(CPersistObject* object, int column, bool forToolTip) override;
-    long GetObjectImage(CPersistObject* object) override;
     void FillFilePrompter(CFilePrompter& prompter) override;
     void InformRejectedFiles(CPointerList& rejected) override;
 
