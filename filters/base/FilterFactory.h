@@ -16,10 +16,12 @@ CUnknown* CreateFilterObject(LPUNKNOWN outer, HRESULT* result)
     return filter;
 }
 
-// T(outer, &result) reports whether it could make its parts.
+// T(outer, &result) reports whether it could make its parts (result starts as S_OK, so a
+// constructor may write only its failures).
 template <typename T>
 CUnknown* CreateCheckedFilter(LPUNKNOWN outer, HRESULT* result)
 {
+    *result = S_OK;
     T* filter = new (std::nothrow) T(outer, result);
     if (filter == nullptr) {
         *result = E_OUTOFMEMORY;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "filters/base/FilterFactory.h"
 #include "filters/base/OutputColorSettings.h"
 #include "filters/base/SettingsAnswer.h"
 #include "graph/base/UDirectShowUtils.h"
@@ -39,17 +40,7 @@ CScreenCaptureSourceFilter::~CScreenCaptureSourceFilter() = default;
 
 CUnknown* CScreenCaptureSourceFilter::CreateInstance(LPUNKNOWN outer, HRESULT* result)
 {
-    *result = S_OK;
-    auto* filter = new (std::nothrow) CScreenCaptureSourceFilter(outer, result);
-    if (filter == nullptr) {
-        *result = E_OUTOFMEMORY;
-        return nullptr;
-    }
-    if (FAILED(*result)) {
-        delete filter;
-        return nullptr;
-    }
-    return filter;
+    return CreateCheckedFilter<CScreenCaptureSourceFilter>(outer, result);
 }
 
 HRESULT CScreenCaptureSourceFilter::NonDelegatingQueryInterface(REFIID riid, void** ppv)

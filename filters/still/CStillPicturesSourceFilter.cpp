@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "filters/base/FilterFactory.h"
 #include "filters/base/SettingsAnswer.h"
 #include "graph/base/UDirectShowUtils.h"
 #include "platform/win32/DebugOutput.h"
@@ -45,17 +46,7 @@ CStillPicturesSourceFilter::~CStillPicturesSourceFilter() = default;
 
 CUnknown* CStillPicturesSourceFilter::CreateInstance(LPUNKNOWN outer, HRESULT* result)
 {
-    *result = S_OK;
-    auto* filter = new (std::nothrow) CStillPicturesSourceFilter(outer, result);
-    if (filter == nullptr) {
-        *result = E_OUTOFMEMORY;
-        return nullptr;
-    }
-    if (FAILED(*result)) {
-        delete filter;
-        return nullptr;
-    }
-    return filter;
+    return CreateCheckedFilter<CStillPicturesSourceFilter>(outer, result);
 }
 
 HRESULT CStillPicturesSourceFilter::NonDelegatingQueryInterface(REFIID riid, void** ppv)
