@@ -3,8 +3,8 @@
 #include "appkit/UWindowsUtils.h"
 #include "panels/PanelsResource.h"
 #include "platform/mfc/CDataExchange.h"
-#include "platform/mfc/MessageMap.h"
 #include "platform/mfc/CWinApp.h"
+#include "platform/mfc/MessageMap.h"
 
 namespace {
 
