@@ -30,30 +30,15 @@ void CAudioBatchListControl::CreateListHeaders()
     InsertColumn(5, "Resolution", LVCFMT_LEFT, 80);
 }
 
-unsigned CAudioBatchListControl::GetImageListResource(int& width, int& height)
-{
-    width = 16;
-    height = 15;
-    return 11002;
-}
-
 CString CAudioBatchListControl::GetObjectText(CPersistObject* object, int column, bool forToolTip)
 {
     auto* item = dynamic_cast<CAudioReader*>(object);
     if (item == nullptr)
-        return CObjectListControl::GetObjectText(object, column, forToolTip);
+        return CMediaBatchListControl::GetObjectText(object, column, forToolTip);
     const CVideoInput& input = item->GetVideoInput();
     const CAudioInfo& audio = input.GetAudioInfo();
     char text[64];
     switch (column) {
-    case 0:
-        return forToolTip ? item->GetInputFile().GetFilePath()
-                          : item->GetInputFile().GetFileNameOnly();
-    case 1:
-        return item->GetOutputFile().GetFileNameOnly();
-    case 2:
-        UTimecodeUtils::Format(input.GetDuration(), text, sizeof text);
-        return text;
     case 3:
         std::snprintf(text, sizeof text, "%d", static_cast<int>(audio.GetSampleRate()));
         return text;
@@ -68,7 +53,7 @@ CString CAudioBatchListControl::GetObjectText(CPersistObject* object, int column
         std::snprintf(text, sizeof text, "%d bits", static_cast<int>(audio.GetBitsPerSample()));
         return text;
     default:
-        return CObjectListControl::GetObjectText(object, column, forToolTip);
+        return CMediaBatchListControl::GetObjectText(object, column, forToolTip);
     }
 }
 

@@ -15,7 +15,6 @@ public:
     CAudioBatchListControl();
 
     void CreateListHeaders() override;
-    unsigned GetImageListResource(int& width, int& height) override;
     CString GetObjectText(CPersistObject* object, int column, bool forToolTip) override;
     void FillFilePrompter(CFilePrompter& prompter) override;
     void InformRejectedFiles(CPointerList& rejected) override;

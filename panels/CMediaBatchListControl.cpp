@@ -137,6 +137,33 @@ void CMediaBatchListControl::ReportRejectedFiles(CPointerList& rejected, const c
     AfxMessageBox(text, MB_OK);
 }
 
+unsigned CMediaBatchListControl::GetImageListResource(int& width, int& height)
+{
+    width = 16;
+    height = 15;
+    return 11002;
+}
+
+CString CMediaBatchListControl::GetObjectText(CPersistObject* object, int column, bool forToolTip)
+{
+    auto* item = dynamic_cast<CAudioReader*>(object);
+    if (item == nullptr)
+        return CObjectListControl::GetObjectText(object, column, forToolTip);
+    char text[64];
+    switch (column) {
+    case 0:
+        return forToolTip ? item->GetInputFile().GetFilePath()
+                          : item->GetInputFile().GetFileNameOnly();
+    case 1:
+        return item->GetOutputFile().GetFileNameOnly();
+    case 2:
+        UTimecodeUtils::Format(item->GetVideoInput().GetDuration(), text, sizeof text);
+        return text;
+    default:
+        return CObjectListControl::GetObjectText(object, column, forToolTip);
+    }
+}
+
 long CMediaBatchListControl::GetObjectImage(CPersistObject* object)
 {
     auto* item = dynamic_cast<CAudioReader*>(object);
@@ -383,29 +410,14 @@ void CVideoBatchListControl::CreateListHeaders()
     InsertColumn(4, "Audio", LVCFMT_LEFT, 80);
 }
 
-unsigned CVideoBatchListControl::GetImageListResource(int& width, int& height)
-{
-    width = 16;
-    height = 15;
-    return 11002;
-}
-
 CString CVideoBatchListControl::GetObjectText(CPersistObject* object, int column, bool forToolTip)
 {
     auto* item = dynamic_cast<CAudioReader*>(object);
     if (item == nullptr)
-        return CObjectListControl::GetObjectText(object, column, forToolTip);
+        return CMediaBatchListControl::GetObjectText(object, column, forToolTip);
     const CVideoInput& input = item->GetVideoInput();
     char text[64];
     switch (column) {
-    case 0:
-        return forToolTip ? item->GetInputFile().GetFilePath()
-                          : item->GetInputFile().GetFileNameOnly();
-    case 1:
-        return item->GetOutputFile().GetFileNameOnly();
-    case 2:
-        UTimecodeUtils::Format(input.GetDuration(), text, sizeof text);
-        return text;
     case 3:
         std::snprintf(text, sizeof text, "%dx%d", input.GetVideoInfo().GetWidth(),
                       input.GetVideoInfo().GetHeight());
@@ -416,7 +428,7 @@ CString CVideoBatchListControl::GetObjectText(CPersistObject* object, int column
         std::snprintf(text, sizeof text, "%.2fkhz", input.GetAudioInfo().GetSampleRate() * 0.001);
         return text;
     default:
-        return CObjectListControl::GetObjectText(object, column, forToolTip);
+        return CMediaBatchListControl::GetObjectText(object, column, forToolTip);
     }
 }
 

@@ -44,6 +44,11 @@ public:
     virtual void InformRejectedFiles(CPointerList& rejected);
     // 1 (the picture icon) for an item with a picture stream, else 0.
     long GetObjectImage(CPersistObject* object) override;
+    // The media lists' icons, 16 x 15 each.
+    unsigned GetImageListResource(int& width, int& height) override;
+    // The columns every media list begins with: the input's name (its full path in a tool
+    // tip), the output's name and the duration; other columns are the derived list's.
+    CString GetObjectText(CPersistObject* object, int column, bool forToolTip) override;
 
     CObjectDisplay* CreateChildDisplay(CPersistObject* item) override;
     CPersistList* GetList(CPersistObject* object) override;
@@ -104,7 +109,6 @@ public:
     CVideoBatchListControl();
 
     void CreateListHeaders() override;
-    unsigned GetImageListResource(int& width, int& height) override;
     CString GetObjectText(CPersistObject* object, int column, bool forToolTip) override;
     void FillFilePrompter(CFilePrompter& prompter) override;
     void InformRejectedFiles(CPointerList& rejected) override;
