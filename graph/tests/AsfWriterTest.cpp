@@ -316,14 +316,7 @@ protected:
             CRecorder recorder;
             graph.AddListener(&recorder);
             EXPECT_TRUE(graph.Play());
-            PumpUntil(
-                [&] {
-                    return recorder.Count(msgGraphComplete) + recorder.Count(msgGraphError) > 0;
-                },
-                kTimeoutMs, window.GetSafeHwnd());
-            result = recorder.Count(msgGraphComplete) > 0 ? msgGraphComplete
-                     : recorder.Count(msgGraphError) > 0  ? msgGraphError
-                                                          : 0;
+            result = recorder.WaitForEnd(kTimeoutMs, window.GetSafeHwnd());
             double position = 0;
             writer.GetPosition(position);
             lastPosition = position;

@@ -32,15 +32,12 @@ EConversionEnd RunToEnd(CDirectShowGraph& graph, CDirectShowWindow& window)
     graph.AddListener(&recorder);
     // A graph that cannot even start has ended with an error too.
     EConversionEnd end = EConversionEnd::kError;
-    if (graph.Play())
-        end = !PumpUntil(
-                  [&] {
-                      return recorder.Count(msgGraphComplete) + recorder.Count(msgGraphError) > 0;
-                  },
-                  kConversionTimeoutMs, window.GetSafeHwnd())
-                  ? EConversionEnd::kTimedOut
-              : recorder.Count(msgGraphError) > 0 ? EConversionEnd::kError
-                                                  : EConversionEnd::kComplete;
+    if (graph.Play()) {
+        const LONG code = recorder.WaitForEnd(kConversionTimeoutMs, window.GetSafeHwnd());
+        end = code == 0               ? EConversionEnd::kTimedOut
+              : code == msgGraphError ? EConversionEnd::kError
+                                      : EConversionEnd::kComplete;
+    }
     graph.Stop();
     graph.RemoveListener(&recorder);
     graph.SetVideoWindow(nullptr);

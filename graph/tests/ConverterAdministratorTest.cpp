@@ -93,23 +93,7 @@ protected:
     // Builds, runs and releases the conversion; the code that ended it (0 when none came).
     LONG Convert(CVideoConverterAdministrator& converter)
     {
-        CRecorder recorder;
-        converter.AddListener(&recorder);
-        converter.SetVideoWindow(&window);
-        LONG end = 0;
-        if (converter.Create() && converter.Play()) {
-            PumpUntil(
-                [&] {
-                    return recorder.Count(msgGraphComplete) + recorder.Count(msgGraphError) > 0;
-                },
-                kTimeoutMs, window.GetSafeHwnd());
-            end = recorder.Count(msgGraphComplete) > 0 ? msgGraphComplete
-                  : recorder.Count(msgGraphError) > 0  ? msgGraphError
-                                                       : 0;
-        }
-        converter.Release();
-        converter.RemoveListener(&recorder);
-        return end;
+        return RunAdministrator(converter, window, kTimeoutMs);
     }
 
     static std::string sFolder;

@@ -87,14 +87,8 @@ protected:
             graph.SetVideoWindow(&mWindow);
             graph.TurnOffReferenceClock();
             graph.AddListener(&recorder);
-            ok =
-                graph.Play() &&
-                PumpUntil(
-                    [&] {
-                        return recorder.Count(msgGraphComplete) + recorder.Count(msgGraphError) > 0;
-                    },
-                    kTimeoutMs, mWindow.GetSafeHwnd()) &&
-                recorder.Count(msgGraphError) == 0;
+            ok = graph.Play() &&
+                 recorder.WaitForEnd(kTimeoutMs, mWindow.GetSafeHwnd()) == msgGraphComplete;
             graph.RemoveListener(&recorder);
             graph.Stop();
         }

@@ -93,16 +93,11 @@ protected:
         graph.TurnOffReferenceClock();
         graph.AddListener(&recorder);
         const bool played = graph.Play();
-        const bool ended =
-            played &&
-            PumpUntil(
-                [&] {
-                    return recorder.Count(msgGraphComplete) + recorder.Count(msgGraphError) > 0;
-                },
-                kTimeoutMs, window.GetSafeHwnd());
+        const bool completed =
+            played && recorder.WaitForEnd(kTimeoutMs, window.GetSafeHwnd()) == msgGraphComplete;
         graph.RemoveListener(&recorder);
         graph.Stop();
-        return ended && recorder.Count(msgGraphError) == 0;
+        return completed;
     }
 
     // A clip of pictures and sound through the DV encoder and multiplexer into a file.

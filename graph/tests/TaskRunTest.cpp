@@ -135,23 +135,7 @@ protected:
     // none came or it could not start).
     LONG Run(CDirectShowAdministrator& administrator)
     {
-        CRecorder recorder;
-        administrator.AddListener(&recorder);
-        administrator.SetVideoWindow(&window);
-        LONG end = 0;
-        if (administrator.Create() && administrator.Play()) {
-            PumpUntil(
-                [&] {
-                    return recorder.Count(msgGraphComplete) + recorder.Count(msgGraphError) > 0;
-                },
-                kTimeoutMs, window.GetSafeHwnd());
-            end = recorder.Count(msgGraphComplete) > 0 ? msgGraphComplete
-                  : recorder.Count(msgGraphError) > 0  ? msgGraphError
-                                                       : 0;
-        }
-        administrator.Release();
-        administrator.RemoveListener(&recorder);
-        return end;
+        return RunAdministrator(administrator, window, kTimeoutMs);
     }
 
     static std::string sFolder;

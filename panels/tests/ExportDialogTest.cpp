@@ -327,17 +327,8 @@ TEST_F(ExportRunTest, OneFileThroughThePagesIsConvertedToWhatTheDialogSays)
     UDirectShowBridge::Apply(item, converter);
     UDirectShowBridge::Apply(type, converter);
     UDirectShowBridge::Apply(file, converter);
-    graphtest::CRecorder recorder;
-    converter.AddListener(&recorder);
-    converter.SetVideoWindow(&window);
-    ASSERT_TRUE(converter.Create()) << (prompts.empty() ? "no message" : prompts[0]);
-    ASSERT_TRUE(converter.Play());
-    graphtest::PumpUntil(
-        [&] { return recorder.Count(msgGraphComplete) + recorder.Count(msgGraphError) > 0; },
-        120000, window.GetSafeHwnd());
-    converter.Release();
-    converter.RemoveListener(&recorder);
-    ASSERT_EQ(1, recorder.Count(msgGraphComplete));
+    ASSERT_EQ(msgGraphComplete, graphtest::RunAdministrator(converter, window, 120000))
+        << (prompts.empty() ? "no message" : prompts[0]);
 
     std::unique_ptr<av::Demuxer> written = av::Demuxer::OpenFile(output, std::nullopt, &error);
     ASSERT_NE(nullptr, written) << error;

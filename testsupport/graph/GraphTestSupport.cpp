@@ -2,7 +2,9 @@
 
 #include <chrono>
 
+#include "graph/admin/CDirectShowAdministrator.h"
 #include "graph/base/CDirectShowGraph.h"
+#include "graph/base/CDirectShowWindow.h"
 #include "testsupport/graph/GraphTestFilters.h"
 #include "platform/com/ComRuntime.h"
 #include "platform/user/MessageFunctions.h"
@@ -27,6 +29,15 @@ int CRecorder::Count(LONG code) const
     for (const SMessage& m : messages)
         count += m.code == code ? 1 : 0;
     return count;
+}
+
+LONG CRecorder::WaitForEnd(int timeoutMs, HWND window)
+{
+    PumpUntil([&] { return Count(msgGraphComplete) + Count(msgGraphError) > 0; }, timeoutMs,
+              window);
+    return Count(msgGraphError) > 0      ? msgGraphError
+           : Count(msgGraphComplete) > 0 ? msgGraphComplete
+                                         : 0;
 }
 
 namespace {
@@ -55,6 +66,20 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs, HWND window, in
             Sleep(1);
     }
     return true;
+}
+
+LONG RunAdministrator(CDirectShowAdministrator& administrator, CDirectShowWindow& window,
+                      int timeoutMs)
+{
+    CRecorder recorder;
+    administrator.AddListener(&recorder);
+    administrator.SetVideoWindow(&window);
+    LONG end = 0;
+    if (administrator.Create() && administrator.Play())
+        end = recorder.WaitForEnd(timeoutMs, window.GetSafeHwnd());
+    administrator.Release();
+    administrator.RemoveListener(&recorder);
+    return end;
 }
 
 void PumpFor(int milliseconds, HWND window, int* notifications)

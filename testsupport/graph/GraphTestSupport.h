@@ -8,6 +8,9 @@
 
 #include "core/CListener.h"
 #include "graph/system/CDirectShowSystem.h"
+
+class CDirectShowAdministrator;
+class CDirectShowWindow;
 #include "platform/win32/WinTypes.h"
 
 namespace graphtest {
@@ -21,6 +24,9 @@ public:
     };
     bool ListenToMessage(LONG message, const void* data1, const void* data2) override;
     int Count(LONG code) const;
+    // Serves the thread's messages until the graph it hears completes or fails, for at most
+    // timeoutMs: msgGraphComplete, msgGraphError (also when both came), or 0 when neither did.
+    LONG WaitForEnd(int timeoutMs, HWND window);
 
     std::vector<SMessage> messages;
     // Called for each message after it is recorded; may be empty.
@@ -42,6 +48,12 @@ public:
     StCom& operator=(const StCom&) = delete;
     virtual ~StCom();
 };
+
+// Creates and plays the administrator's graph on the window, waits for its end as
+// CRecorder::WaitForEnd does, and releases it: msgGraphComplete, msgGraphError, or 0 when the
+// graph could not start or did not end in time.
+LONG RunAdministrator(CDirectShowAdministrator& administrator, CDirectShowWindow& window,
+                      int timeoutMs);
 
 // A system (CDirectShowSystem or a kind of it) that probes no installed compressor: the test
 // makes the ones it needs. It is the current system while it lives.
