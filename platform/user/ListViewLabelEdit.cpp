@@ -7,32 +7,10 @@
 // parent gives for it through LVN_GETINFOTIP.
 #include <vector>
 
+#include "platform/user/LabelEdit.h"
 #include "platform/user/ListViewState.h"
 
 namespace listview {
-
-namespace {
-
-// The label edit's procedure over the edit control's own.
-LRESULT LabelEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    const HWND list = GetParent(edit);
-    CListViewState* state = list != nullptr ? StateOf(list) : nullptr;
-    const bool editing = state != nullptr && state->edit == edit;
-    if (editing && message == WM_KEYDOWN && (wParam == VK_RETURN || wParam == VK_ESCAPE)) {
-        EndLabelEdit(list, state, wParam == VK_RETURN);
-        return 0;
-    }
-    const LRESULT result = CallWindowProcA(&EditProc, edit, message, wParam, lParam);
-    if (editing && message == WM_KILLFOCUS && IsWindow(list)) {
-        state = StateOf(list);
-        if (state != nullptr && state->edit == edit)
-            EndLabelEdit(list, state, true);
-    }
-    return result;
-}
-
-} // namespace
 
 // Ends the label edit: commit hands the typed text to the parent, otherwise a null text. The
 // edit is destroyed afterwards; the focus returns to the list when the edit had it.
@@ -43,11 +21,7 @@ void EndLabelEdit(HWND hwnd, CListViewState* state, bool commit)
     state->ending = true;
     const HWND edit = state->edit;
     const int index = state->editItem;
-    std::vector<char> text(1, 0);
-    if (commit) {
-        text.assign(static_cast<size_t>(GetWindowTextLengthA(edit)) + 1, 0);
-        GetWindowTextA(edit, text.data(), static_cast<int>(text.size()));
-    }
+    std::vector<char> text = commit ? labeledit::TextOf(edit) : std::vector<char>(1, 0);
     NMLVDISPINFOA nm{};
     nm.item.mask = LVIF_TEXT | LVIF_PARAM;
     nm.item.iItem = ValidItem(state, index) ? index : -1;
@@ -84,14 +58,10 @@ HWND BeginLabelEdit(HWND hwnd, CListViewState* state, int index)
         SetFocus(hwnd);
     const RECT label = ItemPart(hwnd, state, index, LVIR_LABEL);
     const std::string text = state->items[static_cast<size_t>(index)].texts[0];
-    HWND edit = CreateWindowExA(0, WC_EDITA, text.c_str(), WS_CHILD | WS_BORDER | ES_AUTOHSCROLL,
-                                label.left, label.top, label.right - label.left,
-                                label.bottom - label.top, hwnd, nullptr, nullptr, nullptr);
+    HWND edit = labeledit::Create(hwnd, text, label, state->font,
+                                  &labeledit::Proc<CListViewState, &StateOf, &EndLabelEdit>);
     if (edit == nullptr)
         return nullptr;
-    if (state->font != nullptr)
-        SendMessageA(edit, WM_SETFONT, reinterpret_cast<WPARAM>(state->font), FALSE);
-    SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LabelEditProc));
     state->edit = edit; // the parent may ask for it (LVM_GETEDITCONTROL) while it decides
     state->editItem = index;
     std::vector<char> buffer(text.begin(), text.end());
@@ -117,10 +87,7 @@ HWND BeginLabelEdit(HWND hwnd, CListViewState* state, int index)
             DestroyWindow(edit);
         return nullptr;
     }
-    ShowWindow(edit, SW_SHOW);
-    SendMessageA(edit, EM_SETSEL, 0, -1);
-    SetFocus(edit);
-    return IsWindow(edit) ? edit : nullptr;
+    return labeledit::Show(edit);
 }
 
 // The list's tool tip control with its one tool (the list itself, text by callback), made on

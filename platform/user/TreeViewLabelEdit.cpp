@@ -5,31 +5,10 @@
 // refuses) and TVN_ENDLABELEDIT after (a null text when cancelled; TRUE keeps the new text).
 #include <vector>
 
+#include "platform/user/LabelEdit.h"
 #include "platform/user/TreeViewState.h"
 
 namespace treeview {
-
-namespace {
-
-LRESULT LabelEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    const HWND tree = GetParent(edit);
-    CTreeViewState* state = tree != nullptr ? StateOf(tree) : nullptr;
-    const bool editing = state != nullptr && state->edit == edit;
-    if (editing && message == WM_KEYDOWN && (wParam == VK_RETURN || wParam == VK_ESCAPE)) {
-        EndLabelEdit(tree, state, wParam == VK_RETURN);
-        return 0;
-    }
-    const LRESULT result = CallWindowProcA(&EditProc, edit, message, wParam, lParam);
-    if (editing && message == WM_KILLFOCUS && IsWindow(tree)) {
-        state = StateOf(tree);
-        if (state != nullptr && state->edit == edit)
-            EndLabelEdit(tree, state, true);
-    }
-    return result;
-}
-
-} // namespace
 
 void EndLabelEdit(HWND hwnd, CTreeViewState* state, bool commit)
 {
@@ -37,11 +16,7 @@ void EndLabelEdit(HWND hwnd, CTreeViewState* state, bool commit)
         return;
     state->ending = true;
     const HWND edit = state->edit;
-    std::vector<char> text(1, 0);
-    if (commit) {
-        text.assign(static_cast<size_t>(GetWindowTextLengthA(edit)) + 1, 0);
-        GetWindowTextA(edit, text.data(), static_cast<int>(text.size()));
-    }
+    std::vector<char> text = commit ? labeledit::TextOf(edit) : std::vector<char>(1, 0);
     NMTVDISPINFOA nm{};
     nm.item = Describe(state, state->editItem); // empty when the item went meanwhile
     nm.item.mask = TVIF_HANDLE | TVIF_TEXT | TVIF_PARAM;
@@ -79,14 +54,11 @@ HWND BeginLabelEdit(HWND hwnd, CTreeViewState* state, ItemId id)
     GetClientRect(hwnd, &client);
     const int right =
         std::max<int>(label.right + 40, std::min<int>(client.right, label.left + 120));
-    HWND edit = CreateWindowExA(0, WC_EDITA, text.c_str(), WS_CHILD | WS_BORDER | ES_AUTOHSCROLL,
-                                label.left, label.top, right - label.left, label.bottom - label.top,
-                                hwnd, nullptr, nullptr, nullptr);
+    const RECT place{label.left, label.top, right, label.bottom};
+    HWND edit = labeledit::Create(hwnd, text, place, state->font,
+                                  &labeledit::Proc<CTreeViewState, &StateOf, &EndLabelEdit>);
     if (edit == nullptr)
         return nullptr;
-    if (state->font != nullptr)
-        SendMessageA(edit, WM_SETFONT, reinterpret_cast<WPARAM>(state->font), FALSE);
-    SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LabelEditProc));
     state->edit = edit; // the parent may ask for it (TVM_GETEDITCONTROL) while it decides
     state->editItem = id;
     NMTVDISPINFOA nm{};
@@ -103,10 +75,7 @@ HWND BeginLabelEdit(HWND hwnd, CTreeViewState* state, ItemId id)
             DestroyWindow(edit);
         return nullptr;
     }
-    ShowWindow(edit, SW_SHOW);
-    SendMessageA(edit, EM_SETSEL, 0, -1);
-    SetFocus(edit);
-    return IsWindow(edit) ? edit : nullptr;
+    return labeledit::Show(edit);
 }
 
 } // namespace treeview
