@@ -75,73 +75,43 @@ HRESULT CVideoScalerFilter::SetTargetHeight(unsigned short v)
 }
 HRESULT CVideoScalerFilter::GetInputX(unsigned short* v)
 {
-    return WithConverter([v](CVideoConverter& c) {
-        if (v)
-            *v = c.GetInputX();
-    });
+    return ReadConverter(v, &CVideoConverter::GetInputX);
 }
 HRESULT CVideoScalerFilter::GetInputY(unsigned short* v)
 {
-    return WithConverter([v](CVideoConverter& c) {
-        if (v)
-            *v = c.GetInputY();
-    });
+    return ReadConverter(v, &CVideoConverter::GetInputY);
 }
 HRESULT CVideoScalerFilter::GetInputWidth(unsigned short* v)
 {
-    return WithConverter([v](CVideoConverter& c) {
-        if (v)
-            *v = c.GetInputWidth();
-    });
+    return ReadConverter(v, &CVideoConverter::GetInputWidth);
 }
 HRESULT CVideoScalerFilter::GetInputHeight(unsigned short* v)
 {
-    return WithConverter([v](CVideoConverter& c) {
-        if (v)
-            *v = c.GetInputHeight();
-    });
+    return ReadConverter(v, &CVideoConverter::GetInputHeight);
 }
 HRESULT CVideoScalerFilter::GetOutputX(unsigned short* v)
 {
-    return WithConverter([v](CVideoConverter& c) {
-        if (v)
-            *v = c.GetOutputX();
-    });
+    return ReadConverter(v, &CVideoConverter::GetOutputX);
 }
 HRESULT CVideoScalerFilter::GetOutputY(unsigned short* v)
 {
-    return WithConverter([v](CVideoConverter& c) {
-        if (v)
-            *v = c.GetOutputY();
-    });
+    return ReadConverter(v, &CVideoConverter::GetOutputY);
 }
 HRESULT CVideoScalerFilter::GetOutputWidth(unsigned short* v)
 {
-    return WithConverter([v](CVideoConverter& c) {
-        if (v)
-            *v = c.GetOutputWidth();
-    });
+    return ReadConverter(v, &CVideoConverter::GetOutputWidth);
 }
 HRESULT CVideoScalerFilter::GetOutputHeight(unsigned short* v)
 {
-    return WithConverter([v](CVideoConverter& c) {
-        if (v)
-            *v = c.GetOutputHeight();
-    });
+    return ReadConverter(v, &CVideoConverter::GetOutputHeight);
 }
 HRESULT CVideoScalerFilter::GetTargetWidth(unsigned short* v)
 {
-    return WithConverter([v](CVideoConverter& c) {
-        if (v)
-            *v = c.GetTargetWidth();
-    });
+    return ReadConverter(v, &CVideoConverter::GetTargetWidth);
 }
 HRESULT CVideoScalerFilter::GetTargetHeight(unsigned short* v)
 {
-    return WithConverter([v](CVideoConverter& c) {
-        if (v)
-            *v = c.GetTargetHeight();
-    });
+    return ReadConverter(v, &CVideoConverter::GetTargetHeight);
 }
 
 HRESULT CVideoScalerFilter::GetPages(CAUUID* pages)

@@ -53,4 +53,12 @@ private:
             step(*mConverter);
         return S_OK;
     }
+    // One of the converter's sizes into *value (nothing for null), as WithConverter.
+    HRESULT ReadConverter(unsigned short* value, unsigned short (CVideoConverter::*get)() const)
+    {
+        return WithConverter([value, get](CVideoConverter& c) {
+            if (value)
+                *value = (c.*get)();
+        });
+    }
 };
