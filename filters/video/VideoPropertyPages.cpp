@@ -71,6 +71,13 @@ constexpr int kOtherAspect = 5;
 const char* const kScalingNames[] = {"Scale to fit", "Pan and Scan", "Letter box"};
 
 const char* const kSensitivityNames[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
+constexpr int kSensitivityCount = 10;
+
+// The list entry of a sensitivity of 1 to 10; -1 (none) for any other value.
+int SensitivityIndex(int sensitivity)
+{
+    return sensitivity >= 1 && sensitivity <= kSensitivityCount ? sensitivity - 1 : -1;
+}
 const double kDurations[] = {1.0, 2.0, 3.0};
 const char* const kDurationNames[] = {"1 Second", "2 Seconds", "3 Seconds"};
 
@@ -361,14 +368,13 @@ void CMotionDetectionPropertyPage::WriteValues()
 
 void CMotionDetectionPropertyPage::FillLists(HWND dialog)
 {
-    AddItems(dialog, IDC_SENSITIVITY, kSensitivityNames, 10);
+    AddItems(dialog, IDC_SENSITIVITY, kSensitivityNames, kSensitivityCount);
     AddItems(dialog, IDC_MOTION_DURATION, kDurationNames, 3);
 }
 
 void CMotionDetectionPropertyPage::ShowValues(HWND dialog)
 {
-    Select(dialog, IDC_SENSITIVITY,
-           mSensitivity >= 1 && mSensitivity <= 10 ? mSensitivity - 1 : -1);
+    Select(dialog, IDC_SENSITIVITY, SensitivityIndex(mSensitivity));
     Select(dialog, IDC_MOTION_DURATION, IndexOfDuration(mDuration));
 }
 
@@ -377,7 +383,8 @@ bool CMotionDetectionPropertyPage::OnControl(HWND dialog, int id, WORD code)
     if (code != CBN_SELCHANGE || (id != IDC_SENSITIVITY && id != IDC_MOTION_DURATION))
         return false;
     const int index = Selected(dialog, id);
-    if (id == IDC_SENSITIVITY && index >= 0 && index < 10 && index + 1 != mSensitivity) {
+    if (id == IDC_SENSITIVITY && index >= 0 && index < kSensitivityCount &&
+        index + 1 != mSensitivity) {
         mSensitivity = static_cast<unsigned char>(index + 1);
         SetDirty();
     } else if (id == IDC_MOTION_DURATION && index >= 0 && index < 3 &&
@@ -425,14 +432,13 @@ void CVideoEffectPropertyPage::WriteValues()
 void CVideoEffectPropertyPage::FillLists(HWND dialog)
 {
     AddItems(dialog, IDC_EFFECT, kEffectNames, 5);
-    AddItems(dialog, IDC_SENSITIVITY, kSensitivityNames, 10);
+    AddItems(dialog, IDC_SENSITIVITY, kSensitivityNames, kSensitivityCount);
 }
 
 void CVideoEffectPropertyPage::ShowValues(HWND dialog)
 {
     Select(dialog, IDC_EFFECT, IndexOfEffect(mEffect));
-    Select(dialog, IDC_SENSITIVITY,
-           mSensitivity >= 1 && mSensitivity <= 10 ? mSensitivity - 1 : -1);
+    Select(dialog, IDC_SENSITIVITY, SensitivityIndex(mSensitivity));
 }
 
 bool CVideoEffectPropertyPage::OnControl(HWND dialog, int id, WORD code)
@@ -443,7 +449,8 @@ bool CVideoEffectPropertyPage::OnControl(HWND dialog, int id, WORD code)
     if (id == IDC_EFFECT && index >= 0 && index < 5 && kEffects[index] != mEffect) {
         mEffect = kEffects[index];
         SetDirty();
-    } else if (id == IDC_SENSITIVITY && index >= 0 && index < 10 && index + 1 != mSensitivity) {
+    } else if (id == IDC_SENSITIVITY && index >= 0 && index < kSensitivityCount &&
+               index + 1 != mSensitivity) {
         mSensitivity = static_cast<unsigned char>(index + 1);
         SetDirty();
     }
